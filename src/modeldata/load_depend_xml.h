@@ -11,9 +11,13 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace kelv {
+
+struct QO_PRINTER_STATUS;
+struct TroubleInfo;
 
 // How much of the model's data a caller needs. Each level includes the ones
 // before it.
@@ -129,6 +133,76 @@ public:
   static std::span<const InkReportIDRow> GetFixedTable61B();
   static std::span<const InkReportIDRow> GetFixedTable13C();
   static std::span<const InkReportIDRow> GetFixedTable25B();
+
+  // The size of the list "Error", "Status", "Warning", "Other", "PopUp" or
+  // "InkInfo". Nothing for another name, or unless InkInfo.xml and the list's
+  // own file are loaded.
+  std::optional<std::size_t> GetXmlEachListSize(std::wstring_view name) const;
+
+  // One entry of a list; null past its end.
+  const cOneError *GetTargetErrorList(std::size_t index) const;
+  const cOneStatus *GetTargetStatusList(std::size_t index) const;
+  const cOneWarning *GetTargetWarningList(std::size_t index) const;
+  const cOneOther *GetTargetOhterList(std::size_t index) const;
+  const cOnePopup *GetTargetPopupList(std::size_t index) const;
+  const cOneInkInfo *GetTargetInkList(std::size_t index) const;
+
+  // These choose the option of an entry that fits the status (see
+  // option_choice.h), copy it into `trouble` and its number into `statusNo`.
+  // Where none fits, both stay as they are. False: the entry cannot serve this
+  // printer.
+  bool DetermineStatusNoInStatus(std::uint8_t statusCode,
+                                 const QO_PRINTER_STATUS &status,
+                                 const cOneStatus &entry,
+                                 StatusNumber &statusNo,
+                                 TroubleInfo &trouble) const;
+  bool DetermineStatusNoInError(std::uint8_t errorCode,
+                                const QO_PRINTER_STATUS &status,
+                                const cOneError &entry, StatusNumber &statusNo,
+                                TroubleInfo &trouble) const;
+  bool DetermineStatusNoInWarning(const QO_PRINTER_STATUS &status,
+                                  const cOneWarning &entry,
+                                  StatusNumber &statusNo,
+                                  TroubleInfo &trouble) const;
+
+  // Copy into `trouble`: an option; an entry's first option; the option that
+  // has a status number, or else that of the communication error.
+  void SetOptionInfoToStatusp(const cOneErrorInfoOption &option,
+                              TroubleInfo &trouble) const;
+  void SetKelvStatusInWarning(const cOneWarning &entry,
+                              TroubleInfo &trouble) const;
+  void SetOptionByOrderStatus(StatusNumber statusNo,
+                              TroubleInfo &trouble) const;
+
+  // The status number of an "Other" entry; None for an unknown keyword, nothing
+  // when there is no list to search.
+  std::optional<StatusNumber>
+  ConvertOtherKeywordToStatusNo(const CString &keyword) const;
+
+  // The texts of the pop-ups. Nothing when the lists are not loaded; empty keys
+  // when no entry fits.
+  std::optional<MessageKeys>
+  GetInvalidICAlertMessageString(const CString &optionName) const;
+  std::optional<MessageKeys>
+  GetNonGenuineAlertMessageString(const CString &optionName) const;
+  std::optional<MessageKeys>
+  GetNonGenuineMBAlertMessageString(const CString &optionName) const;
+  std::optional<MessageKeys>
+  GetBeforePrintMessageString(const CString &keyword) const;
+  std::optional<MessageKeys>
+  GetBlackPrintMessageString(const CString &region,
+                             BlackPrintMessage kind) const;
+  std::optional<MessageKeys>
+  GetInitialFillMessageString(const CString &rid) const;
+  std::optional<CString>
+  GetJobClogSolveMessageString(const CString &keyword) const;
+  std::optional<CString> GetNonGenuineMessageString(
+      const CString &rid) const; // Nothing for an empty RID too.
+
+  // Nothing also when no entry fits.
+  std::optional<MessageKeys>
+  GetBeforePrintMessageStringByCondition(const CString &condition,
+                                         const CString &keyword) const;
 
 private:
   CString m_csDriverName;
