@@ -1,0 +1,92 @@
+# The kinds of target that the folders declare.
+
+function(kelv_folder_sources result)
+    file(GLOB sources CONFIGURE_DEPENDS *.cpp)
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Precompiles the system headers ("library"), or those and GoogleTest's ("tests"). The file is kept beside the sysroot
+# and not in the build folder: it holds its own path, so one per checkout would keep ccache from sharing anything.
+function(kelv_precompile target kind)
+    file(READ ${PROJECT_SOURCE_DIR}/cmake/precompiled_library.h content)
+    if(kind STREQUAL tests)
+        string(APPEND content "#include <gmock/gmock.h>\n#include <gtest/gtest.h>\n")
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS}")
+    list(APPEND flags --target=${KELV_TARGET} --sysroot=${CMAKE_SYSROOT} -std=c++20 -fno-rtti ${KELV_COMPILE_OPTIONS})
+    file(TIMESTAMP ${CMAKE_CXX_COMPILER} compiler_date UTC)
+    string(MD5 key "${content} ${flags} ${compiler_date}")
+    set(header ${CMAKE_SYSROOT}/precompiled/${key}.h)
+
+    file(LOCK ${header}.lock GUARD FUNCTION)
+    if(NOT EXISTS ${header}.pch)
+        file(WRITE ${header} "${content}")
+        execute_process(COMMAND_ERROR_IS_FATAL ANY COMMAND ${CMAKE_CXX_COMPILER} ${flags} -fpch-instantiate-templates
+            -Xclang -fno-pch-timestamp -x c++-header ${header} -o ${header}.pch)
+    endif()
+    target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include-pch '${header}.pch'>")
+endfunction()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/precompiled_library.h)
+
+# Adds the folder's .cpp files to the library.
+function(kelv_add_sources)
+    kelv_folder_sources(sources)
+    target_sources(kelv_core PRIVATE ${sources})
+endfunction()
+
+# Gives a program common controls 6.
+function(kelv_add_manifest target)
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/program_manifest.rc)
+endfunction()
+
+# kelv_add_standin(TARGET MODULE|PROGRAM FILE name.ext SOURCES file... [LIBRARIES library...])
+# A real DLL or program in the bin folder. A module exports what its .def file, one of the sources, lists.
+function(kelv_add_standin target kind)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" FILE "SOURCES;LIBRARIES")
+    if(kind STREQUAL PROGRAM)
+        add_executable(${target} WIN32 ${arg_SOURCES})
+        target_link_options(${target} PRIVATE -municode)
+        kelv_add_manifest(${target})
+    else()
+        add_library(${target} MODULE ${arg_SOURCES})
+    endif()
+    cmake_path(GET arg_FILE STEM LAST_ONLY stem)
+    cmake_path(GET arg_FILE EXTENSION LAST_ONLY extension)
+    set_target_properties(${target} PROPERTIES OUTPUT_NAME ${stem} SUFFIX ${extension})
+    target_link_libraries(${target} PRIVATE standin_control ${arg_LIBRARIES})
+    kelv_precompile(${target} library)
+    add_dependencies(all_standins ${target})
+endfunction()
+
+# Adds files to standin_control: the code through which tests, the demo and the stand-ins themselves reach their state.
+function(kelv_add_standin_control)
+    target_sources(standin_control PRIVATE ${ARGN})
+endfunction()
+
+# kelv_add_tests(LIBRARY...): each NAME_test.cpp of the folder becomes the program and the CTest test "folder/NAME". The
+# folder's other .cpp files are shared by them, and by any folder that names the library test_FOLDER_shared.
+function(kelv_add_tests)
+    cmake_path(RELATIVE_PATH CMAKE_CURRENT_SOURCE_DIR BASE_DIRECTORY ${PROJECT_SOURCE_DIR}/tests OUTPUT_VARIABLE folder)
+    string(MAKE_C_IDENTIFIER test_${folder} prefix)
+    kelv_folder_sources(tests)
+    set(shared ${tests})
+    list(FILTER tests INCLUDE REGEX "_test\\.cpp$")
+    list(FILTER shared EXCLUDE REGEX "_test\\.cpp$")
+    set(libraries rig ${ARGN})
+    if(shared)
+        add_library(${prefix}_shared STATIC ${shared})
+        target_link_libraries(${prefix}_shared PUBLIC ${libraries})
+        kelv_precompile(${prefix}_shared tests)
+        set(libraries ${prefix}_shared)
+    endif()
+
+    foreach(source IN LISTS tests)
+        string(REGEX REPLACE ".*/(.*)_test\\.cpp" "\\1" name ${source})
+        set(program ${prefix}_${name})
+        add_executable(${program} ${source})
+        target_link_libraries(${program} PRIVATE ${libraries} rig_main)
+        kelv_precompile(${program} tests)
+        add_dependencies(${program} kelv all_standins)
+        add_test(NAME ${folder}/${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-in-wine $<TARGET_FILE:${program}>)
+    endforeach()
+endfunction()

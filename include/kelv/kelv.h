@@ -1,0 +1,7 @@
+/* Kelv: the interface for host programs, in C or C++. Each family of exports has a header of its own. */
+#ifndef KELV_KELV_H
+#define KELV_KELV_H
+
+#include "kelv/base.h"
+
+#endif

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/byte_reader.h"
+#include "platform/cstring.h"
+#include "platform/handles.h"
+
+#include <optional>
+
+namespace kelv {
+
+// The calls behind a CRegistry: Windows' own, or those of something that stands in for the registry.
+struct RegistryFunctions
+{
+    decltype(&RegOpenKeyExW) openKey;
+    decltype(&RegCreateKeyExW) createKey;
+    decltype(&RegCloseKey) closeKey;
+    decltype(&RegDeleteKeyW) deleteKey;
+    decltype(&RegEnumKeyExW) enumKey;
+    decltype(&RegEnumValueW) enumValue;
+    decltype(&RegQueryValueExW) queryValue;
+    decltype(&RegSetValueExW) setValue;
+    decltype(&RegDeleteValueW) deleteValue;
+};
+
+const RegistryFunctions& WindowsRegistry();
+
+// One open registry key. No error is reported: a closed key, like any failure, gives the default, an empty text or
+// false. Reads pay no attention to a value's type.
+class CRegistry : Pinned
+{
+public:
+    enum class Mode { Open, Create };
+
+    static constexpr DWORD kNoValue = 0xFFFFFFFF;
+
+    CRegistry() = default;
+    // Access 0 is KEY_READ for Mode::Open and KEY_ALL_ACCESS for Mode::Create.
+    CRegistry(HKEY root, const CString& path, Mode mode = Mode::Open, REGSAM access = 0);
+    ~CRegistry() { Close(); }
+
+    // Both close the key that was open. Create opens an existing key too, but is true only for a new one.
+    bool Open(HKEY root, const CString& path, REGSAM access = 0);
+    bool Create(HKEY root, const CString& path, REGSAM access = KEY_ALL_ACCESS);
+    void Close();
+    bool IsOpen() const { return m_key != nullptr; }
+    HKEY Get() const { return m_key; }
+
+    // Names by index; empty after the last.
+    CString EnumSubKeys(DWORD index) const;
+    CString EnumValue(DWORD index) const;
+    // A value's data by index, as text of at most 256 bytes.
+    CString EnumValueData(DWORD index) const;
+    CString EnumValueEx(DWORD index, CString& name) const;
+
+    bool DeleteKeyTree(const CString& path);
+    bool DeleteValue(const wchar_t* name);
+
+    // Both are 0 for a missing value.
+    DWORD GetValueType(const wchar_t* name) const;
+    DWORD GetValueSize(const wchar_t* name) const;
+    bool IsStringValue(const wchar_t* name) const;
+    bool IsDWORDValue(const wchar_t* name) const;
+    bool IsBinaryValue(const wchar_t* name) const;
+
+    // A value of more than `byteLimit` bytes, unless that is 0, gives the default.
+    CString QueryStringValue(const wchar_t* name, const CString& fallback = {}, DWORD byteLimit = 0) const;
+    DWORD QueryDWORDValue(const wchar_t* name, DWORD fallback = kNoValue) const;
+    // Nothing for a missing or empty value.
+    std::optional<Bytes> QueryBinaryValue(const wchar_t* name) const;
+    // False for a missing or empty value, and for one that does not fit.
+    bool QueryValue(void* buffer, DWORD size, const wchar_t* name) const;
+
+    bool SetStringValue(const wchar_t* name, const CString& text);
+    bool SetDWORDValue(const wchar_t* name, DWORD value);
+    bool SetBinaryValue(const wchar_t* name, ByteSpan data);
+
+protected:
+    // Asked at each open; a key is used and closed with the functions that opened it.
+    using ChooseFunctions = const RegistryFunctions& (*)();
+
+    explicit CRegistry(ChooseFunctions choose) : m_choose(choose) {}
+    CRegistry(ChooseFunctions choose, HKEY root, const CString& path, Mode mode, REGSAM access);
+
+private:
+    bool Query(const wchar_t* name, DWORD* type, void* data, DWORD* size) const;
+    bool Set(const wchar_t* name, DWORD type, ByteSpan data);
+
+    ChooseFunctions m_choose = WindowsRegistry;
+    const RegistryFunctions* m_functions = nullptr;
+    HKEY m_key = nullptr;
+    REGSAM m_access = 0;
+};
+
+} // namespace kelv

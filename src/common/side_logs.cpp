@@ -1,0 +1,88 @@
+#include "common/side_logs.h"
+
+#include "common/registry.h"
+#include "common/trace_log.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/module.h"
+#include "platform/sync.h"
+
+#include <shlobj.h>
+
+#include <mutex>
+
+namespace kelv {
+namespace {
+
+// Installed programs use this misspelling.
+constexpr wchar_t kOpenPrinterLogMutex[] = L"Global\\QoOpnePrinterLogMutex";
+
+// Neither has a destructor, because other static objects write their last line while the library unloads.
+constinit std::mutex g_rpcLogLock;
+wchar_t g_rpcLogPath[MAX_PATH];
+
+bool AppendInTextMode(const CString& path, CString text)
+{
+    text.Replace(L"\n", L"\r\n");
+    const UniqueHandle file(
+        CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file && WriteAllBytes(file.Get(), AsBytes(ToNarrow(text)));
+}
+
+} // namespace
+
+CAppDataPath::CAppDataPath()
+    : m_path(JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA, true), L"NORVO\\QOOPENPRINTER.log")),
+      m_isEnabled(FileExists(m_path))
+{
+}
+
+void CAppDataPath::WriteLine(const CString& text) const
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    const CString prefix = FormatText(L"%04d/%02d/%02d %02d:%02d:%02d PrcID=%08ld ThrID=%08ld MName=%s: ", now.wYear,
+                                      now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond, GetCurrentProcessId(),
+                                      GetCurrentThreadId(), FileNameOf(ModulePath(nullptr)));
+    const NamedMutexLock lock(kOpenPrinterLogMutex);
+    if (lock.IsHeld())
+        AppendInTextMode(m_path, prefix + text);
+}
+
+bool RpcLogInit(const CString& path)
+{
+    const bool isWanted = CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3").QueryDWORDValue(L"K_RJYTH", 0) != 0;
+    const std::lock_guard lock(g_rpcLogLock);
+    if (!isWanted || !path.CopyTo(g_rpcLogPath))
+        g_rpcLogPath[0] = L'\0';
+    return g_rpcLogPath[0] != L'\0';
+}
+
+bool RpcLogWriteLine(const wchar_t* text)
+{
+    const std::lock_guard lock(g_rpcLogLock);
+    if (!text || g_rpcLogPath[0] == L'\0')
+        return false;
+    CString line = FormatText(L"%04X;", GetCurrentProcessId()) + FormatLogTime(GetTickCount()) + text;
+    if (!line.EndsWith(L"\n"))
+        line += L'\n';
+    return AppendInTextMode(g_rpcLogPath, line);
+}
+
+bool RpcLogWriteString(const wchar_t* name, const wchar_t* text)
+{
+    return name && text && RpcLogWriteLine(FormatText(L"%s : %s\n", name, text));
+}
+
+bool RpcLogWriteValue(const wchar_t* name, int value)
+{
+    return name && RpcLogWriteLine(FormatText(L"%s : %d\n", name, value));
+}
+
+bool RpcLogClose()
+{
+    const std::lock_guard lock(g_rpcLogLock);
+    return true;
+}
+
+} // namespace kelv

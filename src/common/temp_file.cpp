@@ -1,0 +1,85 @@
+#include "common/temp_file.h"
+
+#include "common/system.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+
+namespace kelv {
+
+void CTempFile::Reset()
+{
+    Close();
+    FreeBuffers();
+}
+
+bool CTempFile::Create()
+{
+    Reset();
+    const CString folder = TempFolder();
+    wchar_t path[MAX_PATH] = {};
+    if (folder.IsEmpty() || !GetTempFileNameW(folder, L"K_R", 0, path))
+        return false;
+    m_path = path;
+    return true;
+}
+
+bool CTempFile::WriteAll(ByteSpan data)
+{
+    if (data.empty() || !Create())
+        return false;
+    m_file.Reset(
+        CreateFileW(m_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
+    const bool isWritten = m_file && WriteAllBytes(m_file.Get(), data);
+    if (!isWritten)
+        Delete();
+    Close();
+    return isWritten;
+}
+
+bool CTempFile::ReadAll(const CString& path)
+{
+    // The argument may be this object's own path.
+    CString pathCopy = path;
+    Reset();
+    auto data = ReadFileBytes(pathCopy);
+    if (!data)
+        return false;
+    m_path = std::move(pathCopy);
+    m_data = std::move(*data);
+    m_data.resize(m_data.size() + sizeof(wchar_t));
+    return true;
+}
+
+bool CTempFile::Close()
+{
+    return !m_file || CloseHandle(m_file.Release());
+}
+
+bool CTempFile::Delete()
+{
+    return Close() && (!FileExists(m_path) || DeleteFileW(m_path));
+}
+
+void CTempFile::FreeBuffers()
+{
+    m_path.Empty();
+    m_data = {};
+}
+
+bool WriteOptionFile(CTempFile& file, const OptionText& options)
+{
+    return options.IsValid() && file.WriteAll(Utf16Bytes(options.Lines(), Terminator::Included));
+}
+
+bool StartWithOptionFile(const CString& program, const OptionText& options)
+{
+    CTempFile file;
+    if (program.IsEmpty() || !WriteOptionFile(file, options))
+        return false;
+    if (ExecCommandLine(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
+        return true;
+    file.Delete();
+    return false;
+}
+
+} // namespace kelv

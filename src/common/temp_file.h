@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/byte_reader.h"
+#include "platform/cstring.h"
+#include "platform/handles.h"
+#include "platform/options.h"
+
+namespace kelv {
+
+// A file in the user's temporary folder through which data is handed to another program. The file outlives the object
+// unless Delete is called.
+class CTempFile
+{
+public:
+    // Makes a new, empty file.
+    bool Create();
+    // Makes a new file that holds `data`, which must not be empty. A failed write leaves no file.
+    bool WriteAll(ByteSpan data);
+    // Reads any file, and takes its path.
+    bool ReadAll(const CString& path);
+    bool Close();
+    // True also when the file has gone already.
+    bool Delete();
+    // Forgets the path and the data.
+    void FreeBuffers();
+
+    const CString& Path() const { return m_path; }
+    // What ReadAll read, followed by two zero bytes so that UTF-16 text is terminated.
+    ByteSpan Data() const { return m_data; }
+
+private:
+    void Reset();
+
+    UniqueHandle m_file;
+    CString m_path;
+    Bytes m_data;
+};
+
+// Writes the options into a new option file: UTF-16 without a byte-order mark, one option a line, then a terminator.
+bool WriteOptionFile(CTempFile& file, const OptionText& options);
+
+// Writes an option file and starts `program /FU "file"`. When either fails, no file is left.
+bool StartWithOptionFile(const CString& program, const OptionText& options);
+
+} // namespace kelv

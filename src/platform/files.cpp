@@ -1,0 +1,111 @@
+#include "platform/files.h"
+
+#include "platform/handles.h"
+
+#include <shlobj.h>
+
+namespace kelv {
+namespace {
+
+constexpr DWORD kLongestSystemText = 32768;
+
+bool IsSeparator(wchar_t character)
+{
+    return character == L'\\' || character == L'/';
+}
+
+} // namespace
+
+bool IsFullPath(const CString& path)
+{
+    return (path.GetAt(1) == L':' && IsSeparator(path.GetAt(2))) ||
+           (IsSeparator(path.GetAt(0)) && IsSeparator(path.GetAt(1)));
+}
+
+CString JoinPath(const CString& folder, const CString& name)
+{
+    if (folder.IsEmpty())
+        return {};
+    return CString(folder).TrimRight(L"\\") + L'\\' + CString(name).TrimLeft(L"\\");
+}
+
+CString FileNameOf(const CString& path)
+{
+    return path.Mid(path.ReverseFind(L'\\') + 1);
+}
+
+CString FolderOf(const CString& path)
+{
+    return path.Left(path.ReverseFind(L'\\'));
+}
+
+bool FileExists(const CString& path)
+{
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FolderExists(const CString& path)
+{
+    const DWORD attributes = GetFileAttributesW(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool CreateFolders(const CString& path)
+{
+    if (path.IsEmpty() || FolderExists(path))
+        return !path.IsEmpty();
+    CreateFolders(FolderOf(path));
+    return CreateDirectoryW(path, nullptr) || FolderExists(path);
+}
+
+CString SpecialFolder(int csidl, bool create)
+{
+    wchar_t folder[MAX_PATH] = {};
+    return SHGetSpecialFolderPathW(nullptr, folder, csidl, create) ? folder : L"";
+}
+
+CString TempFolder()
+{
+    return ReadSizedText([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
+}
+
+std::optional<Bytes> ReadFileBytes(const CString& path)
+{
+    const UniqueHandle file(
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > MAXLONG)
+        return std::nullopt;
+    Bytes bytes(size.LowPart);
+    DWORD read = 0;
+    if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart))
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteFileBytes(const CString& path, ByteSpan bytes)
+{
+    const UniqueHandle file(CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr));
+    return file && WriteAllBytes(file.Get(), bytes);
+}
+
+bool WriteAllBytes(HANDLE file, ByteSpan bytes)
+{
+    DWORD written = 0;
+    return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                             written == bytes.size());
+}
+
+CString ReadSizedText(const std::function<DWORD(wchar_t* buffer, DWORD size)>& call)
+{
+    for (DWORD size = 512; size <= kLongestSystemText; size *= 2) {
+        std::wstring buffer(size, L'\0');
+        const DWORD length = call(buffer.data(), size);
+        if (length < size)
+            return buffer.substr(0, length);
+    }
+    return {};
+}
+
+} // namespace kelv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/byte_reader.h"
+#include "platform/cstring.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+
+namespace kelv {
+
+// "C:\..." or "\\...".
+bool IsFullPath(const CString& path);
+// With exactly one backslash between the two. An empty folder gives an empty path, never one in the drive's root.
+CString JoinPath(const CString& folder, const CString& name);
+// What follows the last backslash.
+CString FileNameOf(const CString& path);
+// What precedes the last backslash, or nothing.
+CString FolderOf(const CString& path);
+
+bool FileExists(const CString& path);
+bool FolderExists(const CString& path);
+// Makes the folder and its missing parents. True when it exists afterwards.
+bool CreateFolders(const CString& path);
+
+// A shell folder (CSIDL_...) without a closing backslash. Empty when the shell does not know it.
+CString SpecialFolder(int csidl, bool create = false);
+// The user's temporary folder with its closing backslash, or nothing.
+CString TempFolder();
+
+std::optional<Bytes> ReadFileBytes(const CString& path);
+// Replaces the file. False unless every byte was written.
+bool WriteFileBytes(const CString& path, ByteSpan bytes);
+bool WriteAllBytes(HANDLE file, ByteSpan bytes);
+
+// The text of a system call that returns its length, or at least the buffer's size when it needs a larger one.
+CString ReadSizedText(const std::function<DWORD(wchar_t* buffer, DWORD size)>& call);
+
+} // namespace kelv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/handles.h"
+#include "platform/options.h"
+
+namespace kelv {
+
+// In double quotes, escaped so that CommandLineToArgvW gives the text back as one argument.
+CString QuoteArgument(const CString& argument);
+
+// A program and, apart from it, its arguments.
+class CommandLine
+{
+public:
+    explicit CommandLine(CString program) : m_program(std::move(program)) {}
+
+    // Text that is the library's own, or is meant to be a list of arguments, added as it is.
+    CommandLine& Literal(const CString& arguments);
+    // One argument for a program that splits its command line the standard way.
+    CommandLine& Quoted(const CString& argument);
+    // Arguments for a program of the monitor family.
+    CommandLine& Options(const OptionText& options);
+
+    // False without a program, with a quote in its path, or with options that are not valid.
+    bool IsValid() const;
+    const CString& Program() const { return m_program; }
+    const CString& Arguments() const { return m_arguments; }
+    // The quoted program and its arguments, as a Run value holds them. Empty when not valid.
+    CString Text() const;
+
+private:
+    CString m_program;
+    CString m_arguments;
+    bool m_hasValidOptions = true;
+};
+
+struct StartOptions
+{
+    // Null leaves the caller's current folder.
+    const wchar_t* folder = nullptr;
+    DWORD creationFlags = 0;
+    // SW_SHOWDEFAULT leaves the window state to the program.
+    int show = SW_SHOWDEFAULT;
+};
+
+// Starts exactly the named file, without inherited handles. Gives its process, or nothing.
+UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options = {});
+
+} // namespace kelv

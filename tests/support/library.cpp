@@ -1,0 +1,68 @@
+#include "support/library.h"
+
+#include "platform/module.h"
+#include "standins/state/store.h"
+#include "support/diagnostics.h"
+#include "support/rig.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace rig {
+namespace {
+
+std::mutex g_lock;
+// A host usually ends with the library loaded, so a case does too unless it calls UnloadKelv.
+HMODULE g_library = nullptr;
+
+template <typename T>
+T* At(HMODULE module, ULONGLONG offset)
+{
+    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + offset);
+}
+
+} // namespace
+
+HMODULE LoadKelv()
+{
+    const std::lock_guard lock(g_lock);
+    if (!g_library)
+        g_library = kelv::LoadModule(kelv::JoinPath(standin::BinFolder(), L"kelv.dll")).Release();
+    if (!g_library)
+        AbortCase(kelv::FormatText(L"kelv.dll does not load: error %u", GetLastError()));
+    return g_library;
+}
+
+void UnloadKelv()
+{
+    const std::lock_guard lock(g_lock);
+    kelv::UniqueModule(std::exchange(g_library, nullptr)).Reset();
+}
+
+void* FindExport(const char* name)
+{
+    const FARPROC entry = GetProcAddress(LoadKelv(), name);
+    if (!entry)
+        AbortCase(kelv::FormatText(L"kelv.dll does not export %s", name));
+    return reinterpret_cast<void*>(entry);
+}
+
+void* PatchImport(HMODULE module, const char* name, void* replacement)
+{
+    const auto* headers = At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
+    const DWORD imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+    for (const auto* library = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports); library->Name; ++library) {
+        void** slot = At<void*>(module, library->FirstThunk);
+        for (const auto* entry = At<ULONGLONG>(module, library->OriginalFirstThunk); *entry; ++entry, ++slot) {
+            if (IMAGE_SNAP_BY_ORDINAL(*entry) ||
+                std::strcmp(At<char>(module, *entry + offsetof(IMAGE_IMPORT_BY_NAME, Name)), name) != 0)
+                continue;
+            DWORD protection = 0;
+            VirtualProtect(static_cast<void*>(slot), sizeof(*slot), PAGE_READWRITE, &protection);
+            return std::exchange(*slot, replacement);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace rig

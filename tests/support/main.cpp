@@ -1,0 +1,150 @@
+// A test program supervises its own cases: it runs each in a fresh process, on a cleaned machine, and ends whatever the
+// case started. The library fixes its printer once per process, so no two cases could share one.
+
+#include "platform/module.h"
+#include "standins/state/store.h"
+#include "support/child_process.h"
+#include "support/diagnostics.h"
+#include "support/rig.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <filesystem>
+
+namespace rig {
+namespace {
+
+using kelv::FormatText;
+
+constexpr std::chrono::minutes kLongestCase(10);
+
+constexpr const wchar_t* kKeysToClean[] = {
+    standin::kStateKey,
+    L"Software\\Norvo",
+    L"Software\\Wow6432Node\\Norvo",
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+};
+
+void EmptyFolder(const CString& folder)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.View(), ignored);
+    kelv::CreateFolders(folder);
+}
+
+void CleanMachine()
+{
+    for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+        for (const wchar_t* key : kKeysToClean)
+            RegDeleteTreeW(root, key);
+    }
+    std::error_code ignored;
+    for (const int folder : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_PROGRAM_FILES})
+        std::filesystem::remove_all(kelv::JoinPath(kelv::SpecialFolder(folder), L"NORVO").View(), ignored);
+    EmptyFolder(standin::kFolder);
+    EmptyFolder(kelv::TempFolder().TrimRight(L"\\"));
+}
+
+bool IsEmpty(HANDLE job)
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION account{};
+    QueryInformationJobObject(job, JobObjectBasicAccountingInformation, &account, sizeof(account), nullptr);
+    return account.ActiveProcesses == 0;
+}
+
+bool PassesInItsOwnProcess(const CString& name)
+{
+    CleanMachine();
+    const CString jobName = FormatText(L"KelvCase%u", GetCurrentProcessId());
+    const kelv::UniqueHandle job(CreateJobObjectW(nullptr, jobName));
+    const Process process(kelv::CommandLine(kelv::ModulePath(nullptr)).Literal(L"--case").Quoted(name).Quoted(jobName));
+    WaitForSingleObject(process.Get(), std::chrono::milliseconds(kLongestCase).count());
+    const std::optional<int> code = process.Wait({});
+    TerminateJobObject(job.Get(), EXIT_FAILURE);
+    return WaitUntil([&] { return IsEmpty(job.Get()); }) && code == EXIT_SUCCESS;
+}
+
+std::vector<CString> WantedCases()
+{
+    const CString wanted = _wgetenv(L"KELV_CASE");
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    std::vector<CString> names;
+    for (int s = 0; s < all.total_test_suite_count(); ++s) {
+        const testing::TestSuite& suite = *all.GetTestSuite(s);
+        for (int t = 0; t < suite.total_test_count(); ++t) {
+            const CString name = FormatText(L"%s.%s", suite.name(), suite.GetTestInfo(t)->name());
+            if (name.Contains(wanted))
+                names.push_back(name);
+        }
+    }
+    return names;
+}
+
+int Supervise()
+{
+    // Wine's desktop and its RPC services start on first use. Started from here, they do not end with a case.
+    GetDesktopWindow();
+    const std::vector<CString> names = WantedCases();
+    std::size_t passed = 0;
+    for (const CString& name : names) {
+        const ULONGLONG start = GetTickCount64();
+        const bool hasPassed = PassesInItsOwnProcess(name);
+        PrintLine(FormatText(L"%s %s (%u ms)", hasPassed ? L"ok    " : L"FAILED", name, GetTickCount64() - start));
+        passed += hasPassed;
+    }
+    PrintLine(FormatText(L"%u of %u cases passed", passed, names.size()));
+    return passed == names.size() && passed > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// The supervisor prints the verdicts; a case prints only its failures.
+class FailurePrinter : public testing::EmptyTestEventListener
+{
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (result.passed())
+            return;
+        PrintLine(FormatText(L"%s:%d: %s", result.file_name(), result.line_number(),
+                             kelv::ToWide(result.message(), CP_UTF8)));
+    }
+};
+
+void PrintFailuresOnly()
+{
+    testing::TestEventListeners& listeners = testing::UnitTest::GetInstance()->listeners();
+    const std::unique_ptr<testing::TestEventListener> usual(listeners.Release(listeners.default_result_printer()));
+    listeners.Append(std::make_unique<FailurePrinter>().release());
+}
+
+int RunCase(const CString& name, const CString& jobName)
+{
+    AssignProcessToJobObject(kelv::UniqueHandle(OpenJobObjectW(JOB_OBJECT_ALL_ACCESS, FALSE, jobName)).Get(),
+                             GetCurrentProcess());
+    GTEST_FLAG_SET(filter, kelv::ToNarrow(name));
+    const int result = RUN_ALL_TESTS();
+    return testing::UnitTest::GetInstance()->test_to_run_count() == 1 ? result : EXIT_FAILURE;
+}
+
+int Run(const std::vector<CString>& arguments)
+{
+    if (arguments.size() < 2)
+        return Supervise();
+    InstallDiagnostics();
+    PrintFailuresOnly();
+    if (arguments[0] == L"--case")
+        return RunCase(arguments[1], arguments.back());
+    const int code = FindRole(arguments[1])({arguments.begin() + 2, arguments.end()});
+    return testing::UnitTest::GetInstance()->Failed() ? EXIT_FAILURE : code;
+}
+
+} // namespace
+} // namespace rig
+
+int main()
+{
+    GTEST_FLAG_SET(catch_exceptions, false);
+    testing::InitGoogleTest();
+    int count = 0;
+    const kelv::UniqueLocal<wchar_t*> arguments(CommandLineToArgvW(GetCommandLineW(), &count));
+    return rig::Run({arguments.Get() + 1, arguments.Get() + count});
+}

@@ -1,0 +1,40 @@
+#include "support/rig.h"
+
+#include "standins/state/store.h"
+
+#include <shlobj.h>
+
+namespace rig {
+
+CString ScratchPath(const CString& name)
+{
+    const CString path = kelv::JoinPath(standin::kFolder, L"Scratch\\" + name);
+    kelv::CreateFolders(kelv::FolderOf(path));
+    return path;
+}
+
+CString ReadTextFile(const CString& path)
+{
+    const kelv::Bytes bytes = kelv::ReadFileBytes(path).value_or(kelv::Bytes());
+    kelv::ByteReader reader(bytes);
+    return reader.Expect("\xFF\xFE") ? kelv::FromUtf16Bytes(reader.Rest()) : kelv::ToWide(kelv::AsText(bytes), CP_UTF8);
+}
+
+void EnableTraceLog()
+{
+    const DWORD on = 1;
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3", L"log", REG_DWORD, &on, sizeof(on));
+    kelv::CreateFolders(kelv::FolderOf(TraceLogPath()));
+}
+
+CString TraceLogPath()
+{
+    return kelv::SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\KELV3\\KELV4.LOG";
+}
+
+CString TraceLogText()
+{
+    return ReadTextFile(TraceLogPath());
+}
+
+} // namespace rig

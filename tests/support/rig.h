@@ -1,0 +1,51 @@
+#pragma once
+
+// What nearly every test needs.
+
+#include "platform/cstring.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "support/wait.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace kelv {
+
+inline std::ostream& operator<<(std::ostream& out, const CString& text)
+{
+    return out << ToNarrow(text, CP_UTF8);
+}
+
+inline void PrintTo(const CString& text, std::ostream* out)
+{
+    *out << testing::PrintToString(ToNarrow(text, CP_UTF8));
+}
+
+} // namespace kelv
+
+namespace rig {
+
+using kelv::CString;
+
+// Matches a CString that contains `part`.
+MATCHER_P(HasText, part, "contains " + testing::PrintToString(CString(part)))
+{
+    return CString(arg).Contains(part);
+}
+
+// A path in a folder that is empty when the case starts. The folders on the way to it are made.
+CString ScratchPath(const CString& name);
+// A file's text: UTF-16 when it starts with the byte-order mark, else UTF-8. Empty when it cannot be read.
+CString ReadTextFile(const CString& path);
+
+// Sets the trace switch in the registry and makes the log's folder. The library reads the switch when it loads; a test
+// that links the library calls ReadTraceSwitch next.
+void EnableTraceLog();
+CString TraceLogPath();
+CString TraceLogText();
+
+} // namespace rig

@@ -1,0 +1,97 @@
+// The rig must notice what it is there to notice.
+
+#include "platform/sync.h"
+#include "standins/state/store.h"
+#include "support/background.h"
+#include "support/child_process.h"
+#include "support/resources.h"
+#include "support/rig.h"
+#include "support/screenshot.h"
+#include "support/window.h"
+
+#include <cstdio>
+
+namespace rig {
+namespace {
+
+using namespace std::chrono_literals;
+
+RIG_ROLE(Misbehave)
+{
+    _wfreopen(ScratchPath(L"output.txt"), L"w", stdout);
+    if (arguments[0] == L"hang") {
+        SetTimeLimit(0s);
+        Sleep(INFINITE);
+    }
+    if (arguments[0] == L"expectation") {
+        EXPECT_EQ(1, 2);
+        return 0;
+    }
+    volatile int largest = INT_MAX;
+    return arguments[0] == L"overflow" ? largest + 1 : std::vector<int>(1)[arguments.size()];
+}
+
+TEST(Rig, ReportsTrapsHangsAndFailuresOfOtherProcesses)
+{
+    const std::pair<const wchar_t*, const wchar_t*> kFaults[] = {{L"overflow", L"undefined behaviour"},
+                                                                 {L"index", L"    at test_"},
+                                                                 {L"hang", L"HANG"},
+                                                                 {L"expectation", L"Expected"}};
+    for (const auto& [fault, message] : kFaults) {
+        EXPECT_EQ(Process::StartRole(L"Misbehave", {fault}).Wait(), EXIT_FAILURE) << fault;
+        EXPECT_THAT(ReadTextFile(ScratchPath(L"output.txt")), HasText(message));
+    }
+}
+
+class EveryCase : public testing::TestWithParam<int>
+{
+};
+
+RIG_ROLE(Linger)
+{
+    const kelv::InstanceMarker marker(L"Lingering");
+    Sleep(INFINITE);
+    return 0;
+}
+
+TEST_P(EveryCase, StartsWithoutWhatTheLastOneLeft)
+{
+    const standin::Store store(L"Litter");
+    EXPECT_EQ(store.Add(L"Count"), 1);
+    EXPECT_FALSE(kelv::FileExists(ScratchPath(L"litter")));
+    EXPECT_FALSE(kelv::NamedMutexExists(L"Lingering"));
+
+    kelv::WriteFileBytes(ScratchPath(L"litter"), {});
+    kelv::StartProgram(kelv::CommandLine(kelv::JoinPath(standin::BinFolder(), L"test_support_self_rig.exe"))
+                           .Literal(L"--role Linger"));
+    EXPECT_TRUE(WaitUntil([] { return kelv::NamedMutexExists(L"Lingering"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rig, EveryCase, testing::Values(1, 2));
+
+TEST(Rig, ReadsPressesAndPhotographsADialog)
+{
+    Background answer(
+        [] { return MessageBoxW(nullptr, L"Is the paper loaded?", L"Question", MB_YESNO | MB_ICONQUESTION); });
+    const HWND dialog = WaitForWindowShowing(L"paper loaded");
+    EXPECT_EQ(TextOf(dialog), L"Question");
+    const Picture picture = Capture(dialog);
+    EXPECT_GT(picture.Count(GetSysColor(COLOR_BTNFACE)), picture.width * picture.height / 4);
+    EXPECT_GT(std::set(picture.pixels.begin(), picture.pixels.end()).size(), 10u);
+    Screenshot(dialog, L"rig/message_box");
+    Press(dialog, IDNO);
+    EXPECT_EQ(answer.Join(), IDNO);
+}
+
+TEST(Rig, CountsHandlesAndGdiObjects)
+{
+    const int handles = CountHandles();
+    const int objects = CountGdiObjects();
+    const kelv::Event event;
+    const kelv::UniqueBrush brush(CreateSolidBrush(0));
+    EXPECT_EQ(CountHandles(), handles + 1);
+    EXPECT_EQ(CountGdiObjects(), objects + 1);
+}
+
+} // namespace
+} // namespace rig

@@ -1,0 +1,191 @@
+#include "support/window.h"
+
+#include "platform/format.h"
+#include "support/diagnostics.h"
+#include "support/wait.h"
+
+#include <algorithm>
+
+namespace rig {
+namespace {
+
+using kelv::CString;
+using kelv::FormatText;
+
+constexpr int kTextCapacity = 8192;
+constexpr UINT kAnswerMilliseconds = 5000;
+
+BOOL CALLBACK Collect(HWND window, LPARAM windows)
+{
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+bool IsToggle(HWND control)
+{
+    const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+    return ClassOf(control).EqualsNoCase(L"Button") &&
+           (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX || type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON);
+}
+
+HWND Await(const CString& what, const std::function<HWND()>& find)
+{
+    HWND found = nullptr;
+    if (!WaitUntil([&] { return (found = find()) != nullptr; }))
+        AbortCase(L"waited in vain for " + what);
+    return found;
+}
+
+} // namespace
+
+std::vector<HWND> TopLevelWindows()
+{
+    std::vector<HWND> windows;
+    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
+    std::erase_if(windows, [](HWND window) { return !IsWindowVisible(window); });
+    return windows;
+}
+
+std::vector<HWND> Descendants(HWND window)
+{
+    std::vector<HWND> windows;
+    if (window)
+        EnumChildWindows(window, Collect, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+HWND FindTopLevel(const std::function<bool(HWND)>& matches)
+{
+    const std::vector<HWND> windows = TopLevelWindows();
+    const auto found = std::ranges::find_if(windows, matches);
+    return found == windows.end() ? nullptr : *found;
+}
+
+HWND FindWindowWithControl(int id)
+{
+    return FindTopLevel([id](HWND window) { return IsShown(window, id); });
+}
+
+HWND FindWindowShowing(const CString& text)
+{
+    return FindTopLevel([&](HWND window) { return VisibleText(window).Contains(text); });
+}
+
+HWND WaitForWindow(const std::function<bool(HWND)>& matches)
+{
+    return Await(L"a window", [&] { return FindTopLevel(matches); });
+}
+
+HWND WaitForWindowWithControl(int id)
+{
+    return Await(FormatText(L"a window with control %d", id), [id] { return FindWindowWithControl(id); });
+}
+
+HWND WaitForWindowShowing(const CString& text)
+{
+    return Await(FormatText(L"a window showing \"%s\"", text), [&] { return FindWindowShowing(text); });
+}
+
+bool WaitUntilClosed(HWND window)
+{
+    return WaitUntil([window] { return !IsWindow(window); });
+}
+
+HWND Control(HWND window, int id)
+{
+    HWND found = nullptr;
+    for (const HWND control : Descendants(window)) {
+        if (GetDlgCtrlID(control) == id && (!found || (!IsWindowVisible(found) && IsWindowVisible(control))))
+            found = control;
+    }
+    return found;
+}
+
+CString TextOf(HWND window)
+{
+    CString text;
+    DWORD_PTR length = 0;
+    SendMessageTimeoutW(window, WM_GETTEXT, kTextCapacity, reinterpret_cast<LPARAM>(text.GetBuffer(kTextCapacity)), 0,
+                        kAnswerMilliseconds, &length);
+    // A picture control answers with a marker and a resource number.
+    return text.GetAt(0) == 0xFFFF ? CString() : CString(text.GetString());
+}
+
+CString TextOf(HWND window, int id)
+{
+    return TextOf(Control(window, id));
+}
+
+CString ClassOf(HWND window)
+{
+    wchar_t name[MAX_PATH] = {};
+    GetClassNameW(window, name, MAX_PATH);
+    return name;
+}
+
+CString VisibleText(HWND window)
+{
+    CString all = TextOf(window) + L'\n';
+    for (const HWND control : Descendants(window)) {
+        const CString text = IsWindowVisible(control) ? TextOf(control) : CString();
+        if (!text.IsEmpty())
+            all += text + L'\n';
+    }
+    return all;
+}
+
+bool IsShown(HWND window, int id)
+{
+    return IsWindowVisible(Control(window, id));
+}
+
+bool IsChecked(HWND window, int id)
+{
+    return SendMessageW(Control(window, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Press(HWND window, int id)
+{
+    const HWND control = Await(FormatText(L"control %d to be visible and enabled", id), [&] {
+        const HWND found = Control(window, id);
+        return IsWindowVisible(found) && IsWindowEnabled(found) && IsWindowEnabled(window) ? found : nullptr;
+    });
+    if (IsToggle(control)) {
+        SendMessageW(control, BM_CLICK, 0, 0);
+    } else if (ClassOf(control).EqualsNoCase(L"Button")) {
+        PostMessageW(GetParent(control), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
+    } else {
+        RECT area{};
+        GetClientRect(control, &area);
+        const LPARAM point = MAKELPARAM(std::min<LONG>(area.right / 2, 8), std::min<LONG>(area.bottom / 2, 8));
+        PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, point);
+        PostMessageW(control, WM_LBUTTONUP, 0, point);
+    }
+}
+
+void Close(HWND window)
+{
+    PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+CString DescribeWindows()
+{
+    const auto describe = [](const wchar_t* indent, HWND window) {
+        wchar_t text[MAX_PATH] = {};
+        // Unlike WM_GETTEXT this cannot wait for a thread that hangs.
+        InternalGetWindowText(window, text, MAX_PATH);
+        return FormatText(L"%s%s %d \"%s\"%s\n", indent, ClassOf(window), GetDlgCtrlID(window), text,
+                          IsWindowEnabled(window) ? L"" : L" (disabled)");
+    };
+    CString all;
+    for (const HWND window : TopLevelWindows()) {
+        all += describe(L"  window ", window);
+        for (const HWND control : Descendants(window)) {
+            if (IsWindowVisible(control))
+                all += describe(L"    ", control);
+        }
+    }
+    return all.IsEmpty() ? CString(L"  no window is open") : all;
+}
+
+} // namespace rig
