@@ -8,49 +8,50 @@ namespace kelv {
 enum class RedirectBy { PrinterName = 1, DriverName = 2 };
 
 enum class RedirectResult {
-  Failed = -1,      // no module: callers skip their work on machine-wide values
-  SystemTooOld = 0, // callers go on, with the Win32 registry
-  On = 1,
+    Failed = -1,      // no module: callers skip their work on machine-wide values
+    SystemTooOld = 0, // callers go on, with the Win32 registry
+    On = 1,
 };
 
 // A machine-wide registry key. While redirection is on, it lives in the
 // driver's registry-access module; otherwise in the Win32 registry. Redirection
 // must not be switched while a key is open.
-class QOAUDFRegistry : public CRegistry {
+class QOAUDFRegistry : public CRegistry
+{
 public:
-  QOAUDFRegistry();
-  // The arguments are those of CRegistry.
-  QOAUDFRegistry(HKEY root, const CString &subKey, bool create = false,
-                 REGSAM access = 0);
+    QOAUDFRegistry();
+    // The arguments are those of CRegistry.
+    QOAUDFRegistry(HKEY root, const CString& subKey, Mode mode = Mode::Open, REGSAM access = 0);
 
-  // Turns redirection on until Close. For the length of one call, use
-  // ScopedRedirection instead. The first module that is loaded serves every
-  // printer.
-  static RedirectResult Initialize(RedirectBy by, const CString &name);
-  // Turns redirection off and unloads the module, whoever still needs it. It
-  // closes no key: see CloseKey.
-  static void Close();
-  static bool IsRedirecting();
+    // Turns redirection on until Close. For the length of one call, use
+    // ScopedRedirection instead. The first module that is loaded serves every
+    // printer.
+    static RedirectResult Initialize(RedirectBy by, const CString& name);
+    // Turns redirection off and unloads the module, whoever still needs it. It
+    // closes no key: see CloseKey.
+    static void Close();
+    static bool IsRedirecting();
 
-  // Opens a key under HKEY_LOCAL_MACHINE; an access of 0 is KEY_READ.
-  bool Open(const CString &subKey, REGSAM access = 0);
-  void CloseKey();
+    // Opens a key under HKEY_LOCAL_MACHINE; an access of 0 is KEY_READ.
+    bool Open(const CString& subKey, REGSAM access = 0);
+    void CloseKey();
 };
 
 // Turns redirection on, and off again at the end of the scope unless somebody
 // else has it on as well. Declare it before the keys that it serves.
-class ScopedRedirection {
+class ScopedRedirection
+{
 public:
-  ScopedRedirection(RedirectBy by, const CString &name);
-  ~ScopedRedirection();
-  ScopedRedirection(const ScopedRedirection &) = delete;
-  ScopedRedirection &operator=(const ScopedRedirection &) = delete;
+    ScopedRedirection(RedirectBy by, const CString& name);
+    ~ScopedRedirection();
+    ScopedRedirection(const ScopedRedirection&) = delete;
+    ScopedRedirection& operator=(const ScopedRedirection&) = delete;
 
-  RedirectResult Result() const { return m_result; }
-  bool Failed() const { return m_result == RedirectResult::Failed; }
+    RedirectResult Result() const { return m_result; }
+    bool Failed() const { return m_result == RedirectResult::Failed; }
 
 private:
-  RedirectResult m_result;
+    RedirectResult m_result;
 };
 
 } // namespace kelv

@@ -7,56 +7,63 @@ constexpr wchar_t kDriverKey[] = L"Software\\NORVO\\KELV3\\Driver\\{driver}";
 constexpr wchar_t kCommon[] = L"CommonDrvInfo";
 constexpr wchar_t kModel[] = L"{model}";
 
-std::wstring Installed(const wchar_t *file) {
-  return std::wstring(L"DRIVERDIR\\") + file;
+std::wstring Installed(const wchar_t* file)
+{
+    return std::wstring(L"DRIVERDIR\\") + file;
 }
 
 } // namespace
 
-std::vector<File> Files() {
-  return {
-      {L"kelv.dll", L"kelv.dll"},
-      {kRegistryAccessModule, L"registry_access.dll"},
-  };
+std::vector<File> Files()
+{
+    return {
+        {L"kelv.dll", L"kelv.dll"},
+        {kRegistryAccessModule, L"registry_access.dll"},
+    };
 }
 
-std::vector<const wchar_t *> ImageFolders() { return {}; }
-
-std::vector<ImageValue> ImageValues() {
-  return {
-      {kDriverKey, L"InstallPath", L"DRIVERDIR"},
-      {kDriverKey, L"Profile", Installed(kModelDataFile)},
-      {kDriverKey, L"ModelID", L"{model}"},
-      {L"Software\\NORVO\\KELV3\\Profile", L"{model}",
-       Installed(kModelDataFile)},
-
-      {kDriverKey, L"LocalMonitoringTimer", L"5000"},
-      {kDriverKey, L"NetworkMonitoringTimer", L"30000"},
-  };
+std::vector<const wchar_t*> ImageFolders()
+{
+    return {};
 }
 
-std::vector<IniKey> VifKeys() {
-  return {
-      {L"VersionInformation", L"DriverName", L"{driver}"},
-      {L"VersionInformation", L"DriverType", 2},
+std::vector<ImageValue> ImageValues()
+{
+    return {
+        {kDriverKey, L"InstallPath", L"DRIVERDIR"},
+        {kDriverKey, L"Profile", Installed(kModelDataFile)},
+        {kDriverKey, L"ModelID", L"{model}"},
+        {L"Software\\NORVO\\KELV3\\Profile", L"{model}", Installed(kModelDataFile)},
 
-      {kCommon, L"SADat", kModelDataFile},
-      {kCommon, L"QOAUDF01", kRegistryAccessModule},
-
-      {L"Utility", L"DependCabName", kCabinetFile},
-  };
+        {kDriverKey, L"LocalMonitoringTimer", L"5000"},
+        {kDriverKey, L"NetworkMonitoringTimer", L"30000"},
+    };
 }
 
-std::vector<IniKey> ProfileKeys() {
-  return {
-      {L"Language", L"English", L"09,01"},
-      {L"English", L"ResDll", kResourceModule},
-      {L"English", L"Strings", kStringsFile},
+std::vector<IniKey> VifKeys()
+{
+    return {
+        {L"VersionInformation", L"DriverName", L"{driver}"},
+        {L"VersionInformation", L"DriverType", 2},
 
-      {kModel, L"PrnDll", L"kelv.dll"},
-      {kModel, L"DEPEND_CAB_NAME", kCabinetFile},
-      {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
-  };
+        {kCommon, L"SADat", kModelDataFile},
+        {kCommon, L"QOAUDF01", kRegistryAccessModule},
+
+        {L"Utility", L"DependCabName", kCabinetFile},
+    };
+}
+
+std::vector<IniKey> ProfileKeys()
+{
+    return {
+        {L"Language", L"English", L"09,01"},
+        {L"English", L"ResDll", kResourceModule},
+        {L"English", L"Strings", kStringsFile},
+
+        {kModel, L"PrnDll", L"kelv.dll"},
+        {kModel, L"DEPEND_CAB_NAME", kCabinetFile},
+        {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
+    };
 }
 
 } // namespace standin::contents

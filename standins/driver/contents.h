@@ -14,27 +14,30 @@ namespace standin::contents {
 using OnlyFor = std::optional<Model>;
 
 // A file of the driver's folder.
-struct File {
-  const wchar_t *installedAs;
-  const wchar_t *built; // relative to the folder of the running program; left
-                        // out when it was not built
-  OnlyFor onlyFor = {};
+struct File
+{
+    const wchar_t* installedAs;
+    const wchar_t* built; // relative to the folder of the running program; left
+                          // out when it was not built
+    OnlyFor onlyFor = {};
 };
 
 // A value of the registry image.
-struct ImageValue {
-  const wchar_t *key;
-  const wchar_t *name;
-  Setting value;
-  OnlyFor onlyFor = {};
+struct ImageValue
+{
+    const wchar_t* key;
+    const wchar_t* name;
+    Setting value;
+    OnlyFor onlyFor = {};
 };
 
 // A key of an INI-style file.
-struct IniKey {
-  const wchar_t *section;
-  const wchar_t *key;
-  Setting value;
-  OnlyFor onlyFor = {};
+struct IniKey
+{
+    const wchar_t* section;
+    const wchar_t* key;
+    Setting value;
+    OnlyFor onlyFor = {};
 };
 
 inline constexpr wchar_t kVifFile[] = L"K_DRIVER.VIF";
@@ -44,7 +47,7 @@ inline constexpr wchar_t kStringsFile[] = L"K_STR_EN.TXT";
 
 std::vector<File> Files();
 // Built folders whose files all go into the utility folder.
-std::vector<const wchar_t *> ImageFolders();
+std::vector<const wchar_t*> ImageFolders();
 std::vector<ImageValue> ImageValues();
 std::vector<IniKey> VifKeys();
 std::vector<IniKey> ProfileKeys();

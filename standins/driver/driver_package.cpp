@@ -1,13 +1,15 @@
 #include "standins/driver/driver_package.h"
 
+#include "platform/files.h"
+#include "platform/module.h"
 #include "standins/driver/contents.h"
 #include "standins/driver/ini_text.h"
 #include "standins/spooler/spooler.h"
+#include "standins/state/store.h"
 
 #include <shlobj.h>
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace standin {
@@ -15,257 +17,242 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path BuiltFolder() {
-  wchar_t program[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, program, MAX_PATH);
-  return fs::path(program).parent_path();
+fs::path BuiltFolder()
+{
+    return kelv::FolderOf(kelv::ModulePath(nullptr)).View();
 }
 
-fs::path BuiltModelFolder(Model model) {
-  return BuiltFolder() / L"models" / NamesOf(model).folder;
+fs::path BuiltModelFolder(Model model)
+{
+    return BuiltFolder() / L"models" / NamesOf(model).folder;
 }
 
-fs::path CommonAppData() {
-  wchar_t folder[MAX_PATH] = {};
-  if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA | CSIDL_FLAG_CREATE,
-                              nullptr, 0, folder)))
-    throw std::runtime_error("there is no common application-data folder");
-  return folder;
-}
-
-std::string ReadBytes(const fs::path &file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in)
-    throw std::runtime_error("cannot read " + file.string());
-  return {std::istreambuf_iterator<char>(in), {}};
+std::string ReadBytes(const fs::path& file)
+{
+    const auto bytes = kelv::ReadFileBytes(file.c_str());
+    if (!bytes)
+        throw std::runtime_error("cannot read " + file.string());
+    return std::string(kelv::AsText(*bytes));
 }
 
 // Never writes in place: the old file may be a link to one of the build's.
-void WriteBytes(const fs::path &file, std::string_view bytes) {
-  fs::remove(file);
-  std::ofstream out(file, std::ios::binary);
-  if (!(out << bytes << std::flush))
-    throw std::runtime_error("cannot write " + file.string());
+void WriteBytes(const fs::path& file, std::string_view bytes)
+{
+    fs::remove(file);
+    if (!kelv::WriteFileBytes(file.c_str(), kelv::AsBytes(bytes)))
+        throw std::runtime_error("cannot write " + file.string());
 }
 
 // A link costs the same for any size, which matters once per test case. A
 // module that is loaded stays as it is.
-void LinkOrCopy(const fs::path &from, const fs::path &to) {
-  DeleteFileW(to.c_str());
-  if (!CreateHardLinkW(to.c_str(), from.c_str(), nullptr) && !fs::exists(to))
-    fs::copy_file(from, to);
+void LinkOrCopy(const fs::path& from, const fs::path& to)
+{
+    DeleteFileW(to.c_str());
+    if (!CreateHardLinkW(to.c_str(), from.c_str(), nullptr) && !fs::exists(to))
+        fs::copy_file(from, to);
 }
 
-template <class Edit> void EditIni(const fs::path &file, Edit edit) {
-  IniText text(ReadBytes(file));
-  edit(text);
-  WriteBytes(file, text.Bytes());
+template <class Edit>
+void EditIni(const fs::path& file, Edit edit)
+{
+    IniText text(ReadBytes(file));
+    edit(text);
+    WriteBytes(file, text.Bytes());
 }
 
-std::wstring Expand(std::wstring text, const DriverPackage &package) {
-  const std::pair<std::wstring_view, std::wstring_view> names[] = {
-      {L"{driver}", package.driverName}, {L"{model}", package.modelId}};
-  for (const auto &[placeholder, name] : names) {
-    for (size_t at = 0; (at = text.find(placeholder, at)) != std::wstring::npos;
-         at += name.size())
-      text.replace(at, placeholder.size(), name);
-  }
-  return text;
+std::wstring Expand(std::wstring text, const DriverPackage& package)
+{
+    const std::pair<std::wstring_view, std::wstring_view> names[] = {{L"{driver}", package.driverName},
+                                                                     {L"{model}", package.modelId}};
+    for (const auto& [placeholder, name] : names) {
+        for (size_t at = 0; (at = text.find(placeholder, at)) != std::wstring::npos; at += name.size())
+            text.replace(at, placeholder.size(), name);
+    }
+    return text;
 }
 
-Setting ExpandValue(const Setting &value, const DriverPackage &package) {
-  const auto *text = std::get_if<std::wstring>(&value);
-  return text ? Expand(*text, package) : value;
+Setting ExpandValue(const Setting& value, const DriverPackage& package)
+{
+    const auto* text = std::get_if<std::wstring>(&value);
+    return text ? Expand(*text, package) : value;
 }
 
 template <class Row>
-std::vector<Row> RowsFor(Model model, std::vector<Row> rows) {
-  std::erase_if(rows, [model](const Row &row) {
-    return row.onlyFor.value_or(model) != model;
-  });
-  return rows;
+std::vector<Row> RowsFor(Model model, std::vector<Row> rows)
+{
+    std::erase_if(rows, [model](const Row& row) { return row.onlyFor.value_or(model) != model; });
+    return rows;
 }
 
-IniText IniOf(const std::vector<contents::IniKey> &rows,
-              const DriverPackage &package) {
-  IniText text;
-  for (const auto &row : RowsFor(package.model, rows))
-    text.SetKey(Expand(row.section, package), Expand(row.key, package),
-                ExpandValue(row.value, package));
-  return text;
+IniText IniOf(const std::vector<contents::IniKey>& rows, const DriverPackage& package)
+{
+    IniText text;
+    for (const auto& row : RowsFor(package.model, rows))
+        text.SetKey(Expand(row.section, package), Expand(row.key, package), ExpandValue(row.value, package));
+    return text;
 }
 
-DriverPackage Describe(const InstallOptions &options) {
-  const ModelNames names = NamesOf(options.model);
-  const fs::path driverData = CommonAppData() / L"NORVO" / names.driver;
+DriverPackage Describe(const InstallOptions& options)
+{
+    const ModelNames names = NamesOf(options.model);
+    const fs::path commonAppData = kelv::SpecialFolder(CSIDL_COMMON_APPDATA, true).View();
 
-  DriverPackage package;
-  package.model = options.model;
-  package.printerName = options.printerName;
-  if (package.printerName.empty()) {
-    package.printerName =
-        options.connection == Connection::Shared ? L"\\\\PRINTSERVER\\" : L"";
-    package.printerName += names.printer;
-  }
-  package.driverName = names.driver;
-  package.portName =
-      options.connection == Connection::Network ? L"IP_192.0.2.10" : L"USB001";
-  package.modelId = names.modelId;
-  package.driverKey = L"Software\\NORVO\\KELV3\\Driver\\" + package.driverName;
-  package.folder = CommonAppData() / L"Printer Drivers" / names.folder;
-  package.vifFile = package.PathOf(contents::kVifFile);
-  package.modelDataFile = package.PathOf(contents::kModelDataFile);
-  package.resourceModule = package.PathOf(contents::kResourceModule);
-  package.stringsFile = package.PathOf(contents::kStringsFile);
-  package.utilityFolder = driverData / L"UT" / L"";
-  return package;
+    DriverPackage package;
+    package.model = options.model;
+    package.printerName = options.printerName;
+    if (package.printerName.empty()) {
+        package.printerName = options.connection == Connection::Shared ? L"\\\\PRINTSERVER\\" : L"";
+        package.printerName += names.printer;
+    }
+    package.driverName = names.driver;
+    package.portName = options.connection == Connection::Network ? L"IP_192.0.2.10" : L"USB001";
+    package.modelId = names.modelId;
+    package.driverKey = L"Software\\NORVO\\KELV3\\Driver\\" + package.driverName;
+    package.folder = fs::path(kFolder) / L"Drivers" / names.folder;
+    package.vifFile = package.PathOf(contents::kVifFile);
+    package.modelDataFile = package.PathOf(contents::kModelDataFile);
+    package.resourceModule = package.PathOf(contents::kResourceModule);
+    package.stringsFile = package.PathOf(contents::kStringsFile);
+    package.utilityFolder = commonAppData / L"NORVO" / names.driver / L"UT" / L"";
+    return package;
 }
 
-void InstallBuiltFiles(const DriverPackage &package) {
-  const fs::path built = BuiltFolder();
-  for (const auto &file : RowsFor(package.model, contents::Files())) {
-    if (fs::exists(built / file.built))
-      LinkOrCopy(built / file.built, package.PathOf(file.installedAs));
-  }
-  LinkOrCopy(BuiltModelFolder(package.model) / kCabinetFile,
-             package.PathOf(kCabinetFile));
+void InstallBuiltFiles(const DriverPackage& package)
+{
+    const fs::path built = BuiltFolder();
+    for (const auto& file : RowsFor(package.model, contents::Files())) {
+        if (fs::exists(built / file.built))
+            LinkOrCopy(built / file.built, package.PathOf(file.installedAs));
+    }
+    LinkOrCopy(BuiltModelFolder(package.model) / kCabinetFile, package.PathOf(kCabinetFile));
 
-  for (const wchar_t *folder : contents::ImageFolders()) {
-    for (const auto &image : fs::directory_iterator(built / folder))
-      LinkOrCopy(image, package.utilityFolder / image.path().filename());
-  }
+    for (const wchar_t* folder : contents::ImageFolders()) {
+        for (const auto& image : fs::directory_iterator(built / folder))
+            LinkOrCopy(image, package.utilityFolder / image.path().filename());
+    }
 }
 
-void WriteDataFiles(const DriverPackage &package) {
-  WriteBytes(package.vifFile, IniOf(contents::VifKeys(), package).Bytes());
+void WriteDataFiles(const DriverPackage& package)
+{
+    WriteBytes(package.vifFile, IniOf(contents::VifKeys(), package).Bytes());
 
-  IniText modelData = IniOf(contents::ProfileKeys(), package);
-  for (const auto &row : RowsFor(package.model, contents::ImageValues()))
-    modelData.SetImageValue(Expand(row.key, package), Expand(row.name, package),
-                            ExpandValue(row.value, package));
-  WriteBytes(package.modelDataFile, modelData.Bytes());
+    IniText modelData = IniOf(contents::ProfileKeys(), package);
+    for (const auto& row : RowsFor(package.model, contents::ImageValues()))
+        modelData.SetImageValue(Expand(row.key, package), Expand(row.name, package), ExpandValue(row.value, package));
+    WriteBytes(package.modelDataFile, modelData.Bytes());
 }
 
 } // namespace
 
-DriverPackage InstallDriver(const InstallOptions &options) {
-  const DriverPackage package = Describe(options);
-  fs::create_directories(package.folder);
-  fs::create_directories(fs::path(package.utilityFolder).parent_path());
-  InstallBuiltFiles(package);
-  WriteDataFiles(package);
+DriverPackage InstallDriver(const InstallOptions& options)
+{
+    const DriverPackage package = Describe(options);
+    fs::create_directories(package.folder);
+    fs::create_directories(fs::path(package.utilityFolder).parent_path());
+    InstallBuiltFiles(package);
+    WriteDataFiles(package);
 
-  spooler::InstallDriver({.name = package.driverName,
-                          .driverPath = package.PathOf(L"K_DRIVER.DLL"),
-                          .dataFile = package.vifFile});
-  spooler::InstallPrinter({.name = package.printerName,
-                           .driver = package.driverName,
-                           .port = package.portName});
-  return package;
+    spooler::InstallDriver(
+        {.name = package.driverName, .driverPath = package.PathOf(L"K_DRIVER.DLL"), .dataFile = package.vifFile});
+    spooler::InstallPrinter({.name = package.printerName, .driver = package.driverName, .port = package.portName});
+    return package;
 }
 
-void DriverPackage::SetDriverSetting(const std::wstring &name,
-                                     const Setting &value) const {
-  SetImageValue(driverKey, name, value);
+void DriverPackage::SetDriverSetting(const std::wstring& name, const Setting& value) const
+{
+    SetImageValue(driverKey, name, value);
 }
 
-void DriverPackage::RemoveDriverSetting(const std::wstring &name) const {
-  RemoveImageValue(driverKey, name);
+void DriverPackage::RemoveDriverSetting(const std::wstring& name) const
+{
+    RemoveImageValue(driverKey, name);
 }
 
-void DriverPackage::SetImageValue(const std::wstring &keyPath,
-                                  const std::wstring &name,
-                                  const Setting &value) const {
-  EditIni(modelDataFile,
-          [&](IniText &text) { text.SetImageValue(keyPath, name, value); });
+void DriverPackage::SetImageValue(const std::wstring& keyPath, const std::wstring& name, const Setting& value) const
+{
+    EditIni(modelDataFile, [&](IniText& text) { text.SetImageValue(keyPath, name, value); });
 }
 
-void DriverPackage::RemoveImageValue(const std::wstring &keyPath,
-                                     const std::wstring &name) const {
-  EditIni(modelDataFile, [&](IniText &text) {
-    text.SetImageValue(keyPath, name, std::nullopt);
-  });
+void DriverPackage::RemoveImageValue(const std::wstring& keyPath, const std::wstring& name) const
+{
+    EditIni(modelDataFile, [&](IniText& text) { text.SetImageValue(keyPath, name, std::nullopt); });
 }
 
-void DriverPackage::SetVifKey(const std::wstring &section,
-                              const std::wstring &key,
-                              const Setting &value) const {
-  EditIni(vifFile, [&](IniText &text) { text.SetKey(section, key, value); });
+void DriverPackage::SetVifKey(const std::wstring& section, const std::wstring& key, const Setting& value) const
+{
+    EditIni(vifFile, [&](IniText& text) { text.SetKey(section, key, value); });
 }
 
-void DriverPackage::RemoveVifKey(const std::wstring &section,
-                                 const std::wstring &key) const {
-  EditIni(vifFile,
-          [&](IniText &text) { text.SetKey(section, key, std::nullopt); });
+void DriverPackage::RemoveVifKey(const std::wstring& section, const std::wstring& key) const
+{
+    EditIni(vifFile, [&](IniText& text) { text.SetKey(section, key, std::nullopt); });
 }
 
-void DriverPackage::SetProfileKey(const std::wstring &key,
-                                  const Setting &value) const {
-  SetProfileKey(modelId, key, value);
+void DriverPackage::SetProfileKey(const std::wstring& key, const Setting& value) const
+{
+    SetProfileKey(modelId, key, value);
 }
 
-void DriverPackage::RemoveProfileKey(const std::wstring &key) const {
-  RemoveProfileKey(modelId, key);
+void DriverPackage::RemoveProfileKey(const std::wstring& key) const
+{
+    RemoveProfileKey(modelId, key);
 }
 
-void DriverPackage::SetProfileKey(const std::wstring &section,
-                                  const std::wstring &key,
-                                  const Setting &value) const {
-  EditIni(modelDataFile,
-          [&](IniText &text) { text.SetKey(section, key, value); });
+void DriverPackage::SetProfileKey(const std::wstring& section, const std::wstring& key, const Setting& value) const
+{
+    EditIni(modelDataFile, [&](IniText& text) { text.SetKey(section, key, value); });
 }
 
-void DriverPackage::RemoveProfileKey(const std::wstring &section,
-                                     const std::wstring &key) const {
-  EditIni(modelDataFile,
-          [&](IniText &text) { text.SetKey(section, key, std::nullopt); });
+void DriverPackage::RemoveProfileKey(const std::wstring& section, const std::wstring& key) const
+{
+    EditIni(modelDataFile, [&](IniText& text) { text.SetKey(section, key, std::nullopt); });
 }
 
-void DriverPackage::UnpackXml() const {
-  for (const auto &file : fs::directory_iterator(BuiltModelFolder(model))) {
-    if (file.path().extension() == L".xml")
-      fs::copy_file(file, utilityFolder / file.path().filename(),
-                    fs::copy_options::skip_existing);
-  }
+void DriverPackage::UnpackXml() const
+{
+    for (const auto& file : fs::directory_iterator(BuiltModelFolder(model))) {
+        if (file.path().extension() == L".xml")
+            fs::copy_file(file, utilityFolder / file.path().filename(), fs::copy_options::skip_existing);
+    }
 }
 
-void DriverPackage::ReplaceInXml(const std::wstring &file,
-                                 std::string_view firstOccurrenceOf,
-                                 std::string_view with) const {
-  UnpackXml();
-  std::string text = ReadBytes(utilityFolder + file);
-  const size_t at = text.find(firstOccurrenceOf);
-  if (at == std::string::npos)
-    throw std::runtime_error("the XML file does not hold " +
-                             std::string(firstOccurrenceOf));
-  WriteBytes(utilityFolder + file,
-             text.replace(at, firstOccurrenceOf.size(), with));
+void DriverPackage::ReplaceInXml(const std::wstring& file, std::string_view firstOccurrenceOf,
+                                 std::string_view with) const
+{
+    UnpackXml();
+    std::string text = ReadBytes(utilityFolder + file);
+    const size_t at = text.find(firstOccurrenceOf);
+    if (at == std::string::npos)
+        throw std::runtime_error("the XML file does not hold " + std::string(firstOccurrenceOf));
+    WriteBytes(utilityFolder + file, text.replace(at, firstOccurrenceOf.size(), with));
 }
 
-void DriverPackage::SetXml(const std::wstring &file,
-                           std::string_view text) const {
-  UnpackXml();
-  WriteBytes(utilityFolder + file, text);
+void DriverPackage::SetXml(const std::wstring& file, std::string_view text) const
+{
+    UnpackXml();
+    WriteBytes(utilityFolder + file, text);
 }
 
-std::wstring DriverPackage::PathOf(const std::wstring &file) const {
-  return folder + L'\\' + file;
+std::wstring DriverPackage::PathOf(const std::wstring& file) const
+{
+    return folder + L'\\' + file;
 }
 
-void DriverPackage::RemoveFile(const std::wstring &file) const {
-  if (!DeleteFileW(PathOf(file).c_str()))
-    throw std::runtime_error("cannot remove " + fs::path(file).string());
+void DriverPackage::RemoveFile(const std::wstring& file) const
+{
+    if (!DeleteFileW(PathOf(file).c_str()))
+        throw std::runtime_error("cannot remove " + fs::path(file).string());
 }
 
-void DriverPackage::SetFile(const std::wstring &file,
-                            std::string_view bytes) const {
-  WriteBytes(PathOf(file), bytes);
+void DriverPackage::SetFile(const std::wstring& file, std::string_view bytes) const
+{
+    WriteBytes(PathOf(file), bytes);
 }
 
-void DriverPackage::InstallFile(const std::wstring &builtFile,
-                                const std::wstring &file) const {
-  fs::remove(PathOf(file));
-  LinkOrCopy(BuiltFolder() / builtFile, PathOf(file));
+void DriverPackage::InstallFile(const std::wstring& builtFile, const std::wstring& file) const
+{
+    fs::remove(PathOf(file));
+    LinkOrCopy(BuiltFolder() / builtFile, PathOf(file));
 }
 
 } // namespace standin

@@ -8,45 +8,48 @@
 
 namespace {
 
-struct Location {
-  HKEY root;
-  std::wstring path;
+struct Location
+{
+    HKEY root;
+    std::wstring path;
 };
 
-Location Redirect(HKEY key, const wchar_t *subKey) {
-  const std::wstring path = subKey ? subKey : L"";
-  if (key == HKEY_LOCAL_MACHINE)
-    return {HKEY_CURRENT_USER, standin::RedirectedKey(path)};
-  return {key, path};
+Location Redirect(HKEY key, const wchar_t* subKey)
+{
+    const std::wstring path = subKey ? subKey : L"";
+    if (key == HKEY_LOCAL_MACHINE)
+        return {HKEY_CURRENT_USER, standin::RedirectedKey(path)};
+    return {key, path};
 }
 
 } // namespace
 
 extern "C" {
 
-LSTATUS WINAPI CreateKey(HKEY key, const wchar_t *subKey, DWORD reserved,
-                         wchar_t *keyClass, DWORD options, REGSAM access,
-                         SECURITY_ATTRIBUTES *security, HKEY *result,
-                         DWORD *disposition) {
-  const Location at = Redirect(key, subKey);
-  return RegCreateKeyExW(at.root, at.path.c_str(), reserved, keyClass, options,
-                         access, security, result, disposition);
+LSTATUS WINAPI CreateKey(HKEY key, const wchar_t* subKey, DWORD reserved, wchar_t* keyClass, DWORD options,
+                         REGSAM access, SECURITY_ATTRIBUTES* security, HKEY* result, DWORD* disposition)
+{
+    const Location at = Redirect(key, subKey);
+    return RegCreateKeyExW(at.root, at.path.c_str(), reserved, keyClass, options, access, security, result,
+                           disposition);
 }
 
-LSTATUS WINAPI OpenKey(HKEY key, const wchar_t *subKey, DWORD options,
-                       REGSAM access, HKEY *result) {
-  const Location at = Redirect(key, subKey);
-  return RegOpenKeyExW(at.root, at.path.c_str(), options, access, result);
+LSTATUS WINAPI OpenKey(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access, HKEY* result)
+{
+    const Location at = Redirect(key, subKey);
+    return RegOpenKeyExW(at.root, at.path.c_str(), options, access, result);
 }
 
-LSTATUS WINAPI DeleteKey(HKEY key, const wchar_t *subKey) {
-  const Location at = Redirect(key, subKey);
-  return RegDeleteKeyW(at.root, at.path.c_str());
+LSTATUS WINAPI DeleteKey(HKEY key, const wchar_t* subKey)
+{
+    const Location at = Redirect(key, subKey);
+    return RegDeleteKeyW(at.root, at.path.c_str());
 }
 
 // Only its shape is known. The answer lets a test see that the call arrived.
-int WINAPI Entry20(DWORD value, void *, void *) {
-  return static_cast<int>(value);
+int WINAPI Entry20(DWORD value, void*, void*)
+{
+    return static_cast<int>(value);
 }
 
 } // extern "C"

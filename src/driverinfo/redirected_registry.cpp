@@ -1,0 +1,110 @@
+#include "driverinfo/redirected_registry.h"
+
+#include "common/system.h"
+#include "driverinfo/audf.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace kelv {
+namespace {
+
+constexpr RegistryFunctions kModuleFunctions{
+    .openKey = AudfRegOpenKeyExW,
+    .createKey = AudfRegCreateKeyExW,
+    .closeKey = AudfRegCloseKey,
+    .deleteKey = AudfRegDeleteKeyW,
+    .enumKey = AudfRegEnumKeyExW,
+    .enumValue = AudfRegEnumValueW,
+    .queryValue = AudfRegQueryValueExW,
+    .setValue = AudfRegSetValueExW,
+    .deleteValue = AudfRegDeleteValueW,
+};
+
+// The switch, and who needs it to stay on.
+constinit struct
+{
+    std::mutex lock;
+    std::atomic<bool> isOn = false;
+    bool isOnUntilClose = false;
+    int scopes = 0;
+} g_redirection;
+
+const RegistryFunctions& CurrentFunctions()
+{
+    return g_redirection.isOn ? kModuleFunctions : WindowsRegistry();
+}
+
+RedirectResult TurnOn(RedirectBy by, const CString& name)
+{
+    if (g_redirection.isOn)
+        return RedirectResult::On;
+    if (!IsWindowsXPOrGreater())
+        return RedirectResult::SystemTooOld;
+    g_redirection.isOn = by == RedirectBy::PrinterName
+                             ? AudfInit(name.GetString())
+                             : by == RedirectBy::DriverName && AudfInitForDriver(name.GetString());
+    return g_redirection.isOn ? RedirectResult::On : RedirectResult::Failed;
+}
+
+void TurnOff()
+{
+    g_redirection.isOnUntilClose = false;
+    if (g_redirection.isOn.exchange(false))
+        AudfTerm();
+}
+
+} // namespace
+
+QOAUDFRegistry::QOAUDFRegistry() : CRegistry(CurrentFunctions) {}
+
+QOAUDFRegistry::QOAUDFRegistry(HKEY root, const CString& subKey, Mode mode, REGSAM access)
+    : CRegistry(CurrentFunctions, root, subKey, mode, access)
+{
+}
+
+RedirectResult QOAUDFRegistry::Initialize(RedirectBy by, const CString& name)
+{
+    const std::lock_guard held(g_redirection.lock);
+    const RedirectResult result = TurnOn(by, name);
+    g_redirection.isOnUntilClose = result == RedirectResult::On;
+    return result;
+}
+
+void QOAUDFRegistry::Close()
+{
+    const std::lock_guard held(g_redirection.lock);
+    TurnOff();
+}
+
+bool QOAUDFRegistry::IsRedirecting()
+{
+    return g_redirection.isOn;
+}
+
+bool QOAUDFRegistry::Open(const CString& subKey, REGSAM access)
+{
+    return CRegistry::Open(HKEY_LOCAL_MACHINE, subKey, access);
+}
+
+void QOAUDFRegistry::CloseKey()
+{
+    CRegistry::Close();
+}
+
+ScopedRedirection::ScopedRedirection(RedirectBy by, const CString& name)
+{
+    const std::lock_guard held(g_redirection.lock);
+    m_result = TurnOn(by, name);
+    if (m_result == RedirectResult::On)
+        ++g_redirection.scopes;
+}
+
+ScopedRedirection::~ScopedRedirection()
+{
+    const std::lock_guard held(g_redirection.lock);
+    if (m_result == RedirectResult::On && --g_redirection.scopes == 0 && !g_redirection.isOnUntilClose)
+        TurnOff();
+}
+
+} // namespace kelv

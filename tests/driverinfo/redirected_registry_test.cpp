@@ -1,0 +1,128 @@
+#include "driverinfo/redirected_registry.h"
+
+#include "driverinfo/audf.h"
+#include "driverinfo/audf_path_finder.h"
+#include "driverinfo/vif_file.h"
+#include "standins/driver/driver_package.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kKey[] = L"SOFTWARE\\NORVO\\RedirectionTest";
+
+bool ModuleIsLoaded()
+{
+    return GetModuleHandleW(standin::kRegistryAccessModule) != nullptr;
+}
+
+class Redirection : public testing::Test {
+protected:
+    ~Redirection() override
+    {
+        QOAUDFRegistry::Close();
+        AudfTerm();
+    }
+
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const CString printer = driver.printerName.c_str();
+};
+
+TEST_F(Redirection, ValuesGoToTheModuleOnlyWhileItIsOn)
+{
+    ASSERT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Create).SetDWORDValue(L"Number", 1));
+    {
+        const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+        ASSERT_EQ(redirection.Result(), RedirectResult::On);
+        QOAUDFRegistry key;
+        EXPECT_FALSE(key.Open(kKey));
+        EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, kKey, KEY_ALL_ACCESS));
+        EXPECT_TRUE(key.SetDWORDValue(L"Number", 2));
+        EXPECT_TRUE(key.SetStringValue(L"Text", L"text"));
+        EXPECT_STREQ(key.QueryStringValue(L"Text", L"").GetString(), L"text");
+        EXPECT_TRUE(key.DeleteValue(L"Text"));
+        EXPECT_STREQ(key.EnumValue(0).GetString(), L"Number");
+
+        QOAUDFRegistry(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\a\\b\\c", CRegistry::Mode::Create).CloseKey();
+        EXPECT_STREQ(key.EnumSubKeys(0).GetString(), L"a");
+        EXPECT_TRUE(key.DeleteKeyTree(L"a"));
+        EXPECT_TRUE(key.EnumSubKeys(0).IsEmpty());
+    }
+    EXPECT_FALSE(ModuleIsLoaded());
+    EXPECT_EQ(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey).QueryDWORDValue(L"Number"), 1u);
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(kKey).c_str()).QueryDWORDValue(L"Number"), 2u);
+}
+
+TEST_F(Redirection, AScopeLeavesItOnForWhoeverElseNeedsIt)
+{
+    std::optional<ScopedRedirection> first(std::in_place, RedirectBy::PrinterName, printer);
+    std::optional<ScopedRedirection> second(std::in_place, RedirectBy::PrinterName, L"Another printer");
+    first.reset();
+    EXPECT_TRUE(ModuleIsLoaded());
+
+    EXPECT_EQ(QOAUDFRegistry::Initialize(RedirectBy::PrinterName, printer), RedirectResult::On);
+    second.reset();
+    EXPECT_FALSE(ScopedRedirection(RedirectBy::PrinterName, printer).Failed());
+    EXPECT_TRUE(QOAUDFRegistry::IsRedirecting());
+
+    QOAUDFRegistry::Close();
+    EXPECT_FALSE(ModuleIsLoaded());
+    EXPECT_EQ(AudfRegCloseKey(HKEY_LOCAL_MACHINE), kAudfUnavailable);
+    EXPECT_EQ(AudfCallEntry20(5, nullptr, nullptr), -1);
+}
+
+TEST_F(Redirection, StaysOffWithoutAModule)
+{
+    const auto fails = [](RedirectBy by, const CString& name) {
+        return QOAUDFRegistry::Initialize(by, name) == RedirectResult::Failed && !QOAUDFRegistry::IsRedirecting();
+    };
+    EXPECT_TRUE(fails(static_cast<RedirectBy>(3), printer));
+    EXPECT_TRUE(fails(RedirectBy::DriverName, L"Unknown"));
+
+    // An unknown printer leaves only the module's bare name to try.
+    ASSERT_TRUE(SetCurrentDirectoryW(driver.folder.c_str()));
+    EXPECT_TRUE(fails(RedirectBy::PrinterName, L"Unknown"));
+    SetCurrentDirectoryW(L"C:\\");
+
+    driver.SetVifKey(kVifCommonSection, L"QOAUDF01", L"other.dll");
+    EXPECT_TRUE(fails(RedirectBy::PrinterName, printer));
+    driver.SetFile(L"other.dll", "not a module");
+    EXPECT_TRUE(fails(RedirectBy::PrinterName, printer));
+}
+
+TEST_F(Redirection, TheModuleIsNamedByTheVifFile)
+{
+    const auto named = [&](const CString& path) { return std::wstring(path.GetString()).substr(driver.folder.size()); };
+    driver.RemoveVifKey(kVifCommonSection, L"QOAUDF01");
+    driver.SetVifKey(kVifUserModeSection, L"QOAUDF0164", L"second.dll");
+    EXPECT_EQ(named(CAudfPathFinder<wchar_t>::ForPrinter(printer)), L"\\K_VHRYB5.DLL");
+
+    driver.SetVifKey(kVifVersionSection, L"DriverType", 1);
+    EXPECT_EQ(named(CAudfPathFinder<wchar_t>::ForDataFile(driver.vifFile.c_str())), L"\\second.dll");
+    EXPECT_EQ(named(CAudfPathFinder<char>::ForPrinter(printer)), L"\\K_VHRYB5.DLL");
+
+    ASSERT_TRUE(AudfInit("Norvo Jet 400"));
+    EXPECT_EQ(AudfCallEntry20(5, nullptr, nullptr), 5);
+    EXPECT_FALSE(AudfInit<wchar_t>(nullptr));
+}
+
+TEST_F(Redirection, AModuleThatLacksEntriesLoadsButRefusesThem)
+{
+    HKEY key = nullptr;
+    driver.InstallFile(L"registry_access_without_20.dll", L"partial.dll");
+    ASSERT_TRUE(AudfInitFromPath(driver.PathOf(L"partial.dll").c_str()));
+    ASSERT_EQ(AudfRegCreateKeyExW(HKEY_LOCAL_MACHINE, kKey, 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr), 0);
+    EXPECT_EQ(AudfRegCloseKey(key), kAudfUnavailable);
+    RegCloseKey(key);
+    AudfTerm();
+
+    driver.InstallFile(L"registry_access_without_19.dll", standin::kRegistryAccessModule);
+    EXPECT_EQ(QOAUDFRegistry::Initialize(RedirectBy::PrinterName, printer), RedirectResult::On);
+    EXPECT_FALSE(QOAUDFRegistry().Open(kKey));
+}
+
+} // namespace
+} // namespace kelv
