@@ -33,7 +33,8 @@ constexpr Ordinal kKeyEntries[] = {Ordinal::CreateKey, Ordinal::OpenKey,    Ordi
 constexpr Ordinal kFurtherEntries[] = {Ordinal::CloseKey, Ordinal::Entry20};
 
 // The loaded module and its entries.
-class CAudf {
+class CAudf
+{
 public:
     bool IsLoaded() const { return static_cast<bool>(m_module); }
 
@@ -50,7 +51,8 @@ public:
         m_module.Reset();
     }
 
-    template <class Result, class... Arguments> Result Call(Ordinal ordinal, Result failure, Arguments... arguments) const
+    template <class Result, class... Arguments>
+    Result Call(Ordinal ordinal, Result failure, Arguments... arguments) const
     {
         const auto entry = reinterpret_cast<Result(WINAPI*)(Arguments...)>(m_entries[static_cast<WORD>(ordinal)]);
         return CallEntry(failure, entry, arguments...);
@@ -88,7 +90,8 @@ CString Widened(const char* text)
     return ToWide(text);
 }
 
-template <class Char> bool Init(const Char* argument, CString (*findModule)(const CString&))
+template <class Char>
+bool Init(const Char* argument, CString (*findModule)(const CString&))
 {
     if (!argument || !AudfIsSupportedOS())
         return false;
@@ -97,13 +100,15 @@ template <class Char> bool Init(const Char* argument, CString (*findModule)(cons
     return g_audf.IsLoaded();
 }
 
-template <class... Arguments> LSTATUS Call(Ordinal ordinal, Arguments... arguments)
+template <class... Arguments>
+LSTATUS Call(Ordinal ordinal, Arguments... arguments)
 {
     return g_audf.Call(ordinal, kAudfUnavailable, arguments...);
 }
 
 // The module is handed a copy of the name, which it may write to.
-template <class... Arguments> LSTATUS CallForSubKey(Ordinal ordinal, HKEY key, const wchar_t* subKey, Arguments... rest)
+template <class... Arguments>
+LSTATUS CallForSubKey(Ordinal ordinal, HKEY key, const wchar_t* subKey, Arguments... rest)
 {
     std::wstring copy = subKey ? subKey : L"";
     return Call(ordinal, key, copy.empty() ? nullptr : copy.data(), rest...);
@@ -116,22 +121,26 @@ bool AudfIsSupportedOS()
     return IsWindowsVersionAtLeast(5, 0);
 }
 
-template <class Char> bool AudfInit(const Char* printerName)
+template <class Char>
+bool AudfInit(const Char* printerName)
 {
     return Init(printerName, CAudfPathFinder<Char>::ForPrinter);
 }
 
-template <class Char> bool AudfInitForDriver(const Char* driverName)
+template <class Char>
+bool AudfInitForDriver(const Char* driverName)
 {
     return Init(driverName, CAudfPathFinder<Char>::ForDriver);
 }
 
-template <class Char> bool AudfInitForDataFile(const Char* vifFile)
+template <class Char>
+bool AudfInitForDataFile(const Char* vifFile)
 {
     return Init(vifFile, CAudfPathFinder<Char>::ForDataFile);
 }
 
-template <class Char> bool AudfInitFromPath(const Char* modulePath)
+template <class Char>
+bool AudfInitFromPath(const Char* modulePath)
 {
     return Init(modulePath, [](const CString& path) { return path; });
 }

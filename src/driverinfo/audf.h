@@ -14,10 +14,14 @@ bool AudfIsSupportedOS();
 
 // Each takes a wide (wchar_t) or an ANSI (char) text, and is true when a module is loaded afterwards, even one that
 // lacks entries. A null text gives false.
-template <class Char> bool AudfInit(const Char* printerName);
-template <class Char> bool AudfInitForDriver(const Char* driverName);
-template <class Char> bool AudfInitForDataFile(const Char* vifFile);
-template <class Char> bool AudfInitFromPath(const Char* modulePath);
+template <class Char>
+bool AudfInit(const Char* printerName);
+template <class Char>
+bool AudfInitForDriver(const Char* driverName);
+template <class Char>
+bool AudfInitForDataFile(const Char* vifFile);
+template <class Char>
+bool AudfInitFromPath(const Char* modulePath);
 void AudfTerm();
 
 // Like their Win32 namesakes. An empty subkey name reaches the module as null.

@@ -12,9 +12,11 @@ namespace {
 
 constexpr wchar_t kDefaultModule[] = L"K_VHRYB5.DLL";
 
-template <class Char> constexpr bool kIsWide = std::is_same_v<Char, wchar_t>;
+template <class Char>
+constexpr bool kIsWide = std::is_same_v<Char, wchar_t>;
 
-template <class Char> CString PathOfModule(const CString& vifFile, const CString& fileInDriverDirectory)
+template <class Char>
+CString PathOfModule(const CString& vifFile, const CString& fileInDriverDirectory)
 {
     CString name = ReadVifName(vifFile, kVifCommonSection, L"QOAUDF01");
     if (kIsWide<Char> && name.IsEmpty() && ReadVifName(vifFile, kVifVersionSection, L"DriverType") != L"2")
@@ -24,7 +26,8 @@ template <class Char> CString PathOfModule(const CString& vifFile, const CString
     return InDirectory(FolderOf(fileInDriverDirectory), name);
 }
 
-template <class Char> CString PathOfModule(const DriverRecord& driver)
+template <class Char>
+CString PathOfModule(const DriverRecord& driver)
 {
     return PathOfModule<Char>(GetVifFileNameForAudf(driver.name, driver.dataFile), driver.driverPath);
 }
@@ -40,13 +43,15 @@ DriverRecord DriverOf(const CString& printerName, int attempts)
 
 } // namespace
 
-template <class Char> CString CAudfPathFinder<Char>::ForPrinter(const CString& printerName)
+template <class Char>
+CString CAudfPathFinder<Char>::ForPrinter(const CString& printerName)
 {
     constexpr int kOpenAttempts = kIsWide<Char> ? 1 : 2;
     return printerName.IsEmpty() ? CString() : PathOfModule<Char>(DriverOf(printerName, kOpenAttempts));
 }
 
-template <class Char> CString CAudfPathFinder<Char>::ForDriver(const CString& driverName)
+template <class Char>
+CString CAudfPathFinder<Char>::ForDriver(const CString& driverName)
 {
     for (const DriverRecord& driver : InstalledDrivers(DriverInfoLevel::Two)) {
         if (driver.name.EqualsNoCase(driverName))
@@ -55,7 +60,8 @@ template <class Char> CString CAudfPathFinder<Char>::ForDriver(const CString& dr
     return {};
 }
 
-template <class Char> CString CAudfPathFinder<Char>::ForDataFile(const CString& vifFile)
+template <class Char>
+CString CAudfPathFinder<Char>::ForDataFile(const CString& vifFile)
 {
     return vifFile.IsEmpty() ? CString() : PathOfModule<Char>(vifFile, vifFile);
 }

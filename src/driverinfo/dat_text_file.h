@@ -10,7 +10,8 @@ namespace kelv {
 
 // Reads the driver's model data file line by line, for the section in which keys repeat. The text is ASCII, and a
 // semicolon starts a comment even inside quotes.
-class CDatTextFile {
+class CDatTextFile
+{
 public:
     enum class ValueType { String = 1, Number = 4 }; // REG_SZ, REG_DWORD
 

@@ -6,7 +6,8 @@ namespace kelv {
 namespace {
 
 // Asks for the size, then for the data. Empty on failure.
-template <class Query> std::vector<BYTE> AskSpooler(Query query)
+template <class Query>
+std::vector<BYTE> AskSpooler(Query query)
 {
     DWORD needed = 0;
     query(nullptr, 0, &needed);

@@ -10,7 +10,8 @@
 namespace kelv {
 
 // What the spooler says of a printer driver.
-struct DriverRecord {
+struct DriverRecord
+{
     CString name;
     CString driverPath; // the driver's main file
     CString dataFile;

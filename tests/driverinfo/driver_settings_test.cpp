@@ -14,7 +14,8 @@ namespace {
 
 namespace spooler = standin::spooler;
 
-class DriverSettings : public testing::Test {
+class DriverSettings : public testing::Test
+{
 protected:
     void SetVifNameInRegistry(std::wstring_view unterminated)
     {

@@ -19,7 +19,8 @@ bool ModuleIsLoaded()
     return GetModuleHandleW(standin::kRegistryAccessModule) != nullptr;
 }
 
-class Redirection : public testing::Test {
+class Redirection : public testing::Test
+{
 protected:
     ~Redirection() override
     {

@@ -10,9 +10,11 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::string kHead = "[install]\r\nREGPATH = K, \"HKEY_LOCAL_MACHINE\\Key\" ; a comment\r\nREGENTER=K,\"any\",1\r\n";
+const std::string kHead =
+    "[install]\r\nREGPATH = K, \"HKEY_LOCAL_MACHINE\\Key\" ; a comment\r\nREGENTER=K,\"any\",1\r\n";
 
-class VifRegistry : public testing::Test {
+class VifRegistry : public testing::Test
+{
 protected:
     bool Load(const std::string& file)
     {
