@@ -1,5 +1,6 @@
 #include "common/system.h"
 
+#include "common/text_conversion.h"
 #include "platform/encoding.h"
 
 #include <algorithm>
@@ -28,14 +29,6 @@ BOOL CALLBACK FindWindowByPropProc(HWND window, LPARAM parameter)
     }
     search.result = candidate;
     return FALSE;
-}
-
-bool HasRightToLeftCharacter(const CString& text)
-{
-    std::vector<WORD> types(text.View().size());
-    return !text.IsEmpty() &&
-           GetStringTypeExW(LOCALE_SYSTEM_DEFAULT, CT_CTYPE2, text, text.GetLength(), types.data()) &&
-           std::ranges::find(types, C2_RIGHTTOLEFT) != types.end();
 }
 
 CString WidenTerminated(std::string_view text)
@@ -83,7 +76,7 @@ int CompareResStringsNoCaseFull(std::string_view a, std::string_view b)
 
 int ShowMessageBox(HWND owner, const wchar_t* text, const wchar_t* caption, UINT style)
 {
-    if (HasRightToLeftCharacter(text) || HasRightToLeftCharacter(caption))
+    if (ContainsRightToLeftText(text) || ContainsRightToLeftText(caption))
         style |= MB_RIGHT | MB_RTLREADING;
     return MessageBoxW(owner, text, caption, style);
 }

@@ -1,0 +1,74 @@
+#include "driverinfo/packed_cabinet.h"
+
+#include "platform/files.h"
+
+#include <setupapi.h>
+
+#include <string_view>
+
+namespace kelv {
+namespace {
+
+constexpr std::string_view kHeader = "NORVO";
+
+// Windows drops a component's trailing dots and blanks, so one made only of those is as suspect as "..". An empty one
+// means a rooted path, and a colon a drive or a stream.
+bool StaysInFolder(std::wstring_view name)
+{
+    for (size_t start = 0;;) {
+        const size_t separator = name.find_first_of(L"\\/", start);
+        const std::wstring_view component = name.substr(start, separator - start);
+        if (component.find_first_not_of(L". ") == component.npos || component.find(L':') != component.npos)
+            return false;
+        if (separator == name.npos)
+            return true;
+        start = separator + 1;
+    }
+}
+
+UINT ChooseTarget(const CabinetContext& context, FILE_IN_CABINET_INFO_W& entry)
+{
+    const std::wstring_view folder = context.targetFolder.View();
+    const std::wstring_view name = entry.NameInCabinet ? entry.NameInCabinet : L"";
+    if (!StaysInFolder(name) || folder.size() + name.size() >= std::size(entry.FullTargetName))
+        return FILEOP_SKIP;
+    size_t length = folder.copy(entry.FullTargetName, folder.size());
+    length += name.copy(entry.FullTargetName + length, name.size());
+    entry.FullTargetName[length] = L'\0';
+    return FILEOP_DOIT;
+}
+
+} // namespace
+
+std::optional<CString> CopyCabBodyToDat(const CString& packedFile, const CString& temporaryFolder)
+{
+    const auto packed = ReadFileBytes(packedFile);
+    if (!packed || !AsText(*packed).starts_with(kHeader))
+        return std::nullopt;
+    const CString name = FileNameOf(packedFile);
+    const int dot = name.ReverseFind(L'.');
+    const CString copy = temporaryFolder + (dot < 0 ? name : name.Left(dot)) + L".DAT";
+    if (!WriteFileBytes(copy, ByteSpan(*packed).subspan(kHeader.size())))
+        return std::nullopt;
+    return copy;
+}
+
+UINT CALLBACK CabinetFileCallback(void* context, UINT notification, UINT_PTR first, UINT_PTR)
+{
+    if (!context)
+        return ERROR_INVALID_PARAMETER;
+    if (notification != SPFILENOTIFY_FILEINCABINET)
+        return NO_ERROR;
+    if (!first)
+        return ERROR_INVALID_PARAMETER;
+    return ChooseTarget(*static_cast<const CabinetContext*>(context),
+                        *reinterpret_cast<FILE_IN_CABINET_INFO_W*>(first));
+}
+
+bool ExtractCabinet(const CString& cabinet, const CString& targetFolder)
+{
+    CabinetContext context{targetFolder};
+    return SetupIterateCabinetW(cabinet, 0, CabinetFileCallback, &context) != FALSE;
+}
+
+} // namespace kelv

@@ -1,0 +1,100 @@
+#include "driverinfo/utility_data.h"
+
+#include "driverinfo/packed_cabinet.h"
+#include "driverinfo/printer_identity.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+
+namespace kelv {
+namespace {
+
+constexpr const wchar_t* kRequiredFiles[] = {L"ErrorInfo.xml", L"InkInfo.xml", L"CommonInfo.xml", L"UTInfo.xml"};
+
+// The path of the file that a key names, in the folder of the file that holds the key.
+CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_t* key)
+{
+    wchar_t name[MAX_PATH] = {};
+    if (iniFile.IsEmpty() || section.IsEmpty() || !GetPrivateProfileStringW(section, key, L"", name, MAX_PATH, iniFile))
+        return {};
+    return JoinPath(FolderOf(iniFile), name);
+}
+
+CString FindCabinet(const CString& modelDataFile, const CString& modelId, const CString& printerName)
+{
+    const CString cabinet = FileNamedBy(modelDataFile, modelId, L"DEPEND_CAB_NAME");
+    return cabinet.IsEmpty() ? FileNamedBy(GetPrinterVifFileName(printerName), L"Utility", L"DependCabName") : cabinet;
+}
+
+bool CreateHiddenFolder(const CString& folder)
+{
+    if (!CreateFolders(folder))
+        return false;
+    const DWORD attributes = GetFileAttributesW(folder);
+    if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_HIDDEN))
+        SetFileAttributesW(folder, attributes | FILE_ATTRIBUTE_HIDDEN);
+    return true;
+}
+
+} // namespace
+
+CString UtilityDataFolder(const CString& baseFolder, const CString& driverName)
+{
+    return JoinPath(baseFolder, L"NORVO\\" + driverName + L"\\UT\\");
+}
+
+bool HasFileMatch(const CString& pattern)
+{
+    WIN32_FIND_DATAW found{};
+    const UniqueFind search(FindFirstFileW(pattern, &found));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.Get(), &found)) {
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            return true;
+    }
+    return false;
+}
+
+bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
+{
+    const CString folder = UtilityDataFolder(baseFolder, driverName);
+    return !folder.IsEmpty() &&
+           std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) { return HasFileMatch(folder + file); });
+}
+
+bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
+                        const CString& modelId, const CString& printerName)
+{
+    if (baseFolder.IsEmpty() || driverName.IsEmpty() || printerName.IsEmpty())
+        return false;
+    const CString folder = UtilityDataFolder(baseFolder, driverName);
+    const CString temporaryFolder = TempFolder();
+    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)))
+        return false;
+    const auto cabinet = CopyCabBodyToDat(FindCabinet(modelDataFile, modelId, printerName), temporaryFolder);
+    if (!cabinet)
+        return false;
+    const bool extracted = ExtractCabinet(*cabinet, folder);
+    DeleteFileW(*cabinet);
+    return extracted;
+}
+
+std::optional<CString> GetUtilityDataPath(const CString& driverName, const CString& modelId,
+                                          const CString& modelDataFile, const CString& printerName)
+{
+    const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
+    if (driverName.IsEmpty() || commonData.IsEmpty())
+        return std::nullopt;
+    for (const CString& base : {commonData, TempFolder()}) {
+        if (IsUtilityDataComplete(base, driverName) ||
+            PrepareUtilityData(base, driverName, modelDataFile, modelId, printerName)) {
+            const CString folder = UtilityDataFolder(base, driverName);
+            return folder.GetLength() <= MAX_PATH ? std::optional(folder) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace kelv

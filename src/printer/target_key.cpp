@@ -1,0 +1,160 @@
+#include "printer/target_key.h"
+
+#include "common/open_printer.h"
+#include "common/registry.h"
+#include "common/spooler_query.h"
+#include "driverinfo/install_paths.h"
+#include "driverinfo/printer_identity.h"
+#include "platform/format.h"
+#include "platform/guard.h"
+#include "platform/module.h"
+
+#include <climits>
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kNameValue[] = L"Name";
+constexpr wchar_t kSettingValue[] = L"Setting";
+constexpr DWORD kSettingBeingDeleted = 255;
+constexpr DWORD kFirstTimer = 10;
+constexpr DWORD kLongestNameBytes = MAX_PATH * sizeof(wchar_t);
+
+CString PathOf(TargetList list)
+{
+    return list == TargetList::Local ? kLocalTargetList : kNetworkTargetList;
+}
+
+// All at once, since deleting a key renumbers the others. Nothing when the list cannot be opened.
+std::optional<std::vector<CString>> TargetKeysOf(TargetList list)
+{
+    const CRegistry key(HKEY_CURRENT_USER, PathOf(list));
+    if (!key.IsOpen())
+        return std::nullopt;
+    std::vector<CString> paths;
+    for (CString name = key.EnumSubKeys(0); !name.IsEmpty(); name = key.EnumSubKeys(static_cast<DWORD>(paths.size())))
+        paths.push_back(PathOf(list) + L'\\' + name);
+    return paths;
+}
+
+CString PrinterNameIn(const CRegistry& targetKey)
+{
+    return targetKey.QueryStringValue(kNameValue, {}, kLongestNameBytes);
+}
+
+bool IsPrinterGone(const CString& printerName)
+{
+    const OpenedPrinter printer(printerName);
+    if (!printer)
+        return printer.Result() == OpenPrinterResult::SpoolerRefused && printer.Error() == ERROR_INVALID_PRINTER_NAME;
+    const auto info = ReadPrinterInfo(printer.Get());
+    return info && (CString(info->pDriverName).IsEmpty() || CString(info->pPrintProcessor).IsEmpty());
+}
+
+bool IsStale(const CString& targetKey, TargetList list)
+{
+    const CRegistry key(HKEY_CURRENT_USER, targetKey);
+    const CString name = PrinterNameIn(key);
+    return key.IsOpen() && (name.IsEmpty() || (list == TargetList::Local && IsPrinterGone(name)));
+}
+
+bool WriteFirstValues(CRegistry& key, const CString& printerName)
+{
+    if (!key.SetStringValue(kNameValue, printerName))
+        return false;
+    key.SetDWORDValue(kSettingValue, 0);
+    key.SetDWORDValue(L"Timer", kFirstTimer);
+    return key.QueryDWORDValue(kSettingValue) == 0;
+}
+
+int CallDefaultWriter(const CString& localName, const CString& networkName, const CString& modelId)
+{
+    const CString driverName = GetPrinterDriverName(localName);
+    const UniqueModule module = LoadModule(GetPrnDllPath({driverName, modelId, localName}));
+    if (!module)
+        return kDefaultWriterNotLoaded;
+    int (*write)(const wchar_t* printer, const wchar_t* driver, const wchar_t* port, const wchar_t* model,
+                 const wchar_t* modelDataFile, int, int, int) = nullptr;
+    if (!FindEntry(module.Get(), "PrSetRegDefaultValue", write))
+        return kDefaultWriterLacksExport;
+    constexpr int kWriterFailed = 1;
+    return CallEntry(kWriterFailed, write, localName, driverName, networkName, modelId, nullptr, 0, 0, 0);
+}
+
+} // namespace
+
+std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList list)
+{
+    for (const CString& path : TargetKeysOf(list).value_or(std::vector<CString>{})) {
+        const CRegistry key(HKEY_CURRENT_USER, path);
+        const DWORD size = key.GetValueSize(kNameValue);
+        if (size > 0 && size <= kLongestNameBytes && PrinterNameIn(key).EqualsNoCase(printerName))
+            return path;
+    }
+    return std::nullopt;
+}
+
+std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList list)
+{
+    // Only the registry can say that a key is new, so two writers never share a number.
+    for (int number = 0; number < INT_MAX; ++number) {
+        const CString path = FormatText(L"%s\\P%016d", PathOf(list), number);
+        CRegistry key;
+        if (key.Create(HKEY_CURRENT_USER, path))
+            return WriteFirstValues(key, printerName) ? std::optional(path) : std::nullopt;
+        if (!key.IsOpen())
+            break;
+    }
+    return std::nullopt;
+}
+
+bool DeleteTargetPrinter(const CString& targetKey)
+{
+    if (targetKey.IsEmpty())
+        return false;
+    CRegistry(HKEY_CURRENT_USER, targetKey, CRegistry::Mode::Open, KEY_ALL_ACCESS)
+        .SetDWORDValue(kSettingValue, kSettingBeingDeleted);
+    return DeleteTargetKeyTree(targetKey);
+}
+
+bool DeleteTargetKeyTree(const CString& keyPath)
+{
+    // An empty path would name all of the user's settings.
+    return !keyPath.IsEmpty() && RegDeleteTreeW(HKEY_CURRENT_USER, keyPath) == ERROR_SUCCESS;
+}
+
+bool CleanupTargetPrinterLists()
+{
+    for (const TargetList list : {TargetList::Local, TargetList::Network}) {
+        const auto keys = TargetKeysOf(list);
+        if (!keys)
+            return false;
+        for (const CString& key : *keys) {
+            if (IsStale(key, list))
+                DeleteTargetPrinter(key);
+        }
+    }
+    return true;
+}
+
+TargetKeyResult SetTargetPrinterDefaults(const CString& localName, const CString& networkName, const CString& modelId,
+                                         TargetList list)
+{
+    CleanupTargetPrinterLists();
+    const auto path = AddTargetPrinter(list == TargetList::Local ? localName : networkName, list);
+    if (!path)
+        return {.code = kTargetKeyNotMade, .list = list};
+    const int code = CallDefaultWriter(localName, networkName, modelId);
+    return {.code = code, .path = *path, .list = list, .created = code == 0};
+}
+
+TargetKeyResult EnsureTargetPrnKey(const CString& localName, const CString& networkName, const CString& modelId)
+{
+    const bool isNetwork = localName.IsEmpty() && !networkName.IsEmpty();
+    const TargetList list = isNetwork ? TargetList::Network : TargetList::Local;
+    if (const auto path = GetTargetPrnKey(isNetwork ? networkName : localName, list))
+        return {.path = *path, .list = list};
+    return SetTargetPrinterDefaults(localName, networkName, modelId, list);
+}
+
+} // namespace kelv
