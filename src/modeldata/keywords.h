@@ -4,71 +4,60 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 // The words of the model files as numbers. Unless a function says otherwise, an
 // unknown word gives 0.
 
 namespace kelv {
 
-enum class PrinterCategory : std::uint32_t {
-  Unknown,
-  Consumer,
-  MiniPhoto,
-  Lfp,
-  LfpA3,
-  Bij,
-  BijPro
-};
+enum class PrinterCategory : std::uint32_t { Unknown, Consumer, MiniPhoto, Lfp, LfpA3, Bij, BijPro };
 
 // The field of the status reply in which a model reports its paper path.
-enum class PaperPathInfoType : std::uint32_t {
-  PaperJamInfo35h,
-  PaperPathInfo06h
-};
+enum class PaperPathInfoType : std::uint32_t { PaperJamInfo35h, PaperPathInfo06h };
 
 enum class CountryType : std::uint32_t { Common, Japan, Worldwide };
 
 // The colour index of a cartridge whose colour is not known.
 inline constexpr std::uint32_t kUnknownCartridgeColor = 21;
 
-PrinterCategory ConvertPrinterModel(std::wstring_view keyword);
-PaperPathInfoType ConvertPaperPathInfoType(std::wstring_view keyword);
-CountryType ConvertCountryType(std::wstring_view keyword);
+PrinterCategory ConvertPrinterModel(const CString& keyword);
+PaperPathInfoType ConvertPaperPathInfoType(const CString& keyword);
+CountryType ConvertCountryType(const CString& keyword);
 
 // The number in an "ID_PICBIT_" key.
-std::uint32_t ConvertPicBit(std::wstring_view keyword);
+std::uint32_t ConvertPicBit(const CString& keyword);
 
 // The string resource that names an item of the monitoring preferences.
-std::uint32_t ConvertMonitorStringID(std::wstring_view keyword);
+std::uint32_t ConvertMonitorStringID(const CString& keyword);
 
 // The number of a dialog button from its text key, and back; a number without a
 // key gives an empty text.
-std::uint32_t ConvertWindowsBtnNo(std::wstring_view keyword);
+std::uint32_t ConvertWindowsBtnNo(const CString& keyword);
 CString ReverseConvertWindowsBtnNo(std::uint32_t button);
 
 // The picture of a status from its colour letter; nothing for an unknown
 // letter.
-std::optional<std::uint32_t> ConvertImage(std::wstring_view keyword);
+std::optional<std::uint32_t> ConvertImage(const CString& keyword);
 
 // The string resource of a cartridge message.
-std::uint32_t ConvertCartStringID(std::wstring_view keyword);
+std::uint32_t ConvertCartStringID(const CString& keyword);
 
 // The colour index of the cartridge tables; kUnknownCartridgeColor for an
 // unknown word.
-std::uint32_t ConvertCartridgeNum(std::wstring_view keyword);
+std::uint32_t ConvertCartridgeNum(const CString& keyword);
 
 // The low 16 bits of a decimal number.
-std::uint16_t ConvertDecimalToWord(const CString &text);
+std::uint16_t ConvertDecimalToWord(const CString& text);
 
-struct ConvertedByte {
-  std::uint8_t value = 0;
-  bool valid = false;
+struct ConvertedByte
+{
+    std::uint8_t value = 0;
+    bool valid = false;
 };
 
 // The first two characters as hexadecimal digits, with "XX" for 255. When only
 // the second one is wrong, the invalid result still holds the first as its high
 // half.
-ConvertedByte ConvertStringToByte(std::wstring_view text);
+ConvertedByte ConvertStringToByte(const CString& text);
 
 } // namespace kelv

@@ -2,8 +2,6 @@
 
 #include "platform/cstring.h"
 
-#include <windows.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -16,74 +14,61 @@ namespace kelv {
 // Thrown when MSXML fails on a document that it has loaded, which no content
 // can cause. Readers let it pass; whoever starts a pass over a document catches
 // it and traces the line.
-struct XmlReadError {
-  const wchar_t *traceLine;
-};
-
-// COM on the calling thread for as long as the object lives. It must outlive
-// every document and node.
-class ComApartment {
-public:
-  ComApartment();
-  ~ComApartment();
-  ComApartment(const ComApartment &) = delete;
-  ComApartment &operator=(const ComApartment &) = delete;
-
-  // Also true on a thread that had already joined an apartment of another kind.
-  bool IsUsable() const;
-
-private:
-  HRESULT m_result;
+struct XmlReadError
+{
+    const wchar_t* traceLine;
 };
 
 // One node of a loaded document: an element, a comment ("#comment") or a text
 // ("#text"). Copies share the node.
-class XmlNode {
+class XmlNode
+{
 public:
-  // Takes over the caller's reference.
-  explicit XmlNode(IXMLDOMNode *node);
+    // Takes over the caller's reference.
+    explicit XmlNode(IXMLDOMNode* node);
 
-  CString Name() const;
+    CString Name() const;
 
-  // All text inside the node. Never ask it of a large element that only groups
-  // others: it visits all of them.
-  CString Text() const;
+    // All text inside the node. Never ask it of a large element that only groups
+    // others: it visits all of them.
+    CString Text() const;
 
-  // Every child in document order, comments and texts included; white space
-  // between elements makes no node.
-  std::vector<XmlNode> Children() const;
+    // Every child in document order, comments and texts included; white space
+    // between elements makes no node.
+    std::vector<XmlNode> Children() const;
 
-  // The value of an attribute; nothing when the node has none of that name.
-  std::optional<CString> GetAttributeByKey(const wchar_t *name) const;
+    // The value of an attribute; nothing when the node has none of that name.
+    std::optional<CString> GetAttributeByKey(const wchar_t* name) const;
 
 private:
-  std::shared_ptr<IXMLDOMNode> m_node;
+    std::shared_ptr<IXMLDOMNode> m_node;
 };
 
 using XmlNodeList = std::vector<XmlNode>;
 
 // An MSXML document that loads synchronously and never fetches an external
 // entity or DTD.
-class XmlDocument {
+class XmlDocument
+{
 public:
-  // Nothing when MSXML is not available. Needs a ComApartment.
-  static std::optional<XmlDocument> Create();
+    // Nothing when MSXML is not available. A ComApartment must outlive the document and its nodes.
+    static std::optional<XmlDocument> Create();
 
-  // False for an empty path and for a file that is missing, unreadable or not
-  // well formed.
-  bool LoadInfoFile(const CString &path);
+    // False for an empty path and for a file that is missing, unreadable or not
+    // well formed.
+    bool LoadInfoFile(const CString& path);
 
-  // The document element.
-  std::optional<XmlNode> Root() const;
+    // The document element.
+    std::optional<XmlNode> Root() const;
 
-  // The children of the first element of that name, in document order and at
-  // any depth.
-  std::optional<XmlNodeList> MoveToNodeEx(const CString &tagName) const;
+    // The children of the first element of that name, in document order and at
+    // any depth.
+    std::optional<XmlNodeList> MoveToNodeEx(const CString& tagName) const;
 
 private:
-  explicit XmlDocument(IXMLDOMDocument *document);
+    explicit XmlDocument(IXMLDOMDocument* document);
 
-  std::shared_ptr<IXMLDOMDocument> m_document;
+    std::shared_ptr<IXMLDOMDocument> m_document;
 };
 
 } // namespace kelv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "modeldata/xml_node.h"
+#include "platform/numbers.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+
+// Fills a record from an element's children, driven by a table that has a row for each child's name.
+
+namespace kelv {
+
+template <typename Record>
+struct ElementRule
+{
+    std::wstring_view name;
+    bool (*read)(const XmlNode& element, Record& record); // False stops the walk.
+};
+
+// Applies the rules in document order, so a repeated value ends as the last one. Unknown names are passed over.
+template <typename Record, std::size_t Count>
+bool ReadElements(const XmlNodeList& elements, const ElementRule<Record> (&rules)[Count], Record& record)
+{
+    return std::ranges::all_of(elements, [&](const XmlNode& element) {
+        const CString name = element.Name();
+        const auto rule = std::ranges::find(rules, name.View(), &ElementRule<Record>::name);
+        return rule == std::end(rules) || rule->read(element, record);
+    });
+}
+
+// The readers for the rules.
+namespace element {
+
+// Stores what Convert makes of the element's text. A narrower member keeps the low bits.
+template <auto Member, auto Convert, typename Record>
+bool Converted(const XmlNode& element, Record& record)
+{
+    record.*Member = static_cast<std::remove_reference_t<decltype(record.*Member)>>(Convert(element.Text()));
+    return true;
+}
+
+template <auto Member, typename Record>
+bool Text(const XmlNode& element, Record& record)
+{
+    record.*Member = element.Text();
+    return true;
+}
+
+template <auto Member, typename Record>
+bool Decimal(const XmlNode& element, Record& record)
+{
+    return Converted<Member, [](const CString& text) { return ParseInt(text); }>(element, record);
+}
+
+template <auto Member, typename Record>
+bool Hexadecimal(const XmlNode& element, Record& record)
+{
+    return Converted<Member, [](const CString& text) { return ParseInt(text, 16); }>(element, record);
+}
+
+// An element whose children fill the same record.
+template <const auto& Rules, typename Record>
+bool Group(const XmlNode& element, Record& record)
+{
+    return ReadElements(element.Children(), Rules, record);
+}
+
+} // namespace element
+} // namespace kelv
