@@ -35,6 +35,10 @@ public:
     // Opens a key under HKEY_LOCAL_MACHINE; an access of 0 is KEY_READ.
     bool Open(const CString& subKey, REGSAM access = 0);
     void CloseKey();
+
+    CString FirstSubKey() const { return EnumSubKeys(0); }
+    bool DeleteBrsFileName() { return DeleteValue(L"BRSFileName"); }
+    DWORD QueryCheckProxySetting() const { return QueryDWORDValue(L"CheckProxySetting"); }
 };
 
 // Turns redirection on, and off again at the end of the scope unless somebody

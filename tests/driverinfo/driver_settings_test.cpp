@@ -7,7 +7,7 @@
 #include "standins/driver/driver_package.h"
 #include "standins/spooler/spooler.h"
 
-#include <gtest/gtest.h>
+#include "support/rig.h"
 
 namespace kelv {
 namespace {

@@ -1,6 +1,6 @@
 #include "driverinfo/locked_ptr_list.h"
 
-#include <gtest/gtest.h>
+#include "support/rig.h"
 
 #include <thread>
 

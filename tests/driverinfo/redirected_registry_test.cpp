@@ -5,7 +5,7 @@
 #include "driverinfo/vif_file.h"
 #include "standins/driver/driver_package.h"
 
-#include <gtest/gtest.h>
+#include "support/rig.h"
 
 #include <optional>
 
@@ -34,27 +34,27 @@ protected:
 
 TEST_F(Redirection, ValuesGoToTheModuleOnlyWhileItIsOn)
 {
-    ASSERT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Create).SetDWORDValue(L"Number", 1));
+    ASSERT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Create).SetDWORDValue(L"CheckProxySetting", 1));
     {
         const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
         ASSERT_EQ(redirection.Result(), RedirectResult::On);
         QOAUDFRegistry key;
         EXPECT_FALSE(key.Open(kKey));
         EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, kKey, KEY_ALL_ACCESS));
-        EXPECT_TRUE(key.SetDWORDValue(L"Number", 2));
-        EXPECT_TRUE(key.SetStringValue(L"Text", L"text"));
-        EXPECT_STREQ(key.QueryStringValue(L"Text", L"").GetString(), L"text");
-        EXPECT_TRUE(key.DeleteValue(L"Text"));
-        EXPECT_STREQ(key.EnumValue(0).GetString(), L"Number");
+        EXPECT_TRUE(key.SetDWORDValue(L"CheckProxySetting", 2));
+        EXPECT_TRUE(key.SetStringValue(L"BRSFileName", L"text"));
+        EXPECT_STREQ(key.QueryStringValue(L"BRSFileName", L"").GetString(), L"text");
+        EXPECT_TRUE(key.DeleteBrsFileName());
+        EXPECT_STREQ(key.EnumValue(0).GetString(), L"CheckProxySetting");
 
         QOAUDFRegistry(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\a\\b\\c", CRegistry::Mode::Create).CloseKey();
-        EXPECT_STREQ(key.EnumSubKeys(0).GetString(), L"a");
+        EXPECT_STREQ(key.FirstSubKey().GetString(), L"a");
         EXPECT_TRUE(key.DeleteKeyTree(L"a"));
-        EXPECT_TRUE(key.EnumSubKeys(0).IsEmpty());
+        EXPECT_TRUE(key.FirstSubKey().IsEmpty());
     }
     EXPECT_FALSE(ModuleIsLoaded());
-    EXPECT_EQ(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey).QueryDWORDValue(L"Number"), 1u);
-    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(kKey).c_str()).QueryDWORDValue(L"Number"), 2u);
+    EXPECT_EQ(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey).QueryCheckProxySetting(), 1u);
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(kKey).c_str()).QueryDWORDValue(L"CheckProxySetting"), 2u);
 }
 
 TEST_F(Redirection, AScopeLeavesItOnForWhoeverElseNeedsIt)

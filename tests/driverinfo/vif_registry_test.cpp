@@ -3,7 +3,7 @@
 #include "driverinfo/dat_text_file.h"
 #include "standins/driver/driver_package.h"
 
-#include <gtest/gtest.h>
+#include "support/rig.h"
 
 namespace kelv {
 namespace {
