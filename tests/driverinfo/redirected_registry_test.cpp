@@ -34,7 +34,8 @@ protected:
 
 TEST_F(Redirection, ValuesGoToTheModuleOnlyWhileItIsOn)
 {
-    ASSERT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Create).SetDWORDValue(L"CheckProxySetting", 1));
+    ASSERT_TRUE(
+        QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Create).SetDWORDValue(L"CheckProxySetting", 1));
     {
         const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
         ASSERT_EQ(redirection.Result(), RedirectResult::On);
@@ -54,7 +55,8 @@ TEST_F(Redirection, ValuesGoToTheModuleOnlyWhileItIsOn)
     }
     EXPECT_FALSE(ModuleIsLoaded());
     EXPECT_EQ(QOAUDFRegistry(HKEY_LOCAL_MACHINE, kKey).QueryCheckProxySetting(), 1u);
-    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(kKey).c_str()).QueryDWORDValue(L"CheckProxySetting"), 2u);
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(kKey).c_str()).QueryDWORDValue(L"CheckProxySetting"),
+              2u);
 }
 
 TEST_F(Redirection, AScopeLeavesItOnForWhoeverElseNeedsIt)
