@@ -10,8 +10,9 @@
 namespace kelv {
 namespace {
 
-// The version-independent DOMDocument class.
+// The version-independent DOMDocument class, and IXMLDOMDocument.
 constexpr CLSID kDomDocumentClass = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+constexpr IID kDomDocumentInterface = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
 struct Releaser
 {
@@ -90,7 +91,9 @@ XmlDocument::XmlDocument(IXMLDOMDocument* document) : m_document(document, Relea
 std::optional<XmlDocument> XmlDocument::Create()
 {
     IXMLDOMDocument* created = nullptr;
-    if (FAILED(CoCreateInstance(kDomDocumentClass, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&created))) || !created)
+    const HRESULT result = CoCreateInstance(kDomDocumentClass, nullptr, CLSCTX_INPROC_SERVER, kDomDocumentInterface,
+                                            reinterpret_cast<void**>(&created));
+    if (FAILED(result) || !created)
         return std::nullopt;
     XmlDocument document(created);
     if (FAILED(created->put_async(VARIANT_FALSE)) || FAILED(created->put_resolveExternals(VARIANT_FALSE)))
