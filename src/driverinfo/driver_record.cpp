@@ -1,27 +1,15 @@
 #include "driverinfo/driver_record.h"
 
-#include <winspool.h>
+#include "common/spooler_query.h"
 
 namespace kelv {
 namespace {
 
-// Asks for the size, then for the data. Empty on failure.
-template <class Query>
-std::vector<BYTE> AskSpooler(Query query)
-{
-    DWORD needed = 0;
-    query(nullptr, 0, &needed);
-    std::vector<BYTE> records(needed);
-    if (records.empty() || !query(records.data(), needed, &needed))
-        return {};
-    return records;
-}
-
 // Both levels begin with the members of level 2.
-DriverRecord RecordAt(const std::vector<BYTE>& records, DriverInfoLevel level, size_t index)
+DriverRecord RecordAt(const SpoolerRecords<BYTE>& records, DriverInfoLevel level, size_t index)
 {
     const size_t size = level == DriverInfoLevel::Two ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
-    const auto& info = reinterpret_cast<const DRIVER_INFO_2W&>(records[index * size]);
+    const auto& info = reinterpret_cast<const DRIVER_INFO_2W&>(records.Get()[index * size]);
     return {info.pName, info.pDriverPath, info.pDataFile};
 }
 
@@ -31,10 +19,10 @@ std::optional<DriverRecord> ReadDriverRecord(HANDLE printer, DriverInfoLevel lev
 {
     if (!printer)
         return std::nullopt;
-    const auto record = AskSpooler([&](BYTE* buffer, DWORD size, DWORD* needed) {
+    const auto record = QuerySpooler<BYTE>([&](BYTE* buffer, DWORD size, DWORD* needed) {
         return GetPrinterDriverW(printer, nullptr, static_cast<DWORD>(level), buffer, size, needed);
     });
-    if (record.empty())
+    if (!record)
         return std::nullopt;
     return RecordAt(record, level, 0);
 }
@@ -42,11 +30,11 @@ std::optional<DriverRecord> ReadDriverRecord(HANDLE printer, DriverInfoLevel lev
 std::vector<DriverRecord> InstalledDrivers(DriverInfoLevel level)
 {
     DWORD count = 0;
-    const auto records = AskSpooler([&](BYTE* buffer, DWORD size, DWORD* needed) {
+    const auto records = QuerySpooler<BYTE>([&](BYTE* buffer, DWORD size, DWORD* needed) {
         return EnumPrinterDriversW(nullptr, nullptr, static_cast<DWORD>(level), buffer, size, needed, &count);
     });
     std::vector<DriverRecord> drivers;
-    for (DWORD index = 0; index < count && !records.empty(); ++index)
+    for (DWORD index = 0; index < count && records; ++index)
         drivers.push_back(RecordAt(records, level, index));
     return drivers;
 }
