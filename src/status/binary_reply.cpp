@@ -1,0 +1,87 @@
+#include "platform/byte_reader.h"
+#include "status/reply_decoder.h"
+#include "status/reply_fields.h"
+
+namespace kelv {
+namespace {
+
+constexpr std::size_t kFieldHeaderSize = 2;
+
+// Walks the field area, whose stated size need not agree with what was received.
+class FieldWalk
+{
+public:
+    explicit FieldWalk(ByteSpan reply)
+    {
+        ByteReader reader(reply);
+        if (reader.Skip(kBinaryReplyHeader.size())) {
+            m_statedSize = reader.LittleEndian16().value_or(0);
+            m_received = reader.Rest();
+        }
+    }
+
+    bool AtEnd() const { return m_position >= m_statedSize; }
+
+    // Nothing when the reply is cut off before the field's data.
+    std::optional<ReplyField> Current() const
+    {
+        ByteReader reader(m_received);
+        if (!reader.Skip(m_position))
+            return std::nullopt;
+        const auto id = reader.Byte();
+        const auto length = reader.Byte();
+        if (!id || !length)
+            return std::nullopt;
+        return ReplyField{*id, *length, m_position + kFieldHeaderSize, reader.Rest()};
+    }
+
+    void Advance(std::size_t dataSize) { m_position += kFieldHeaderSize + dataSize; }
+
+private:
+    ByteSpan m_received;
+    std::size_t m_statedSize = 0;
+    std::size_t m_position = 0;
+};
+
+} // namespace
+
+ReplyForm FormOfReply(ByteSpan reply)
+{
+    if (AsText(reply).starts_with(kBinaryReplyHeader))
+        return ReplyForm::Binary;
+    return AsText(reply).starts_with(kTextReplyHeader) ? ReplyForm::Text : ReplyForm::Unknown;
+}
+
+bool ConvertBinaryStatus(QO_PRINTER_STATUS& record, ByteSpan reply, const ReplyContext& context)
+{
+    bool hasStatus = false;
+    for (FieldWalk walk(reply); !walk.AtEnd();) {
+        const auto field = walk.Current();
+        const auto size = field ? DecodeField(record, *field, context) : std::nullopt;
+        if (!size)
+            return false;
+        hasStatus = hasStatus || field->id == kStatusFieldId;
+        walk.Advance(*size);
+    }
+    return hasStatus;
+}
+
+std::optional<std::uint8_t> FindStatusCode(ByteSpan reply, const ReplyTrace& trace)
+{
+    for (FieldWalk walk(reply); !walk.AtEnd();) {
+        const auto field = walk.Current();
+        if (!field)
+            break;
+        if (field->id == kStatusFieldId) {
+            const auto codes = ByteReader(field->rest).Take(field->length);
+            if (!codes)
+                break;
+            return codes->empty() ? 0 : codes->back();
+        }
+        trace(L"pStatus[iIndex] = %x\r\n", field->id, 0, 0);
+        walk.Advance(field->length);
+    }
+    return std::nullopt;
+}
+
+} // namespace kelv

@@ -1,0 +1,72 @@
+#include "status/status_decoding.h"
+
+#include "app/application.h"
+#include "app/model_manager.h"
+#include "common/trace_log.h"
+#include "modeldata/load_depend_xml.h"
+#include "status/reply_decoder.h"
+#include "status/status_record.h"
+
+namespace kelv {
+namespace {
+
+ReplyTrace TraceInto(const CNestLog& log)
+{
+    return [&log](const wchar_t* format, int first, int second, int third) { log.Write(format, first, second, third); };
+}
+
+void TraceReply(const CNestLog& log, ByteSpan reply)
+{
+    log.Write(L"iBuffSize = %d\n", reply.size());
+    TraceBinaryStatusReply(log, reply);
+}
+
+ReplyContext ContextOfModel(const CNestLog& log)
+{
+    ReplyContext context{
+        .rollPaperAlert = GetDependInfoValueByIndex(kRollPaperAlertIndex) != 0,
+        .discTrayAlert = GetDependInfoValueByIndex(kTrayPositionAlertIndex) != 0,
+        .feederTrayAlert = GetDependInfoValueByIndex(kTrayPosition2AlertIndex) != 0,
+        .trace = TraceInto(log),
+    };
+    for (const auto& row : GetPrinterDependInfoManager().cartColorCodes)
+        context.inks.push_back({row.byCartCodeInfo, row.byColorCodeInfo});
+    if (const CLoadDependXml* xml = GetApp().XmlData()) {
+        const PrinterCategory category = xml->commonInfo.PRINTER_MODEL;
+        context.largeFormat = category == PrinterCategory::Lfp || category == PrinterCategory::LfpA3;
+        context.secondInkView = xml->GetICViewType2() != 0;
+    }
+    return context;
+}
+
+} // namespace
+
+bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply)
+{
+    const CNestLog outer(L"CStatusInfo::ConvertStatusInfo");
+    record.Reset();
+    const ReplyForm form = FormOfReply(reply);
+    if (form == ReplyForm::Binary) {
+        const CNestLog log(L"CStatusInfo::ConvertBinaryStatus");
+        TraceReply(log, reply);
+        return ConvertBinaryStatus(record, reply, ContextOfModel(log));
+    }
+    if (form == ReplyForm::Text) {
+        const CNestLog log(L"CStatusInfo::ConvertAsciiStatus");
+        return ConvertAsciiStatus(record, reply, {.trace = TraceInto(log)});
+    }
+    return false;
+}
+
+std::optional<std::uint8_t> GetStatusCode(ByteSpan reply)
+{
+    const CNestLog log(L"CStatusInfo::GetStatusCode");
+    TraceReply(log, reply);
+    if (reply.empty())
+        log.Write(L"paramater error");
+    const auto code = FindStatusCode(reply, TraceInto(log));
+    log.Write(L"bRet = %d\r\n", code.has_value());
+    return code;
+}
+
+} // namespace kelv

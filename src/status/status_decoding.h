@@ -1,0 +1,20 @@
+#pragma once
+
+// Decodes the status replies of the printer that the process serves, with trace lines.
+
+#include "platform/byte_reader.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace kelv {
+
+struct QO_PRINTER_STATUS;
+
+// Resets the record and fills it from a binary or a text reply. On failure it keeps what was decoded up to there.
+bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply);
+
+// The status code of a binary reply. It needs no model data.
+std::optional<std::uint8_t> GetStatusCode(ByteSpan reply);
+
+} // namespace kelv
