@@ -18,13 +18,16 @@ std::vector<File> Files()
 {
     return {
         {L"kelv.dll", L"kelv.dll"},
+        {kResourceModule, L"resources_en.dll"},
+        {kRightToLeftResourceModule, L"resources_rtl.dll"},
+        {kStringsFile, L"strings_en.txt"},
         {kRegistryAccessModule, L"registry_access.dll"},
     };
 }
 
 std::vector<const wchar_t*> ImageFolders()
 {
-    return {};
+    return {L"images"};
 }
 
 std::vector<ImageValue> ImageValues()
@@ -56,13 +59,11 @@ std::vector<IniKey> VifKeys()
 std::vector<IniKey> ProfileKeys()
 {
     return {
-        {L"Language", L"English", L"09,01"},
-        {L"English", L"ResDll", kResourceModule},
+        {L"Language", L"English", L"09,01"},        {L"English", L"ResDll", kResourceModule},
         {L"English", L"Strings", kStringsFile},
 
-        {kModel, L"PrnDll", L"kelv.dll"},
-        {kModel, L"DEPEND_CAB_NAME", kCabinetFile},
-        {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
+        {kModel, L"PrnDll", L"kelv.dll"},           {kModel, L"BmpDll", kResourceModule},
+        {kModel, L"DEPEND_CAB_NAME", kCabinetFile}, {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
     };
 }
 

@@ -43,6 +43,8 @@ struct IniKey
 inline constexpr wchar_t kVifFile[] = L"K_DRIVER.VIF";
 inline constexpr wchar_t kModelDataFile[] = L"K_MODELS.DAT";
 inline constexpr wchar_t kResourceModule[] = L"K_RES_EN.DLL";
+// Installed too, but used only when a test makes it the "ResDll" of the profile.
+inline constexpr wchar_t kRightToLeftResourceModule[] = L"K_RES_RL.DLL";
 inline constexpr wchar_t kStringsFile[] = L"K_STR_EN.TXT";
 
 std::vector<File> Files();

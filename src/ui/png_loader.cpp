@@ -1,0 +1,121 @@
+#include "ui/png_loader.h"
+
+#include "platform/files.h"
+
+#include <png.h>
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace kelv {
+namespace {
+
+constexpr png_uint_32 kMaxSide = 4096;
+constexpr double kScreenGamma = 2.2;
+constexpr double kDefaultFileGamma = 0.45455;
+
+[[noreturn]] void OnError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+// libpng leaves by longjmp. Each step that can fail is therefore a function whose frame holds nothing to destroy.
+class PngReader : Pinned
+{
+public:
+    explicit PngReader(FILE* file)
+        : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning)),
+          m_info(png_create_info_struct(m_png))
+    {
+        png_init_io(m_png, file);
+    }
+    ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+
+    // Afterwards the rows will come as 8-bit BGR or BGRA.
+    bool ReadHeader()
+    {
+        if (!m_info)
+            return false;
+        if (setjmp(png_jmpbuf(m_png)))
+            return false;
+        png_set_user_limits(m_png, kMaxSide, kMaxSide);
+        png_read_info(m_png, m_info);
+        png_set_strip_16(m_png);
+        png_set_gray_to_rgb(m_png);
+        png_set_expand(m_png);
+        png_set_bgr(m_png);
+        png_set_packing(m_png);
+        png_set_interlace_handling(m_png);
+        double fileGamma = kDefaultFileGamma;
+        png_get_gAMA(m_png, m_info, &fileGamma);
+        png_set_gamma(m_png, kScreenGamma, fileGamma);
+        png_read_update_info(m_png, m_info);
+        return true;
+    }
+
+    bool ReadRows(png_bytepp rows)
+    {
+        if (setjmp(png_jmpbuf(m_png)))
+            return false;
+        png_read_image(m_png, rows);
+        png_read_end(m_png, nullptr);
+        return true;
+    }
+
+    BITMAPINFO Format() const
+    {
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof format.bmiHeader;
+        format.bmiHeader.biWidth = static_cast<LONG>(png_get_image_width(m_png, m_info));
+        format.bmiHeader.biHeight = static_cast<LONG>(png_get_image_height(m_png, m_info));
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = png_get_channels(m_png, m_info) * png_get_bit_depth(m_png, m_info);
+        format.bmiHeader.biCompression = BI_RGB;
+        return format;
+    }
+
+private:
+    png_structp m_png;
+    png_infop m_info;
+};
+
+// Where the image's rows, from the top, lie in a bottom-up DIB.
+std::vector<png_bytep> RowsOf(const BITMAPINFOHEADER& header, void* bits)
+{
+    const size_t stride = (static_cast<size_t>(header.biBitCount) * header.biWidth + 31) / 32 * 4;
+    std::vector<png_bytep> rows(header.biHeight);
+    for (size_t row = 0; row < rows.size(); ++row)
+        rows[row] = static_cast<png_bytep>(bits) + (rows.size() - 1 - row) * stride;
+    return rows;
+}
+
+} // namespace
+
+UniqueBitmap LoadPngImage(const wchar_t* path)
+{
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(path ? _wfopen(path, L"rb") : nullptr, std::fclose);
+    if (!file)
+        return {};
+    PngReader reader(file.get());
+    if (!reader.ReadHeader())
+        return {};
+
+    const BITMAPINFO format = reader.Format();
+    void* bits = nullptr;
+    UniqueBitmap bitmap(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap || !reader.ReadRows(RowsOf(format.bmiHeader, bits).data()))
+        return {};
+    return bitmap;
+}
+
+UniqueBitmap LoadPngBitmap(const wchar_t* path)
+{
+    if (!path || !FileExists(path))
+        return {};
+    return LoadPngImage(path);
+}
+
+} // namespace kelv

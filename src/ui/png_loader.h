@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/handles.h"
+
+namespace kelv {
+
+// Decodes a PNG file into a bottom-up DIB section: 24-bit, or 32-bit with straight alpha when the file has
+// transparency. Null when the file cannot be read, is corrupt, or is far larger than any picture of a dialog.
+UniqueBitmap LoadPngImage(const wchar_t* path);
+
+// The same, without trying to open a file that is not there.
+UniqueBitmap LoadPngBitmap(const wchar_t* path);
+
+} // namespace kelv

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/handles.h"
+
+#include <windows.h>
+
+namespace kelv {
+
+// These give null when there is no such icon.
+UniqueIcon LoadIconResource(HINSTANCE module, UINT id, SIZE size);
+UniqueIcon LoadIconFile(const CString& path, SIZE size);
+
+// Null when there is no such bitmap.
+UniqueBitmap LoadBitmapResource(HINSTANCE module, UINT id);
+
+} // namespace kelv
