@@ -75,7 +75,8 @@ bool SavePng(const Picture& picture, const CString& path)
 
 void Screenshot(HWND window, const CString& name)
 {
-    const CString path = kelv::FormatText(L"%s\\screenshots\\%s.png", kelv::FolderOf(standin::BinFolder()), name);
+    CString path = kelv::FormatText(L"%s\\screenshots\\%s.png", kelv::FolderOf(standin::BinFolder()), name);
+    path.Replace(L'/', L'\\');
     kelv::CreateFolders(kelv::FolderOf(path));
     EXPECT_TRUE(SavePng(Capture(window), path)) << "no screenshot was written to " << path;
 }

@@ -1,0 +1,85 @@
+#include "common/system.h"
+#include "common/temp_file.h"
+#include "support/library.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+bool AnyTempFileIsLeft()
+{
+    WIN32_FIND_DATAW found;
+    return static_cast<bool>(UniqueFind(FindFirstFileW(TempFolder() + L"K_R*", &found)));
+}
+
+TEST(TempFile, OutlivesItsObjectAndReadsBackTerminated)
+{
+    CString path;
+    {
+        CTempFile file;
+        EXPECT_FALSE(file.WriteAll({}));
+        EXPECT_FALSE(AnyTempFileIsLeft());
+        ASSERT_TRUE(file.WriteAll(AsBytes("abc")));
+        path = file.Path();
+    }
+    EXPECT_TRUE(path.StartsWith(TempFolder() + L"K_R"));
+
+    CTempFile file;
+    ASSERT_TRUE(file.ReadAll(path));
+    EXPECT_THAT(file.Data(), testing::ElementsAre('a', 'b', 'c', 0, 0));
+    EXPECT_TRUE(file.Delete());
+    EXPECT_TRUE(file.Delete());
+    EXPECT_FALSE(file.ReadAll(path));
+    EXPECT_TRUE(file.Path().IsEmpty() && file.Data().empty());
+
+    ASSERT_TRUE(file.Create() && file.ReadAll(file.Path()));
+    EXPECT_EQ(file.Data().size(), 2u);
+}
+
+TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
+{
+    const OptionText options = OptionText().Flag(L"/PN").Value(L"/P", L"Jet");
+    EXPECT_FALSE(StartWithOptionFile(L"C:\\missing.exe", options));
+    EXPECT_FALSE(StartWithOptionFile(L"", options));
+    EXPECT_FALSE(AnyTempFileIsLeft());
+
+    CTempFile file;
+    ASSERT_TRUE(WriteOptionFile(file, options));
+    EXPECT_THAT(*ReadFileBytes(file.Path()),
+                testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
+}
+
+TEST(System, RecognisesHelpFilesTokensAndVersions)
+{
+    EXPECT_TRUE(IsChmFile(L"help.ChM") && IsChmFile(L"help.chm::/topic"));
+    EXPECT_FALSE(IsChmFile(L"help.chm.txt") || IsChmFile(L".ch") || IsChmFile(L"chm") || IsChmFile(nullptr));
+    EXPECT_EQ(CompareResStringsNoCase("st:04;", "ST:", 3), 0);
+    EXPECT_LT(CompareResStringsNoCase("st", "ST:", 3), 0);
+    EXPECT_GT(CompareResStringsNoCaseFull("st:04;", "ST:"), 0);
+    EXPECT_TRUE(IsWindowsXPOrGreater());
+    EXPECT_FALSE(IsWindowsVersionAtLeast(99, 0));
+}
+
+TEST(System, AMessageBoxTurnsRoundForRightToLeftScript)
+{
+    int (*giveStyle)(HWND, LPCWSTR, LPCWSTR, UINT) = [](HWND, LPCWSTR, LPCWSTR, UINT style) { return int(style); };
+    ASSERT_TRUE(rig::PatchImport(GetModuleHandleW(nullptr), "MessageBoxW", reinterpret_cast<void*>(giveStyle)));
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Paper", nullptr, MB_YESNO), MB_YESNO);
+    EXPECT_EQ(ShowMessageBox(nullptr, L"A4 \u05E0\u05D9\u05D9\u05E8", L"", MB_YESNO), MB_YESNO | MB_RIGHT | MB_RTLREADING);
+    EXPECT_EQ(ShowMessageBox(nullptr, L"Paper", L"\u0648\u0631\u0642", 0), MB_RIGHT | MB_RTLREADING);
+}
+
+TEST(System, FindsTheWindowThatAPropertyNames)
+{
+    const auto make = [](const wchar_t* title) {
+        return CreateWindowW(L"Static", title, 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    };
+    const HWND named = make(L"Named");
+    SetPropW(make(L"Holder"), L"Link", named);
+    EXPECT_EQ(FindWindowByProp(L"Link", nullptr), named);
+    EXPECT_EQ(FindWindowByProp(L"Link", L"Named"), named);
+    EXPECT_EQ(FindWindowByProp(L"Link", L"named"), nullptr);
+}
+
+} // namespace
+} // namespace kelv

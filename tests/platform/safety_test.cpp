@@ -1,0 +1,105 @@
+#include "platform/guard.h"
+#include "platform/module.h"
+#include "platform/programs.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
+#include "standins/state/store.h"
+#include "support/child_process.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+RIG_ROLE(RecordArguments)
+{
+    for (const CString& argument : arguments)
+        standin::Store(L"Program").Record(L"Arguments", argument);
+    return 0;
+}
+
+TEST(StartProgram, APathWithBlanksAndAwkwardArgumentsArriveIntact)
+{
+    const CString program = rig::ScratchPath(L"my tools\\the program.exe");
+    ASSERT_TRUE(CopyFileW(ModulePath(nullptr), program, FALSE));
+    ASSERT_TRUE(WriteFileBytes(rig::ScratchPath(L"my.exe"), AsBytes("not the program")));
+    const std::vector<CString> arguments = {L"say \"hi\" /X", L"C:\\folder\\", L"\\\\\"", L"", L"\\\\server\\share"};
+    CommandLine command(program);
+    command.Literal(L"--role RecordArguments");
+    for (const CString& argument : arguments)
+        command.Quoted(argument);
+
+    EXPECT_EQ(rig::Process(command).Wait(), 0);
+    EXPECT_EQ(standin::Store(L"Program").Lines(L"Arguments"), arguments);
+}
+
+TEST(StartProgram, AnArgumentNeverBecomesTheProgram)
+{
+    EXPECT_FALSE(StartProgram(CommandLine(L"").Quoted(ModulePath(nullptr))));
+    EXPECT_FALSE(StartProgram(CommandLine(ModulePath(nullptr) + L" --role RecordArguments")));
+    EXPECT_FALSE(StartProgram(CommandLine(ModulePath(nullptr)).Options(OptionText().Value(L"/P", L"a\nb"))));
+}
+
+TEST(OptionText, NoValueCanAddAnOption)
+{
+    EXPECT_EQ(OptionText().Flag(L"/PN").Value(L"/P", L"Jet /R").Lines(), L"/PN\n/P \"Jet /R\"\n");
+    EXPECT_EQ(OptionText().Value(L"/P", L"a\" /R \"b").Lines(), L"/P8 \"a\" /R \"b\"\n");
+    EXPECT_EQ(OptionText().Flag(L"/PN").Value(L"/P", L"a\n/R").Lines(), L"");
+}
+
+TEST(LoadModule, NeverLoadsFromTheCurrentDirectory)
+{
+    const CString planted = rig::ScratchPath(L"sub\\planted.dll");
+    ASSERT_TRUE(CopyFileW(JoinPath(standin::BinFolder(), L"kelv.dll"), planted, FALSE));
+    SetCurrentDirectoryW(rig::ScratchPath(L""));
+    EXPECT_FALSE(LoadModule(L"sub\\planted.dll"));
+    SetCurrentDirectoryW(FolderOf(planted));
+    SetEnvironmentVariableW(L"PATH", L".;;");
+    for (const wchar_t* name : {L"planted.dll", L".\\planted.dll", L"C:planted.dll", L""})
+        EXPECT_FALSE(LoadModule(name)) << CString(name);
+
+    EXPECT_TRUE(LoadModule(planted));
+    EXPECT_TRUE(LoadModule(L"kelv.dll"));
+}
+
+TEST(Guards, TurnExceptionsIntoResults)
+{
+    int (*volatile wild)() = reinterpret_cast<int (*)()>(0x10);
+    EXPECT_EQ(TryForeignCall([&] { wild(); }), EXCEPTION_ACCESS_VIOLATION);
+    EXPECT_EQ(TryForeignCall([] { RaiseException(RPC_S_SERVER_UNAVAILABLE, 0, 0, nullptr); }), 1722u);
+    EXPECT_EQ(GuardForeignCall(-99, []() -> int { throw 1; }), -99);
+    EXPECT_EQ(GuardForeignCall(-99, [] { return 7; }), 7);
+    EXPECT_EQ(CallEntry(-99, static_cast<int (*)(int)>(nullptr), 1), -99);
+    EXPECT_EQ(GuardExport(-1, []() -> int { throw std::bad_alloc(); }), -1);
+}
+
+TEST(Thread, JoiningAWorkerThatSendsToTheOwnerDoesNotDeadlock)
+{
+    const HWND window = CreateWindowW(L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const Event go;
+    Thread worker([&] {
+        go.Wait();
+        SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sent"));
+        throw 1;
+    });
+    EXPECT_FALSE(worker.Join(0));
+    go.Set();
+    EXPECT_TRUE(worker.Join());
+    EXPECT_EQ(GetWindowTextLengthW(window), 4);
+}
+
+TEST(NamedMutexes, AnAbandonedOneIsAcquiredAndAMarkerLastsAsLongAsItsFirstHolder)
+{
+    UniqueHandle abandoned;
+    Thread([&] { abandoned.Reset(CreateMutexW(nullptr, TRUE, L"Abandoned")); }).Join();
+    EXPECT_TRUE(NamedMutexLock(L"Abandoned", 0).IsHeld());
+
+    std::optional<InstanceMarker> first(L"Marker");
+    const InstanceMarker second(L"Marker");
+    EXPECT_TRUE(first->IsFirst());
+    EXPECT_EQ(second.GetState(), InstanceMarker::State::AlreadyExists);
+    first.reset();
+    EXPECT_FALSE(NamedMutexExists(L"Marker"));
+}
+
+} // namespace
+} // namespace kelv
