@@ -4,8 +4,9 @@
 
 namespace kelv {
 
-// Clang sees exceptions only in calls, so the call must stay a real one.
-__attribute__((noinline)) std::optional<std::uint32_t> CatchAnyException(void (*call)(void*), void* context) noexcept
+// Clang sees exceptions only in calls, so the call must stay a real one. Not noexcept: that would end the process while
+// the stack unwinds to the handler.
+__attribute__((noinline)) std::optional<std::uint32_t> CatchAnyException(void (*call)(void*), void* context)
 {
     volatile DWORD code = 0;
     __try {

@@ -27,7 +27,7 @@ void GuardExport(Body&& body) noexcept
     }
 }
 
-std::optional<std::uint32_t> CatchAnyException(void (*call)(void*), void* context) noexcept;
+std::optional<std::uint32_t> CatchAnyException(void (*call)(void*), void* context);
 
 // Makes a call into another party's module or through RPC. Gives the code of the C++ or structured exception that it
 // raised, or nothing when it returned. A structured exception runs no destructors, so `call` should own nothing.

@@ -65,7 +65,8 @@ TEST(System, AMessageBoxTurnsRoundForRightToLeftScript)
     int (*giveStyle)(HWND, LPCWSTR, LPCWSTR, UINT) = [](HWND, LPCWSTR, LPCWSTR, UINT style) { return int(style); };
     ASSERT_TRUE(rig::PatchImport(GetModuleHandleW(nullptr), "MessageBoxW", reinterpret_cast<void*>(giveStyle)));
     EXPECT_EQ(ShowMessageBox(nullptr, L"Paper", nullptr, MB_YESNO), MB_YESNO);
-    EXPECT_EQ(ShowMessageBox(nullptr, L"A4 \u05E0\u05D9\u05D9\u05E8", L"", MB_YESNO), MB_YESNO | MB_RIGHT | MB_RTLREADING);
+    EXPECT_EQ(ShowMessageBox(nullptr, L"A4 \u05E0\u05D9\u05D9\u05E8", L"", MB_YESNO),
+              MB_YESNO | MB_RIGHT | MB_RTLREADING);
     EXPECT_EQ(ShowMessageBox(nullptr, L"Paper", L"\u0648\u0631\u0642", 0), MB_RIGHT | MB_RTLREADING);
 }
 

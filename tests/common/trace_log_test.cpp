@@ -41,7 +41,8 @@ TEST(TraceLog, ScopesIndentTheLinesOfTheirOwnKind)
     }
     CNestLog after(nullptr);
 
-    EXPECT_THAT(Lines(), ElementsAre(L"|", L"|---", L"|100%s", L"|  ", L"|  ---", L"|", L"|---", L"|    1 of two", L"|", L"|---"));
+    EXPECT_THAT(Lines(), ElementsAre(L"|", L"|---", L"|100%s", L"|  ", L"|  ---", L"|", L"|---", L"|    1 of two", L"|",
+                                     L"|---"));
     EXPECT_TRUE(AsText(*ReadFileBytes(rig::TraceLogPath())).starts_with("\xFF\xFE"));
     EXPECT_TRUE(rig::TraceLogText().StartsWith(FormatText(L"%04X;%04X;", GetCurrentProcessId(), GetCurrentThreadId())));
     EXPECT_EQ(FormatLogTime(3'723'456), L"   62:03.456; ");
@@ -98,7 +99,8 @@ void CountCalls(const char* import)
         ++g_calls;
         return real(a, b, c, d, e, f, g);
     };
-    real = reinterpret_cast<Any>(rig::PatchImport(GetModuleHandleW(nullptr), import, reinterpret_cast<void*>(counting)));
+    real =
+        reinterpret_cast<Any>(rig::PatchImport(GetModuleHandleW(nullptr), import, reinterpret_cast<void*>(counting)));
     ASSERT_TRUE(real) << import;
 }
 
