@@ -45,14 +45,14 @@ constexpr Keyword<void (*)(Option&, const CString&)> kWinValueElements[] = {
      [](Option& option, const CString& text) { option.dwSimpleStatus = ConvertSimpleStatus(text.View()); }},
     {L"MonitorNum", [](Option& option, const CString& text) { option.dwMonitorNum = ConvertMonitorNum(text.View()); }},
     {L"Image",
-     [](Option& option, const CString& text) { option.dwImage = StatusImage{ConvertImage(text).value_or(0)}; }},
+     [](Option& option, const CString& text) { option.dwImage = ConvertImage(text).value_or(StatusImage::None); }},
     {L"iTroubleUtility",
      [](Option& option, const CString& text) { option.iTroubleUtility = static_cast<std::int16_t>(ParseInt(text)); }},
 };
 
 ButtonId ButtonOf(const XmlNode& node)
 {
-    return ButtonId{ConvertWindowsBtnNo(node.Text())};
+    return ConvertWindowsBtnNo(node.Text());
 }
 
 void StoreText(const XmlNode& node, CString& field)

@@ -45,24 +45,24 @@ constexpr Keyword<std::uint32_t> kMonitorStrings[] = {
 
 // The files also use action words ("DETAIL", "BUYINK", "CANCEL", ...), which have no number. The blank that ends
 // "IDS_DISCHARGE_PAPER " belongs to the key.
-constexpr Keyword<std::uint32_t> kButtons[] = {
-    {L"IDS_CLOSE", 1600},
-    {L"IDS_STOP", 1601},
-    {L"IDS_INK_STOPRESET", 1612},
-    {L"IDS_INK_OFFLINE_CANCEL", 1614},
-    {L"IDS_INK_CANCEL", 1606},
-    {L"IDS_INK_STOPRJ", 1823},
-    {L"IDS_DISCHARGE_PAPER ", 1605},
-    {L"IDS_INK_CONTINUE", 1615},
-    {L"IDS_INK_PRINT", 1704},
-    {L"IDS_INK_RETRY_NSA", 1824},
-    {L"IDS_INK_CANCEL_NSAERROR", 1825},
+constexpr Keyword<ButtonId> kButtons[] = {
+    {L"IDS_CLOSE", ButtonId::Close},
+    {L"IDS_STOP", ButtonId::Stop},
+    {L"IDS_INK_STOPRESET", ButtonId::StopAndReset},
+    {L"IDS_INK_OFFLINE_CANCEL", ButtonId::CancelOffline},
+    {L"IDS_INK_CANCEL", ButtonId::Cancel},
+    {L"IDS_INK_STOPRJ", ButtonId::StopRemoteJob},
+    {L"IDS_DISCHARGE_PAPER ", ButtonId::DischargePaper},
+    {L"IDS_INK_CONTINUE", ButtonId::Continue},
+    {L"IDS_INK_PRINT", ButtonId::Print},
+    {L"IDS_INK_RETRY_NSA", ButtonId::RetryStorage},
+    {L"IDS_INK_CANCEL_NSAERROR", ButtonId::CancelStorageError},
 };
 
-constexpr Keyword<std::uint32_t> kImages[] = {
-    {L"Y", 510},
-    {L"B", 511},
-    {L"R", 512},
+constexpr Keyword<StatusImage> kImages[] = {
+    {L"Y", StatusImage::Warning},
+    {L"B", StatusImage::Information},
+    {L"R", StatusImage::Error},
 };
 
 constexpr Keyword<std::uint32_t> kCartridgeMessages[] = {
@@ -115,9 +115,9 @@ std::uint32_t ConvertMonitorStringID(const CString& keyword)
     return FindKeyword(kMonitorStrings, keyword.View()).value_or(0);
 }
 
-std::uint32_t ConvertWindowsBtnNo(const CString& keyword)
+ButtonId ConvertWindowsBtnNo(const CString& keyword)
 {
-    return FindKeyword(kButtons, keyword.View()).value_or(0);
+    return FindKeyword(kButtons, keyword.View()).value_or(ButtonId::None);
 }
 
 std::uint32_t ConvertCartStringID(const CString& keyword)
@@ -130,15 +130,15 @@ std::uint32_t ConvertCartridgeNum(const CString& keyword)
     return FindKeyword(kCartridgeColors, keyword.View()).value_or(kUnknownCartridgeColor);
 }
 
-std::optional<std::uint32_t> ConvertImage(const CString& keyword)
+std::optional<StatusImage> ConvertImage(const CString& keyword)
 {
     return FindKeyword(kImages, keyword.View());
 }
 
-CString ReverseConvertWindowsBtnNo(std::uint32_t button)
+CString ReverseConvertWindowsBtnNo(ButtonId button)
 {
     CNestLog log(L"ReverseConvertWindowsBtnNo() start\r\n");
-    const auto row = std::ranges::find(kButtons, button, &Keyword<std::uint32_t>::value);
+    const auto row = std::ranges::find(kButtons, button, &Keyword<ButtonId>::value);
     if (row != std::end(kButtons))
         return CString(row->text);
     log.Write(L"ReverseConvertWindowsBtnNo() else Error [%d]\r\n", button);

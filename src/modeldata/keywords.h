@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "status/status_numbers.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,12 +33,12 @@ std::uint32_t ConvertMonitorStringID(const CString& keyword);
 
 // The number of a dialog button from its text key, and back; a number without a
 // key gives an empty text.
-std::uint32_t ConvertWindowsBtnNo(const CString& keyword);
-CString ReverseConvertWindowsBtnNo(std::uint32_t button);
+ButtonId ConvertWindowsBtnNo(const CString& keyword);
+CString ReverseConvertWindowsBtnNo(ButtonId button);
 
 // The picture of a status from its colour letter; nothing for an unknown
 // letter.
-std::optional<std::uint32_t> ConvertImage(const CString& keyword);
+std::optional<StatusImage> ConvertImage(const CString& keyword);
 
 // The string resource of a cartridge message.
 std::uint32_t ConvertCartStringID(const CString& keyword);
