@@ -1,0 +1,90 @@
+#include "driverinfo/packed_cabinet.h"
+#include "driverinfo/printer_identity.h"
+#include "driverinfo/utility_data.h"
+#include "standins/driver/driver_package.h"
+#include "support/rig.h"
+
+#include <setupapi.h>
+
+using namespace kelv;
+
+namespace {
+
+struct UtilityData : testing::Test
+{
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const CString folder = driver.utilityFolder;
+
+    std::optional<CString> Find() const
+    {
+        return GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName);
+    }
+};
+
+TEST_F(UtilityData, IsUnpackedOnceAndAgainWhenAFileIsMissing)
+{
+    ASSERT_EQ(Find(), folder);
+    EXPECT_TRUE(GetFileAttributesW(folder) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_FALSE(HasFileMatch(TempFolder() + L"*.DAT"));
+
+    WriteFileBytes(folder + L"InkInfo.xml", AsBytes("edited"));
+    EXPECT_EQ(Find(), folder);
+    EXPECT_EQ(rig::ReadTextFile(folder + L"InkInfo.xml"), L"edited");
+
+    DeleteFileW(folder + L"UTInfo.xml");
+    EXPECT_EQ(Find(), folder);
+    EXPECT_NE(rig::ReadTextFile(folder + L"InkInfo.xml"), L"edited");
+    EXPECT_TRUE(FileExists(folder + L"UTInfo.xml"));
+}
+
+TEST_F(UtilityData, FallsBackToTheCabinetOfTheVifFile)
+{
+    driver.RemoveProfileKey(L"DEPEND_CAB_NAME");
+    EXPECT_EQ(Find(), folder);
+}
+
+TEST_F(UtilityData, FallsBackToTheTemporaryFolder)
+{
+    const CString blocker = folder.Left(folder.GetLength() - 1);
+    MoveFileW(blocker, blocker + L".moved");
+    CreateFolders(FolderOf(blocker));
+    ASSERT_TRUE(WriteFileBytes(blocker, {}));
+    EXPECT_EQ(Find(), TempFolder() + L"NORVO\\Norvo Jet 400 Series\\UT\\");
+    EXPECT_TRUE(IsUtilityDataComplete(TempFolder(), driver.driverName));
+}
+
+TEST_F(UtilityData, ADamagedCabinetGivesNothing)
+{
+    const Bytes packed = ReadFileBytes(driver.PathOf(standin::kCabinetFile)).value();
+    const std::string good(AsText(packed));
+    for (const std::string& damaged :
+         {good.substr(0, 4), "norvo" + good.substr(5), good.substr(0, 5), good.substr(0, 200)}) {
+        driver.SetFile(standin::kCabinetFile, damaged);
+        EXPECT_EQ(Find(), std::nullopt) << damaged.size();
+    }
+}
+
+TEST_F(UtilityData, PrinterIdentityComesFromTheSpoolerAndTheDriver)
+{
+    EXPECT_EQ(GetPrinterDriverAndPort(driver.printerName).port, CString(driver.portName));
+    EXPECT_EQ(GetModelID(driver.printerName, GetPrinterDriverName(driver.printerName)), L"Jet 400");
+    EXPECT_EQ(GetPrinterDriverName(L"Gone"), L"");
+}
+
+TEST(PackedCabinet, EntriesCannotLeaveTheFolder)
+{
+    CabinetContext context{L"C:\\UT\\"};
+    FILE_IN_CABINET_INFO_W entry{};
+    const auto offer = [&](const wchar_t* name) {
+        entry.NameInCabinet = name;
+        return CabinetFileCallback(&context, SPFILENOTIFY_FILEINCABINET, reinterpret_cast<UINT_PTR>(&entry), 0);
+    };
+    for (const wchar_t* name : {L"..\\a", L"b/../../a", L".. \\a", L"\\a", L"D:a", L"a:stream", L""})
+        EXPECT_EQ(offer(name), UINT{FILEOP_SKIP}) << CString(name);
+    EXPECT_EQ(offer(CString(L'a', 254)), UINT{FILEOP_SKIP});
+    EXPECT_EQ(offer(CString(L'a', 253)), UINT{FILEOP_DOIT});
+    EXPECT_EQ(offer(L"a..b.xml"), UINT{FILEOP_DOIT});
+    EXPECT_STREQ(entry.FullTargetName, L"C:\\UT\\a..b.xml");
+}
+
+} // namespace
