@@ -3,5 +3,6 @@
 #define KELV_KELV_H
 
 #include "kelv/base.h"
+#include "kelv/model.h"
 
 #endif

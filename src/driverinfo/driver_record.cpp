@@ -10,7 +10,9 @@ DriverRecord RecordAt(const SpoolerRecords<BYTE>& records, DriverInfoLevel level
 {
     const size_t size = level == DriverInfoLevel::Two ? sizeof(DRIVER_INFO_2W) : sizeof(DRIVER_INFO_3W);
     const auto& info = reinterpret_cast<const DRIVER_INFO_2W&>(records.Get()[index * size]);
-    return {info.pName, info.pDriverPath, info.pDataFile};
+    const wchar_t* helpFile =
+        level == DriverInfoLevel::Three ? reinterpret_cast<const DRIVER_INFO_3W&>(info).pHelpFile : nullptr;
+    return {info.pName, info.pDriverPath, info.pDataFile, helpFile};
 }
 
 } // namespace

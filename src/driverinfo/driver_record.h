@@ -15,6 +15,7 @@ struct DriverRecord
     CString name;
     CString driverPath; // the driver's main file
     CString dataFile;
+    CString helpFile; // at level three only
 };
 
 enum class DriverInfoLevel : DWORD { Two = 2, Three = 3 };

@@ -1,5 +1,8 @@
 #include "standins/driver/contents.h"
 
+#include "standins/driver/language_module.h"
+#include "standins/driver/url_module.h"
+
 namespace standin::contents {
 namespace {
 
@@ -22,6 +25,8 @@ std::vector<File> Files()
         {kRightToLeftResourceModule, L"resources_rtl.dll"},
         {kStringsFile, L"strings_en.txt"},
         {kRegistryAccessModule, L"registry_access.dll"},
+        {language::kModule, L"language_module.dll"},
+        {url_service::kModule, L"url_module.dll"},
     };
 }
 
@@ -51,19 +56,33 @@ std::vector<IniKey> VifKeys()
 
         {kCommon, L"SADat", kModelDataFile},
         {kCommon, L"QOAUDF01", kRegistryAccessModule},
+        {kCommon, L"ModelName", L"{model}"},
+        {kCommon, L"LMWModule", language::kModule},
+        {kCommon, L"GoNorvoModule", url_service::kModule},
+        {kCommon, L"KELVUIRESModule", kResourceModule},
 
         {L"Utility", L"DependCabName", kCabinetFile},
+        {L"Utility", L"Strings", kStringsFile},
     };
 }
 
 std::vector<IniKey> ProfileKeys()
 {
     return {
-        {L"Language", L"English", L"09,01"},        {L"English", L"ResDll", kResourceModule},
+        {L"Language", L"English", L"09,01"},
+        {L"English", L"ResDll", kResourceModule},
         {L"English", L"Strings", kStringsFile},
 
-        {kModel, L"PrnDll", L"kelv.dll"},           {kModel, L"BmpDll", kResourceModule},
-        {kModel, L"DEPEND_CAB_NAME", kCabinetFile}, {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
+        {kModel, L"PrnDll", L"kelv.dll"},
+        {kModel, L"BmpDll", kResourceModule},
+        {kModel, L"DEPEND_CAB_NAME", kCabinetFile},
+        {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
+
+        {kModel, L"DefaultRID", L"03"},
+        {kModel, L"INKCOLORNUM", 4, Model::Desktop},
+        {kModel, L"INKCOLORNUM", 8, Model::LargeFormat},
+        {kModel, L"MaintenanceTankNum", 1, Model::Desktop},
+        {kModel, L"MaintenanceTankNum", 3, Model::LargeFormat},
     };
 }
 

@@ -1,0 +1,87 @@
+#include "app/resource_module.h"
+
+#include "app/application.h"
+#include "app/language_files.h"
+#include "app/texts.h"
+#include "driverinfo/utility_data.h"
+#include "platform/files.h"
+#include "platform/module.h"
+
+#include <shlobj.h>
+
+#include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace kelv {
+namespace {
+
+std::mutex g_scopesLock;
+constinit std::vector<ScopedResourceModule*> g_scopes; // Oldest first.
+
+HINSTANCE& HandleFor(ScopedResourceModule::Use use)
+{
+    return use == ScopedResourceModule::Use::Images ? GetApp().imageModule : GetApp().resourceInstance;
+}
+
+// False when the folder's path would be too long.
+bool StoreImageFolder(const CString& base, const CString& driverName)
+{
+    const CString folder = UtilityDataFolder(base, driverName);
+    if (folder.GetLength() >= MAX_PATH)
+        return false;
+    GetApp().imageFolder = folder;
+    return true;
+}
+
+bool HoldsImages(const CString& folder)
+{
+    return !folder.IsEmpty() && (FileExists(folder + L"B.png") || FileExists(folder + L"KELV.ico"));
+}
+
+} // namespace
+
+ScopedResourceModule::ScopedResourceModule(const CString& path, Use use) : m_module(LoadModule(path)), m_use(use)
+{
+    if (!m_module)
+        return;
+    const std::scoped_lock lock(g_scopesLock);
+    g_scopes.push_back(this);
+    m_former = std::exchange(HandleFor(m_use), Get());
+}
+
+ScopedResourceModule::~ScopedResourceModule()
+{
+    if (!m_module)
+        return;
+    const std::scoped_lock lock(g_scopesLock);
+    const auto younger = g_scopes.erase(std::ranges::find(g_scopes, this));
+    const auto heir = std::ranges::find(younger, g_scopes.end(), m_use, &ScopedResourceModule::m_use);
+    if (heir == g_scopes.end())
+        HandleFor(m_use) = m_former;
+    else
+        (*heir)->m_former = m_former;
+}
+
+bool SelectStringsFile(const PrinterNames& names)
+{
+    const CString path = GetStringsPath(names);
+    SetStringsFilePath(path);
+    return FileExists(path);
+}
+
+void GetKelvImageFilePath(const CString& driverName)
+{
+    if (driverName.IsEmpty())
+        return;
+    if (const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA);
+        !shared.IsEmpty() && !StoreImageFolder(shared, driverName))
+        return;
+    if (HoldsImages(GetApp().imageFolder))
+        return;
+    if (const CString temporary = TempFolder(); !temporary.IsEmpty())
+        StoreImageFolder(temporary, driverName);
+}
+
+} // namespace kelv
