@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/cstring.h"
+#include "status/status_numbers.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+
+namespace kelv {
+
+// Whether the user's setting for NotifyItem::JobClogged has a say.
+enum MonitorItemCare { MONITOR_ITEM_NO_CARE = 1, MONITOR_ITEM_WITH_CARE = 2 };
+
+struct SpoolerJobState
+{
+    bool hasJobInError = false;
+    DWORD jobCount = 0;
+    DWORD firstJobId = 0; // Of the job at the head of the queue, in error or not.
+};
+
+// The last look at a queue, which the application object keeps.
+struct UnclogJobInfo
+{
+    std::int64_t checkTime = 0; // Calendar time in seconds.
+    CString printerName;
+    SpoolerJobState state;
+};
+
+// Deals with print jobs that are stuck in the spooler, and with the separately installed tool that removes them.
+class CJobClogUtyTool
+{
+public:
+    enum class FailureNotice { MessageBox = 0, CommandToOwner = 1 };
+    static constexpr WORD kLaunchFailedCommand = 18;
+
+    struct VifLocation
+    {
+        CString path;
+        CString folder; // Without a closing backslash.
+    };
+
+    // An answer serves for five seconds. A queue that cannot be opened reads as empty.
+    static SpoolerJobState CheckJobStateInSpooler(const CString& printerName);
+
+    // Turns a status that means "no answer" into CommunicationError3 when a job in error holds up the queue. False,
+    // with the status unchanged, when the model or the user does not want that, or when no such job is found.
+    static bool DetermineCommunicationError3(const CString& printerName, MonitorItemCare care, StatusNumber& status);
+
+    // The tool's program, if it is registered and exists.
+    static std::optional<CString> CheckUnclogToolExist();
+    static bool ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice);
+
+    // Starts a program through the shell and does not wait for it.
+    static bool QoShellExecuteEx(HWND owner, const CString& program, const CString& parameters, bool elevate);
+
+    // The information file of the printer's driver; both empty when there is none.
+    static VifLocation GetVifName(const CString& printerName);
+};
+
+} // namespace kelv
