@@ -96,4 +96,15 @@ std::int64_t ParseInt64(const CString& text, int base, std::size_t* used)
     return ToSigned<std::int64_t>(Scan(text.View(), base, used));
 }
 
+std::optional<std::uint8_t> HexToByte(std::wstring_view digits, int base)
+{
+    if (digits.size() < 2 || (base != 10 && base != 16))
+        return std::nullopt;
+    const int high = DigitValue(digits[0], base);
+    const int low = DigitValue(digits[1], base);
+    if (high < 0 || low < 0)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(high * base + low);
+}
+
 } // namespace kelv

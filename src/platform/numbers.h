@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Numbers in text, by the rules of the Windows C run time: leading white space, a sign, "0x" where the base is 16 or 0,
@@ -24,5 +25,8 @@ std::int64_t ParseInt64(const CString& text, int base = 10, std::size_t* used = 
 
 // The value of a digit in bases up to 36, or -1.
 int DigitValue(char32_t character, int base);
+
+// The byte that the first two characters spell in base 16 or 10. Nothing for any other character or base.
+std::optional<std::uint8_t> HexToByte(std::wstring_view digits, int base);
 
 } // namespace kelv

@@ -6,6 +6,7 @@
 #include "platform/cstring.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace kelv {
@@ -13,59 +14,49 @@ namespace kelv {
 // The hand-over flag of one consumer of the stored status. The values are
 // stored in the registry.
 enum class ComStatus : std::uint32_t {
-  CommunicationError = 0,
-  Fresh = 1, // also what a reader answers when the printer has no key
-  Taken = 2, // also what a reader answers when the value is missing
-  HostError = 3,
-  ConfirmationError = 4,
-  Offline = 5,
+    CommunicationError = 0,
+    Fresh = 1, // also what a reader answers when the printer has no key
+    Taken = 2, // also what a reader answers when the value is missing
+    HostError = 3,
+    ConfirmationError = 4,
+    Offline = 5,
 };
+
+// The path of that key, if the printer has one.
+std::optional<CString> FindTargetKey(const CString& printerName, const CString& netPrinterName);
 
 // Stores a raw status reply and the channel it came from. False when the
 // printer's key cannot be had.
-bool SetStatusToReg(const CString &printerName, const CString &netPrinterName,
-                    std::span<const std::uint8_t> status,
+bool SetStatusToReg(const CString& printerName, const CString& netPrinterName, std::span<const std::uint8_t> status,
                     std::uint32_t channel);
 
 // The flag of the status window.
-void SetComStatus(const CString &printerName, const CString &netPrinterName,
-                  ComStatus status);
-ComStatus GetComStatus(const CString &printerName,
-                       const CString &netPrinterName);
+void SetComStatus(const CString& printerName, const CString& netPrinterName, ComStatus status);
+ComStatus GetComStatus(const CString& printerName, const CString& netPrinterName);
 
 // The flag of the wait alerts.
-void SetComStatus2(const CString &printerName, const CString &netPrinterName,
-                   ComStatus status);
-ComStatus GetComStatus2(const CString &printerName,
-                        const CString &netPrinterName);
+void SetComStatus2(const CString& printerName, const CString& netPrinterName, ComStatus status);
+ComStatus GetComStatus2(const CString& printerName, const CString& netPrinterName);
 
 // The flag of the ink-Z mode.
-void SetComStatus3(const CString &printerName, const CString &netPrinterName,
-                   ComStatus status);
-ComStatus GetComStatus3(const CString &printerName,
-                        const CString &netPrinterName);
+void SetComStatus3(const CString& printerName, const CString& netPrinterName, ComStatus status);
+ComStatus GetComStatus3(const CString& printerName, const CString& netPrinterName);
 
 // The flag of the PP mode.
-void SetComStatus5pp(const CString &printerName, const CString &netPrinterName,
-                     ComStatus status);
-ComStatus GetComStatus5pp(const CString &printerName,
-                          const CString &netPrinterName);
+void SetComStatus5pp(const CString& printerName, const CString& netPrinterName, ComStatus status);
+ComStatus GetComStatus5pp(const CString& printerName, const CString& netPrinterName);
 
 // The flag of the stacker mode.
-void SetComStatus4stck(const CString &printerName,
-                       const CString &netPrinterName, ComStatus status);
-ComStatus GetComStatus4stck(const CString &printerName,
-                            const CString &netPrinterName);
+void SetComStatus4stck(const CString& printerName, const CString& netPrinterName, ComStatus status);
+ComStatus GetComStatus4stck(const CString& printerName, const CString& netPrinterName);
 
 // Writes any number into the printer's key. False when the key cannot be had.
-bool SetNotifyRegValue(const CString &printerName,
-                       const CString &netPrinterName, const wchar_t *valueName,
+bool SetNotifyRegValue(const CString& printerName, const CString& netPrinterName, const wchar_t* valueName,
                        std::uint32_t value);
 
 // Stores the print notification's snapshot of the ink levels. False when the
 // key cannot be had.
-bool SetPrintNotifyInkRemain(const CString &printerName,
-                             const CString &netPrinterName,
+bool SetPrintNotifyInkRemain(const CString& printerName, const CString& netPrinterName,
                              std::span<const std::uint8_t> levels);
 
 } // namespace kelv

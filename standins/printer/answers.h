@@ -13,8 +13,7 @@ namespace standin::printer {
 
 // The printer's reply to `sent`; empty when it stays silent. Channel 4 speaks
 // SNMP, every other channel plain commands.
-std::vector<std::uint8_t> Answer(std::uint32_t channel,
-                                 std::span<const std::uint8_t> sent);
+std::vector<std::uint8_t> Answer(std::uint32_t channel, std::span<const std::uint8_t> sent);
 
 // Answers every command that begins with `command` ("rj", or "ii\2\0\1\3"s for
 // one slot) with `reply`, whether it comes plain or inside SNMP. The longest
@@ -23,8 +22,7 @@ void ScriptAnswer(std::string_view command, std::string_view reply);
 
 // The same with one reply for each arrival; an empty one is silence, and the
 // last one repeats.
-void ScriptAnswers(std::string_view command,
-                   const std::vector<std::string> &replies);
+void ScriptAnswers(std::string_view command, const std::vector<std::string>& replies);
 
 // Leaves every command that begins with `command` unanswered.
 void WithholdAnswer(std::string_view command);
@@ -38,8 +36,8 @@ std::vector<std::string> ReceivedCommands();
 
 // The object identifiers under which a print server takes commands.
 enum class PrintServer {
-  Current, // both branches; the default
-  Old,     // only 1.3.6.1.4.1.5927.1.2.2.40; the other is "no such name"
+    Current, // both branches; the default
+    Old,     // only 1.3.6.1.4.1.5927.1.2.2.40; the other is "no such name"
 };
 void SetPrintServer(PrintServer kind);
 
@@ -52,21 +50,24 @@ void SetMibValue(std::string_view oid, std::string_view value);
 void SetMibCommunity(std::string_view community);
 
 // What the chip of one cartridge holds.
-struct CartridgeChip {
-  std::uint16_t ic1 = 0;
-  std::uint16_t ic2 = 0;
-  std::uint8_t year = 24;
-  std::uint8_t month = 6;
-  std::string vendor = "NORVO";
-  std::string typeCode = "NAVL";
+struct CartridgeChip
+{
+    std::uint16_t ic1 = 0;
+    std::uint16_t ic2 = 0;
+    std::uint8_t year = 24;
+    std::uint8_t month = 6;
+    std::string vendor = "NORVO";
+    std::string typeCode = "NAVL";
 };
 
 // Replaces the cartridges, in slot order. The printer starts with four genuine
 // ones.
-void SetCartridgeChips(const std::vector<CartridgeChip> &chips);
+void SetCartridgeChips(const std::vector<CartridgeChip>& chips);
 
-// The answers of a printer that nobody has scripted.
+// The data of the printer's BRS pages, from page 1 (page 0 only announces them). With none it answers "NA".
+void SetBrsPages(const std::vector<std::string>& pages);
+
+// What "vi" reports. The serial ID that "cd" reports is that of the model's sample status.
 inline constexpr std::string_view kFirmwareVersion = "KV24.06.A1";
-inline constexpr std::string_view kCommandSerialId = "KV7A012345";
 
 } // namespace standin::printer
