@@ -4,6 +4,7 @@
 #include "driverinfo/printer_identity.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/ini_file.h"
 
 #include <shlobj.h>
 
@@ -17,10 +18,8 @@ constexpr const wchar_t* kRequiredFiles[] = {L"ErrorInfo.xml", L"InkInfo.xml", L
 // The path of the file that a key names, in the folder of the file that holds the key.
 CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_t* key)
 {
-    wchar_t name[MAX_PATH] = {};
-    if (iniFile.IsEmpty() || section.IsEmpty() || !GetPrivateProfileStringW(section, key, L"", name, MAX_PATH, iniFile))
-        return {};
-    return JoinPath(FolderOf(iniFile), name);
+    const CString name = section.IsEmpty() ? CString() : ReadIniString(iniFile, section, key);
+    return name.IsEmpty() ? name : JoinPath(FolderOf(iniFile), name);
 }
 
 CString FindCabinet(const CString& modelDataFile, const CString& modelId, const CString& printerName)

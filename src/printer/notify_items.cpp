@@ -2,6 +2,7 @@
 
 #include "common/registry.h"
 #include "platform/format.h"
+#include "platform/ini_file.h"
 #include "platform/numbers.h"
 
 #include <algorithm>
@@ -62,7 +63,7 @@ NotifyItemsResult SaveNotifyItems(const CString& targetKey, const CString& model
         return {};
     CRegistry key;
     const bool isNew = key.Create(HKEY_CURRENT_USER, NotifyKeyPath(targetKey));
-    int remaining = static_cast<int>(GetPrivateProfileIntW(modelId, L"ITEMNUM", 0, modelDataFile));
+    int remaining = ReadIniInt(modelDataFile, modelId, L"ITEMNUM");
     const auto lines = key.IsOpen() && remaining != 0 ? ReadSectionLines(modelId, modelDataFile) : std::nullopt;
     if (!lines)
         return {};

@@ -3,6 +3,7 @@
 #include "common/open_printer.h"
 #include "common/spooler_query.h"
 #include "driverinfo/install_paths.h"
+#include "platform/ini_file.h"
 
 #include <cstring>
 
@@ -75,8 +76,7 @@ bool IsGroupingTrayIcon(const CString& driverName, const CString& printerName, c
 {
     if (driverName.IsEmpty() || printerName.IsEmpty() || modelId.IsEmpty())
         return false;
-    const CString profile = GetProfileValue({driverName, modelId, printerName});
-    return !profile.IsEmpty() && GetPrivateProfileIntW(modelId, L"GroupingTrayIcon", 0, profile) == 1;
+    return ReadIniInt(GetProfileValue({driverName, modelId, printerName}), modelId, L"GroupingTrayIcon") == 1;
 }
 
 } // namespace kelv

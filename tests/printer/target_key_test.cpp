@@ -1,0 +1,127 @@
+#include "common/registry.h"
+#include "printer/notify_items.h"
+#include "printer/target_key.h"
+#include "standins/driver/driver_package.h"
+#include "standins/spooler/spooler.h"
+#include "standins/state/store.h"
+#include "support/rig.h"
+
+using namespace kelv;
+namespace spooler = standin::spooler;
+
+namespace {
+
+DWORD ValueOf(const CString& key, const wchar_t* name)
+{
+    return CRegistry(HKEY_CURRENT_USER, key).QueryDWORDValue(name);
+}
+
+TEST(TargetKey, TakesTheLowestFreeNumberAndIsFoundByName)
+{
+    EXPECT_FALSE(GetTargetPrnKey(L"A"));
+    AddTargetPrinter(L"A");
+    const CString second = AddTargetPrinter(L"B").value();
+    AddTargetPrinter(L"C");
+    EXPECT_EQ(second, CString(kLocalTargetList) + L"\\P0000000000000001");
+    EXPECT_EQ(GetTargetPrnKey(L"b"), second);
+    EXPECT_FALSE(GetTargetPrnKey(L"B", TargetList::Network));
+    EXPECT_EQ(ValueOf(second, L"Timer"), 10u);
+
+    CRegistry().Create(HKEY_CURRENT_USER, NotifyKeyPath(second));
+    EXPECT_TRUE(DeleteTargetPrinter(second));
+    EXPECT_FALSE(DeleteTargetPrinter(second));
+    EXPECT_EQ(AddTargetPrinter(L"D"), second);
+}
+
+TEST(TargetKey, CleanupRemovesEveryPrinterThatIsGone)
+{
+    spooler::InstallPrinter({.name = L"Kept", .driver = L"Driver"});
+    spooler::InstallPrinter({.name = L"No driver"});
+    spooler::InstallPrinter({.name = L"No processor", .driver = L"Driver", .printProcessor = L""});
+    const auto stale = {L"Gone", L"Gone too", L"", L"No driver", L"No processor"};
+    for (const wchar_t* name : stale)
+        AddTargetPrinter(name);
+    AddTargetPrinter(L"Kept");
+    AddTargetPrinter(L"", TargetList::Network);
+    AddTargetPrinter(L"Remote", TargetList::Network);
+
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    for (const wchar_t* name : stale)
+        EXPECT_FALSE(GetTargetPrnKey(name)) << CString(name);
+    EXPECT_TRUE(GetTargetPrnKey(L"Kept"));
+    EXPECT_FALSE(GetTargetPrnKey(L"", TargetList::Network));
+    EXPECT_TRUE(GetTargetPrnKey(L"Remote", TargetList::Network));
+}
+
+TEST(TargetKey, CleanupKeepsAPrinterThatCannotBeAskedNow)
+{
+    spooler::InstallPrinter({.name = L"Jet"});
+    AddTargetPrinter(L"Jet");
+    {
+        const UniqueHandle installer(CreateMutexW(nullptr, FALSE, L"Global\\NorvoPrinterInstaller"));
+        CleanupTargetPrinterLists();
+    }
+    spooler::SetStopped(true);
+    CleanupTargetPrinterLists();
+    spooler::SetStopped(false);
+    spooler::Fail(spooler::Call::ReadPrinter);
+    CleanupTargetPrinterLists();
+    EXPECT_TRUE(GetTargetPrnKey(L"Jet"));
+}
+
+TEST(TargetKey, EnsureCallsTheDefaultWriterOnce)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(L"default_writer.dll", L"writer.dll");
+    driver.SetProfileKey(L"PrnDll", L"writer.dll");
+
+    const auto made = EnsureTargetPrnKey(driver.printerName, L"Net", driver.modelId);
+    const auto found = EnsureTargetPrnKey(driver.printerName, L"Net", driver.modelId);
+    EXPECT_TRUE(made.created);
+    EXPECT_FALSE(found.created);
+    EXPECT_EQ(found.path, made.path);
+    EXPECT_THAT(standin::Store(L"DefaultWriter").Lines(L"calls"),
+                testing::ElementsAre(CString(L"Norvo Jet 400|Norvo Jet 400 Series|Net|Jet 400|(null)")));
+}
+
+TEST(TargetKey, ReportsWhatWentWrongWithTheDefaultWriter)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(L"default_writer.dll", L"writer.dll");
+    standin::Store(L"DefaultWriter").SetNumber(L"result", 9);
+    const std::pair<const wchar_t*, int> cases[] = {{L"missing.dll", kDefaultWriterNotLoaded},
+                                                    {standin::kRegistryAccessModule, kDefaultWriterLacksExport},
+                                                    {L"writer.dll", 9}};
+    for (const auto& [module, code] : cases) {
+        driver.SetProfileKey(L"PrnDll", module);
+        const auto result = SetTargetPrinterDefaults(driver.printerName, {}, driver.modelId, TargetList::Local);
+        EXPECT_EQ(result.code, code);
+        EXPECT_FALSE(result.created);
+    }
+
+    const auto network = EnsureTargetPrnKey({}, L"Remote", driver.modelId);
+    EXPECT_EQ(network.list, TargetList::Network);
+    EXPECT_EQ(GetTargetPrnKey(L"Remote", TargetList::Network), network.path);
+}
+
+TEST(NotifyItems, CopiesCountedItemsAndKeepsTheUsersChoice)
+{
+    const CString file = rig::ScratchPath(L"model.dat");
+    WriteFileBytes(file, AsBytes("[M]\r\nITEMNUM=2\r\nITEM5=1\r\nITEM012=1\r\nITEM017=2\r\nITEM018=1\r\n"));
+    const CString target = AddTargetPrinter(L"Jet").value();
+    const CString notify = NotifyKeyPath(target);
+
+    EXPECT_TRUE(SaveNotifyItems(target, L"M", file).written);
+    EXPECT_EQ(ValueOf(notify, L"012"), 1u);
+    EXPECT_EQ(ValueOf(notify, L"017"), 2u);
+    EXPECT_EQ(ValueOf(notify, L"018"), CRegistry::kNoValue);
+
+    CRegistry(HKEY_CURRENT_USER, notify, CRegistry::Mode::Create).SetDWORDValue(L"017", 0);
+    const auto again = SaveNotifyItems(target, L"M", file);
+    EXPECT_TRUE(again.processed);
+    EXPECT_FALSE(again.written);
+    EXPECT_EQ(ValueOf(notify, L"017"), 0u);
+    EXPECT_FALSE(SaveNotifyItems(target, L"Other", file).processed);
+}
+
+} // namespace
