@@ -4,6 +4,7 @@
 #include "common/registry.h"
 #include "common/trace_log.h"
 
+#include "driverinfo/interface_module.h"
 #include "driverinfo/redirected_registry.h"
 #include "modeldata/load_depend_xml.h"
 

@@ -134,7 +134,7 @@ private:
     mutable std::recursive_mutex m_creation; // Any thread may be the first to need the two objects below.
     std::unique_ptr<CLoadDependXml> m_pcLoadDependXml;
     std::unique_ptr<CPrinterDependInfoManager> pPrinterDependInfoManager;
-    std::shared_ptr<CQodi2> m_driverInterface;
+    std::unique_ptr<CQodi2> m_driverInterface;
 };
 
 CK_RTxxxxApp& GetApp();

@@ -2,8 +2,11 @@
 #include "app/language_control.h"
 #include "common/trace_log.h"
 
+#include "driverinfo/interface_module.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/ini_file.h"
+
+#include <exception>
 
 namespace kelv {
 namespace {
@@ -40,6 +43,13 @@ void CK_RTxxxxApp::ReadProfileValue(const CString& section, const CString& profi
         return;
     m_wasRead.profile = true;
     m_wasRead.notD4 = true;
+
+    try {
+        m_driverInterface =
+            std::make_unique<CQodi2>(baseInfo.driverName, baseInfo.modelId, baseInfo.printerName, baseInfo.portName);
+    } catch (const std::exception&) {
+        log.Write(L"CQodi2 new error!!\n");
+    }
     log.Write(L"ReadProfileValue End\r\n");
 }
 

@@ -3,6 +3,7 @@
 #include "common/system.h"
 #include "driverinfo/driver_file_locator.h"
 #include "driverinfo/vif_registry.h"
+#include "platform/ini_file.h"
 
 namespace kelv {
 namespace {
@@ -24,10 +25,7 @@ constexpr auto kNumber = &CVifRegistry::QueryInt;
 
 CString ReadIniText(const CString& file, const CString& section, const CString& key)
 {
-    wchar_t text[kIniTextCapacity] = {};
-    if (!file.IsEmpty() && !section.IsEmpty() && !key.IsEmpty())
-        GetPrivateProfileStringW(section.GetString(), key.GetString(), L"", text, kIniTextCapacity, file.GetString());
-    return text;
+    return section.IsEmpty() || key.IsEmpty() ? CString() : ReadIniString(file, section, key, {}, kIniTextCapacity);
 }
 
 CString DriverKeyOfPrinter(const CString& printerName, const wchar_t* suffix)
@@ -94,11 +92,7 @@ int ReadDriverIniInt(const CString& printerName, const CString& section, const C
 {
     if (section.IsEmpty() || key.IsEmpty())
         return kNoDriverValue;
-    const CString file = CDriverFileLocator::GetSADatPath(printerName);
-    if (file.IsEmpty())
-        return kNoDriverValue;
-    return static_cast<int>(
-        GetPrivateProfileIntW(section.GetString(), key.GetString(), kNoDriverValue, file.GetString()));
+    return ReadIniInt(CDriverFileLocator::GetSADatPath(printerName), section, key, kNoDriverValue);
 }
 
 CString ReadDriverIniString(const CString& printerName, const CString& section, const CString& key)

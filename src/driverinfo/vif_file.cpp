@@ -1,6 +1,7 @@
 #include "driverinfo/vif_file.h"
 
 #include "common/registry.h"
+#include "platform/ini_file.h"
 
 #include <winspool.h>
 
@@ -70,10 +71,7 @@ CString GetVifFileNameForAudf(const CString& driverName, const CString& dataFile
 
 CString ReadVifName(const CString& vifFile, const wchar_t* section, const wchar_t* key)
 {
-    wchar_t name[kNameCapacity] = {};
-    if (!vifFile.IsEmpty())
-        GetPrivateProfileStringW(section, key, L"", name, kNameCapacity, vifFile.GetString());
-    return name;
+    return ReadIniString(vifFile, section, key, {}, kNameCapacity);
 }
 
 } // namespace kelv

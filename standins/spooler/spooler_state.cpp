@@ -14,7 +14,7 @@ namespace {
 // One description of each record serves both for storing and for loading it.
 void Members(auto& io, Driver& d)
 {
-    io(d.name, d.driverPath, d.dataFile, d.configFile);
+    io(d.name, d.driverPath, d.dataFile, d.configFile, d.helpFile);
 }
 void Members(auto& io, Job& j)
 {

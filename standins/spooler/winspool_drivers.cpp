@@ -24,6 +24,8 @@ Info Files(const Driver& driver, Reply& reply)
     info.pDriverPath = reply.Text(driver.driverPath);
     info.pDataFile = reply.Text(driver.dataFile);
     info.pConfigFile = reply.Text(driver.configFile);
+    if constexpr (requires { info.pHelpFile; })
+        info.pHelpFile = reply.Text(driver.helpFile);
     return info;
 }
 

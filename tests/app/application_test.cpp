@@ -1,0 +1,110 @@
+#include "app/installed_printer.h"
+#include "common/registry.h"
+#include "standins/driver/language_module.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+using enum PrinterInfoState;
+
+class Application : public testing::Test
+{
+protected:
+    const standin::DriverPackage driver = standin::InstallDriver();
+    CK_RTxxxxApp& app = GetApp();
+    CBaseInfo& info = app.baseInfo;
+};
+
+TEST_F(Application, PrinterIsFixedByTheFirstCompleteCall)
+{
+    EXPECT_EQ(info.SetPrinterInformation(driver.printerName, driver.driverName, {}, driver.modelId), Unset);
+    EXPECT_EQ(info.printerName, L"");
+    EXPECT_EQ(info.SetPrinterInformation(L"Printer", L"No such driver", L"USB001", L"Model"), Unset);
+
+    driver.SetProfileKey(L"UTILITY", L"UTIL.DLL");
+    driver.SetFile(L"OTHER.DLL", "");
+    driver.RemoveProfileKey(L"Language", L"English");
+    driver.RemoveVifKey(L"CommonDrvInfo", L"KELVUIRESModule");
+    EXPECT_EQ(rig::SetPrinter(driver), Partial);
+    EXPECT_EQ(info.profileName, driver.modelDataFile.c_str());
+    EXPECT_EQ(info.utilityDllName, driver.PathOf(L"UTIL.DLL").c_str());
+    EXPECT_EQ(info.kelvDriverKey, driver.driverKey.c_str());
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, info.currentUserKey).QueryStringValue(L"Name"), info.printerName);
+
+    driver.SetVifKey(L"CommonDrvInfo", L"KELVUIRESModule", L"OTHER.DLL");
+    EXPECT_EQ(rig::SetPrinter(driver), Complete);
+    EXPECT_EQ(info.m_strBmpResourceName, driver.PathOf(L"OTHER.DLL").c_str());
+    EXPECT_EQ(info.SetPrinterInformation(L"a", L"b", L"c", L"d"), Complete);
+    EXPECT_EQ(info.printerName, driver.printerName.c_str());
+}
+
+TEST_F(Application, ProfileIsReadOnceButNotSpoiltByACallWithoutAPrinter)
+{
+    app.ReadProfileValue({}, {});
+    EXPECT_EQ(app.XmlData(), nullptr);
+    EXPECT_EQ(app.profile.INKCOLORNUM, 4);
+
+    driver.SetProfileKey(L"AutoRollPaperPath", L"0123456789AB");
+    driver.SetProfileKey(L"NOT_D4", 1);
+    driver.SetVifKey(L"InkChg", L"INKCHGEXE", L"CHANGE.EXE");
+    rig::ServePrinter(driver);
+    EXPECT_EQ(app.profile.AutoRollPaperPath, L"012345678");
+    EXPECT_EQ(app.m_strRID, L"03");
+    EXPECT_NE(app.DriverInterface(), nullptr);
+    EXPECT_EQ(app.inkChangeProgram, driver.PathOf(L"CHANGE.EXE").c_str());
+    EXPECT_THAT(app.maintenanceBoxCodes, testing::Contains(CString(L"MB40")));
+
+    driver.SetProfileKey(L"NOT_D4", 0);
+    app.ReadProfileValue(driver.modelId, driver.modelDataFile);
+    app.ReadNotD4Value(driver.modelId, driver.modelDataFile);
+    EXPECT_TRUE(app.IsDeviceIDCmdNotD4());
+
+    EXPECT_EQ(app.GetMaintenanceTankNum(), 1);
+    for (const int tanks : {2, 3}) {
+        driver.SetProfileKey(L"MaintenanceTankNum", tanks);
+        EXPECT_EQ(app.GetMaintenanceTankNum(driver.modelId, driver.modelDataFile), 2);
+    }
+}
+
+struct RegionalCase
+{
+    const char* modelYear;
+    const wchar_t* region;
+    int language;
+};
+
+class RegionalSection : public Application, public testing::WithParamInterface<RegionalCase>
+{
+};
+
+TEST_P(RegionalSection, OverridesTheLanguageOfRecentModels)
+{
+    driver.ReplaceInXml(L"CommonInfo.xml", "<ModelYear>22", std::string("<ModelYear>") + GetParam().modelYear);
+    standin::language::SetRegion(GetParam().region);
+    driver.SetProfileKey(L"Language", 1);
+    driver.SetProfileKey(driver.modelId + L":J", L"Language", 2);
+    driver.SetProfileKey(driver.modelId + L":03", L"Language", 3);
+    rig::SetPrinter(driver);
+    app.ReadProfileValue(driver.modelId, driver.modelDataFile);
+    EXPECT_EQ(app.profile.Language, GetParam().language);
+}
+
+INSTANTIATE_TEST_SUITE_P(, RegionalSection,
+                         testing::Values(RegionalCase{"11", L"J", 1}, RegionalCase{"12", L"J", 2},
+                                         RegionalCase{"12", L"", 3}, RegionalCase{"12", L"W", 1}));
+
+TEST_F(Application, GenuineMarkFollowsThePrintersKeyUntilThisProcessHasSeenIt)
+{
+    rig::SetPrinter(driver);
+    CRegistry key(HKEY_CURRENT_USER, info.currentUserKey, CRegistry::Mode::Create);
+    key.SetDWORDValue(L"GenQo", 1);
+    EXPECT_TRUE(app.IsGenQo());
+    key.SetDWORDValue(L"GenQo", 2);
+    EXPECT_FALSE(app.IsGenQo());
+    app.genuine = true;
+    EXPECT_TRUE(app.IsGenQo());
+}
+
+} // namespace
+} // namespace kelv

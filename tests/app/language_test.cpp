@@ -1,0 +1,188 @@
+#include "app/installed_printer.h"
+#include "app/language_control.h"
+#include "app/language_files.h"
+#include "app/url_service.h"
+#include "driverinfo/vif_file.h"
+#include "standins/driver/language_module.h"
+#include "standins/driver/url_module.h"
+#include "standins/spooler/spooler.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+namespace language = standin::language;
+namespace url_service = standin::url_service;
+
+class Language : public testing::Test
+{
+protected:
+    CString PathOf(const wchar_t* file) const { return driver.PathOf(file); }
+    bool HasModule() const { return CMultiLangCtrl(names).IsInitialized(); }
+
+    // A language that the profile lists, with its resource module in place.
+    void OfferOnly(const wchar_t* section)
+    {
+        driver.RemoveProfileKey(L"Language", L"English");
+        driver.SetProfileKey(L"Language", section, L"07,01");
+        driver.SetProfileKey(section, L"ResDll", L"DE.DLL");
+        driver.SetProfileKey(section, L"Strings", L"DE.TXT");
+        driver.SetFile(L"DE.DLL", "");
+    }
+
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const PrinterNames names = rig::NamesOf(driver);
+};
+
+TEST_F(Language, ProfileSectionIsChosenByLanguageThenByWhatIsInstalled)
+{
+    driver.SetFile(L"P.INI", "[Language]\r\nfr=0x0C,0x01\r\nen=09,01,more\r\nde=07,01\r\nat=7,3\r\nbare\r\n"
+                             "[fr]\r\nResDll=fr\r\n[en]\r\nResDll=en\r\n[de]\r\nResDll=de\r\n[at]\r\nResDll=at\r\n");
+    const CString profile = PathOf(L"P.INI");
+    for (const wchar_t* file : {L"fr", L"en", L"de", L"at"})
+        driver.SetFile(file, "");
+
+    const std::pair<LANGID, const wchar_t*> cases[] = {
+        {0x0407, L"de"}, {0x0C07, L"at"}, {0x0807, L"de"}, {0x040C, L"fr"}, {0x0411, L"en"}};
+    for (const auto& [id, section] : cases)
+        EXPECT_EQ(GetResDllName(profile, id), section) << id;
+
+    const std::pair<const wchar_t*, const wchar_t*> removals[] = {
+        {L"de", L"en"}, {L"en", L"fr"}, {L"fr", L"at"}, {L"at", L""}};
+    for (const auto& [removed, section] : removals) {
+        driver.RemoveFile(removed);
+        EXPECT_EQ(GetResDllName(profile, 0x0407), section) << CString(removed);
+    }
+    EXPECT_EQ(GetResDllName(PathOf(L"MISSING.INI")), L"");
+}
+
+TEST_F(Language, ModuleIsAskedFirstAndProfileWhenItsFileIsMissing)
+{
+    OfferOnly(L"German");
+    driver.RemoveVifKey(kVifCommonSection, L"KELVUIRESModule");
+    driver.SetVifKey(kVifUserModeSection, L"KELV3UIRESModuleI", L"OWN.DLL");
+    driver.SetVifKey(L"Utility", L"Strings", L"MISSING.TXT");
+    EXPECT_EQ(GetResPath(names), PathOf(L"DE.DLL"));
+    EXPECT_EQ(GetStringsPath(names), PathOf(L"DE.TXT"));
+
+    driver.SetFile(L"OWN.DLL", "");
+    EXPECT_EQ(GetResPath(names), PathOf(L"OWN.DLL"));
+    EXPECT_EQ(language::OpenSessions(), 0);
+    EXPECT_EQ(GetModuleHandleW(language::kModule), nullptr);
+
+    language::CrashOnQuestions();
+    EXPECT_EQ(GetResPath(names), PathOf(L"DE.DLL"));
+}
+
+TEST_F(Language, ModuleMustBeNamedCompleteAndWilling)
+{
+    EXPECT_TRUE(HasModule());
+    driver.SetVifKey(kVifCommonSection, L"LMWModuleKELV", url_service::kModule);
+    EXPECT_FALSE(HasModule()) << "the first key counts, and its module lacks the entry points";
+    driver.RemoveVifKey(kVifCommonSection, L"LMWModuleKELV");
+    driver.RemoveVifKey(kVifCommonSection, L"LMWModule");
+    EXPECT_FALSE(HasModule());
+    driver.SetVifKey(kVifUserModeSection, L"LMWModuleI", language::kModule);
+
+    language::RefuseMode(lmw::Mode::Printer);
+    EXPECT_TRUE(HasModule());
+    language::RefuseMode(lmw::Mode::Driver);
+    EXPECT_FALSE(HasModule());
+    EXPECT_EQ(CMultiLangCtrl(names).GetRID(), std::nullopt);
+}
+
+TEST_F(Language, ModuleIsNotLoadedFromTheCurrentDirectory)
+{
+    driver.RemoveDriverSetting(L"InstallPath");
+    ASSERT_TRUE(SetCurrentDirectoryW(driver.folder.c_str()));
+    EXPECT_FALSE(HasModule());
+}
+
+TEST_F(Language, AnswersGrowTheirBuffersAndTheRidHasADefault)
+{
+    const CMultiLangCtrl control(names);
+    language::SetRid(L"12345");
+    language::SetRegion(L"EU");
+    language::SetUrl(L"software\\NORVO", L"INK_MailURL", L"https://shop.example/");
+    EXPECT_EQ(control.GetRID(), L"12345");
+    EXPECT_EQ(control.GetREGION(), L"EU");
+    EXPECT_EQ(control.GetUrl(L"software\\NORVO", L"INK_MailURL"), L"https://shop.example/");
+    EXPECT_EQ(control.GetUrl(L"software\\NORVO", L"INK_PadURL"), std::nullopt);
+
+    language::SetRid({});
+    EXPECT_EQ(control.GetRID(), L"03");
+    driver.SetProfileKey(L"DefaultRID", L"407");
+    EXPECT_EQ(control.GetRID(), L"40");
+}
+
+TEST_F(Language, HelpFilesFallBackDifferently)
+{
+    const CString profile = driver.modelDataFile;
+    OfferOnly(L"German");
+    standin::spooler::InstallDriver({.name = driver.driverName,
+                                     .driverPath = driver.PathOf(L"K_DRIVER.DLL"),
+                                     .dataFile = driver.vifFile,
+                                     .helpFile = L"OWN.HLP"});
+    EXPECT_EQ(GetHelpFilePath(names, {}), L"OWN.HLP");
+    EXPECT_EQ(GetHelpFilePath(names, profile), L"OWN.HLP");
+    EXPECT_EQ(GetCsicHelpFilePath(names, profile), L"");
+
+    driver.SetProfileKey(L"German", L"VifHelpFile", L"Manual");
+    driver.SetProfileKey(L"German", L"VifCsicHelp", L"Chips");
+    driver.SetVifKey(kVifUserModeSection, L"Manual", L"MANUAL.CHM");
+    driver.SetVifKey(kVifCommonSection, L"Chips", L"CHIPS.CHM");
+    EXPECT_EQ(GetCsicHelpFilePath(names, profile), PathOf(L"CHIPS.CHM"));
+
+    language::CrashOnQuestions();
+    EXPECT_EQ(GetHelpFilePath(names, profile), PathOf(L"MANUAL.CHM"));
+    EXPECT_EQ(GetCsicHelpFilePath(names, profile), L"");
+    driver.RemoveFile(language::kModule);
+    EXPECT_EQ(GetCsicHelpFilePath(names, profile), PathOf(L"CHIPS.CHM"));
+}
+
+using UrlService = Language;
+
+TEST_F(UrlService, NewModuleGetsThePrinterAndOldOneTheModel)
+{
+    const CGoNorvoUrl service(driver.printerName);
+    EXPECT_EQ(service.VifPath(), driver.vifFile.c_str());
+    EXPECT_EQ(service.GetGoNorvoUrl2(L"x", 3), L"https://support.norvo.example/go?kind=3&printer=Norvo+Jet+400&more=x");
+    EXPECT_EQ(url_service::Freed(), 1);
+    EXPECT_EQ(GetModuleHandleW(url_service::kModule), nullptr);
+
+    driver.InstallFile(url_service::kOldModule, url_service::kModule);
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), L"https://support.norvo.example/go?kind=1&model=Jet+400");
+    driver.InstallFile(L"language_module.dll", url_service::kModule);
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), std::nullopt);
+    driver.RemoveFile(url_service::kModule);
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), std::nullopt);
+}
+
+TEST_F(UrlService, AHostsBufferIsFilledOnlyWhenAllFits)
+{
+    using enum CGoNorvoUrl::CopyResult;
+    const CGoNorvoUrl service(driver.printerName);
+    url_service::SetAnswer(L"abc");
+    wchar_t buffer[4] = L"-";
+    int bytes = 7;
+    EXPECT_EQ(service.GetGoNorvoUrl(buffer, nullptr, 0, bytes), TooSmall);
+    EXPECT_EQ(bytes, 8);
+    EXPECT_STREQ(buffer, L"-");
+    EXPECT_EQ(service.GetGoNorvoUrl(buffer, nullptr, 0, bytes), Copied);
+    EXPECT_STREQ(buffer, L"abc");
+
+    EXPECT_EQ(CGoNorvoUrl(L"No such printer").GetGoNorvoUrl(buffer, nullptr, 0, bytes), Failed);
+    url_service::SetAnswer({});
+    EXPECT_EQ(service.GetGoNorvoUrl(buffer, nullptr, 0, bytes), Failed);
+}
+
+TEST_F(UrlService, ModelNameFallsBackToTheDeviceName)
+{
+    driver.RemoveVifKey(kVifCommonSection, L"ModelName");
+    EXPECT_EQ(CGoNorvoUrl(driver.printerName).GetGoNorvoUrl2(nullptr, 0), std::nullopt);
+    driver.SetVifKey(driver.driverName, L"DeviceName", L"Device");
+    EXPECT_EQ(CGoNorvoUrl(driver.printerName).GetModelName(), L"Device");
+}
+
+} // namespace
+} // namespace kelv

@@ -1,0 +1,126 @@
+#include "app/texts.h"
+
+#include "app/installed_printer.h"
+#include "app/resource_module.h"
+#include "standins/driver/language_module.h"
+#include "standins/driver/url_module.h"
+#include "support/rig.h"
+
+#include <shlobj.h>
+
+#include <memory>
+
+namespace kelv {
+namespace {
+
+void WriteUtf16(const CString& path, const CString& text)
+{
+    const CString marked = L"\uFEFF" + text;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(marked.GetString());
+    ASSERT_TRUE(WriteFileBytes(path, {bytes, marked.View().size() * sizeof(wchar_t)}));
+}
+
+TEST(Texts, OnlyWellFormedLinesGiveAText)
+{
+    const CString longest(L'x', 4091);
+    const std::pair<CString, CString> cases[] = {
+        {L"\"Hello\";", L"Hello"},
+        {L"  \"Grüße ★\";", L"Grüße ★"},
+        {L"\"Hello\"", L""},
+        {L"Hello\";", L""},
+        {L"\"\";", L""},
+        {L"\";", L""},
+        {L"\"", L""},
+        {LR"("a\r\nb\"c""d";)", L"a\r\nb\"c\"d"},
+        {LR"("a\""b";)", L"a\"b"},
+        {LR"("ends in \";)", L"ends in \\"},
+        {L"\"" + longest + L"\";", longest},
+        {L"\"" + longest + L"x\";", L""},
+    };
+    CString file = L"[Other]\r\n\"ELSEWHERE\"=\"No\";\r\n[UT]\r\n";
+    for (int i = 0; const auto& [line, text] : cases)
+        file += FormatText(L"\"K%d\" =%s\r\n", i++, line);
+    const CString path = rig::ScratchPath(L"strings.txt");
+    WriteUtf16(path, file);
+
+    EXPECT_EQ(GetLocalizedString(L"K0"), L"") << "no file has been chosen";
+    SetStringsFilePath(path);
+    for (int i = 0; const auto& [line, text] : cases)
+        EXPECT_EQ(GetLocalizedString(FormatText(L"K%d", i++)), text) << line.Left(20);
+    EXPECT_EQ(GetLocalizedString(L"ELSEWHERE"), L"");
+
+    const HWND parent = CreateWindowW(L"STATIC", L"", 0, 0, 0, 9, 9, nullptr, nullptr, nullptr, nullptr);
+    const HWND label = CreateWindowW(L"STATIC", L"", WS_CHILD, 0, 0, 9, 9, parent, HMENU(7), nullptr, nullptr);
+    SetDlgItemLocalizedText(parent, L"K0", 7);
+    EXPECT_EQ(GetWindowTextLengthW(label), 5);
+    SetDlgItemLocalizedText(parent, L"MISSING", 7);
+    EXPECT_EQ(GetWindowTextLengthW(label), 0);
+}
+
+TEST(Texts, OneMessageHasAnAlternateKey)
+{
+    EXPECT_EQ(AlternateMessageKey(L"IDS_ER47_MSG", 1), L"IDS_ER47_VRU_MSG");
+    EXPECT_EQ(AlternateMessageKey(L"IDS_ER47_MSG", 2), L"IDS_ER47_MSG");
+    EXPECT_EQ(AlternateMessageKey(L"IDS_ER48_MSG", 1), L"IDS_ER48_MSG");
+}
+
+TEST(Texts, ASecondLanguageGivesOtherTexts)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetFile(L"EN.TXT", "[UT]\r\n\"IDS_CLOSE\"=\"Close\";\r\n");
+    WriteUtf16(driver.PathOf(L"DE.TXT"), L"[UT]\r\n\"IDS_CLOSE\"=\"Schließen\";\r\n");
+    driver.SetVifKey(L"Utility", L"Strings", L"EN.TXT");
+    driver.SetVifKey(L"Utility:de", L"Strings", L"DE.TXT");
+
+    ASSERT_TRUE(SelectStringsFile(rig::NamesOf(driver)));
+    EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"Close");
+    standin::language::SetLanguage(L"de");
+    ASSERT_TRUE(SelectStringsFile(rig::NamesOf(driver)));
+    EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"Schließen");
+
+    EXPECT_FALSE(SelectStringsFile({}));
+}
+
+TEST(ResourceModule, NoHandleOutlivesItsModuleWhicheverScopeEndsFirst)
+{
+    const auto driver = standin::InstallDriver();
+    const HINSTANCE own = GetApp().ResourceHandle();
+    EXPECT_FALSE(ScopedResourceModule(driver.PathOf(L"MISSING.DLL")));
+
+    auto older = std::make_unique<ScopedResourceModule>(driver.PathOf(standin::language::kModule));
+    ASSERT_TRUE(*older);
+    EXPECT_EQ(GetApp().ImageHandle(), older->Get());
+    {
+        const ScopedResourceModule images(driver.PathOf(standin::kRegistryAccessModule),
+                                          ScopedResourceModule::Use::Images);
+        const ScopedResourceModule younger(driver.PathOf(standin::url_service::kModule));
+        older.reset();
+        EXPECT_EQ(GetModuleHandleW(standin::language::kModule), nullptr);
+        EXPECT_EQ(GetApp().ResourceHandle(), younger.Get());
+        EXPECT_EQ(GetApp().ImageHandle(), images.Get());
+    }
+    EXPECT_EQ(GetApp().ResourceHandle(), own);
+    EXPECT_EQ(GetApp().ImageHandle(), own);
+}
+
+TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
+{
+    const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\Driver\\UT\\";
+    GetKelvImageFilePath(L"Driver");
+    EXPECT_EQ(GetApp().GetImageFolder(), TempFolder() + L"NORVO\\Driver\\UT\\");
+
+    ASSERT_TRUE(CreateFolders(shared));
+    for (const wchar_t* image : {L"B.png", L"KELV.ico"}) {
+        WriteUtf16(shared + image, L"");
+        GetKelvImageFilePath(L"Driver");
+        EXPECT_EQ(GetApp().GetImageFolder(), shared);
+        DeleteFileW(shared + image);
+    }
+
+    GetKelvImageFilePath(CString(L'x', MAX_PATH));
+    GetKelvImageFilePath({});
+    EXPECT_EQ(GetApp().GetImageFolder(), shared);
+}
+
+} // namespace
+} // namespace kelv

@@ -1,0 +1,82 @@
+#include "kelv/kelv.h"
+#include "standins/driver/driver_package.h"
+#include "support/library.h"
+#include "support/resources.h"
+#include "support/rig.h"
+
+namespace {
+
+using rig::HasText;
+
+// Loads what the library imports, and keeps it: what those modules do when they load is not the library's doing.
+void LoadImports()
+{
+    const auto* base = reinterpret_cast<const std::uint8_t*>(rig::LoadKelv());
+    const auto* headers =
+        reinterpret_cast<const IMAGE_NT_HEADERS*>(base + reinterpret_cast<const IMAGE_DOS_HEADER*>(base)->e_lfanew);
+    const auto* import = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(
+        base + headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress);
+    for (; import->Name != 0; ++import)
+        LoadLibraryA(reinterpret_cast<const char*>(base + import->Name));
+    rig::UnloadKelv();
+}
+
+// This thread's top-level windows, hidden ones included.
+int CountWindows()
+{
+    const auto count = [](HWND, LPARAM total) -> BOOL { return ++*reinterpret_cast<int*>(total); };
+    int total = 0;
+    EnumThreadWindows(GetCurrentThreadId(), count, reinterpret_cast<LPARAM>(&total));
+    return total;
+}
+
+TEST(Loading, OpensNoWindowStartsNoThreadLoadsNoModuleAndUnloadsCleanly)
+{
+    standin::InstallDriver();
+    LoadImports();
+    const int windows = CountWindows(); // First, since it makes Windows load its display modules.
+    const auto modules = rig::LoadedModules();
+    const auto threads = rig::ThreadIds();
+    const int handles = rig::CountHandles();
+    ASSERT_THAT(modules, testing::Not(testing::Contains(kelv::CString(L"kelv.dll"))));
+
+    rig::LoadKelv();
+    auto expected = modules;
+    expected.emplace_back(L"kelv.dll");
+    EXPECT_THAT(rig::LoadedModules(), testing::UnorderedElementsAreArray(expected));
+    EXPECT_THAT(rig::ThreadIds(), testing::IsSubsetOf(threads));
+    EXPECT_EQ(CountWindows(), windows);
+
+    rig::UnloadKelv();
+    EXPECT_THAT(rig::LoadedModules(), testing::UnorderedElementsAreArray(modules));
+    EXPECT_EQ(rig::CountHandles(), handles);
+}
+
+TEST(Loading, IsTracedOnlyWhenTheUserSwitchedTheLogOn)
+{
+    rig::LoadKelv();
+    rig::UnloadKelv();
+    EXPECT_EQ(rig::TraceLogText(), L"");
+
+    rig::EnableTraceLog();
+    rig::LoadKelv();
+    EXPECT_THAT(rig::TraceLogText(), HasText(L"★★★CK_RTxxxxApp::CK_RTxxxxApp()"));
+    rig::UnloadKelv();
+    EXPECT_THAT(rig::TraceLogText(), HasText(L"DeleteCriticalSection G_QbapiSection"));
+}
+
+TEST(ModelQueries, GiveZerosBeforeAnyPrinterIsServed)
+{
+    standin::InstallDriver({.model = standin::Model::LargeFormat});
+    UINT first = 9;
+    UINT second = 9;
+    EXPECT_EQ(KELV(GetPrinterTypeID)(), 0);
+    EXPECT_EQ(KELV(GetCountryID)(), KELV_COUNTRY_NONE);
+    EXPECT_EQ(KELV(GetInkGrayOut)(), 0);
+    EXPECT_EQ(KELV(GetPrinterModel)(), 0);
+    EXPECT_TRUE(KELV(GetInkSelectNumber)(&first, &second));
+    EXPECT_EQ(first + second, 0u);
+    EXPECT_TRUE(KELV(GetInkSelectNumber)(nullptr, nullptr));
+}
+
+} // namespace
