@@ -4,6 +4,7 @@
 #include "platform/cstring.h"
 
 #include <atomic>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -52,9 +53,10 @@ public:
   int QBReceiveCancel(int handle);
 
 protected:
-  CQbApiBase &m_base;
+  CQbApiBase &Layer() const { return *m_pQbApiBase; }
 
 private:
+  std::shared_ptr<CQbApiBase> m_pQbApiBase;
   std::vector<QbChannelEntry> m_channels;
   std::atomic<int> m_lastError = 0;
 };

@@ -10,6 +10,10 @@
 
 namespace kelv {
 
+/// The driver setting that names the module, and the module of a driver without it.
+inline constexpr wchar_t kQbModuleSetting[] = L"QBAPI32";
+inline constexpr wchar_t kDefaultQbModule[] = L"QBAPI.DLL";
+
 /// Whether a printer is named by its printer name or by its port.
 enum class NameMode : int { Port = 0, Printer = 1 };
 

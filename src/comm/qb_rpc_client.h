@@ -45,7 +45,7 @@ public:
 private:
   struct Connection;
 
-  static bool CompareVersion();
+  static bool CompareVersion(Connection &connection);
   static int InitializeSub(Connection &connection, const CString &printerName,
                            const CString &driverName);
   template <class Call> int Forward(const wchar_t *procedure, Call call);

@@ -1,0 +1,35 @@
+#include "comm/device_id.h"
+
+#include <string_view>
+
+namespace kelv {
+namespace {
+
+CString ItemAfter(std::wstring_view deviceId, std::wstring_view key)
+{
+    const auto keyAt = deviceId.find(key);
+    if (keyAt == std::wstring_view::npos)
+        return {};
+    const std::wstring_view rest = deviceId.substr(keyAt + key.size());
+    const auto end = rest.find(L';');
+    return end == std::wstring_view::npos ? CString() : CString(rest.substr(0, end));
+}
+
+} // namespace
+
+CString DeviceIdModel(const CString& deviceId)
+{
+    return ItemAfter(deviceId, L"MDL:");
+}
+
+CString DeviceIdCommandSet(const CString& deviceId)
+{
+    return ItemAfter(deviceId, L"CMD:");
+}
+
+bool HasGenQo(const CString& commandSet)
+{
+    return commandSet.Find(L"GENQO") >= 0;
+}
+
+} // namespace kelv
