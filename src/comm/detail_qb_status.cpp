@@ -197,7 +197,7 @@ PollResult CDetailQbStatus::CheckModelIDFromQBAPI()
     const CString model = DeviceIdModel(deviceId);
     if (model.IsEmpty())
         return PollResult::CommunicationError;
-    return model.CompareNoCase(m_modelId) == 0 ? PollResult::Ready : PollResult::WrongModel;
+    return model.EqualsNoCase(m_modelId) ? PollResult::Ready : PollResult::WrongModel;
 }
 
 int CDetailQbStatus::GetPrinterStatus()
@@ -216,12 +216,12 @@ int CDetailQbStatus::FindStoredStatus(CNestLog& log) const
         log.Write(L"throw -1:if(0 != GetTargetPrnKey((nNetFlag ? m_csPrnPath : m_csPrnName), \n");
         return kStatusFailed;
     }
-    const CRegistry key(HKEY_CURRENT_USER, *path, KEY_READ);
+    const CRegistry key(HKEY_CURRENT_USER, *path);
     if (!key.IsOpen()) {
         log.Write(L"throw -1:if (!RegStatus.IsOpen()) \n");
         return kStatusFailed;
     }
-    if (key.QueryBinaryValue(L"Status").empty()) {
+    if (!key.QueryBinaryValue(L"Status")) {
         log.Write(L"throw -1:if (0 == iBufSize) \n");
         return kStatusFailed;
     }

@@ -19,17 +19,17 @@ CString ItemAfter(std::wstring_view deviceId, std::wstring_view key)
 
 CString DeviceIdModel(const CString& deviceId)
 {
-    return ItemAfter(deviceId, L"MDL:");
+    return ItemAfter(deviceId.View(), L"MDL:");
 }
 
 CString DeviceIdCommandSet(const CString& deviceId)
 {
-    return ItemAfter(deviceId, L"CMD:");
+    return ItemAfter(deviceId.View(), L"CMD:");
 }
 
 bool HasGenQo(const CString& commandSet)
 {
-    return commandSet.Find(L"GENQO") >= 0;
+    return commandSet.Contains(L"GENQO");
 }
 
 } // namespace kelv

@@ -69,7 +69,7 @@ CQbApiBase::Answer<std::vector<std::uint8_t>> ReadSized(CNestLog& log, const wch
 {
     int size = 0;
     log.Write(L"Before:%s(1st)\n", call);
-    int result = TraceIfException(log, (CString(call) + L"(1st)").GetString(), read({}, size));
+    int result = TraceIfException(log, CString(call) + L"(1st)", read({}, size));
     log.Write(L"After:%s(1st), result : %d\n", call, result);
     if (result != QBER_BUFFERSIZE || !IsUsableReadSize(size))
         return {result};
@@ -77,7 +77,7 @@ CQbApiBase::Answer<std::vector<std::uint8_t>> ReadSized(CNestLog& log, const wch
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size) + 1);
     log.Write(L"Before:%s(2nd)\n", call);
     result = read(std::span(bytes).first(bytes.size() - 1), size);
-    TraceIfException(log, (CString(call) + L"(2nd)").GetString(), result);
+    TraceIfException(log, CString(call) + L"(2nd)", result);
     log.Write(L"After:%s(2nd), result(%s) : %d\n", call, resultName, result);
     return {result, std::move(bytes)};
 }
@@ -267,7 +267,7 @@ void CQbApiBase::ResetDeviceIdData()
 {
     const CNestLog log(L"CQbApiBase::ResetDeviceIdData");
     const std::lock_guard lock(m_CsQBGetDeviceID);
-    m_strDeviceID = CString();
+    m_strDeviceID.Empty();
 }
 
 int CQbApiBase::QBOpenChannel(NameMode mode, const wchar_t* name, std::uint32_t channel)

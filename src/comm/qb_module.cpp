@@ -8,9 +8,7 @@ namespace {
 
 template <class Entry, class... Args> int Call(Entry* entry, Args... args)
 {
-    if (!entry)
-        return QBER_FAILED;
-    return GuardCall(QBER_EXCEPTION, [&] { return entry(args...); });
+    return entry ? CallEntry(QBER_EXCEPTION, entry, args...) : QBER_FAILED;
 }
 
 /// Readies `size` for a read into `buffer`.
@@ -29,29 +27,26 @@ bool CQbModule::Load(const CString& file)
     if (!m_module)
         return false;
 
-    const auto resolve = [this]<class Entry>(Entry*& entry, const char* name) {
-        entry = GetExport<Entry>(m_module, name);
-    };
-    resolve(m_entry.QBInitialize, "QBInitialize");
-    resolve(m_entry.QBRelease, "QBRelease");
-    resolve(m_entry.QBGetDeviceID, "QBGetDeviceID");
-    resolve(m_entry.QBGetAvailableChannel, "QBGetAvailableChannel");
-    resolve(m_entry.QBOpenChannel, "QBOpenChannel");
-    resolve(m_entry.QBCloseChannel, "QBCloseChannel");
-    resolve(m_entry.QBSetOption, "QBSetOption");
-    resolve(m_entry.QBGetOption, "QBGetOption");
-    resolve(m_entry.QBReceiveCancel, "QBReceiveCancel");
-    resolve(m_entry.QBGetStatus, "QBGetStatus");
-    resolve(m_entry.QBReceive, "QBReceive");
-    resolve(m_entry.QBSend, "QBSend");
-    resolve(m_entry.QBGetLocal, "QBGetLocal");
+    FindEntry(Handle(), "QBInitialize", m_entry.QBInitialize);
+    FindEntry(Handle(), "QBRelease", m_entry.QBRelease);
+    FindEntry(Handle(), "QBGetDeviceID", m_entry.QBGetDeviceID);
+    FindEntry(Handle(), "QBGetAvailableChannel", m_entry.QBGetAvailableChannel);
+    FindEntry(Handle(), "QBOpenChannel", m_entry.QBOpenChannel);
+    FindEntry(Handle(), "QBCloseChannel", m_entry.QBCloseChannel);
+    FindEntry(Handle(), "QBSetOption", m_entry.QBSetOption);
+    FindEntry(Handle(), "QBGetOption", m_entry.QBGetOption);
+    FindEntry(Handle(), "QBReceiveCancel", m_entry.QBReceiveCancel);
+    FindEntry(Handle(), "QBGetStatus", m_entry.QBGetStatus);
+    FindEntry(Handle(), "QBReceive", m_entry.QBReceive);
+    FindEntry(Handle(), "QBSend", m_entry.QBSend);
+    FindEntry(Handle(), "QBGetLocal", m_entry.QBGetLocal);
     return true;
 }
 
 void CQbModule::Unload()
 {
     m_entry = {};
-    m_module.reset();
+    m_module.Reset();
 }
 
 int CQbModule::Initialize()

@@ -1,15 +1,16 @@
 #include "comm/qb_rpc_client.h"
 
 #include "comm/rpc_binding.h"
-#include "common/rpc_log.h"
+#include "common/side_logs.h"
+#include "common/trace_log.h"
 #include "driverinfo/driver_settings.h"
 #include "platform/format.h"
 #include "platform/guard.h"
 #include "qbapi_rpc.h"
 
-#include <shlobj.h>
 #include <versionhelpers.h>
 
+#include <atomic>
 #include <optional>
 #include <string_view>
 
@@ -20,14 +21,6 @@ namespace {
 constexpr int kServicePlatform = VER_PLATFORM_WIN32_NT;
 constexpr int kServiceMajorVersion = 5;
 constexpr int kServiceMinorVersion = 0;
-
-CString LogPath()
-{
-    wchar_t folder[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT, folder)))
-        return L"C:\\QBAPI_RPC_C.LOG";
-    return CString(folder) + L"\\NORVO\\KELV3\\QBAPI_RPC_C.LOG";
-}
 
 /// "server" of "\\server\share"; empty for any other name.
 CString ServerOf(std::wstring_view printerName)
@@ -44,7 +37,7 @@ CString ServerOf(std::wstring_view printerName)
 template <class Call> int CallService(const wchar_t* procedure, Call call, const wchar_t* nameInError = nullptr)
 {
     RpcLogWriteLine(FormatText(L"Enter %s", procedure));
-    const auto result = GuardCall(std::optional<int>(), [&] { return std::optional(static_cast<int>(call())); });
+    const auto result = GuardForeignCall(std::optional<int>(), [&] { return std::optional(static_cast<int>(call())); });
     if (result)
         RpcLogWriteLine(FormatText(L"Leave %s", procedure));
     else
@@ -82,12 +75,8 @@ struct CQbapiRpcIF::Connection {
     ~Connection()
     {
         // A context that the service did not close would keep its pipe open.
-        if (m_lpQBAPI_Param) {
-            GuardCall(false, [this] {
-                RpcSsDestroyClientContext(&m_lpQBAPI_Param);
-                return true;
-            });
-        }
+        if (m_lpQBAPI_Param)
+ TryForeignCall([this] { RpcSsDestroyClientContext(&m_lpQBAPI_Param); });
     }
 
     CRpcBinding binding;
@@ -96,8 +85,10 @@ struct CQbapiRpcIF::Connection {
 
 CQbapiRpcIF::CQbapiRpcIF()
 {
-    if (!IsRpcLogEnabled())
-        RpcLogInit(LogPath());
+    // Once on, the log stays on for the life of the process.
+    static std::atomic<bool> isLogOn = false;
+    if (!isLogOn && RpcLogInit(LogFilePath(L"QBAPI_RPC_C.LOG")))
+        isLogOn = true;
     RpcLogWriteLine(L"***** QBAPI_RPC_CLIENT START ******");
 }
 
@@ -118,7 +109,7 @@ int CQbapiRpcIF::PtpInitialize(const CString& printerName, const CString& driver
         return 0;
     }
 
-    const CString server = ServerOf(printerName);
+    const CString server = ServerOf(printerName.View());
     RpcLogWriteString(L"csServerName", server);
     if (server.IsEmpty() || IsThisComputer(server))
         return QBER_FAILED;

@@ -7,6 +7,15 @@
 #include <algorithm>
 
 namespace kelv {
+namespace {
+
+/// A callback runs on the worker, which cannot wait for itself.
+bool IsWorker(const Thread& thread)
+{
+    return thread.Get() && GetThreadId(thread.Get()) == GetCurrentThreadId();
+}
+
+} // namespace
 
 CQbStatChannel::CQbStatChannel(NameMode mode, const CString& name) : CQbApiChannel(mode, name) {}
 
@@ -43,12 +52,13 @@ ChannelResult CQbStatChannel::OpenStatusChannel()
 bool CQbStatChannel::StartStatusThread(HWND window, Callback callback)
 {
     const CNestLog log(L"CQbStatChannel::StartStatusThread");
-    if (m_running)
+    if (m_running || IsWorker(m_thread))
         return false;
     EndStatusThread();
 
     m_window = window;
     m_callback = std::move(callback);
+    m_ended.Reset();
     m_running = true;
     if (m_thread.Start([this] { QbStatusThreadMain(); }))
         return true;
@@ -59,20 +69,17 @@ bool CQbStatChannel::StartStatusThread(HWND window, Callback callback)
 void CQbStatChannel::EndStatusThread(bool wait)
 {
     CNestLog log(L"Enter CQbStatChannel::EndStatusThread");
-    {
-        const std::lock_guard lock(m_lock);
-        m_running = false;
-    }
-    m_ended.notify_all();
-    if (wait)
+    m_running = false;
+    m_ended.Set();
+    if (wait && !IsWorker(m_thread))
         m_thread.Join();
     log.Write(L"Exit CQbStatChannel::EndStatusThread\n");
 }
 
 bool CQbStatChannel::Pause(std::chrono::milliseconds duration)
 {
-    std::unique_lock lock(m_lock);
-    return !m_ended.wait_for(lock, duration, [this] { return !m_running; });
+    m_ended.Wait(static_cast<DWORD>(std::min<std::int64_t>(duration.count(), INFINITE - 1)));
+    return m_running;
 }
 
 void CQbStatChannel::Report(UINT message, int wParam, LPARAM lParam) const
@@ -140,14 +147,14 @@ int CQbStatChannel::GetPrinterStatus()
     if (reading.result <= 0)
         return reading.result;
 
-    const std::lock_guard lock(m_lock);
+    const std::lock_guard lock(m_dataLock);
     m_statusData = std::move(reading.reply);
     return kStatusRead;
 }
 
 std::vector<std::uint8_t> CQbStatChannel::StatusData() const
 {
-    const std::lock_guard lock(m_lock);
+    const std::lock_guard lock(m_dataLock);
     return m_statusData;
 }
 

@@ -2,12 +2,12 @@
 
 #include "comm/qb_channel.h"
 #include "comm/qb_messages.h"
+#include "platform/sync.h"
+#include "platform/thread.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 namespace kelv {
 
@@ -64,13 +64,13 @@ protected:
   bool Pause(std::chrono::milliseconds duration);
 
 private:
-  mutable std::mutex m_lock;
-  std::condition_variable m_ended;
+  mutable std::mutex m_dataLock;
+  Event m_ended;
   std::vector<std::uint8_t> m_statusData;
   Callback m_callback;
   HWND m_window = nullptr;
   std::atomic<bool> m_running = false;
-  std::thread m_thread;
+  Thread m_thread;
 };
 
 } // namespace kelv

@@ -32,7 +32,7 @@ bool Succeeded(RPC_STATUS status)
 
 bool IsThisComputer(const CString& name)
 {
-    return name.CompareNoCase(ComputerName()) == 0;
+    return name.EqualsNoCase(ComputerName());
 }
 
 bool CRpcBinding::Connect(const CString& server, const CString& pipeName)
@@ -41,7 +41,7 @@ bool CRpcBinding::Connect(const CString& server, const CString& pipeName)
     if (pipeName.GetLength() >= MAX_PATH)
         return Succeeded(RPC_S_INVALID_ENDPOINT_FORMAT);
 
-    const bool local = server.GetString()[0] == L'.' || server == ComputerName();
+    const bool local = server.GetAt(0) == L'.' || server == ComputerName();
     RPC_WSTR text = nullptr;
     RPC_STATUS status = local ? RpcStringBindingComposeW(nullptr, RpcText(L"ncalrpc"), nullptr, nullptr, nullptr, &text)
                               : RpcStringBindingComposeW(nullptr, RpcText(L"ncacn_np"), RpcText(server.GetString()),

@@ -1,0 +1,35 @@
+// The communication service of the computer that shares the simulated printer: a real RPC server, in a process of its
+// own, over the printer's communication module.
+#pragma once
+
+#include "platform/handles.h"
+
+namespace standin {
+
+/// The driver's "KELVSRV_QBINTERNALNAME".
+inline constexpr wchar_t kCommServiceEntry[] = L"KelvCommService";
+
+struct CommServiceOptions {
+    int platform = 2;
+    int majorVersion = 5;
+    int minorVersion = 0;
+    /// Not 0: every connection is refused with this answer.
+    int refusal = 0;
+    /// Also serve local RPC, for a printer named "\\.\share". The endpoint mapper takes a moment to start.
+    bool localRpc = false;
+};
+
+/// Runs the service for as long as it lives. The constructor returns when the service listens, or throws.
+class CommService : kelv::Pinned {
+public:
+    explicit CommService(const CommServiceOptions& options = {});
+    ~CommService() { Kill(); }
+
+    void Kill();
+    int OpenConnections() const;
+
+private:
+    kelv::UniqueHandle m_process;
+};
+
+} // namespace standin
