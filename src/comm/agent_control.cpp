@@ -4,6 +4,7 @@
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/vif_file.h"
 #include "platform/guard.h"
+#include "platform/ini_file.h"
 #include "platform/module.h"
 
 namespace kelv {
@@ -11,16 +12,11 @@ namespace {
 
 CString AgentModuleName(const CString& printerName)
 {
-    // Without a path, the profile functions would read the system's own file.
     const CString vifFile = GetPrinterVifFileName(printerName);
-    if (vifFile.IsEmpty())
-        return {};
-
     for (const wchar_t* section : {kVifCommonSection, kVifUserModeSection}) {
-        wchar_t name[MAX_PATH + 1] = {};
-        const DWORD length = GetPrivateProfileStringW(section, L"QBPShareDLL", L"", name, ARRAYSIZE(name), vifFile);
-        if (length > 0)
-            return length < MAX_PATH ? CString(name) : CString();
+        const CString name = ReadIniString(vifFile, section, L"QBPShareDLL", {}, MAX_PATH + 1);
+        if (!name.IsEmpty())
+            return name.GetLength() < MAX_PATH ? name : CString();
     }
     return {};
 }
@@ -58,7 +54,8 @@ bool CAgentCtrl::LoadModuleOf(const CString& printerName)
 }
 
 /// Passes the agent's name, then `args`.
-template <class Entry, class... Args> int CAgentCtrl::Call(Entry* EntryPoints::*entry, Args... args)
+template <class Entry, class... Args>
+int CAgentCtrl::Call(Entry* EntryPoints::* entry, Args... args)
 {
     const CriticalSectionLock lock(m_lock);
     return CallEntry(kAgentFailed, m_entry.*entry, m_agentName.GetString(), args...);
@@ -122,7 +119,8 @@ std::optional<bool> CAgentCtrl::IsAddedAllowList()
     if (!m_loaded)
         return std::nullopt;
     // Only the low byte of the answer is set.
-    return GuardForeignCall(std::nullopt, [this] { return std::optional(LOBYTE(m_entry.IsAddedAllowList(nullptr)) != 0); });
+    return GuardForeignCall(std::nullopt,
+                            [this] { return std::optional(LOBYTE(m_entry.IsAddedAllowList(nullptr)) != 0); });
 }
 
 } // namespace kelv

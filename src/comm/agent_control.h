@@ -21,7 +21,8 @@ inline constexpr int kAgentFailed = -1;
 
 /// Installs, starts and removes the status agent, which lets other computers watch a shared printer, through the
 /// driver's agent-control module. The destructor waits for a command that is still running.
-class CAgentCtrl {
+class CAgentCtrl
+{
 public:
     enum class Dispatch { NotLoaded = -1, OnWorker = 0, Done = 1 };
 
@@ -41,7 +42,8 @@ public:
     std::optional<bool> IsAddedAllowList();
 
 private:
-    struct EntryPoints {
+    struct EntryPoints
+    {
         int (*InstallSAgent)(const wchar_t* name);
         int (*StartSAgent)(const wchar_t* name, int start);
         int (*CheckSAgent)(const wchar_t* name, DWORD* state);
@@ -52,7 +54,8 @@ private:
 
     bool LoadModuleOf(const CString& printerName);
     int Run(AgentCommand command);
-    template <class Entry, class... Args> int Call(Entry* EntryPoints::*entry, Args... args);
+    template <class Entry, class... Args>
+    int Call(Entry* EntryPoints::* entry, Args... args);
 
     CCriticalSection m_lock; ///< Held around each call into the module, and while the next three change.
     UniqueModule m_module;

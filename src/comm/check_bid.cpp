@@ -17,7 +17,8 @@ constexpr wchar_t kAgentKey[] = L"Software\\NORVO\\QBPrinter\\SAgent";
 constexpr wchar_t kAgent2Key[] = L"Software\\NORVO\\QBPrinter\\SAgent2";
 constexpr wchar_t kAgent4Key[] = L"Software\\NORVO\\QBPrinter4\\SAgent4";
 
-struct Generation {
+struct Generation
+{
     BidModuleKind kind;
     int version;
     const wchar_t* markInFileName;

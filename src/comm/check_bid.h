@@ -8,7 +8,8 @@ namespace kelv {
 enum class BidModuleKind { Qbapi = 1, Qbapi2 = 2, Qbapi3 = 3, Qbapi4 = 4, Qbapi7 = 5 };
 
 /// Tells which generation of the module a driver uses, and how that generation's services for shared printers stand.
-class CCheckBid {
+class CCheckBid
+{
 public:
     CCheckBid(const CString& driverName, const CString& printerName);
 

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 constexpr std::chrono::seconds kShortestPeriod = 1s;
 
 /// The flag in the printer's key through which a job's monitor hands statuses to one kind of owner.
-struct ConsumerFlag {
+struct ConsumerFlag
+{
     StatusConsumer consumer;
     ComStatus (*get)(const CString& printerName, const CString& portName);
     void (*set)(const CString& printerName, const CString& portName, ComStatus status);
@@ -127,7 +128,9 @@ void CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
     log.Write(L"Printing = %s\n", m_printing ? L"TRUE" : L"FALSE");
 
     // The job's monitor has checked the model before it hands a status over.
-    const PollResult found = m_printing ? TakeComStatus(log) : modelChecked ? PollResult::Ready : CheckModelIDFromQBAPI();
+    const PollResult found = m_printing     ? TakeComStatus(log)
+                             : modelChecked ? PollResult::Ready
+                                            : CheckModelIDFromQBAPI();
     modelChecked = modelChecked || found == PollResult::Ready;
     if (!IsRunning())
         return;

@@ -9,7 +9,8 @@ namespace {
 constexpr int kReceiveTimeoutMs = 5000;
 
 /// `scope` is "CQbApi::" and the name of the module's function.
-template <class Operation> int OnChannel(const CQbApiBase& layer, std::wstring_view scope, Operation operation)
+template <class Operation>
+int OnChannel(const CQbApiBase& layer, std::wstring_view scope, Operation operation)
 {
     CNestLog log(scope.data());
     QbLink* const link = layer.Link();

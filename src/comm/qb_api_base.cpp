@@ -15,7 +15,8 @@ namespace kelv {
 namespace {
 
 /// The library's own reference, from load to unload.
-struct ProcessLayer {
+struct ProcessLayer
+{
     ProcessLayer()
     {
         // What the layer uses at unload has to be built before it, so that it is destroyed after it.

@@ -11,10 +11,13 @@ namespace kelv {
 
 /// The process's one communication layer, used through CQbApi handles. It owns the module or the service connection,
 /// and caches the device ID and the channel list.
-class CQbApiBase {
+class CQbApiBase
+{
 public:
     /// A query's result, and what it read.
-    template <class Value> struct Answer {
+    template <class Value>
+    struct Answer
+    {
         int result = QBER_FAILED;
         Value value{};
     };

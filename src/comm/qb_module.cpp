@@ -6,7 +6,8 @@
 namespace kelv {
 namespace {
 
-template <class Entry, class... Args> int Call(Entry* entry, Args... args)
+template <class Entry, class... Args>
+int Call(Entry* entry, Args... args)
 {
     return entry ? CallEntry(QBER_EXCEPTION, entry, args...) : QBER_FAILED;
 }

@@ -34,7 +34,8 @@ CString ServerOf(std::wstring_view printerName)
 }
 
 /// Makes one remote call between its log lines.
-template <class Call> int CallService(const wchar_t* procedure, Call call, const wchar_t* nameInError = nullptr)
+template <class Call>
+int CallService(const wchar_t* procedure, Call call, const wchar_t* nameInError = nullptr)
 {
     RpcLogWriteLine(FormatText(L"Enter %s", procedure));
     const auto result = GuardForeignCall(std::optional<int>(), [&] { return std::optional(static_cast<int>(call())); });
@@ -46,7 +47,8 @@ template <class Call> int CallService(const wchar_t* procedure, Call call, const
 }
 
 /// The arguments of a read, as the stubs take them.
-struct ReadArguments {
+struct ReadArguments
+{
     ReadArguments(std::span<std::uint8_t> buffer, int& size)
         : capacity(static_cast<int>(buffer.size())), data(buffer.empty() ? nullptr : buffer.data())
     {
@@ -71,12 +73,13 @@ void LogChannels(std::span<const std::uint8_t> list, int count)
 
 } // namespace
 
-struct CQbapiRpcIF::Connection {
+struct CQbapiRpcIF::Connection
+{
     ~Connection()
     {
         // A context that the service did not close would keep its pipe open.
         if (m_lpQBAPI_Param)
- TryForeignCall([this] { RpcSsDestroyClientContext(&m_lpQBAPI_Param); });
+            TryForeignCall([this] { RpcSsDestroyClientContext(&m_lpQBAPI_Param); });
     }
 
     CRpcBinding binding;
@@ -181,7 +184,8 @@ int CQbapiRpcIF::InitializeSub(Connection& connection, const CString& printerNam
     return CallService(L"QBAPI_RPC_InitializeW", open, L"QBAPI_RPC_Initialize(W)");
 }
 
-template <class Call> int CQbapiRpcIF::Forward(const wchar_t* procedure, Call call)
+template <class Call>
+int CQbapiRpcIF::Forward(const wchar_t* procedure, Call call)
 {
     if (!m_connection || !m_connection->m_lpQBAPI_Param)
         return QBER_FAILED;

@@ -16,61 +16,62 @@ class CNestLog;
 /// Reads one status reply on a worker thread, and reports WM_RESULT_QBSTATUS or
 /// WM_RESULT_QBSTCHANNEL. The owner closes the channel before it destroys the
 /// reader.
-class CQbStatChannel : public CQbApiChannel {
+class CQbStatChannel : public CQbApiChannel
+{
 public:
-  /// Takes the place of a window. It runs on the worker, where it may end the
-  /// reading but not destroy the reader.
-  using Callback =
-      std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+    /// Takes the place of a window. It runs on the worker, where it may end the
+    /// reading but not destroy the reader.
+    using Callback = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
 
-  CQbStatChannel(NameMode mode, const CString &name);
-  ~CQbStatChannel() override;
+    CQbStatChannel(NameMode mode, const CString& name);
+    ~CQbStatChannel() override;
 
-  /// Error when the printer offers no status channel, No when the one it offers
-  /// does not open.
-  ChannelResult OpenStatusChannel();
+    /// Error when the printer offers no status channel, No when the one it offers
+    /// does not open.
+    ChannelResult OpenStatusChannel();
 
-  /// False when the last start has not been ended, even if its reading is over.
-  bool StartStatusThread(HWND window, Callback callback = {});
-  /// The worker reports nothing more after its current step.
-  void EndStatusThread(bool wait = true);
-  bool IsRunning() const { return m_running; }
+    /// False when the last start has not been ended, even if its reading is over.
+    bool StartStatusThread(HWND window, Callback callback = {});
+    /// The worker reports nothing more after its current step.
+    void EndStatusThread(bool wait = true);
+    bool IsRunning() const { return m_running; }
 
-  /// kStatusRead, kStatusNoData or the module's negative code.
-  virtual int GetPrinterStatus();
-  /// The last reply that was read; a failed reading leaves it as it was.
-  std::vector<std::uint8_t> StatusData() const;
+    /// kStatusRead, kStatusNoData or the module's negative code.
+    virtual int GetPrinterStatus();
+    /// The last reply that was read; a failed reading leaves it as it was.
+    std::vector<std::uint8_t> StatusData() const;
 
 protected:
-  /// The module's answers to a status read, which is over after the first when
-  /// `sizeKnown` is false.
-  struct Reading {
-    int result = 0;
-    bool sizeKnown = false;
-    std::vector<std::uint8_t> reply{};
-  };
+    /// The module's answers to a status read, which is over after the first when
+    /// `sizeKnown` is false.
+    struct Reading
+    {
+        int result = 0;
+        bool sizeKnown = false;
+        std::vector<std::uint8_t> reply{};
+    };
 
-  /// How long the owner has to get its window up before the first report.
-  static constexpr std::chrono::milliseconds kStartDelay{500};
+    /// How long the owner has to get its window up before the first report.
+    static constexpr std::chrono::milliseconds kStartDelay{500};
 
-  /// The channels to try, ending with QBCH_NONE.
-  virtual std::uint32_t EnumChannel(int index) const;
-  /// An override needs a destructor that calls EndStatusThread.
-  virtual void QbStatusThreadMain();
+    /// The channels to try, ending with QBCH_NONE.
+    virtual std::uint32_t EnumChannel(int index) const;
+    /// An override needs a destructor that calls EndStatusThread.
+    virtual void QbStatusThreadMain();
 
-  Reading ReadStatus(CNestLog &log);
-  void Report(UINT message, int wParam, LPARAM lParam = 0) const;
-  /// False, at once, when the reading is ended.
-  bool Pause(std::chrono::milliseconds duration);
+    Reading ReadStatus(CNestLog& log);
+    void Report(UINT message, int wParam, LPARAM lParam = 0) const;
+    /// False, at once, when the reading is ended.
+    bool Pause(std::chrono::milliseconds duration);
 
 private:
-  mutable std::mutex m_dataLock;
-  Event m_ended;
-  std::vector<std::uint8_t> m_statusData;
-  Callback m_callback;
-  HWND m_window = nullptr;
-  std::atomic<bool> m_running = false;
-  Thread m_thread;
+    mutable std::mutex m_dataLock;
+    Event m_ended;
+    std::vector<std::uint8_t> m_statusData;
+    Callback m_callback;
+    HWND m_window = nullptr;
+    std::atomic<bool> m_running = false;
+    Thread m_thread;
 };
 
 } // namespace kelv

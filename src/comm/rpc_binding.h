@@ -11,7 +11,8 @@ bool IsThisComputer(const CString& name);
 
 /// Owns the binding to one of the driver's services. Binding sends nothing: the first call finds out whether the
 /// service is there. Each operation leaves its RPC status as the thread's last error.
-class CRpcBinding {
+class CRpcBinding
+{
 public:
     CRpcBinding() = default;
     ~CRpcBinding() { Disconnect(); }

@@ -14,7 +14,8 @@ class CNestLog;
 
 /// Detects a status window that has stopped working: whenever a whole period passes without a heartbeat, it calls an
 /// emergency procedure on its own thread.
-class CWatchDog {
+class CWatchDog
+{
 public:
     CWatchDog();
     ~CWatchDog();

@@ -2,6 +2,9 @@
 
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
+#include "standins/printer/printer.h"
+#include "standins/services/comm_service.h"
+#include "standins/services/status_agent.h"
 
 namespace standin::contents {
 namespace {
@@ -27,6 +30,7 @@ std::vector<File> Files()
         {kRegistryAccessModule, L"registry_access.dll"},
         {language::kModule, L"language_module.dll"},
         {url_service::kModule, L"url_module.dll"},
+        {printer::kModuleFile, printer::kModuleFile},
     };
 }
 
@@ -42,6 +46,10 @@ std::vector<ImageValue> ImageValues()
         {kDriverKey, L"Profile", Installed(kModelDataFile)},
         {kDriverKey, L"ModelID", L"{model}"},
         {L"Software\\NORVO\\KELV3\\Profile", L"{model}", Installed(kModelDataFile)},
+
+        {kDriverKey, L"QBAPI32", printer::kModuleFile},
+        {kDriverKey, L"QBAPI_VERSION", 4},
+        {kDriverKey, L"KELVSRV_QBINTERNALNAME", kCommServiceEntry},
 
         {kDriverKey, L"LocalMonitoringTimer", L"5000"},
         {kDriverKey, L"NetworkMonitoringTimer", L"30000"},
@@ -60,6 +68,7 @@ std::vector<IniKey> VifKeys()
         {kCommon, L"LMWModule", language::kModule},
         {kCommon, L"GoNorvoModule", url_service::kModule},
         {kCommon, L"KELVUIRESModule", kResourceModule},
+        {kCommon, L"QBPShareDLL", status_agent::kModuleFile},
 
         {L"Utility", L"DependCabName", kCabinetFile},
         {L"Utility", L"Strings", kStringsFile},

@@ -4,6 +4,7 @@
 #include "platform/module.h"
 #include "standins/driver/contents.h"
 #include "standins/driver/ini_text.h"
+#include "standins/printer/printer.h"
 #include "standins/spooler/spooler.h"
 #include "standins/state/store.h"
 
@@ -155,6 +156,7 @@ DriverPackage InstallDriver(const InstallOptions& options)
     spooler::InstallDriver(
         {.name = package.driverName, .driverPath = package.PathOf(L"K_DRIVER.DLL"), .dataFile = package.vifFile});
     spooler::InstallPrinter({.name = package.printerName, .driver = package.driverName, .port = package.portName});
+    printer::SetUpAs(options.model, options.connection);
     return package;
 }
 

@@ -1,5 +1,7 @@
+#include "platform/encoding.h"
 #include "platform/format.h"
 #include "standins/printer/printer_state.h"
+#include "standins/printer/status_reply.h"
 #include "standins/state/store.h"
 
 #include <algorithm>
@@ -30,7 +32,8 @@ Store OpenChannel(int handle)
     return State().Child(L"Open").Child(kelv::FormatText(L"%010d", handle));
 }
 
-struct DueFault {
+struct DueFault
+{
     Fault fault;
     int serial = 0;
 };
@@ -73,6 +76,13 @@ void Play(Raise raise)
 }
 
 } // namespace
+
+void SetUpAs(Model model, Connection connection)
+{
+    SetDeviceId(MakeDeviceId(kelv::ToNarrow(NamesOf(model).modelId)));
+    SetChannels(connection == Connection::Network ? NetworkChannels() : LocalChannels());
+    SetStatus(SampleStatus(model).Binary());
+}
 
 std::string MakeDeviceId(std::string_view model, std::string_view commandSet)
 {
@@ -126,9 +136,7 @@ void SetStatus(std::span<const std::uint8_t> reply)
 
 Bytes Status()
 {
-    using namespace std::string_view_literals;
-    constexpr auto kIdle = "@BDC ST2\r\n\3\0\1\1\4"sv;
-    return State().Has(L"Status") ? State().Data(L"Status") : kelv::ToBytes(kIdle);
+    return State().Has(L"Status") ? State().Data(L"Status") : SampleStatus(Model::Desktop).Binary();
 }
 
 void Unplug()

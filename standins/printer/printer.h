@@ -4,6 +4,7 @@
 #pragma once
 
 #include "comm/qb_interface.h"
+#include "standins/driver/driver_package.h"
 
 #include <chrono>
 #include <climits>
@@ -21,9 +22,11 @@ inline constexpr wchar_t kModuleFile[] = L"QBAPI.DLL";
 using Bytes = std::vector<std::uint8_t>;
 using Channels = std::vector<kelv::QbChannelEntry>;
 
+/// Makes it a ready printer of a sample model, with its device ID, channels and status. InstallDriver does this.
+void SetUpAs(Model model, Connection connection);
+
 /// "MFG:NORVO;CMD:<commandSet>;MDL:<model>;..."
-std::string MakeDeviceId(std::string_view model,
-                         std::string_view commandSet = "BDC,D4,GENQO");
+std::string MakeDeviceId(std::string_view model, std::string_view commandSet = "BDC,D4,GENQO");
 void SetDeviceId(std::string_view deviceId);
 std::string DeviceId();
 
@@ -31,7 +34,7 @@ std::string DeviceId();
 Channels LocalChannels();
 /// QBCH_NETWORK for commands and status, with the network bit.
 Channels NetworkChannels();
-void SetChannels(const Channels &channels);
+void SetChannels(const Channels& channels);
 Channels OfferedChannels();
 
 /// What QBGetStatus gives on every channel (status_reply.h builds replies).
@@ -46,17 +49,17 @@ void PlugIn();
 bool IsPluggedIn();
 
 enum class Call {
-  Initialize,
-  Release,
-  GetDeviceID,
-  GetAvailableChannel,
-  OpenChannel,
-  CloseChannel,
-  Send,
-  Receive,
-  GetStatus,
-  ReceiveCancel,
-  GetLocal,
+    Initialize,
+    Release,
+    GetDeviceID,
+    GetAvailableChannel,
+    OpenChannel,
+    CloseChannel,
+    Send,
+    Receive,
+    GetStatus,
+    ReceiveCancel,
+    GetLocal,
 };
 
 enum class Raise { Nothing, AccessViolation, CppException, ExitProcess };
@@ -64,25 +67,27 @@ enum class Raise { Nothing, AccessViolation, CppException, ExitProcess };
 /// What goes wrong in a call, in the order of the members:
 /// Inject(Call::GetStatus, {.result = kelv::QBER_BUSY}). A read of variable
 /// length is two calls, so `.skip = 1` hits the one that fetches the data.
-struct Fault {
-  std::chrono::milliseconds delay{};
-  bool hang = false; ///< Until the fault is cleared or replaced.
-  Raise raise = Raise::Nothing;
-  std::optional<int> result{}; ///< Answered in place of doing the work.
-  std::optional<int> size{};   ///< With `result`: the size that a read reports.
-  int skip = 0;                ///< Calls that go well first.
-  int times = INT_MAX;
+struct Fault
+{
+    std::chrono::milliseconds delay{};
+    bool hang = false; ///< Until the fault is cleared or replaced.
+    Raise raise = Raise::Nothing;
+    std::optional<int> result{}; ///< Answered in place of doing the work.
+    std::optional<int> size{};   ///< With `result`: the size that a read reports.
+    int skip = 0;                ///< Calls that go well first.
+    int times = INT_MAX;
 };
 
-void Inject(Call call, const Fault &fault);
+void Inject(Call call, const Fault& fault);
 void ClearFault(Call call);
 
 /// Counts a call as it begins, whatever becomes of it.
 int CallCount(Call call);
 
-struct SentMessage {
-  std::uint32_t channel = 0;
-  Bytes bytes;
+struct SentMessage
+{
+    std::uint32_t channel = 0;
+    Bytes bytes;
 };
 
 /// Everything that QBSend took, oldest first.
@@ -91,9 +96,10 @@ std::vector<SentMessage> SentMessages();
 /// closes none, so that a leak shows.
 std::vector<std::uint32_t> OpenChannels();
 
-struct Address {
-  kelv::NameMode mode = kelv::NameMode::Printer;
-  std::string name;
+struct Address
+{
+    kelv::NameMode mode = kelv::NameMode::Printer;
+    std::string name;
 };
 
 /// How the last query or open named the printer.

@@ -5,7 +5,8 @@ using namespace standin::status_agent;
 
 namespace {
 
-template <class Work> int Serve(const wchar_t* function, const wchar_t* agentName, Work work)
+template <class Work>
+int Serve(const wchar_t* function, const wchar_t* agentName, Work work)
 {
     if (const auto injected = BeginCall(function, agentName))
         return *injected;

@@ -33,7 +33,8 @@ bool FindEntries(HMODULE module)
 }
 
 /// The module believes `*size`; only `bufferSize` says how much room the run time has made.
-template <class Read> int ReadWithin(int bufferSize, int* size, Read read)
+template <class Read>
+int ReadWithin(int bufferSize, int* size, Read read)
 {
     if (!size)
         return kelv::QBER_FAILED;

@@ -9,7 +9,8 @@ namespace standin {
 /// The driver's "KELVSRV_QBINTERNALNAME".
 inline constexpr wchar_t kCommServiceEntry[] = L"KelvCommService";
 
-struct CommServiceOptions {
+struct CommServiceOptions
+{
     int platform = 2;
     int majorVersion = 5;
     int minorVersion = 0;
@@ -20,7 +21,8 @@ struct CommServiceOptions {
 };
 
 /// Runs the service for as long as it lives. The constructor returns when the service listens, or throws.
-class CommService : kelv::Pinned {
+class CommService : kelv::Pinned
+{
 public:
     explicit CommService(const CommServiceOptions& options = {});
     ~CommService() { Kill(); }
