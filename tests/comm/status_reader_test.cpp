@@ -1,0 +1,206 @@
+#include "comm/detail_qb_status.h"
+#include "comm/layer_fixture.h"
+#include "common/registry.h"
+#include "printer/status_values.h"
+#include "printer/target_key.h"
+#include "support/resources.h"
+
+using namespace kelv;
+using namespace standin::printer;
+using namespace std::chrono_literals;
+using Letter = rig::Mailbox::Letter;
+
+namespace {
+
+class StatusReader : public testing::Test {
+protected:
+    std::unique_ptr<CDetailQbStatus> MakePoller(StatusConsumer consumer = StatusConsumer::StatusWindow) const
+    {
+        auto reader = std::make_unique<CDetailQbStatus>(NameMode::Printer, name);
+        reader->Initialize(name, driver.portName, driver.modelId, name);
+        reader->SetConsumer(consumer);
+        return reader;
+    }
+
+    kelv::Bytes StoredStatus() const
+    {
+        return CRegistry(HKEY_CURRENT_USER, key).QueryBinaryValue(L"Status").value_or(kelv::Bytes());
+    }
+
+    UniqueHandle WatchJob() const
+    {
+        return UniqueHandle(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, L"K_RLYV_" + name));
+    }
+
+    const standin::DriverPackage driver = rig::InstallServedPrinter();
+    const CString name = driver.printerName;
+    const CString key = GetTargetPrnKey(name) ? *GetTargetPrnKey(name) : AddTargetPrinter(name).value();
+    rig::Mailbox owner;
+};
+
+TEST_F(StatusReader, ReadsOncePerStartInItsOwnChannelOrder)
+{
+    SetChannels({{QBCH_NOT_D4, QBMODE_STATUS}, {QBCH_REMOTE, QBMODE_STATUS}, {QBCH_D4, QBMODE_COMMAND}});
+    CQbStatChannel reader(NameMode::Printer, name);
+    ASSERT_TRUE(reader.StartStatusThread(owner.Window()));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    EXPECT_EQ(reader.SelectedChannel().number, QBCH_REMOTE);
+    EXPECT_EQ(reader.StatusData(), Status());
+    EXPECT_FALSE(reader.StartStatusThread(owner.Window()));
+
+    reader.EndStatusThread();
+    std::atomic<int> reported = 0;
+    Inject(Call::GetStatus, {.result = QBER_BUSY});
+    ASSERT_TRUE(reader.StartStatusThread(nullptr, [&](UINT, WPARAM result, LPARAM) {
+        reader.EndStatusThread();
+        reported = static_cast<int>(result);
+    }));
+    EXPECT_TRUE(rig::WaitUntil([&] { return reported == QBER_BUSY; }));
+    EXPECT_EQ(reader.StatusData(), Status());
+    reader.EndStatusThread();
+
+    const auto poller = MakePoller();
+    poller->OpenStatusChannel();
+    EXPECT_EQ(poller->SelectedChannel().number, QBCH_NOT_D4);
+}
+
+TEST_F(StatusReader, TranslatesTheAnswersOfTheModule)
+{
+    const int size = static_cast<int>(Status().size());
+    const struct {
+        const char* what;
+        Fault fault;
+        int once;
+        int polling;
+    } cases[] = {
+        {"no data", {.result = 0}, 0, 0},
+        {"busy", {.result = QBER_BUSY}, -17, -2},
+        {"busy on the second call", {.result = QBER_BUSY, .skip = 1}, -17, -1},
+        {"an exception", {.raise = Raise::AccessViolation}, -99, -1},
+        {"no size", {.result = QBER_BUFFERSIZE, .size = 0}, -4, -1},
+        {"a positive answer to the size query", {.result = 1, .size = size, .times = 1}, 1, 1},
+        {"a size beyond the buffer", {.result = 1, .size = 100000, .skip = 1}, 1, 1},
+    };
+    CQbStatChannel reader(NameMode::Printer, name);
+    const auto poller = MakePoller();
+    EXPECT_EQ(reader.GetPrinterStatus(), -1);
+    reader.OpenStatusChannel();
+    poller->OpenStatusChannel();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        Inject(Call::GetStatus, row.fault);
+        EXPECT_EQ(reader.GetPrinterStatus(), row.once);
+        Inject(Call::GetStatus, row.fault);
+        EXPECT_EQ(poller->GetPrinterStatus(), row.polling);
+        EXPECT_EQ(std::ssize(reader.StatusData()), row.once == 1 ? size : 0);
+        EXPECT_EQ(std::ssize(StoredStatus()), row.polling == 1 ? size : 0);
+    }
+}
+
+TEST_F(StatusReader, ReportsAChannelThatCannotBeHad)
+{
+    const auto report = [&](CQbStatChannel&& reader) {
+        reader.StartStatusThread(owner.Window());
+        const Letter first = owner.Next();
+        return first.message == WM_RESULT_QBGENQO ? owner.Next() : first;
+    };
+    Inject(Call::OpenChannel, {.result = 0});
+    EXPECT_EQ(report({NameMode::Printer, name}), (Letter{1065, 0}));
+    EXPECT_EQ(report(std::move(*MakePoller())), (Letter{1065, 1}));
+    SetChannels({{QBCH_D4, QBMODE_COMMAND}});
+    EXPECT_EQ(report({NameMode::Printer, name}), (Letter{1065, -1}));
+    EXPECT_EQ(report(std::move(*MakePoller())), (Letter{1065, -1}));
+}
+
+TEST_F(StatusReader, ReportsNothingOnceEnded)
+{
+    CQbStatChannel reader(NameMode::Printer, name);
+    Inject(Call::GetStatus, {.hang = true});
+    reader.StartStatusThread(owner.Window());
+    ASSERT_TRUE(rig::WaitUntil([] { return CallCount(Call::GetStatus) == 1; }));
+    reader.EndStatusThread(false);
+    ClearFault(Call::GetStatus);
+    reader.EndStatusThread();
+    EXPECT_TRUE(owner.IsEmpty());
+}
+
+TEST_F(StatusReader, StoresAStatusAtItsFirstPollAndEndsWithItsOwner)
+{
+    SetChannels(NetworkChannels());
+    auto reader = MakePoller();
+    reader->SetLocalPeriod(1s);
+    reader->SetNetworkPeriod(1h);
+    const auto threads = rig::ThreadIds().size();
+    reader->StartStatusThread(owner.Window());
+    EXPECT_FALSE(reader->Initialize(name, {}, L"Another", name));
+
+    EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    EXPECT_EQ(StoredStatus(), Status());
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, key).QueryDWORDValue(L"Channel"), QBCH_NETWORK);
+    EXPECT_FALSE(rig::WaitUntil([&] { return !owner.IsEmpty(); }, 1500ms)) << "it kept to the local period";
+
+    reader.reset();
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::ThreadIds().size() <= threads; }));
+}
+
+TEST_F(StatusReader, PollsUntilThePrinterAnswersAndChecksItsModelOnce)
+{
+    Unplug();
+    SetDeviceId(MakeDeviceId("JET 400", "BDC"));
+    const auto reader = MakePoller();
+    reader->SetLocalPeriod(1s);
+    reader->StartStatusThread(owner.Window());
+    Letter letter = owner.Next();
+    EXPECT_EQ(letter, (Letter{1064, -1}));
+
+    PlugIn();
+    while (letter.message == WM_RESULT_QBDEVICEID)
+        letter = owner.Next();
+    EXPECT_EQ(letter, (Letter{1067, 0, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+}
+
+TEST_F(StatusReader, TellsAnotherModelFromNone)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"MDL:Jet 401;", -2}, {"CMD:D4;", -1}, {"CMD:D4;MDL:Jet 400", -1}, {"MDL:;", -1}, {"MDL:Jet 400;", 1}};
+    const auto reader = MakePoller();
+    for (const auto& [deviceId, result] : cases) {
+        SetDeviceId(deviceId);
+        reader->ResetDeviceIdData();
+        EXPECT_EQ(static_cast<int>(reader->CheckModelIDFromQBAPI()), result) << deviceId;
+    }
+}
+
+TEST_F(StatusReader, TakesTheStatusFromTheKeyWhileAJobIsWatched)
+{
+    const std::pair<StatusConsumer, const wchar_t*> flags[] = {{StatusConsumer::StatusWindow, L"ComStatus"},
+                                                               {StatusConsumer::WaitAlert, L"ComStatus2"},
+                                                               {StatusConsumer::InkZMode, L"ComStatus3"},
+                                                               {StatusConsumer::InkPPMode, L"ComStatus5pp"},
+                                                               {StatusConsumer::InkStckMode, L"ComStatus4stck"}};
+    const UniqueHandle marker = WatchJob();
+    CRegistry values(HKEY_CURRENT_USER, key, CRegistry::Mode::Create);
+    values.SetBinaryValue(L"Status", AsBytes("left by the job's monitor"));
+    for (const auto& [consumer, flag] : flags) {
+        SCOPED_TRACE(CString(flag));
+        values.SetDWORDValue(flag, 1);
+        const auto reader = MakePoller(consumer);
+        reader->StartStatusThread(owner.Window());
+        EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+        EXPECT_EQ(values.QueryDWORDValue(flag), 2u);
+    }
+    EXPECT_EQ(CallCount(Call::GetStatus) + CallCount(Call::GetDeviceID), 0);
+
+    const auto reader = MakePoller();
+    for (const auto& [flag, result] : {std::pair(0, -1), {2, 0}, {3, -2}, {4, -3}, {9, 0}, {5, -4}}) {
+        values.SetDWORDValue(L"ComStatus", flag);
+        EXPECT_EQ(static_cast<int>(reader->CheckRegComStatus()), result);
+    }
+    reader->StartStatusThread(owner.Window());
+    EXPECT_EQ(owner.Next(), (Letter{1064, -4}));
+}
+
+} // namespace
