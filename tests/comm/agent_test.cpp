@@ -9,7 +9,8 @@ namespace agent = standin::status_agent;
 
 namespace {
 
-class Agent : public testing::Test {
+class Agent : public testing::Test
+{
 protected:
     CCheckBid BidOfVersion(int version) const
     {
@@ -112,13 +113,15 @@ TEST_F(Agent, NeedsACompleteModuleAndReportsToAWindow)
     EXPECT_FALSE(Load());
     EXPECT_FALSE(rig::IsPrinterModuleLoaded());
     EXPECT_EQ(control.ExecCommand(AgentCommand::Uninstall), -1);
-    EXPECT_EQ(control.ExecCommandAsync(AgentCommand::Install, owner.Window(), WM_USER), CAgentCtrl::Dispatch::NotLoaded);
+    EXPECT_EQ(control.ExecCommandAsync(AgentCommand::Install, owner.Window(), WM_USER),
+              CAgentCtrl::Dispatch::NotLoaded);
 
     driver.RemoveVifKey(L"CommonDrvInfo", L"QBPShareDLL");
     driver.SetVifKey(L"User Mode Printer Driver Information", L"QBPShareDLL", agent::kModuleFile);
     ASSERT_TRUE(Load());
     agent::InjectResult(L"UninstallSAgent", -3);
-    EXPECT_EQ(control.ExecCommandAsync(AgentCommand::Uninstall, owner.Window(), WM_USER), CAgentCtrl::Dispatch::OnWorker);
+    EXPECT_EQ(control.ExecCommandAsync(AgentCommand::Uninstall, owner.Window(), WM_USER),
+              CAgentCtrl::Dispatch::OnWorker);
     EXPECT_EQ(owner.Next(), (rig::Mailbox::Letter{WM_USER, 3, -3}));
 }
 

@@ -24,9 +24,11 @@ inline bool IsPrinterModuleLoaded()
 }
 
 /// A window that keeps what is posted to it.
-class Mailbox : kelv::Pinned {
+class Mailbox : kelv::Pinned
+{
 public:
-    struct Letter {
+    struct Letter
+    {
         UINT message = 0;
         INT_PTR wParam = 0;
         LPARAM lParam = 0;

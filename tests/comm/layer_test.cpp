@@ -14,7 +14,8 @@ using testing::IsEmpty;
 
 namespace {
 
-class Layer : public testing::Test {
+class Layer : public testing::Test
+{
 protected:
     const standin::DriverPackage driver = rig::InstallServedPrinter();
     const CString name = driver.printerName;
@@ -123,7 +124,8 @@ TEST_F(Layer, KeepsTheFirstDeviceIdPastARelease)
 
 TEST_F(Layer, TakesNoOddAnswerForAChannelList)
 {
-    const struct {
+    const struct
+    {
         const char* what;
         Fault fault;
         int result;

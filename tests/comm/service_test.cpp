@@ -14,7 +14,8 @@ using standin::CommService;
 
 namespace {
 
-class SharedPrinter : public testing::Test {
+class SharedPrinter : public testing::Test
+{
 protected:
     const standin::DriverPackage driver = rig::InstallServedPrinter({.connection = standin::Connection::Shared});
     const CString name = driver.printerName;

@@ -12,7 +12,8 @@ using Letter = rig::Mailbox::Letter;
 
 namespace {
 
-class StatusReader : public testing::Test {
+class StatusReader : public testing::Test
+{
 protected:
     std::unique_ptr<CDetailQbStatus> MakePoller(StatusConsumer consumer = StatusConsumer::StatusWindow) const
     {
@@ -67,7 +68,8 @@ TEST_F(StatusReader, ReadsOncePerStartInItsOwnChannelOrder)
 TEST_F(StatusReader, TranslatesTheAnswersOfTheModule)
 {
     const int size = static_cast<int>(Status().size());
-    const struct {
+    const struct
+    {
         const char* what;
         Fault fault;
         int once;

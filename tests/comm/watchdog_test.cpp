@@ -7,7 +7,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class WatchDog : public testing::Test {
+class WatchDog : public testing::Test
+{
 protected:
     void Start(std::chrono::seconds period, const CString& name = L"\\\\server\\printer")
     {
