@@ -462,7 +462,7 @@ void SetMediaInfoForV2(MediaInfoV2& info, ByteSpan data, std::size_t length, con
 {
     constexpr std::uint16_t kSourceShownSecond = 0x0100;
 
-    context.trace(L"CStatusInfo::SetMediaInfoForV2 Start", 0, 0, 0);
+    context.trace(L"CStatusInfo::SetMediaInfoForV2 Start\n", 0, 0, 0);
     const std::size_t row = info.version - kFirstMediaInfoVersion;
     if (row >= std::size(kPaperSourceSizes))
         return;
@@ -472,7 +472,7 @@ void SetMediaInfoForV2(MediaInfoV2& info, ByteSpan data, std::size_t length, con
         return;
 
     if (count == 1)
-        context.trace(L"CStatusInfo::SetMediaInfoOfOneSourceForV2 Start", 0, 0, 0);
+        context.trace(L"CStatusInfo::SetMediaInfoOfOneSourceForV2 Start\n", 0, 0, 0);
     for (std::size_t index = 0; index < count && index * entrySize < data.size(); ++index)
         info.sources[index] = ReadPaperSource(AtMost(data.subspan(index * entrySize), entrySize));
     info.sourceCount = static_cast<std::uint8_t>(count);
@@ -486,7 +486,7 @@ DataSize SetMediaInfo(Record& record, const ReplyField& field, const ReplyContex
         return DecodePaperSettings(record, field);
 
     context.trace(L"0x3F Filed\n", 0, 0, 0);
-    context.trace(L"CStatusInfo::SetMediaInfo Start", 0, 0, 0);
+    context.trace(L"CStatusInfo::SetMediaInfo Start\n", 0, 0, 0);
     ByteReader reader(field.rest);
     const auto version = reader.Byte();
     if (!version || *version < kFirstMediaInfoVersion)

@@ -63,7 +63,7 @@ std::optional<std::uint8_t> GetStatusCode(ByteSpan reply)
     const CNestLog log(L"CStatusInfo::GetStatusCode");
     TraceReply(log, reply);
     if (reply.empty())
-        log.Write(L"paramater error");
+        log.Write(L"paramater error\n");
     const auto code = FindStatusCode(reply, TraceInto(log));
     log.Write(L"bRet = %d\r\n", code.has_value());
     return code;
