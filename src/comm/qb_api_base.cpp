@@ -19,8 +19,6 @@ struct ProcessLayer
 {
     ProcessLayer()
     {
-        // What the layer uses at unload has to be built before it, so that it is destroyed after it.
-        GetApp();
         const CNestLog log(L"CQbApiBase::CQbApiBase");
         layer = std::make_shared<CQbApiBase>();
     }
