@@ -9,7 +9,7 @@ WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
 WINE_SETTINGS=$KELV_ROOT/scripts/lib/wine.reg
 # Runs copy this prefix. Other settings make another one.
-WINE_TEMPLATE=$KELV_CACHE/wine-$(cksum <"$WINE_SETTINGS" | cut -d ' ' -f 1)
+WINE_TEMPLATE=$KELV_CACHE/wine-$(cat "$WINE_SETTINGS" "${BASH_SOURCE[0]}" | cksum | cut -d ' ' -f 1)
 
 make_wine_template() {
     export WINEPREFIX=$WINE_TEMPLATE DISPLAY=
@@ -19,6 +19,8 @@ make_wine_template() {
     "$WINESERVER" -w
     # Wine links the user's folders to the real home folder.
     find "$WINEPREFIX/drive_c/users" -type l -delete -exec mkdir {} \;
+    # Without this font the close box of every window shows a letter.
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts"
     echo disable >"$WINEPREFIX/.update-timestamp"
     touch "$WINEPREFIX/complete"
 }

@@ -129,6 +129,10 @@ std::optional<CString> TextFault(const Child& child, bool mayBeEmpty)
     if (text.Contains(L"IDS_"))
         return FormatText(L"shows a text key: \"%s\"", text);
 
+    // A link keeps its font to itself, and sizes itself to its text.
+    if (!SendMessageW(child.window, WM_GETFONT, 0, 0))
+        return std::nullopt;
+
     RECT room{};
     GetClientRect(child.window, &room);
     room.right -= child.text->reservedWidth;

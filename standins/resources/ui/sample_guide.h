@@ -1,4 +1,4 @@
-// The sample step guide, "Clearing a paper jam". The library learns these numbers from the step table alone.
+// The sample step guide, "Clearing a Paper Jam". The library learns these numbers from the step table alone.
 #pragma once
 
 #define IDR_SAMPLE_GUIDE 60000
@@ -13,3 +13,6 @@
 #define IDB_GUIDE_REMOVE_PAPER_2 60012
 #define IDB_GUIDE_REMOVE_PAPER_3 60013
 #define IDB_GUIDE_DONE 60014
+
+// A bitmap with transparent corners, for trying the picture control.
+#define IDB_SAMPLE_SHEET 60015
