@@ -13,6 +13,8 @@
 // Naming a printer or a job that does not exist throws.
 namespace standin::spooler {
 
+inline constexpr wchar_t kDriverDirectory[] = L"C:\\KelvStandIns\\SpoolerDrivers";
+
 struct Driver
 {
     std::wstring name{};

@@ -7,7 +7,6 @@ using namespace standin::spooler;
 namespace {
 
 constexpr DWORD kUserModeDriver = 3;
-constexpr wchar_t kDriverDirectory[] = L"C:\\Windows\\System32\\spool\\drivers\\x64";
 
 DRIVER_INFO_1W Level1(const Driver& driver, Reply& reply)
 {

@@ -1,0 +1,75 @@
+#include "common/open_printer.h"
+#include "common/registry.h"
+#include "platform/sync.h"
+#include "standins/spooler/spooler.h"
+#include "support/rig.h"
+
+#include <shlobj.h>
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kOpenMarker[] = L"Global\\NorvoVintoroMutex";
+
+class OpenPrinterTest : public testing::Test
+{
+protected:
+    OpenPrinterTest()
+    {
+        standin::spooler::InstallPrinter({.name = L"Jet"});
+        CreateFolders(FolderOf(logPath));
+    }
+
+    const CString logPath = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\QOOPENPRINTER.log";
+};
+
+TEST_F(OpenPrinterTest, TheInstallerSeesAMutexForAsLongAsAPrinterIsOpen)
+{
+    {
+        const OpenedPrinter printer(L"Jet");
+        EXPECT_TRUE(printer);
+        EXPECT_TRUE(NamedMutexExists(kOpenMarker));
+    }
+    const OpenedPrinter unknown(L"Other");
+    EXPECT_EQ(unknown.Error(), DWORD{ERROR_INVALID_PRINTER_NAME});
+    EXPECT_FALSE(NamedMutexExists(kOpenMarker));
+    EXPECT_FALSE(FileExists(logPath));
+}
+
+TEST_F(OpenPrinterTest, IsRefusedAndLoggedWhileTheInstallerRuns)
+{
+    WriteFileBytes(logPath, {});
+    CQoOpenPrinterLog opener;
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(opener.QoOpenPrinterBoolA("Jet", printer) && opener.QoClosePrinter(printer));
+    EXPECT_EQ(opener.QoOpenPrinterA(nullptr, printer), OpenPrinterResult::BadName);
+
+    const InstanceMarker installer(L"Global\\NorvoPrinterInstaller");
+    EXPECT_EQ(opener.QoOpenPrinter(L"Jet", printer), OpenPrinterResult::InstallerRunning);
+    EXPECT_TRUE(opener.QoOpenPrinterPlain(L"Jet", printer) && opener.QoClosePrinter(printer));
+
+    const CString prefix = FormatText(L"PrcID=%08d ThrID=%08d MName=test_common_open_printer.exe: ",
+                                      GetCurrentProcessId(), GetCurrentThreadId());
+    EXPECT_THAT(rig::ReadTextFile(logPath).Split(L'\n'),
+                testing::ElementsAre(rig::HasText(L"OpenPriner PrnName[Jet]"), rig::HasText(L"ClosePriner"),
+                                     rig::HasText(prefix + L"OpenPrinter fail [Install Right Now] PrnName=[Jet]\r"),
+                                     L""));
+}
+
+TEST(RpcLog, IsWrittenOnlyWhileItsSwitchIsOn)
+{
+    const CString path = rig::ScratchPath(L"rpc.log");
+    EXPECT_FALSE(RpcLogInit(path) || RpcLogWriteLine(L"lost"));
+
+    CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
+    EXPECT_FALSE(RpcLogInit(CString(L'x', MAX_PATH)));
+    ASSERT_TRUE(RpcLogInit(path));
+    EXPECT_TRUE(RpcLogWriteLine(L"start") && RpcLogWriteString(L"a", L"%s") && RpcLogWriteValue(L"b", -1) &&
+                RpcLogClose());
+    EXPECT_THAT(rig::ReadTextFile(path).Split(L'\n'),
+                testing::ElementsAre(rig::HasText(L"; start\r"), rig::HasText(L"; a : %s\r"),
+                                     rig::HasText(L"; b : -1\r"), L""));
+}
+
+} // namespace
+} // namespace kelv

@@ -1,0 +1,116 @@
+#include "common/trace_log.h"
+#include "driverinfo/interface_module.h"
+#include "driverinfo/pic_module.h"
+#include "driverinfo/settings_module.h"
+#include "standins/driver/driver_package.h"
+#include "standins/driver/paper_catalog.h"
+#include "standins/spooler/spooler.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+constexpr DWORD kLetter = 1;
+constexpr DWORD kA5 = 3;
+constexpr DWORD kMatte = 5;
+constexpr DWORD kRearFeed = 0x0100;
+constexpr DWORD kUnknown = 200;
+
+class PaperModules : public testing::Test
+{
+protected:
+    ~PaperModules() override { EXPECT_EQ(standin::paper::State().Number(L"Open"), 0) << "a handle stayed open"; }
+
+    template <typename Module>
+    Module Make() const
+    {
+        return Module(driver.driverName, driver.modelId, driver.printerName, driver.portName);
+    }
+
+    CPic2 MakePic() const { return {driver.printerName, driver.modelId, driver.modelDataFile}; }
+
+    const standin::DriverPackage driver = standin::InstallDriver();
+};
+
+TEST_F(PaperModules, TheSettingsModuleNamesWhatItKnows)
+{
+    auto module = Make<CDrvSetupModule>();
+    EXPECT_EQ(module.GetPaperSizeString(kLetter), L"Letter");
+    EXPECT_EQ(module.GetPaperSourceString(kRearFeed), L"Rear feed");
+    EXPECT_EQ(module.GetMediaString(kMatte), L"Matte paper");
+    EXPECT_EQ(module.GetMediaString(kUnknown), L"");
+
+    EXPECT_EQ(module.CreateDeviceContext(), nullptr);
+    EXPECT_EQ(module.GetDevMode(nullptr, nullptr), CDrvSetupModule::kUnavailable);
+    ASSERT_EQ(module.Open(), 0);
+    ASSERT_EQ(module.Open(), 0);
+    EXPECT_TRUE(module.CreateDeviceContext() && module.CreateDeviceContext());
+}
+
+TEST_F(PaperModules, TheInterfaceModuleGivesNamesNumbersAndDimensions)
+{
+    auto module = Make<CQodi2>();
+    EXPECT_EQ(module.GetPaperSizeString(kA5), L"A5");
+    EXPECT_EQ(module.GetPaperPathString(kRearFeed), L"Rear feed");
+    EXPECT_EQ(module.GetMediaString(kUnknown), L"");
+    EXPECT_EQ(module.GetPaperSizeIDOfDriver(kA5), DWORD{DMPAPER_A5});
+    EXPECT_EQ(module.GetPaperSourceIDOfDriver(kRearFeed), DWORD{DMBIN_MANUAL});
+    EXPECT_EQ(module.GetPaperSpeciesIDOfDriver(kMatte), 261u);
+    EXPECT_FALSE(module.GetPaperSizeIDOfDriver(kUnknown));
+    EXPECT_EQ(module.GetPaperSizeValue(kA5), (PaperDimensions{1480, 2100}));
+    EXPECT_FALSE(module.GetPaperSizeValue(kUnknown));
+}
+
+TEST_F(PaperModules, ARefusalAMissingEntryAndAMissingModuleGiveNothing)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const auto expectNothing = [&] {
+        EXPECT_EQ(Make<CDrvSetupModule>().GetPaperSizeString(kA5), L"");
+        EXPECT_EQ(Make<CQodi2>().GetPaperSizeString(kA5), L"");
+        EXPECT_FALSE(Make<CQodi2>().GetPaperSizeIDOfDriver(kA5));
+    };
+    standin::paper::State().SetNumber(L"RefuseOpen", 1);
+    expectNothing();
+    standin::paper::State().Clear();
+
+    driver.InstallFile(L"user_interface_module.dll", L"qoset64.dll");
+    driver.InstallFile(L"user_interface_module.dll", L"K_QODI2.DLL");
+    expectNothing();
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"GetProcAddress() m_pfnQODI2_Open error"));
+
+    driver.RemoveFile(L"qoset64.dll");
+    driver.RemoveVifKey(L"ExportAPI", L"QODI2Module64");
+    expectNothing();
+    EXPECT_EQ(Make<CQodi2>().ConvertPaperSizeIDFromPrinterID(kA5), DWORD{DMPAPER_A5});
+}
+
+TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
+{
+    EXPECT_FALSE(MakePic().IsUsable());
+    driver.SetProfileKey(L"GetStrFromPic", 1);
+    EXPECT_TRUE(MakePic().IsUsable());
+    EXPECT_EQ(MakePic().GetPaperSizeNameFromPic(kA5), L"") << "the module is not in the driver directory";
+
+    const CString path = CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL";
+    CreateFolders(FolderOf(path));
+    ASSERT_TRUE(CopyFileW(driver.PathOf(L"qoset64.dll").c_str(), path, FALSE));
+    CPic2 pic = MakePic();
+    EXPECT_EQ(pic.GetPaperSizeNameFromPic(0), L"A4");
+    EXPECT_EQ(pic.GetPaperSourceNameForV2FromPic(1, 0), L"Rear feed");
+    EXPECT_EQ(pic.GetMediaNameFromPic(kMatte), L"Matte paper");
+    EXPECT_EQ(pic.GetMediaNameForV2FromPic(kUnknown), L"");
+    EXPECT_EQ(pic.GetPaperSizeIDOfDriver(DMPAPER_A5), kA5);
+    EXPECT_EQ(pic.GetPaperSizeIDOfDriver(800), 99u);
+    EXPECT_EQ(pic.GetPaperSpeciesIDOfDriver(252), 252u);
+    EXPECT_FALSE(pic.GetPaperSourceIDOfDriver(kUnknown));
+    EXPECT_EQ(pic.GetPaperSizeValue(kA5), (PaperDimensions{1480, 2100}));
+    EXPECT_EQ(pic.QueryPicFunction23(7).value().word, 7u);
+
+    CPic names;
+    ASSERT_TRUE(names.LoadPicSdk());
+    EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_LETTER), L"Letter");
+}
+
+} // namespace
+} // namespace kelv

@@ -1,0 +1,95 @@
+#include "standins/driver/driver_package.h"
+#include "standins/driver/usage_log_module.h"
+#include "support/rig.h"
+#include "usage/usage_counters.h"
+
+namespace kelv {
+namespace {
+
+using namespace standin::usage_log;
+
+constexpr wchar_t kFile[] = L"KELV_Preferences_AB12.xml";
+constexpr std::size_t kSetting = 8;
+constexpr std::size_t kCount = 17;
+
+class UsageCounters : public testing::Test
+{
+protected:
+    UsageCounters()
+    {
+        driver.SetProfileKey(L"PrnDll", kModule);
+        driver.SetProfileKey(L"KELV_LOG", 1);
+        State().SetText(L"Serial", L"AB12");
+    }
+
+    CKelvLog Counters(DWORD value, UsageLogKind kind = UsageLogKind::MonitoringPreference) const
+    {
+        return {{kind, driver.printerName, driver.driverName, driver.modelId}, std::vector<DWORD>(28, value)};
+    }
+
+    const standin::DriverPackage driver = standin::InstallDriver();
+};
+
+TEST_F(UsageCounters, TheLibrarysOwnAreInert)
+{
+    EXPECT_EQ(DetailCounters().Increment(DetailCounter::Ok), CKelvLog::kFailed);
+    EXPECT_EQ(PreferenceCounters().SetValue(PreferenceCounter::TrayIcon, 1), CKelvLog::kFailed);
+    EXPECT_EQ(PreferenceCounters().WriteKelvLogFile(), CKelvLog::kFailed);
+    EXPECT_THAT(State().Names(), testing::ElementsAre(L"Serial"));
+}
+
+TEST_F(UsageCounters, CountsAddUpAndSettingsAreReplaced)
+{
+    EXPECT_EQ(Counters(2).WriteKelvLogFile(), AL_SUCCESS);
+    EXPECT_EQ(Counters(3).WriteKelvLogFile(), AL_SUCCESS);
+    EXPECT_EQ(ReadCounters(kFile).at(kCount), 5u);
+    EXPECT_EQ(ReadCounters(kFile).at(kSetting), 3u);
+
+    EXPECT_EQ(Counters(2, UsageLogKind::Detail).WriteKelvLogFile(), AL_SUCCESS);
+    EXPECT_EQ(Counters(3, UsageLogKind::Detail).WriteKelvLogFile(), 0);
+    EXPECT_EQ(ReadCounters(L"KELV_Detail_AB12.xml").at(kSetting), 5u);
+}
+
+TEST_F(UsageCounters, AShorterFileIsMergedOnce)
+{
+    const std::vector<DWORD> shorter(kCount + 1, 10);
+    WriteCounters(kFile, shorter);
+    CKelvLog counters = Counters(1);
+    EXPECT_EQ(counters.WriteKelvLogFile(), AL_SUCCESS);
+    const std::vector<DWORD> merged = ReadCounters(kFile);
+    EXPECT_EQ(std::tuple(merged.at(0), merged.at(kSetting), merged.at(kCount), merged.at(kCount + 1)),
+              std::tuple(11u, 1u, 11u, 1u));
+
+    WriteCounters(kFile, shorter);
+    EXPECT_EQ(counters.WriteKelvLogFile(), CKelvLog::kFailed);
+}
+
+TEST_F(UsageCounters, FailuresLeaveNoFile)
+{
+    State().SetNumber(L"Answer", AL_ERROR_TIMEOUT);
+    EXPECT_EQ(Counters(1).WriteKelvLogFile(), AL_ERROR_TIMEOUT);
+    State().SetNumber(L"Answer", AL_ERROR_WRONG_VERSION_OLD);
+    EXPECT_EQ(Counters(1).WriteKelvLogFile(), CKelvLog::kFailed);
+    State().Remove(L"Answer");
+
+    State().SetText(L"Serial", L"..\\AB12");
+    EXPECT_EQ(Counters(1).WriteKelvLogFile(), CKelvLog::kFailed);
+    State().SetText(L"Serial", L"AB12");
+    driver.SetProfileKey(L"KELV_LOG", 0);
+    EXPECT_EQ(Counters(1).WriteKelvLogFile(), CKelvLog::kSwitchedOff);
+    driver.SetProfileKey(L"KELV_LOG", 1);
+    driver.RemoveVifKey(L"CommonDrvInfo", L"AppLogModule");
+    EXPECT_EQ(Counters(1).WriteKelvLogFile(), CKelvLog::kFailed);
+    EXPECT_THAT(State().Names(), testing::ElementsAre(L"Serial"));
+}
+
+TEST_F(UsageCounters, TheDeviceIdentifierThenNamesTheProfileSection)
+{
+    CKelvLog counters = Counters(1);
+    EXPECT_EQ(counters.GetEscapeDeviceID(), AL_SUCCESS);
+    driver.SetProfileKey(kDeviceId, L"PrnDll", kModule);
+    EXPECT_EQ(counters.WriteKelvLogFile(), CKelvLog::kSwitchedOff);
+}
+
+} // namespace
+} // namespace kelv
