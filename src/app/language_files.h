@@ -15,44 +15,37 @@
 namespace kelv {
 
 // Neither file need exist.
-[[nodiscard]] CString GetResPath(const PrinterNames &names);
-[[nodiscard]] CString GetStringsPath(const PrinterNames &names);
-[[nodiscard]] CString GetStringsFileFromProfile(const PrinterNames &names);
+[[nodiscard]] CString GetResPath(const PrinterNames& names);
+[[nodiscard]] CString GetStringsPath(const PrinterNames& names);
+[[nodiscard]] CString GetStringsFileFromProfile(const PrinterNames& names);
 
 // The help file of the driver (HTML Help if it ends in ".chm"), and that of the
 // cartridge-chip warnings.
-[[nodiscard]] CString GetHelpFilePath(const PrinterNames &names,
-                                      const CString &profileFile);
-[[nodiscard]] CString GetCsicHelpFilePath(const PrinterNames &names,
-                                          const CString &profileFile);
+[[nodiscard]] CString GetHelpFilePath(const PrinterNames& names, const CString& profileFile);
+[[nodiscard]] CString GetCsicHelpFilePath(const PrinterNames& names, const CString& profileFile);
 
 // A line of the profile's section "Language": <section>=<primary
 // language>,<sub-language>, both hexadecimal.
-struct LanguageEntry {
-  CString section{};
-  unsigned primary = 0;
-  unsigned sub = 0;
+struct LanguageEntry
+{
+    CString section{};
+    unsigned primary = 0;
+    unsigned sub = 0;
 };
 
-[[nodiscard]] std::vector<LanguageEntry>
-ReadLanguageSection(const CString &profileFile);
+[[nodiscard]] std::vector<LanguageEntry> ReadLanguageSection(const CString& profileFile);
 
 // The section of the exact language, else of the same primary language, else of
 // English, else the first.
-[[nodiscard]] CString
-ChooseLanguageEntry(std::span<const LanguageEntry> entries, LANGID language);
+[[nodiscard]] CString ChooseLanguageEntry(std::span<const LanguageEntry> entries, LANGID language);
 
 // The name of the language section to use: the first whose resource module lies
 // beside the profile, trying the language, then English, then each in turn.
-[[nodiscard]] CString GetResDllName(const CString &profileFile,
-                                    LANGID language = GetUserDefaultLangID());
+[[nodiscard]] CString GetResDllName(const CString& profileFile, LANGID language = GetUserDefaultLangID());
 
 // A key of that section. Nothing when there is no such section; the string also
 // when it is missing or empty.
-[[nodiscard]] std::optional<int>
-GetLanguageProfileInt(const CString &profileFile, const CString &key,
-                      int fallback);
-[[nodiscard]] std::optional<CString>
-GetLanguageProfileString(const CString &profileFile, const CString &key);
+[[nodiscard]] std::optional<int> GetLanguageProfileInt(const CString& profileFile, const CString& key, int fallback);
+[[nodiscard]] std::optional<CString> GetLanguageProfileString(const CString& profileFile, const CString& key);
 
 } // namespace kelv

@@ -12,26 +12,27 @@ namespace kelv {
 
 // Reads the texts of one strings file, whose section "UT" has lines such as:
 // "IDS_TITLE" = "Say ""hello""\n";
-class CIniString {
+class CIniString
+{
 public:
-  explicit CIniString(const CString &file) : m_file(file) {}
+    explicit CIniString(const CString& file) : m_file(file) {}
 
-  // Nothing when the key is missing, or its line is malformed or too long.
-  [[nodiscard]] std::optional<CString> Get(const CString &key) const;
+    // Nothing when the key is missing, or its line is malformed or too long.
+    [[nodiscard]] std::optional<CString> Get(const CString& key) const;
 
 private:
-  CString m_file;
+    CString m_file;
 };
 
 // Chooses the strings file for the whole process.
-void SetStringsFilePath(const CString &path);
+void SetStringsFilePath(const CString& path);
 
 // Empty when the key has no text.
-[[nodiscard]] CString GetLocalizedString(const CString &key);
+[[nodiscard]] CString GetLocalizedString(const CString& key);
 
 // A key without a text empties the control; a control that the dialog lacks is
 // skipped.
-void SetDlgItemLocalizedText(HWND dialog, const CString &key, int controlId);
+void SetDlgItemLocalizedText(HWND dialog, const CString& key, int controlId);
 
 // A numbered string of the current resource module, or of `module`; empty when
 // there is none.
@@ -39,7 +40,6 @@ void SetDlgItemLocalizedText(HWND dialog, const CString &key, int controlId);
 
 // The key to use for a status message on a model whose profile has this
 // "LoadingLanguage".
-[[nodiscard]] CString AlternateMessageKey(const CString &key,
-                                          int loadingLanguage);
+[[nodiscard]] CString AlternateMessageKey(const CString& key, int loadingLanguage);
 
 } // namespace kelv

@@ -6,13 +6,7 @@ namespace kelv {
 
 /// Who owns a polling reader. Each has its own "a new status is waiting" flag
 /// in the printer's key.
-enum class StatusConsumer {
-  StatusWindow,
-  WaitAlert,
-  InkZMode,
-  InkPPMode,
-  InkStckMode
-};
+enum class StatusConsumer { StatusWindow, WaitAlert, InkZMode, InkPPMode, InkStckMode };
 
 /// The polling status reader of the status window and of the dialogs that watch
 /// a printer.
@@ -20,52 +14,51 @@ enum class StatusConsumer {
 /// It checks the printer's model once, then leaves each reply in the printer's
 /// key for its owner. While another program watches a print job it stays off
 /// the printer and passes on what that program leaves in the key.
-class CDetailQbStatus final : public CQbStatChannel {
+class CDetailQbStatus final : public CQbStatChannel
+{
 public:
-  CDetailQbStatus(NameMode mode, const CString &openName);
-  ~CDetailQbStatus() override;
+    CDetailQbStatus(NameMode mode, const CString& openName);
+    ~CDetailQbStatus() override;
 
-  /// `openName` is the printer name or, when that is empty, the port name.
-  /// False while the thread runs.
-  bool Initialize(const CString &printerName, const CString &portName,
-                  const CString &modelId, const CString &openName);
-  /// Before the thread starts.
-  void SetConsumer(StatusConsumer consumer) { m_consumer = consumer; }
-  /// Between polls; 5 and 30 at first.
-  void SetLocalPeriod(std::chrono::seconds period) { m_localPeriod = period; }
-  void SetNetworkPeriod(std::chrono::seconds period) {
-    m_networkPeriod = period;
-  }
+    /// `openName` is the printer name or, when that is empty, the port name.
+    /// False while the thread runs.
+    bool Initialize(const CString& printerName, const CString& portName, const CString& modelId,
+                    const CString& openName);
+    /// Before the thread starts.
+    void SetConsumer(StatusConsumer consumer) { m_consumer = consumer; }
+    /// Between polls; 5 and 30 at first.
+    void SetLocalPeriod(std::chrono::seconds period) { m_localPeriod = period; }
+    void SetNetworkPeriod(std::chrono::seconds period) { m_networkPeriod = period; }
 
-  /// One of the kStatus* results.
-  int GetPrinterStatus() override;
-  /// Ready, WrongModel, or CommunicationError when the device ID names no
-  /// model. Reports WM_RESULT_QBGENQO.
-  PollResult CheckModelIDFromQBAPI();
-  /// What the status window's own flag says.
-  PollResult CheckRegComStatus() const;
-  /// Whether another program is watching a print job of this printer right now.
-  bool IsJobWatched() const;
+    /// One of the kStatus* results.
+    int GetPrinterStatus() override;
+    /// Ready, WrongModel, or CommunicationError when the device ID names no
+    /// model. Reports WM_RESULT_QBGENQO.
+    PollResult CheckModelIDFromQBAPI();
+    /// What the status window's own flag says.
+    PollResult CheckRegComStatus() const;
+    /// Whether another program is watching a print job of this printer right now.
+    bool IsJobWatched() const;
 
 private:
-  std::uint32_t EnumChannel(int index) const override;
-  void QbStatusThreadMain() override;
+    std::uint32_t EnumChannel(int index) const override;
+    void QbStatusThreadMain() override;
 
-  void Poll(CNestLog &log, bool &modelChecked);
-  PollResult TakeComStatus(CNestLog &log) const;
-  bool EnsureChannel(CNestLog &log, PollResult found);
-  std::chrono::seconds NextPeriod() const;
-  int FindStoredStatus(CNestLog &log) const;
-  int StorePrinterStatus(CNestLog &log);
+    void Poll(CNestLog& log, bool& modelChecked);
+    PollResult TakeComStatus(CNestLog& log) const;
+    bool EnsureChannel(CNestLog& log, PollResult found);
+    std::chrono::seconds NextPeriod() const;
+    int FindStoredStatus(CNestLog& log) const;
+    int StorePrinterStatus(CNestLog& log);
 
-  CString m_modelId;
-  CString m_csPrnName;
-  CString m_csPrnPath;
-  CString m_mapName;
-  StatusConsumer m_consumer = StatusConsumer::StatusWindow;
-  std::atomic<bool> m_printing = false;
-  std::atomic<std::chrono::seconds> m_localPeriod{std::chrono::seconds(5)};
-  std::atomic<std::chrono::seconds> m_networkPeriod{std::chrono::seconds(30)};
+    CString m_modelId;
+    CString m_csPrnName;
+    CString m_csPrnPath;
+    CString m_mapName;
+    StatusConsumer m_consumer = StatusConsumer::StatusWindow;
+    std::atomic<bool> m_printing = false;
+    std::atomic<std::chrono::seconds> m_localPeriod{std::chrono::seconds(5)};
+    std::atomic<std::chrono::seconds> m_networkPeriod{std::chrono::seconds(30)};
 };
 
 } // namespace kelv

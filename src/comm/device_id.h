@@ -8,12 +8,12 @@ namespace kelv {
 
 /// The text between the first "MDL:" and the next ";". Empty when either is
 /// missing.
-CString DeviceIdModel(const CString &deviceId);
+CString DeviceIdModel(const CString& deviceId);
 
 /// The same for "CMD:".
-CString DeviceIdCommandSet(const CString &deviceId);
+CString DeviceIdCommandSet(const CString& deviceId);
 
 /// Whether a command set has the genuine-ink commands, "GENQO".
-bool HasGenQo(const CString &commandSet);
+bool HasGenQo(const CString& commandSet);
 
 } // namespace kelv

@@ -27,12 +27,12 @@ inline constexpr int kStatusBusy = -2;
 
 /// What the status window's reader finds before it reads a status.
 enum class PollResult : int {
-  Ready = 1,
-  NoNews = 0,
-  CommunicationError = -1,
-  WrongModel = -2,
-  StatusError = -3, ///< The job's monitor cannot get a status.
-  Offline = -4,
+    Ready = 1,
+    NoNews = 0,
+    CommunicationError = -1,
+    WrongModel = -2,
+    StatusError = -3, ///< The job's monitor cannot get a status.
+    Offline = -4,
 };
 
 } // namespace kelv

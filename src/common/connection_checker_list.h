@@ -8,10 +8,9 @@
 // the library only reads that list.
 namespace kelv {
 
-[[nodiscard]] bool
-IsAlreadyMonitoringConnectionChecker(const CString &printerName);
+[[nodiscard]] bool IsAlreadyMonitoringConnectionChecker(const CString& printerName);
 // The same without taking the list's mutex.
-[[nodiscard]] bool IsPrinterInMonitoringMap(const CString &printerName);
+[[nodiscard]] bool IsPrinterInMonitoringMap(const CString& printerName);
 
 // The machine's settings for the connection checker; 0 when missing.
 [[nodiscard]] DWORD GetMaxMonitoringPrinters();

@@ -7,12 +7,13 @@ namespace kelv {
 inline constexpr GEOID kUnknownNation = -1;
 
 // Where the user is and which language the user's locale has.
-class CRegionHelper {
+class CRegionHelper
+{
 public:
-  // The nation set in Windows, else that of the locale's country, else
-  // kUnknownNation.
-  [[nodiscard]] static GEOID GetUserNationGeoId();
-  [[nodiscard]] static int GetUserPrimaryLangId();
+    // The nation set in Windows, else that of the locale's country, else
+    // kUnknownNation.
+    [[nodiscard]] static GEOID GetUserNationGeoId();
+    [[nodiscard]] static int GetUserPrimaryLangId();
 };
 
 [[nodiscard]] GEOID GetGeoIdFromLocaleCountry();

@@ -11,6 +11,6 @@ namespace kelv {
 [[nodiscard]] std::string WideToMultiByte(std::wstring_view text);
 [[nodiscard]] CString MultiByteToWide(std::string_view text);
 
-[[nodiscard]] bool ContainsRightToLeftText(const CString &text);
+[[nodiscard]] bool ContainsRightToLeftText(const CString& text);
 
 } // namespace kelv

@@ -9,32 +9,32 @@
 // hand their printer to the first.
 namespace kelv {
 
-struct TrayIconRegistration {
-  ExecuteCheck result = ExecuteCheck::Failed;
-  UniqueHandle section{}; // only for the first start, which must hold it
+struct TrayIconRegistration
+{
+    ExecuteCheck result = ExecuteCheck::Failed;
+    UniqueHandle section{}; // only for the first start, which must hold it
 };
 
 // The first start creates the list; a later one puts its printer into it. Only
 // AppSel::TrayIcon is accepted.
-[[nodiscard]] TrayIconRegistration
-GeneralMultiExecuteCheck(AppSel kind, const CString &printerName);
+[[nodiscard]] TrayIconRegistration GeneralMultiExecuteCheck(AppSel kind, const CString& printerName);
 
-struct TrayIconList {
-  UniqueHandle section{}; // null on failure
-  bool created = false;
+struct TrayIconList
+{
+    UniqueHandle section{}; // null on failure
+    bool created = false;
 };
 
-[[nodiscard]] TrayIconList
-CreateMapFile_GeneralTrayIcon(const CString &listName);
+[[nodiscard]] TrayIconList CreateMapFile_GeneralTrayIcon(const CString& listName);
 
 enum class TrayListUpdate { Added = 0, Failed = 1, Busy = 2 };
 
 // These two expect the caller to hold the list's mutex.
-TrayListUpdate SetUpdatePrinterList(HANDLE section, const CString &printerName);
-bool CheckUpdateTiming(HANDLE section, CList<CString> &printers);
+TrayListUpdate SetUpdatePrinterList(HANDLE section, const CString& printerName);
+bool CheckUpdateTiming(HANDLE section, CList<CString>& printers);
 
 // Appends the printers that were handed over. If there were any, the list is
 // renewed and `section` replaced.
-bool CheckUpdateTimingFromMap(UniqueHandle &section, CList<CString> &printers);
+bool CheckUpdateTimingFromMap(UniqueHandle& section, CList<CString>& printers);
 
 } // namespace kelv

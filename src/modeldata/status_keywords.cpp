@@ -217,16 +217,19 @@ constexpr Keyword<NotifyItem> kNotifyItems[] = {
 
 } // namespace
 
-StatusNumber ConvertStatusNo(std::wstring_view keyword) {
-  return FindKeyword(kStatusNumbers, keyword).value_or(StatusNumber::None);
+StatusNumber ConvertStatusNo(std::wstring_view keyword)
+{
+    return FindKeyword(kStatusNumbers, keyword).value_or(StatusNumber::None);
 }
 
-SimpleStatus ConvertSimpleStatus(std::wstring_view keyword) {
-  return FindKeyword(kSimpleStatuses, keyword).value_or(SimpleStatus::None);
+SimpleStatus ConvertSimpleStatus(std::wstring_view keyword)
+{
+    return FindKeyword(kSimpleStatuses, keyword).value_or(SimpleStatus::None);
 }
 
-NotifyItem ConvertMonitorNum(std::wstring_view keyword) {
-  return FindKeyword(kNotifyItems, keyword).value_or(NotifyItem::None);
+NotifyItem ConvertMonitorNum(std::wstring_view keyword)
+{
+    return FindKeyword(kNotifyItems, keyword).value_or(NotifyItem::None);
 }
 
 } // namespace kelv

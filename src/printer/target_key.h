@@ -11,24 +11,19 @@ namespace kelv {
 
 enum class TargetList { Local, Network };
 
-inline constexpr wchar_t kLocalTargetList[] =
-    L"Software\\NORVO\\KELV3\\KELVData\\QOLTarget";
-inline constexpr wchar_t kNetworkTargetList[] =
-    L"Software\\NORVO\\KELV3\\KELVData\\QONTarget";
+inline constexpr wchar_t kLocalTargetList[] = L"Software\\NORVO\\KELV3\\KELVData\\QOLTarget";
+inline constexpr wchar_t kNetworkTargetList[] = L"Software\\NORVO\\KELV3\\KELVData\\QONTarget";
 
 // The path of the printer's target key, if it has one.
-[[nodiscard]] std::optional<CString>
-GetTargetPrnKey(const CString &printerName,
-                TargetList list = TargetList::Local);
+[[nodiscard]] std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList list = TargetList::Local);
 
 // Makes a key with its first values under the lowest free number, without
 // looking for an existing one.
-std::optional<CString> AddTargetPrinter(const CString &printerName,
-                                        TargetList list = TargetList::Local);
+std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList list = TargetList::Local);
 
 // Marks the key as being deleted, then deletes it.
-bool DeleteTargetPrinter(const CString &targetKey);
-bool DeleteTargetKeyTree(const CString &keyPath);
+bool DeleteTargetPrinter(const CString& targetKey);
+bool DeleteTargetKeyTree(const CString& keyPath);
 
 // Deletes the keys without a name and those of local printers that are gone. A
 // printer that merely cannot be opened now (the installer runs, the spooler is
@@ -41,25 +36,22 @@ inline constexpr int kTargetKeyNotMade = 1;
 inline constexpr int kDefaultWriterNotLoaded = 4;
 inline constexpr int kDefaultWriterLacksExport = 5;
 
-struct TargetKeyResult {
-  int code = 0;   // 0 on success
-  CString path{}; // set whenever the key exists, even when its defaults were
-                  // not written
-  TargetList list = TargetList::Local;
-  bool created = false; // made by this call, with its defaults
+struct TargetKeyResult
+{
+    int code = 0;   // 0 on success
+    CString path{}; // set whenever the key exists, even when its defaults were
+                    // not written
+    TargetList list = TargetList::Local;
+    bool created = false; // made by this call, with its defaults
 };
 
 // Cleans the lists, adds the printer and has the model's "PrnDll" module write
 // its default values.
-TargetKeyResult SetTargetPrinterDefaults(const CString &localName,
-                                         const CString &networkName,
-                                         const CString &modelId,
+TargetKeyResult SetTargetPrinterDefaults(const CString& localName, const CString& networkName, const CString& modelId,
                                          TargetList list);
 
 // Finds the printer's key or makes it. The network list is used when only a
 // network name is given.
-TargetKeyResult EnsureTargetPrnKey(const CString &localName,
-                                   const CString &networkName,
-                                   const CString &modelId);
+TargetKeyResult EnsureTargetPrnKey(const CString& localName, const CString& networkName, const CString& modelId);
 
 } // namespace kelv

@@ -13,6 +13,6 @@ bool MinimizeToShowForeground(HWND window);
 
 // Brings the printer's promotion dialog to the front, if one is open in any
 // process.
-void FindPromoDialogWindow(const CString &printerName);
+void FindPromoDialogWindow(const CString& printerName);
 
 } // namespace kelv
