@@ -95,6 +95,10 @@ TEST_F(SharedPrinter, KeepsItsConnectionThroughANestedStart)
 TEST_F(SharedPrinter, ServesClientsOnSeveralThreads)
 {
     const CommService service;
+    // Connected before the others start: under Wine, simultaneous first connections to a server can lose a context.
+    CQbapiRpcIF first;
+    ASSERT_EQ(first.PtpInitialize(name, driver.driverName), 0);
+
     std::array<Thread, 3> threads;
     for (Thread& thread : threads) {
         thread.Start([this] {
@@ -108,6 +112,7 @@ TEST_F(SharedPrinter, ServesClientsOnSeveralThreads)
     }
     for (Thread& thread : threads)
         thread.Join();
+    EXPECT_EQ(first.PtpDestroy(), 0);
     EXPECT_EQ(service.OpenConnections(), 0);
 }
 
