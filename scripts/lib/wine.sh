@@ -5,7 +5,7 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml,winedbg.exe,winemenubuilder.exe=;winspool.drv=n,b'
 export LC_ALL=C.UTF-8
 
-WINE=/usr/lib/wine/wine64
+WINE=$KELV_ROOT/scripts/lib/wine-x86_64
 WINESERVER=/usr/lib/wine/wineserver
 WINE_SETTINGS=$KELV_ROOT/scripts/lib/wine.reg
 # Runs copy this prefix. Other settings make another one.
