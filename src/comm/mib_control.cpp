@@ -95,6 +95,8 @@ std::optional<Bytes> CMIBControl::SendRecieveDataForMib(std::string_view oid)
     const auto pdu = SnmpBuildGetRequest(requestId, oid);
     if (!pdu || m_channel <= 0)
         return std::nullopt;
+    if (CNestLog::IsOn())
+        TraceEach(log, L"test[%02X]()\n", *EncodeObjectIdentifier(oid));
     TraceEach(log, L"pbySendPDU[%02X]()\n", *pdu);
 
     const bool network = m_reader.SelectedChannel().number == QBCH_NETWORK;

@@ -30,8 +30,6 @@ bool AlwaysPopsUp(std::uint32_t item)
     return false;
 }
 
-} // namespace
-
 tMonitorSettingInfo GetEventTableEntry(int index)
 {
     for (const tMonitorSettingInfo& row : GetPrinterDependInfoManager().monitorSettingTable) {
@@ -42,6 +40,8 @@ tMonitorSettingInfo GetEventTableEntry(int index)
     }
     return {};
 }
+
+} // namespace
 
 NotifySwitches IsSoundNotifyEnable(const CString& printerName, const CString& netPrinterName, std::uint32_t item)
 {
