@@ -30,17 +30,6 @@ std::optional<CString> ColourText(int index)
     return kColourTexts[index];
 }
 
-CString PrinterRid(CNestLog& log)
-{
-    const CK_RTxxxxApp& app = GetApp();
-    if (!app.m_strRID.IsEmpty())
-        return app.m_strRID;
-    const auto rid = CMultiLangCtrl(app.baseInfo.Names()).GetRID();
-    if (!rid)
-        log.Write(L"GetRID()  error \r\n");
-    return rid.value_or(CString());
-}
-
 const cOneInkInfo* InksOfVariant(const std::vector<cOneInkInfo>& variants, const CString& rid)
 {
     if (rid.IsEmpty() && variants.size() == 1)
@@ -66,6 +55,17 @@ std::span<const tInkCart> TracedTable(const wchar_t* getter,
 }
 
 } // namespace
+
+CString PrinterRid(const CNestLog& log)
+{
+    const CK_RTxxxxApp& app = GetApp();
+    if (!app.m_strRID.IsEmpty())
+        return app.m_strRID;
+    const auto rid = CMultiLangCtrl(app.baseInfo.Names()).GetRID();
+    if (!rid)
+        log.Write(L"GetRID()  error \r\n");
+    return rid.value_or(CString());
+}
 
 std::optional<CString> RecommendedCartridge(const cOneInkInfo& inks, const CString& colour, bool subscription)
 {

@@ -10,6 +10,11 @@
 
 namespace kelv {
 
+class CNestLog;
+
+// The printer's ink variant: the application's, or else what the language module says. Empty when neither knows.
+CString PrinterRid(const CNestLog& log);
+
 struct cOneInkInfo;
 
 // The product code that an ink variant recommends for a colour such as "BK". Subscribers may have a set of their own.

@@ -84,4 +84,43 @@ std::optional<std::uint8_t> FindStatusCode(ByteSpan reply, const ReplyTrace& tra
     return std::nullopt;
 }
 
+std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace)
+{
+    constexpr std::uint8_t kSerialIdField = 0x40;
+    if (FormOfReply(reply) != ReplyForm::Binary)
+        return std::nullopt;
+
+    std::optional<ByteSpan> serialId;
+    for (FieldWalk walk(reply); !walk.AtEnd();) {
+        const auto field = walk.Current();
+        const auto data = field ? ByteReader(field->rest).Take(field->length) : std::nullopt;
+        if (!data) {
+            trace(field ? L"iIndex >= iBuffSize error\n" : L"++iIndex >= iBuffSize error\n", 0, 0, 0);
+            break;
+        }
+        trace(L"pStatus[iIndex] = %x\r\n", field->id, 0, 0);
+        if (field->id == kSerialIdField)
+            serialId = data;
+        walk.Advance(field->length);
+    }
+    return serialId;
+}
+
+std::optional<std::uint8_t> FindPortStatus(ByteSpan reply)
+{
+    constexpr std::uint8_t kStatusTag = 0xFE;
+    constexpr std::uint8_t kEndTag = 0xFF;
+    ByteReader reader(reply);
+    if (!reader.Expect("hbm"))
+        return std::nullopt;
+    while (const auto tag = reader.Byte()) {
+        const auto data = reader.LengthPrefixed();
+        if (!data || *tag == kEndTag)
+            break;
+        if (*tag == kStatusTag)
+            return ByteReader(*data).Byte();
+    }
+    return std::nullopt;
+}
+
 } // namespace kelv

@@ -12,7 +12,7 @@ namespace kelv {
 
 // "\\server\printer" for a printer that was opened under a name of the form "\\CSR|server\...". Nothing for any
 // other name, or when the spooler does not know.
-std::optional<CString> GetConnectionPrinterName(HANDLE printer, const CString& printerName);
+std::optional<CString> GetPrinterNameFromCsrPath(HANDLE printer, const CString& printerName);
 
 // The printer's ports, separated by commas.
 std::optional<CString> GetConnectionPortNames(HANDLE printer);

@@ -1,16 +1,12 @@
 #pragma once
 
-// Lookups in the tables of the model manager.
+// Lookups in the model's ink colour table.
 
 #include <cstdint>
 
 namespace kelv {
 
-struct tMonitorSettingInfo;
 struct tNotifyCd;
-
-// The notification items that the model offers to the user, counted from 0; null past the last.
-const tMonitorSettingInfo* GetEventTableEntry(int index);
 
 // The colour number of the first ink with this cartridge code, or 0.
 int GetMediaCodeValue(std::uint16_t cartridgeCode);

@@ -121,7 +121,7 @@ public:
     std::uint8_t GetUserMediaNumber(int index) const;
     Roll GetMediaEntryKind(int index) const;
     static PaperInfoKind GetPaperInfoKind(const PaperSetting* entry);
-    std::uint32_t DetermineMediaID(const PaperSource* entry) const;
+    static std::uint32_t DetermineMediaID(const PaperSource* entry);
     MediaImage GetPaperImageID(int index) const;
     // The label that goes with GetPaperWidthText; may be empty.
     CString GetPaperSizeText(int index) const;

@@ -52,4 +52,10 @@ bool ConvertAsciiStatus(QO_PRINTER_STATUS& record, ByteSpan reply, const ReplyCo
 // The status code of a binary reply, without decoding the rest: the last byte of the first status field.
 std::optional<std::uint8_t> FindStatusCode(ByteSpan reply, const ReplyTrace& trace);
 
+// The data of a binary reply's last serial-ID field, without decoding the rest.
+std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace);
+
+// The status byte of a port-status ("hbm") reply; nothing when it is malformed or has none.
+std::optional<std::uint8_t> FindPortStatus(ByteSpan reply);
+
 } // namespace kelv

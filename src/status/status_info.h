@@ -10,6 +10,8 @@
 
 namespace kelv {
 
+class CNestLog;
+
 // What a status object is made from.
 struct StatusRequest
 {
@@ -55,7 +57,7 @@ public:
     static DWORD ResumeSpoolerPause(const CString& printerName);
 
 private:
-    StatusNumber JudgeCommunicationError(StatusNumber number) const;
+    StatusNumber JudgeCommunicationError(StatusNumber number, const CNestLog& log) const;
 
     CString m_path;
     bool m_hasHtmlAssociation = false;

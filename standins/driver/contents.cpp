@@ -2,6 +2,7 @@
 
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
+#include "standins/driver/utility_module.h"
 #include "standins/printer/printer.h"
 #include "standins/services/comm_service.h"
 #include "standins/services/status_agent.h"
@@ -34,6 +35,7 @@ std::vector<File> Files()
         {L"K_APPLOG.DLL", L"usage_log_module.dll"},
         {language::kModule, L"language_module.dll"},
         {url_service::kModule, L"url_module.dll"},
+        {utility::kModule, L"utility_module.dll"},
         {printer::kModuleFile, printer::kModuleFile},
     };
 }
@@ -90,6 +92,7 @@ std::vector<IniKey> ProfileKeys()
         {L"English", L"Strings", kStringsFile},
 
         {kModel, L"PrnDll", L"kelv.dll"},
+        {kModel, L"UTILITY", utility::kModule},
         {kModel, L"BmpDll", kResourceModule},
         {kModel, L"DEPEND_CAB_NAME", kCabinetFile},
         {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},

@@ -1,0 +1,193 @@
+#include "status/job_clog_tool.h"
+
+#include "app/application.h"
+#include "app/model_manager.h"
+#include "app/texts.h"
+#include "common/open_printer.h"
+#include "common/registry.h"
+#include "common/spooler_query.h"
+#include "common/system.h"
+#include "common/trace_log.h"
+#include "driverinfo/printer_identity.h"
+#include "platform/files.h"
+#include "platform/programs.h"
+#include "printer/notify_settings.h"
+
+#include <shellapi.h>
+
+#include <algorithm>
+#include <ctime>
+#include <mutex>
+
+namespace kelv {
+namespace {
+
+constexpr std::int64_t kCacheSeconds = 5;
+constexpr int kFetchAttempts = 3; // The queue can grow between asking for the size and fetching.
+constexpr auto kJobCloggedItem = static_cast<std::uint32_t>(NotifyItem::JobClogged);
+
+constexpr StatusNumber kUnansweredStatuses[] = {StatusNumber::None, StatusNumber::CommunicationError,
+                                                StatusNumber::PrinterOffline, StatusNumber::PrinterPaused,
+                                                StatusNumber::CommunicationError2};
+
+std::mutex g_cacheLock;
+
+std::optional<SpoolerJobState> CachedState(const CString& printerName)
+{
+    const std::scoped_lock lock(g_cacheLock);
+    const auto& cache = GetApp().m_pstUnclogJobInfo;
+    if (!cache || !cache->printerName.EqualsNoCase(printerName))
+        return std::nullopt;
+    const std::int64_t age = std::time(nullptr) - cache->checkTime;
+    return age >= 0 && age < kCacheSeconds ? std::optional(cache->state) : std::nullopt;
+}
+
+void CacheState(const CString& printerName, const SpoolerJobState& state)
+{
+    const std::scoped_lock lock(g_cacheLock);
+    GetApp().m_pstUnclogJobInfo =
+        std::make_shared<UnclogJobInfo>(UnclogJobInfo{std::time(nullptr), printerName, state});
+}
+
+std::vector<DWORD> ListJobIds(HANDLE printer)
+{
+    for (int attempt = 0; attempt < kFetchAttempts; ++attempt) {
+        DWORD count = 0;
+        bool answered = false;
+        const auto jobs = QuerySpooler<JOB_INFO_1W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
+            return answered = EnumJobsW(printer, 0, MAXDWORD, 1, buffer, size, needed, &count) != FALSE;
+        });
+        if (!answered)
+            continue;
+        std::vector<DWORD> ids;
+        for (const JOB_INFO_1W& job : std::span(jobs.Get(), jobs ? count : 0))
+            ids.push_back(job.JobId);
+        return ids;
+    }
+    return {};
+}
+
+bool IsJobInError(HANDLE printer, DWORD id)
+{
+    const auto job = QuerySpooler<JOB_INFO_2W>(
+        [&](BYTE* buffer, DWORD size, DWORD* needed) { return GetJobW(printer, id, 2, buffer, size, needed); });
+    return job && (job->Status & JOB_STATUS_ERROR) && (job->Status & (JOB_STATUS_PRINTING | JOB_STATUS_RESTART));
+}
+
+SpoolerJobState ReadQueue(const CString& printerName)
+{
+    const OpenedPrinter printer(printerName, PRINTER_ACCESS_USE);
+    if (!printer)
+        return {};
+    const std::vector<DWORD> ids = ListJobIds(printer.Get());
+    return {.hasJobInError = std::ranges::any_of(ids, [&](DWORD id) { return IsJobInError(printer.Get(), id); }),
+            .jobCount = static_cast<DWORD>(ids.size()),
+            .firstJobId = ids.empty() ? 0 : ids.front()};
+}
+
+bool ModelOffersClogNotice()
+{
+    for (int index = 0;; ++index) {
+        const tMonitorSettingInfo row = GetEventTableEntry(index);
+        if (row.IsEndRow())
+            return false;
+        if (row.iItemNum == kJobCloggedItem)
+            return true;
+    }
+}
+
+bool IsClogNoticeWanted(const CString& printerName, MonitorItemCare care, const CNestLog& log)
+{
+    if (!ModelOffersClogNotice())
+        return false;
+    if (care == MONITOR_ITEM_NO_CARE) {
+        log.Write(L"else if (MONITOR_ITEM_NO_CARE == nMonitoItemCare)\n");
+        return true;
+    }
+    const NotifySwitches switches = IsSoundNotifyEnable(printerName, {}, kJobCloggedItem);
+    return switches.decided && switches.popUp;
+}
+
+} // namespace
+
+SpoolerJobState CJobClogUtyTool::CheckJobStateInSpooler(const CString& printerName)
+{
+    if (const auto cached = CachedState(printerName))
+        return *cached;
+    const SpoolerJobState state = ReadQueue(printerName);
+    CacheState(printerName, state);
+    return state;
+}
+
+bool CJobClogUtyTool::DetermineCommunicationError3(const CString& printerName, MonitorItemCare care,
+                                                   StatusNumber& status)
+{
+    const CNestLog log(L"CJobClogUtyTool::DetermineCommunicationError3()\n");
+    if (printerName.IsEmpty())
+        return false;
+    if (!IsClogNoticeWanted(printerName, care, log)) {
+        log.Write(L"GetNotifyInfo() err(Registry off) or not support\n");
+        return false;
+    }
+    if (std::ranges::count(kUnansweredStatuses, status) == 0)
+        return true;
+    if (!CheckJobStateInSpooler(printerName).hasJobInError) {
+        log.Write(L"after CheckJobStateInSpooler() ... else not reach error\n");
+        return false;
+    }
+    status = StatusNumber::CommunicationError3;
+    return true;
+}
+
+std::optional<CString> CJobClogUtyTool::CheckUnclogToolExist()
+{
+    constexpr wchar_t kToolKey[] = L"software\\NORVO\\Cobrith";
+    constexpr DWORD kPathByteLimit = 260;
+    CRegistry key;
+    if (!key.Open(HKEY_LOCAL_MACHINE, kToolKey, KEY_READ))
+        key.Open(HKEY_LOCAL_MACHINE, kToolKey, KEY_READ | KEY_WOW64_32KEY);
+    const CString path = key.QueryStringValue(L"Application File", {}, kPathByteLimit);
+    return FileExists(path) ? std::optional(path) : std::nullopt;
+}
+
+bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice)
+{
+    const CNestLog log(L"CJobClogUtyTool::ExecUnclogTool");
+    const auto tool = printerName.IsEmpty() ? std::nullopt : CheckUnclogToolExist();
+    if (tool && QoShellExecuteEx(owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), false))
+        return true;
+
+    log.Write(L"The tool was not started\n");
+    if (notice == FailureNotice::CommandToOwner)
+        PostMessageW(owner, WM_COMMAND, kLaunchFailedCommand, 0);
+    else
+        ShowMessageBox(owner, GetLocalizedString(L"IDS_QQB_EXECUTE_FAIL"), GetLocalizedString(L"IDS_TITLE"), MB_OK);
+    return false;
+}
+
+bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const CString& parameters, bool elevate)
+{
+    const CNestLog log(L"CJobClogUtyTool::QoShellExecuteEx");
+    if (program.IsEmpty())
+        return false;
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof(request);
+    request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.hwnd = owner;
+    request.lpVerb = elevate && IsWindowsVersionAtLeast(6, 0) ? L"runas" : L"open";
+    request.lpFile = program;
+    request.lpParameters = parameters;
+    request.nShow = SW_SHOWNORMAL;
+    if (ShellExecuteExW(&request))
+        return true;
+    log.Write(L"GetLastError: %d\n", GetLastError());
+    return false;
+}
+
+CJobClogUtyTool::VifLocation CJobClogUtyTool::GetVifName(const CString& printerName)
+{
+    const CString path = GetPrinterVifFileName(printerName);
+    return {.path = path, .folder = FolderOf(path)};
+}
+
+} // namespace kelv

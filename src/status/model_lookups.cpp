@@ -1,0 +1,31 @@
+#include "status/model_lookups.h"
+
+#include "app/model_manager.h"
+
+#include <algorithm>
+
+namespace kelv {
+namespace {
+
+std::span<const tNotifyCd> InkColors()
+{
+    const auto table = GetPrinterDependInfoManager().inkColorTable;
+    return {table.begin(), std::ranges::find_if(table, &tNotifyCd::IsEndRow)};
+}
+
+} // namespace
+
+int GetMediaCodeValue(std::uint16_t cartridgeCode)
+{
+    const auto colors = InkColors();
+    const auto row = std::ranges::find(colors, cartridgeCode, &tNotifyCd::wInkCart);
+    return row == colors.end() ? 0 : row->iColorNum;
+}
+
+const tNotifyCd* GetInkColorEntry(int position)
+{
+    const auto colors = InkColors();
+    return colors.empty() ? nullptr : &colors[std::clamp(position, 0, static_cast<int>(colors.size()) - 1)];
+}
+
+} // namespace kelv

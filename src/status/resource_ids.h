@@ -1,0 +1,4 @@
+// Identifiers that the status texts expect in the resource module. Also read by the resource compiler.
+#pragma once
+
+#define IDS_UNNAMED_PAPER_SIZE 1502
