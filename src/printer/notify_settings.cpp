@@ -30,6 +30,8 @@ bool AlwaysPopsUp(std::uint32_t item)
     return false;
 }
 
+} // namespace
+
 tMonitorSettingInfo GetEventTableEntry(int index)
 {
     for (const tMonitorSettingInfo& row : GetPrinterDependInfoManager().monitorSettingTable) {
@@ -40,8 +42,6 @@ tMonitorSettingInfo GetEventTableEntry(int index)
     }
     return {};
 }
-
-} // namespace
 
 NotifySwitches IsSoundNotifyEnable(const CString& printerName, const CString& netPrinterName, std::uint32_t item)
 {

@@ -10,6 +10,8 @@
 
 namespace kelv {
 
+struct tMonitorSettingInfo;
+
 struct NotifySwitches
 {
     bool decided = false; // false: the printer's key, or its "Notify" subkey, is missing
@@ -19,6 +21,9 @@ struct NotifySwitches
 
 // What a status of this notification item does. The printer is named as in status_values.h.
 NotifySwitches IsSoundNotifyEnable(const CString& printerName, const CString& netPrinterName, std::uint32_t item);
+
+// The model's row number `index` among those that the user can switch; an end row when there is none.
+tMonitorSettingInfo GetEventTableEntry(int index);
 
 struct NamedNotifyItem
 {
