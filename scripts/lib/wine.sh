@@ -11,6 +11,14 @@ WINE_SETTINGS=$KELV_ROOT/scripts/lib/wine.reg
 # Runs copy this prefix. Other settings make another one.
 WINE_TEMPLATE=$KELV_CACHE/wine-$(cat "$WINE_SETTINGS" "${BASH_SOURCE[0]}" | cksum | cut -d ' ' -f 1)
 
+# From here on, programs are ARM64 programs, run under emulation.
+use_emulated_wine() {
+    "$KELV_ROOT/scripts/setup" emulation
+    WINE=$KELV_TOOLCHAIN/wine-aarch64/usr/lib/wine/wine-aarch64
+    WINESERVER=$KELV_TOOLCHAIN/wine-aarch64/usr/lib/wine/wineserver
+    WINE_TEMPLATE+=-aarch64
+}
+
 make_wine_template() {
     export WINEPREFIX=$WINE_TEMPLATE DISPLAY=
     rm -rf "$WINEPREFIX"
