@@ -1,0 +1,292 @@
+#pragma once
+
+#include "comm/watchdog.h"
+#include "progress/progress_meter.h"
+#include "status/status_info.h"
+#include "statuswindow/detail_channels.h"
+#include "statuswindow/detail_messages.h"
+#include "statuswindow/detail_timer.h"
+#include "statuswindow/detail_workers.h"
+#include "statuswindow/dialog_view.h"
+#include "ui/base_dlg.h"
+
+#include <memory>
+
+namespace kelv {
+
+class CNestLog;
+struct WindowRegistration;
+
+// What a status window is opened with.
+struct StatusWindowRequest
+{
+    CString printerName{}; // When empty, the port names the printer.
+    CString portName{};
+    CString modelId{};
+    CString modelDataFile{};
+    DialogType type = KELV_DLGTYPE_DETAIL;
+    ByteSpan jobInfo{}; // Only for KELV_DLGTYPE_PROGRESS.
+    HMODULE resourceModule = nullptr;
+};
+
+// The status window of one printer. It turns what its workers post into a status and a job's progress, which the panes
+// show, and carries out the buttons' commands. Everything here runs on the thread that called DoModal.
+//
+// The window can end inside any call that runs a dialog or a message box. Its objects stay usable until it is
+// destroyed, but after such a call a handler checks m_bPrimThreadEnd before it shows anything.
+class CDetail final : public CBaseLoopDlg
+{
+public:
+    CDetail();
+    ~CDetail() override;
+
+    // IDOK when the main button ended the window, else IDCANCEL. An object serves one call.
+    int DoModal(const StatusWindowRequest& request);
+    using CBaseLoopDlg::DoModal;
+
+    // For the watchdog's thread: asks the window to look at the printer's status again.
+    void Emergency();
+
+private:
+    enum class SupportLinkKind { None = 0, ProblemSolver = 1, WebAddress = 2 };
+
+    // detail.cpp: dispatch and end.
+    INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCommand(int id, LPARAM lParam);
+    void OnTimer(UINT_PTR id);
+    void OnClose();
+    // Whether something goes on for which a closed window must stay in the background.
+    bool MustStay() const;
+    void HideUntilDone();
+    // EndProc, and the end of the loop.
+    void End(int code = IDCANCEL);
+    // Stops all that the window has started. Only its first call does anything.
+    void EndProc();
+    const CString& PrinterOrPortName() const { return m_printer.name.IsEmpty() ? m_printer.port : m_printer.name; }
+
+    // detail_startup.cpp
+    void OnInitDialog();
+    bool StartUp(const CNestLog& log);
+    bool RegisterWindow(const CNestLog& log);
+    void HandOverTo(HWND other, const CNestLog& log);
+    void StartWatchdog();
+    void InitFrame();
+    bool ChooseFirstView(const CNestLog& log);
+    bool ChoosePopUpView(const CNestLog& log);
+    void ShowFirstView();
+    void ReadMonitoringPeriods(const CNestLog& log);
+
+    // detail_status.cpp: from a result of the reader to the panes.
+    void OnReaderResult(StatusReason reason, int result);
+    void UpdateStatus(StatusReason reason, int result);
+    void StatusProc(StatusReason reason, int result);
+    void ShowRestartMessageOnce();
+    StatusNumber ChooseErrorStatus(int result, const CNestLog& log);
+    // Keeps the current status when the new one cannot be made.
+    void ReplaceStatus(const StatusRequest& request);
+    void EndForStatus(StatusReason reason);
+    void StoreSerialId();
+    void RaiseStatusNotices(const CNestLog& log);
+
+    // detail_replies.cpp: what the command channels are asked, and their replies.
+    void RequestUserMediaName();
+    void RequestCartridgeCodes();
+    void OnQbSendRev(int channelHandle, int result);
+    void OnCommandReply(std::string_view reply);
+    void OnCartridgeCodesReply(std::string_view reply);
+    void OnResetReply(std::string_view reply, int result);
+    void OnUserMediaNameReply(ByteSpan reply, int result, const CNestLog& log);
+
+    // detail_progress.cpp: new jobs, and the meter's reports.
+    bool OnCopyData(ByteSpan record);
+    void OnUserAddJob(std::uint32_t option, std::uint32_t jobId);
+    void OnProgressIFStatus(WPARAM source, LPARAM lParam);
+    void ProgressTimer();
+    void FollowJob(const ProgressJobInfo& job, const CNestLog& log);
+    bool ShowJobAsComplete();
+    void ArrangeForNewJob();
+    // Zeros when no job is shown.
+    ProgressJobInfo ShownJob() const { return m_progressInfo.GetProgressData().value_or(ProgressJobInfo{}); }
+
+    // detail_job_buttons.cpp: the buttons that act on the job or the printer.
+    void OnOK();
+    void OnCloseButton(const CNestLog& log);
+    void OnStopButton(const CNestLog& log);
+    void OnResetButton(const CNestLog& log);
+    void OnSubBtn();
+    void OnContinueButton();
+    void OnClickSubBtn2();
+    void OnClickSubBtn3();
+    void OnClickRetryNSABtn();
+    void OnClickCancelNSAErrorBtn();
+    void SendButtonCommand(ByteSpan command);
+    void OnPrnStopBtn();
+    void OnPrnCancelBtn();
+    void OnPrnPauseBtn();
+    void CancelFromProgressPane(bool resetPrinter);
+    void CancelCurrentJob();
+    void CancelShownJob(std::uint32_t reason);
+    void DeleteAllSpoolJob();
+    void DeleteWaitingJobs(const CNestLog& log);
+
+    // detail_commands.cpp: the buttons that open something or change the view.
+    void OnSupportBtn();
+    void OnSplBtn();
+    void OnMoreBtn();
+    void OnServiceCallBtn();
+    void OnTipBtn();
+    void OnShowDetailBtn();
+    void OnInkTankViewCommand(InkTankViewReason reason);
+    void OnInkTankViewCtrlBtn();
+    void HideConsumables();
+    void OnUserDetail();
+    void ShowIfHidden(const CNestLog& log);
+
+    // detail_frame.cpp: position, system menu and colours.
+    void InitDialogPosition();
+    void KeepOnScreen();
+    void OnMove(int x, int y);
+    void OnSize(WPARAM type);
+    void OnDrawItem(UINT controlId, const DRAWITEMSTRUCT& item);
+    HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+
+    // The status that a reading gives, and the first one.
+    int GetStatus(int iStatusResult);
+    bool SetDefStatus();
+    void InitSupportLink();
+    bool ShowRestartMessage();
+
+    // The dialog type that the window has afterwards; 0 when it is to end.
+    DialogType CheckDialogCondition();
+    bool CheckSelItem(const CPrinterStatus* status) const;
+
+    // This computer's jobs.
+    void OnNotifyJobInit();
+    void CancelPrintingData(DialogType type);
+    bool SendResetCommand(bool skipJobCheck);
+    void DeleteOwnSpoolJob();
+    void DeleteCurrentSpoolJob();
+
+    void SetSupportAutoPopupFlag(bool value);
+    void SetChangeAutoFlag(bool value);
+    void SetDummyJobForOfflineFlag(bool value);
+    void SetGenuinePopupFlag(bool value);
+    void CheckInkTankDisp(DialogType newType, DialogType previousType);
+    bool HideInkTankDisp(DialogType newType);
+    void CountPopupInKelvLog();
+    void OnLButtonDown(POINT point);
+    bool IsChangedPapaerJamStatus(StatusNumber number) const;
+    bool IsChangedInkEndStatus(StatusNumber number) const;
+    void DetermineExecComErr3Mutex(StatusNumber number);
+
+    struct
+    {
+        CString name;
+        CString port;
+        CString modelId;
+        CString modelDataFile;
+        CString key; // Its target key.
+    } m_printer;
+
+    // Which view the window has or may return to, and why. The current type is m_DialogView's.
+    struct
+    {
+        DialogType m_iDialogType = KELV_DLGTYPE_DETAIL; // As requested, and adjusted at start-up.
+        DialogType detailType = KELV_DLGTYPE_DETAIL;    // Where the detail button of a simple view leads.
+        bool m_bSimpleSt = false;                       // The user prefers the simple views.
+        bool m_bDetailsClicked = false;
+        bool m_bGenuinePopup = false;   // A status opened the window, not the user.
+        bool hiddenByClose = false;     // The user does not want the window: it goes when it has nothing to tell.
+        bool usesPopupPosition = false; // It appears where it was left, not centred.
+        bool m_bSizeMove = false;
+    } m_view;
+
+    // Why the ink levels are shown or hidden.
+    struct
+    {
+        bool m_bInkDispDoNotChangeAutomatically = false;
+        bool hiddenByError = false;
+        bool m_bProgressMeterAdjustAbroad = false; // They changed as a job began.
+    } m_consumables;
+
+    // What is remembered between readings of the status.
+    struct
+    {
+        StatusNumber m_dwPrevStatus = StatusNumber::None;
+        int m_iEnableGetStatusErr = -1;  // The profile's value; -1 until it is read.
+        bool m_bCommErr2flag = false;    // The printer answers under another queue.
+        bool m_bDispPaperRemain = false; // A job waits because paper is low, and the status says so.
+        bool restartNoticeShown = false;
+        bool serialIdStored = false;
+        UniqueHandle comErr3Mutex;
+        std::optional<bool> comErr3Supported;
+    } m_reading;
+
+    // Where the conversations on the command channels stand.
+    struct
+    {
+        StatusNumber lastIAStatus = StatusNumber::Unknown;
+        int iaRetries = 0;
+        int resetRetries = 0;
+        bool awaitsSecondMediaName = false;
+    } m_requests;
+
+    struct
+    {
+        Bytes initialRecord; // The job that the window was opened for.
+        std::uint32_t lastId = 0;
+        std::uint32_t m_dwWaitJobID = 0; // Goes with the timer m_hWaitTimer.
+        bool m_bJobOptionFlag = false;   // The last job asked for the progress view.
+        bool m_bDummyJobForOffline = false;
+        bool m_bJobEndShown = false;   // The job has ended, and is shown as complete for a moment.
+        bool m_bProgressActive = true; // False once the job is cancelled.
+    } m_job;
+
+    // Other windows and tools that are open on this one's account.
+    struct
+    {
+        HWND foreground = nullptr; // See WM_REGISTER_POPUP.
+        HWND help = nullptr;
+        bool inkOrderPrompt = false;
+        bool m_bDispWaitDlg = false; // An alert about the job, during which its progress is not shown.
+        bool m_bWastePadPopup = false;
+        bool m_bUnclogToolRunning = false;
+        bool m_bConnecCheckToolExecuted = false; // The unclog tool has popped up by itself.
+    } m_popups;
+
+    struct
+    {
+        CString url;
+        SupportLinkKind m_iELinkKind = SupportLinkKind::None;
+    } m_support;
+
+    struct
+    {
+        WindowTimer jobEnd{9};
+        WindowTimer m_hWaitTimer{10};
+        WindowTimer commError{11}; // While it runs, a printer that does not answer is still being "searched for".
+        WindowTimer closeDelay{12};
+        bool closeDelayElapsed = false;
+    } m_timers;
+
+    bool m_bPrimThreadEnd = false; // EndProc has begun.
+    HMODULE m_resourceModule = nullptr;
+    UniqueHandle m_windowList; // Held while the window is registered in it.
+    UniqueBrush m_linkBrush;
+
+    CStatusInfo m_statusInfo;
+    // Never null once the first view is chosen. Keep a copy of the pointer across a call that runs a dialog.
+    std::shared_ptr<CPrinterStatus> m_pPrinterStatus;
+    CProgressInfo m_progressInfo;
+    CDialogView m_DialogView;
+
+    CProgressMeter m_ProgressIFTask;
+    DetailChannels m_channels;
+    WrongPrinterWorker m_wrongPrinter;
+    WastePadWorker m_wastePad;
+    CWatchDog m_watchdog;
+};
+
+} // namespace kelv
