@@ -2,3 +2,6 @@
 #pragma once
 
 #define IDS_UNNAMED_PAPER_SIZE 1502
+
+// A window that is never shown, in which a worker waits for the printer.
+#define IDD_HIDDEN_WORKER 107

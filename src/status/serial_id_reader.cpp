@@ -1,0 +1,173 @@
+#include "status/serial_id_reader.h"
+
+#include "app/application.h"
+#include "app/url_service.h"
+#include "comm/command_bytes.h"
+#include "comm/get_printer_model_id.h"
+#include "common/trace_log.h"
+#include "driverinfo/printer_identity.h"
+#include "driverinfo/redirected_registry.h"
+#include "platform/thread.h"
+#include "status/serial_id_reply.h"
+#include "status/status_info.h"
+
+#include <algorithm>
+
+namespace kelv {
+namespace {
+
+constexpr std::uint8_t kCommandNumber = 0;
+
+} // namespace
+
+void CFY08Printer::Reset()
+{
+    *this = {};
+}
+
+int CFY08Printer::GetSerialID(const CString& printerName, std::uint8_t* buffer, std::uint32_t* size, std::uint8_t* kind)
+{
+    const CNestLog log(L"CFY08Printer::GetSerialID : Start");
+    const ScopeExit end([&] { log.Write(L"CFY08Printer::GetSerialID : end\n"); });
+    Reset();
+    m_printerName = printerName;
+    if (kind)
+        *kind = kNoKind;
+    if (printerName.IsEmpty() || !size) {
+        log.Write(L"CFY08Printer::GetSerialID : ERR_NOT_PRINTERNAME\n");
+        return one_shot::kNoPrinterName;
+    }
+    if (!buffer || *size < kBufferSize) {
+        *size = kBufferSize;
+        log.Write(L"CFY08Printer::GetSerialID : ERR_SIZE_OF_MEMORY (1)\n");
+        return one_shot::kBufferTooSmall;
+    }
+
+    Thread worker;
+    if (!worker.Start([this] { ThreadMain(); })) {
+        log.Write(L"CFY08Printer::GetSerialID : ERR_THREAD_FAILED\n");
+        return kThreadFailed;
+    }
+    worker.Join();
+    if (m_serial.empty())
+        return m_result < 0 ? m_result : one_shot::kNotAvailable;
+
+    if (kind)
+        *kind = m_kind;
+    std::ranges::copy(m_serial, buffer);
+    TraceHexDump(log, m_serial, L"*** SERIAL ID ***\n");
+    *size = static_cast<std::uint32_t>(m_serial.size()) + 1;
+    return static_cast<int>(m_serial.size());
+}
+
+bool CFY08Printer::ReadModelSettings(const CNestLog& log) const
+{
+    const CString modelId = CGoNorvoUrl(m_printerName).GetModelName();
+    log.Write(L"ModelID = %s\n", modelId);
+    if (modelId.IsEmpty()) {
+        log.Write(L"parameter error\n");
+        return false;
+    }
+    const auto [driver, port] = GetPrinterDriverAndPort(m_printerName);
+    log.Write(L"Driver = %s\n", driver);
+    log.Write(L"Port = %s\n", port);
+    const CString profile = GetProfileValue({driver, modelId, m_printerName});
+    log.Write(L"DatPath = %s\n", profile);
+    GetApp().ReadNotD4Value(modelId, profile);
+    GetApp().ReadDisableCdCmdValue(modelId, profile);
+    return true;
+}
+
+void CFY08Printer::ThreadMain()
+{
+    const CNestLog log(L"CFY08Printer::ThreadMain : enter");
+    const ScopeExit leave([&] { log.Write(L"CFY08Printer::ThreadMain : leave\n"); });
+    if (!ReadModelSettings(log))
+        return;
+
+    log.Write(L"LFP version start\n");
+    CGetPrinterStatus reader;
+    const PrinterReply reply = reader.ProcMain(m_printerName);
+    if (reply.result <= 0) {
+        m_result = reply.result;
+        return;
+    }
+    const QbChannelEntry channel = reader.SelectedChannel();
+    const auto status = CStatusInfo().CreateStatusObject(
+        {.channel = channel.number, .reply = reply.bytes, .network = channel.IsNetwork()});
+
+    const bool takesD4 = !GetApp().IsDeviceIDCmdNotD4();
+    if (takesD4 && GetApp().profile.DisableCdCmd == 1)
+        log.Write(L"Disable cd command.\n");
+    else if (takesD4)
+        SendCdCommand(log);
+    if (!m_serial.empty())
+        return;
+
+    if (!status) {
+        log.Write(L"com/status/out of memory error\n");
+        m_result = one_shot::kOutOfMemory;
+    } else if (const auto id =
+                   takesD4 ? CStatusInfo::GetSerialIDFromStatus(reply.bytes, *status) : status->GetSerialNo()) {
+        Keep(*id, kShortKind);
+    } else {
+        log.Write(L"com/status error\n");
+        m_result = one_shot::kNotAvailable;
+    }
+}
+
+void CFY08Printer::SendCdCommand(const CNestLog& log)
+{
+    const PrinterReply reply = CGetPrinterModelID().SendRecv(m_printerName, command::AppletData());
+    m_result = std::min(reply.result, 0);
+    const CdReplyData data = FindCdReplyData(reply.bytes, kCommandNumber);
+    if (data.state == CdReplyData::State::Busy)
+        m_result = one_shot::kPrinterBusy;
+    else if (data.state == CdReplyData::State::NotAvailable)
+        m_result = one_shot::kNotAvailable;
+
+    const auto shortId = ExtractSerialFromCdReply(data, SerialForm::Short);
+    const auto id = shortId ? shortId : ExtractSerialFromCdReply(data, SerialForm::Long);
+    if (id && !Keep(*id, shortId ? kShortKind : kLongKind))
+        log.Write(L"CFY08Printer::bSeitousei = FALSE\n");
+}
+
+bool CFY08Printer::Keep(ByteSpan id, std::uint8_t kind)
+{
+    if (!IsValidSerialId(id))
+        return false;
+    m_serial.assign(id.begin(), id.end());
+    m_kind = kind;
+    return true;
+}
+
+CString CFY08Printer::CacheKey(const CString& printerName, const CString& driverName)
+{
+    return FormatText(L"SOFTWARE\\NORVO\\PRINTER\\%s\\%s", driverName, printerName);
+}
+
+void CFY08Printer::SetSerialIDCache(const CString& printerName, const CString& driverName, ByteSpan id,
+                                    std::uint8_t kind)
+{
+    const CNestLog log(L"CFY08Printer::SetSerialIDCache : enter");
+    if (id.empty())
+        return;
+    if (printerName.IsEmpty())
+        return log.Write(L"ERROR : PrinterName is NULL\n");
+    const CString driver = driverName.IsEmpty() ? GetPrinterDriverName(printerName) : driverName;
+    if (driver.IsEmpty())
+        return log.Write(L"ERROR : DriverName is empty\n");
+    const CString path = CacheKey(printerName, driver);
+    log.Write(L"strTargetRegKey=%s\n", path);
+
+    const ScopedRedirection redirection(RedirectBy::PrinterName, printerName);
+    if (redirection.Failed())
+        return log.Write(L"ERROR : QOAUDFRegistry::Initialize\n");
+    QOAUDFRegistry key;
+    if (!key.Open(path, KEY_WRITE))
+        return log.Write(L"ERROR : Registry not opened.\n");
+    key.SetBinaryValue(kCachedId, id);
+    key.SetBinaryValue(kCachedKind, BytesOf(kind));
+}
+
+} // namespace kelv
