@@ -66,15 +66,16 @@ void CTempFile::FreeBuffers()
     m_data = {};
 }
 
-bool WriteOptionFile(CTempFile& file, const OptionText& options)
+bool WriteOptionFile(CTempFile& file, const OptionText& options, LastLine lastLine)
 {
-    return options.IsValid() && file.WriteAll(Utf16Bytes(options.Lines(), Terminator::Included));
+    const CString text = lastLine == LastLine::Ended ? options.Lines() : options.Join(L"\n");
+    return options.IsValid() && file.WriteAll(Utf16Bytes(text, Terminator::Included));
 }
 
-bool StartWithOptionFile(const CString& program, const OptionText& options)
+bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine)
 {
     CTempFile file;
-    if (program.IsEmpty() || !WriteOptionFile(file, options))
+    if (program.IsEmpty() || !WriteOptionFile(file, options, lastLine))
         return false;
     if (ExecCommandLine(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
         return true;

@@ -36,10 +36,13 @@ private:
     Bytes m_data;
 };
 
+// Whether the last option of a file is followed by a line end, as the others are.
+enum class LastLine { Ended, Open };
+
 // Writes the options into a new option file: UTF-16 without a byte-order mark, one option a line, then a terminator.
-bool WriteOptionFile(CTempFile& file, const OptionText& options);
+bool WriteOptionFile(CTempFile& file, const OptionText& options, LastLine lastLine = LastLine::Ended);
 
 // Writes an option file and starts `program /FU "file"`. When either fails, no file is left.
-bool StartWithOptionFile(const CString& program, const OptionText& options);
+bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine = LastLine::Ended);
 
 } // namespace kelv
