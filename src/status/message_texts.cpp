@@ -6,6 +6,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
+#include "status/cartridge_texts.h"
 #include "status/paper_names.h"
 #include "status/printer_status.h"
 #include "status/supply_flags.h"
@@ -16,6 +17,7 @@ namespace kelv {
 namespace {
 
 constexpr int kReversedSlotsCsicKind = 2;
+constexpr int kPairedInkWarnings = 1;
 constexpr int kSecondInkWordingLanguage = 4;
 constexpr wchar_t kFatalErrorKey[] = L"IDS_OLER00_FATERRINF_MSG";
 
@@ -46,14 +48,34 @@ CString DetailKey(const CString& key)
 
 CString WrongPrinterQueueName()
 {
-    return GetApp().wrongPrinterQueue;
+    const CString& queue = GetApp().wrongPrinterQueue;
+    return CPrnInkInfoEx::JudgeResourceRtlReading() ? queue + kLeftToRightMark : queue;
+}
+
+CString CartridgeList(const QO_PRINTER_STATUS& record, ConcernedInks inks, const CNestLog& log)
+{
+    const CK_RTxxxxApp& app = GetApp();
+    const CLoadDependXml* xml = app.XmlData();
+    if (inks.areEmpty && xml && xml->commonInfo.InkWarningType == kPairedInkWarnings)
+        FilterRelatedInks(inks.marks, xml->GetRelatedInkInfo(PrinterRid(log)));
+
+    const int count = std::min(GetInkNumAlt5(), kFlaggedSlots);
+    const CPrnInkInfoEx texts(app.baseInfo.printerName);
+    CString list;
+    for (int step = 0; step < count; ++step) {
+        const int slot = app.profile.CsicKind == kReversedSlotsCsicKind ? count - 1 - step : step;
+        const auto cartridge = inks.marks[slot] ? texts.GetStatusCartride(record, slot) : std::nullopt;
+        if (cartridge && !cartridge->IsEmpty())
+            list += *cartridge + L"\r\n";
+    }
+    return list;
 }
 
 // The cartridges that the status is about, or the queue that the job probably should have gone to.
-CString SubMessage(const QO_PRINTER_STATUS& record, const TroubleInfo& trouble)
+CString SubMessage(const QO_PRINTER_STATUS& record, const TroubleInfo& trouble, const CNestLog& log)
 {
-    if (FindConcernedInks(record, trouble))
-        return {};
+    if (const auto inks = FindConcernedInks(record, trouble))
+        return CartridgeList(record, *inks, log);
     const bool namesQueue = trouble.statusNo == StatusNumber::CommunicationError2 ||
                             trouble.textBKey == L"IDS_ST_COMERR2" || trouble.textBKey == L"COM_TEXTB_004";
     return namesQueue ? WrongPrinterQueueName() : CString();
@@ -146,7 +168,7 @@ CString CPrinterStatus::LoadStatusString() const
         return text;
     if (std::ranges::count(kKeysWithoutCount, trouble.textBKey.View()) == 0)
         ReplaceCountPlaceholder(text);
-    text = WithSubMessage(text, SubMessage(m_Status, trouble), log);
+    text = WithSubMessage(text, SubMessage(m_Status, trouble, log), log);
 
     if (const auto code = MaintenanceBoxCode(trouble.maintenanceBoxKey))
         text.Replace(L"%mnt%", *code);

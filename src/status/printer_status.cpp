@@ -5,6 +5,7 @@
 #include "common/open_printer.h"
 #include "common/spooler_query.h"
 #include "common/trace_log.h"
+#include "status/chip_flags.h"
 
 #include <algorithm>
 
@@ -195,6 +196,21 @@ unsigned CPrinterStatus::GetSelectedInkNumber() const
     if (m_Status.inkSet == QO_PRINTER_STATUS::kFirstInkSet)
         return GetInkSelectSlots().first;
     return m_Status.inkSet == QO_PRINTER_STATUS::kSecondInkSet ? GetInkSelectSlots().second : 0;
+}
+
+LogoVerdict CPrinterStatus::CheckLogoFlag() const
+{
+    const FlagField field = m_Status.inkLogoFlags;
+    if (!m_bStatus || field.value == FlagField::kAbsent || CheckLOGOflagErr(field) == ChipFlags{})
+        return LogoVerdict::Genuine;
+    const bool isRegionJ = GetPrinterDependInfoManager().country == Country::RegionJ;
+    return isRegionJ ? LogoVerdict::NotGenuineRegionJ : LogoVerdict::NotGenuine;
+}
+
+bool CPrinterStatus::CheckMBLogoFlag() const
+{
+    const FlagField field = m_Status.boxLogoFlags;
+    return m_bStatus && field.value != FlagField::kAbsent && CheckLOGOflagErrMBox(field) != ChipFlags{};
 }
 
 Bytes CPrinterStatus::GetMBRemainCodes(BoxValue kind) const

@@ -1,0 +1,298 @@
+#include "common/open_printer.h"
+#include "modeldata/load_depend_xml.h"
+#include "standins/driver/utility_module.h"
+#include "standins/printer/printer.h"
+#include "standins/spooler/spooler.h"
+#include "status/connection_names.h"
+#include "status/model_lookups.h"
+#include "status/served_printer.h"
+
+namespace kelv {
+namespace {
+
+namespace spooler = standin::spooler;
+using rig::HasText;
+using standin::Model;
+using standin::printer::Condition;
+using testing::ElementsAre;
+using testing::Not;
+using Kind = TroubleDialogKind;
+using StatusInfo = rig::ServedPrinter;
+
+class EverydayStatus : public testing::WithParamInterface<Model>, public rig::ServedPrinter
+{
+protected:
+    EverydayStatus() : ServedPrinter(GetParam()) { Serve(); }
+};
+
+TEST_P(EverydayStatus, GivesNumbersButtonAndTextsFromBothReplyForms)
+{
+    const bool large = GetParam() == Model::LargeFormat;
+    struct Case
+    {
+        Condition condition;
+        StatusNumber number;
+        SimpleStatus simple;
+        ButtonId button;
+        const wchar_t* outline;
+        const wchar_t* detail;
+    };
+    const wchar_t* magenta = large ? L".\r\nMagenta N903\r\n" : L".\r\nMagenta N403\r\n";
+    const Case cases[] = {
+        {Condition::Ready, StatusNumber::Ready, SimpleStatus::Ready, ButtonId::Close, L"Ready to print", L"is ready"},
+        {Condition::Printing, StatusNumber::Printing, SimpleStatus::Printing, ButtonId::Stop, L"Printing",
+         L"being printed"},
+        {Condition::PaperOut, StatusNumber::PaperOut, SimpleStatus::PaperOut, ButtonId::Stop, L"Out of paper",
+         large ? L"roll holder, then press OK" : L"paper cassette, then press OK"},
+        {Condition::PaperJam, StatusNumber::PaperJam, SimpleStatus::PaperJam, ButtonId::Stop, L"Paper jam",
+         L"press OK"},
+        {Condition::CoverOpen, StatusNumber::CoverOpen, SimpleStatus::CoverOpen, ButtonId::Stop, L"cover is open",
+         L"Close"},
+        {Condition::InkLow, StatusNumber::InksLow, SimpleStatus::InkLow, ButtonId::Close, L"Ink is low", magenta},
+        {Condition::InkOut, StatusNumber::InksOut, SimpleStatus::InkOut, ButtonId::Cancel, L"Out of ink", magenta},
+        {Condition::MaintenanceBoxFull, StatusNumber::MaintenanceCall, SimpleStatus::OtherError, ButtonId::Stop,
+         L"box is full", L"Replace the maintenance box"},
+    };
+    for (const Case& row : cases) {
+        for (const Bytes& reply : {Reply(row.condition).Binary(), Reply(row.condition).Text()}) {
+            SCOPED_TRACE(testing::PrintToString(AsText(reply)));
+            const CPrinterStatus status = Make({.channel = QBCH_D4, .reply = reply});
+            EXPECT_TRUE(status.HasStatus());
+            EXPECT_EQ(status.StatusNo(), row.number);
+            EXPECT_EQ(status.GetTroubleInfo().simpleStatus, row.simple);
+            EXPECT_EQ(status.GetTroubleInfo().mainButton.id, row.button);
+            EXPECT_THAT(status.LoadOutlineString2(), HasText(row.outline));
+            EXPECT_THAT(status.LoadStatusString(), HasText(row.detail));
+            EXPECT_THAT(status.LoadStatusString(), Not(HasText(L"%")));
+        }
+    }
+    EXPECT_THAT(Make(Reply(Condition::MaintenanceBoxFull)).LoadStatusString(), HasText(large ? L"(MB91)" : L"(MB40)"));
+
+    const CPrinterStatus silent = Make(StatusNumber::CommunicationError);
+    EXPECT_FALSE(silent.HasStatus());
+    EXPECT_EQ(silent.GetTroubleInfo().simpleStatus, SimpleStatus::CommunicationError);
+    EXPECT_EQ(silent.GetImageBlock().image, StatusImage::Error);
+    EXPECT_EQ(silent.LoadOutlineString2(), L"The printer is not responding");
+}
+
+TEST_P(EverydayStatus, EveryOptionOfTheModelHasBothTextsFilledIn)
+{
+    const CLoadDependXml& xml = *GetApp().XmlData();
+    const QO_PRINTER_STATUS record = Make(Reply()).GetStatusRecord();
+    const auto check = [&](const auto& entries) {
+        for (const auto& entry : entries) {
+            for (const cOneErrorInfoOption& option : entry.clOption) {
+                if (option.wStatusNo == StatusNumber::None)
+                    continue;
+                SCOPED_TRACE(option.csTextBKey);
+                TroubleInfo trouble;
+                xml.SetOptionInfoToStatusp(option, trouble);
+                const CPrinterStatus status = Wrap(record, trouble);
+                for (const CString& text : {status.LoadOutlineString2(), status.LoadStatusString()}) {
+                    EXPECT_FALSE(text.IsEmpty());
+                    EXPECT_THAT(text, Not(HasText(L"%")));
+                    EXPECT_THAT(text, Not(HasText(L"  ")));
+                }
+            }
+        }
+    };
+    check(xml.errorInfo.clStatus);
+    check(xml.errorInfo.clError);
+    check(xml.errorInfo.clWarning);
+    check(xml.errorInfo.clOther);
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, EverydayStatus, testing::Values(Model::Desktop, Model::LargeFormat));
+
+TEST_F(StatusInfo, ErrorsOutrankWarningsWhichOutrankMostStatuses)
+{
+    Serve();
+    struct Case
+    {
+        std::uint8_t status;
+        std::optional<std::uint8_t> error;
+        Bytes warnings;
+        StatusNumber expected;
+    };
+    const Case cases[] = {
+        {0x00, 0x04, {0x10}, StatusNumber::PaperJam},    {0x00, 0x6E, {}, StatusNumber::GeneralError},
+        {0x04, 0x04, {}, StatusNumber::Ready},           {0x03, {}, {0x10}, StatusNumber::InksLow},
+        {0x04, {}, {0x4E, 0x10}, StatusNumber::InksLow}, {0x04, {}, {0xE7, 0xFF}, StatusNumber::Ready},
+        {0x0A, {}, {0x10}, StatusNumber::ShuttingDown},  {0x6E, {}, {}, StatusNumber::CommunicationError},
+    };
+    for (const Case& row : cases) {
+        auto reply = Reply();
+        reply.status = row.status;
+        reply.error = row.error;
+        reply.warnings = row.warnings;
+        EXPECT_EQ(Make(reply).StatusNo(), row.expected) << "row " << &row - cases;
+    }
+}
+
+TEST_F(StatusInfo, PrinterCanSuppressSupplyWarnings)
+{
+    Serve();
+    auto reply = Reply();
+    reply.warnings = {0x10, 0x20, 0x22, 0x45};
+    reply.fields[0x0A] = {0x10, 0xFF};
+    EXPECT_EQ(Make(reply).GetStatusRecord().warningCodes, reply.warnings);
+    reply.fields[0x0A] = {0x10, 0x02};
+    const CPrinterStatus status = Make(reply);
+    EXPECT_THAT(status.GetStatusRecord().warningCodes, ElementsAre(0x45));
+    EXPECT_EQ(status.GetStatusRecord().warningFlags, 0U);
+    EXPECT_EQ(status.StatusNo(), StatusNumber::Ready);
+}
+
+TEST_F(StatusInfo, GivenNumberOverridesTheReplyAndBadRepliesMakeNothing)
+{
+    EXPECT_FALSE(info.CreateStatusObject({.number = StatusNumber::Searching})) << "no model data yet";
+    Serve();
+    const Bytes ready = Reply().Binary();
+    const auto paused = Make({.channel = QBCH_D4, .reply = ready, .number = StatusNumber::PrinterPaused});
+    EXPECT_EQ(paused.StatusNo(), StatusNumber::PrinterPaused);
+    EXPECT_TRUE(paused.HasStatus());
+    EXPECT_FALSE(Make({.channel = QBCH_D4, .reply = ready, .number = StatusNumber::DeviceIdError}).HasStatus());
+    EXPECT_FALSE(Make({.channel = 77, .reply = ready}).HasStatus());
+    EXPECT_EQ(Make(StatusNumber::Other1).StatusNo(), StatusNumber::CommunicationError);
+    EXPECT_FALSE(info.CreateStatusObject({.channel = QBCH_D4, .reply = AsBytes("nonsense")}));
+
+    const auto port = [&](std::string_view reply) {
+        return info.CreateStatusObject(
+            {.channel = QBCH_PORT_STATUS, .reply = AsBytes(reply), .number = StatusNumber::Searching});
+    };
+    EXPECT_EQ(port("hbm\x01\x01x\xFE\x01\x59")->StatusNo(), StatusNumber::PrintJobError);
+    EXPECT_EQ(port("hbm\xFE\x01\x05")->StatusNo(), StatusNumber::Searching);
+    for (const char* bad : {"hbm", "abc\xFE\x01\x05", "hbm\xFF\x01x\xFE\x01\x05", "hbm\xFE\x01", "hbm\x01\x7Fx"})
+        EXPECT_FALSE(port(bad)) << bad;
+}
+
+TEST_F(StatusInfo, ButtonsFollowTheChannelAndTheQueue)
+{
+    Serve();
+    const Bytes inkOut = Reply(Condition::InkOut).Binary();
+    const Bytes ready = Reply().Binary();
+    const auto button = [&](const StatusRequest& request) { return Make(request).GetTroubleInfo().mainButton.id; };
+    EXPECT_EQ(button({.channel = QBCH_D4, .reply = inkOut, .network = true}), ButtonId::Stop);
+    EXPECT_EQ(button({.channel = QBCH_REMOTE, .reply = inkOut}), ButtonId::Stop);
+    EXPECT_EQ(button({.channel = QBCH_REMOTE, .reply = inkOut, .drelva = true}), ButtonId::Cancel);
+    EXPECT_EQ(button({.channel = QBCH_REMOTE, .reply = ready}), ButtonId::Close);
+    GetApp().profile.NOT_D4 = 1;
+    EXPECT_EQ(button({.channel = QBCH_NOT_D4, .reply = inkOut}), ButtonId::Cancel);
+
+    EXPECT_EQ(button({.number = StatusNumber::PrinterOffline}), ButtonId::Close);
+    spooler::QueueJob(driver.printerName);
+    EXPECT_EQ(button({.number = StatusNumber::PrinterOffline}), ButtonId::CancelOffline);
+}
+
+TEST_F(StatusInfo, HelpDependsOnStatusUtilityModuleAndChannel)
+{
+    standin::printer::SetChannels({{QBCH_D4, QBMODE_COMMAND | QBMODE_STATUS}});
+    Serve();
+    const auto dialog = [](StatusNumber number, std::int16_t utility) {
+        StatusClassInfo classInfo;
+        classInfo.trouble.statusNo = number;
+        classInfo.trouble.troubleUtility = utility;
+        CStatusInfo::SetTroubleDialogInfo(classInfo);
+        return classInfo.dialog;
+    };
+    const std::tuple<StatusNumber, std::int16_t, Kind> cases[] = {
+        {StatusNumber::PrinterOffline, -1, Kind::GoOnline},
+        {StatusNumber::PrinterPaused, 5, Kind::Resume},
+        {StatusNumber::Ready, -1, Kind::None},
+        {StatusNumber::CommunicationError3, 9, Kind::UnclogTool},
+        {StatusNumber::InksOut, 7, Kind::None},
+        {StatusNumber::InksOut, 0, Kind::InkReplacementUtility},
+        {StatusNumber::InkNotSet, 0, Kind::InkReplacementUtility},
+        {StatusNumber::MaintenanceCall, 6, Kind::MaintenanceTankWindow},
+        {StatusNumber::GeneralError, 0, Kind::GeneralError},
+        {StatusNumber::PaperJam, 0, Kind::PaperJam},
+    };
+    for (const auto& [number, utility, kind] : cases)
+        EXPECT_EQ(dialog(number, utility).kind, kind) << static_cast<int>(number) << ", " << utility;
+
+    GetApp().inkChangeProgram = L"change.exe";
+    EXPECT_EQ(dialog(StatusNumber::InksOut, 7).kind, Kind::InkChangeProgram);
+    GetApp().profile.SetupUtility = 1;
+    EXPECT_EQ(dialog(StatusNumber::InkNotSet, 0).kind, Kind::SetupUtility);
+    standin::utility::SetSupported(standin::utility::Guide::PaperJam, false);
+    EXPECT_EQ(dialog(StatusNumber::PaperJam, 0).kind, Kind::None);
+
+    GetApp().profile.NOT_D4 = 1; // The printer does not offer that channel.
+    EXPECT_EQ(dialog(StatusNumber::InksOut, 2).kind, Kind::InkReplacementWindow);
+    EXPECT_EQ(dialog(StatusNumber::InksOut, 2).windowCode, 2);
+    driver.RemoveFile(standin::utility::kModule);
+    EXPECT_EQ(dialog(StatusNumber::InksOut, 2).kind, Kind::None);
+
+    EXPECT_EQ(Make(StatusNumber::PrinterOffline).GetTroubleDialogInfo().kind, Kind::GoOnline);
+    info.SetPath({});
+    EXPECT_EQ(Make(StatusNumber::PrinterOffline).GetTroubleDialogInfo().kind, Kind::None);
+}
+
+TEST_F(StatusInfo, SerialIdFallsBackToTheSerialNumber)
+{
+    Serve();
+    const auto serialOf = [&](const Bytes& reply, const CPrinterStatus& fallback) {
+        const auto serial = CStatusInfo::GetSerialIDFromStatus(reply, fallback);
+        return serial ? std::string(AsText(*serial)) : "none";
+    };
+    auto reply = Reply();
+    const CPrinterStatus status = Make(reply);
+    reply.fields[0x40] = ToBytes("ABC");
+    Bytes bytes = reply.Binary();
+    EXPECT_EQ(serialOf(bytes, status), std::string("ABC").append(7, '\0'));
+    bytes.pop_back();
+    EXPECT_EQ(serialOf(bytes, status), "NJ40012345");
+    reply.fields[0x40] = ToBytes("0123456789ABC");
+    EXPECT_EQ(serialOf(reply.Binary(), status), "0123456789");
+    EXPECT_EQ(serialOf({}, Make(StatusNumber::Searching)), "none");
+}
+
+TEST_F(StatusInfo, ReleasesAQueueThatIsOfflineOrPaused)
+{
+    const CString name = driver.printerName;
+    EXPECT_EQ(CStatusInfo::SetPrinterOnline(name), CStatusInfo::kQueueUnchanged);
+    EXPECT_EQ(CStatusInfo::ResumeSpoolerPause(name), CStatusInfo::kQueueUnchanged);
+    spooler::SetOffline(driver.printerName, true);
+    EXPECT_FALSE(CStatusInfo::CheckPrinterPause(name));
+    spooler::SetPaused(driver.printerName, true);
+
+    spooler::Fail(spooler::Call::WritePrinter, {.times = 2});
+    EXPECT_EQ(CStatusInfo::SetPrinterOnline(name), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_EQ(CStatusInfo::ResumeSpoolerPause(name), DWORD{ERROR_ACCESS_DENIED});
+    EXPECT_TRUE(CStatusInfo::CheckPrinterOffline(name));
+    EXPECT_TRUE(CStatusInfo::CheckPrinterPause(name));
+
+    EXPECT_EQ(CStatusInfo::SetPrinterOnline(name), 0U);
+    EXPECT_EQ(CStatusInfo::ResumeSpoolerPause(name), 0U);
+    EXPECT_FALSE(CStatusInfo::CheckPrinterOffline(name));
+    EXPECT_FALSE(CStatusInfo::CheckPrinterPause(name));
+    EXPECT_FALSE(CStatusInfo::CheckPrinterOffline(L"No such printer"));
+    EXPECT_EQ(spooler::OpenHandleCount(), 0U);
+}
+
+TEST_F(StatusInfo, NamesAConnectionFromItsDirectoryData)
+{
+    const OpenedPrinter printer(driver.printerName.c_str());
+    EXPECT_FALSE(GetPrinterNameFromCsrPath(printer.Get(), L"\\\\CSR|server\\{1}"));
+    spooler::SetDataText(driver.printerName, L"printerName", L"Office", L"DsSpooler");
+    spooler::SetDataBytes(driver.printerName, L"portName", {'A', 0, 0, 0, 'B', 0, 0, 0, 0, 0}, L"DsSpooler");
+    EXPECT_EQ(GetPrinterNameFromCsrPath(printer.Get(), L"\\\\CSR|server\\{1}"), CString(L"\\\\server\\Office"));
+    EXPECT_FALSE(GetPrinterNameFromCsrPath(printer.Get(), L"\\\\CSR|server"));
+    EXPECT_FALSE(GetPrinterNameFromCsrPath(printer.Get(), L"\\\\server\\Office"));
+    EXPECT_EQ(GetConnectionPortNames(printer.Get()), CString(L"A,B"));
+}
+
+TEST_F(StatusInfo, ColourLookupsStopAtTheEndRow)
+{
+    EXPECT_EQ(GetInkColorEntry(0), nullptr);
+    Serve();
+    const tNotifyCd* yellow = GetInkColorEntry(99);
+    ASSERT_NE(yellow, nullptr);
+    EXPECT_EQ(yellow->wInkCart, 0x05);
+    EXPECT_EQ(GetMediaCodeValue(0x05), yellow->iColorNum);
+    EXPECT_NE(GetMediaCodeValue(0x05), GetMediaCodeValue(0x04));
+    EXPECT_EQ(GetMediaCodeValue(kNoInkCode), 0);
+}
+
+} // namespace
+} // namespace kelv
