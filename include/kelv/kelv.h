@@ -4,5 +4,6 @@
 
 #include "kelv/base.h"
 #include "kelv/model.h"
+#include "kelv/status_window.h"
 
 #endif

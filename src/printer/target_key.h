@@ -11,6 +11,7 @@ namespace kelv {
 
 enum class TargetList { Local, Network };
 
+inline constexpr wchar_t kTargetListsKey[] = L"Software\\NORVO\\KELV3\\KELVData";
 inline constexpr wchar_t kLocalTargetList[] = L"Software\\NORVO\\KELV3\\KELVData\\QOLTarget";
 inline constexpr wchar_t kNetworkTargetList[] = L"Software\\NORVO\\KELV3\\KELVData\\QONTarget";
 

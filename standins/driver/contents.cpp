@@ -4,6 +4,7 @@
 #include "standins/driver/url_module.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/printer.h"
+#include "standins/programs/programs.h"
 #include "standins/services/comm_service.h"
 #include "standins/services/status_agent.h"
 
@@ -37,6 +38,8 @@ std::vector<File> Files()
         {url_service::kModule, L"url_module.dll"},
         {utility::kModule, L"utility_module.dll"},
         {printer::kModuleFile, printer::kModuleFile},
+        {programs::kMonitorProgram, L"monitor_program.exe"},
+        {L"winspool.drv", L"winspool.drv"}, // for the programs that run from this folder
     };
 }
 

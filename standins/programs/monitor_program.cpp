@@ -1,0 +1,83 @@
+// The separate monitor program: a host that the library starts to have one of its own windows shown in another process.
+#include "app/language_files.h"
+#include "driverinfo/install_paths.h"
+#include "kelv/kelv.h"
+#include "platform/module.h"
+#include "settings/command_option.h"
+#include "standins/programs/this_run.h"
+
+#include <stdexcept>
+
+using namespace standin;
+using namespace standin::programs;
+
+// The export of the printer's library, with the type that its header gives it.
+#define EXPORT_OF(host, name) (host).Find<decltype(name)>(#name)
+
+namespace {
+
+// What every export is given.
+struct Host
+{
+    kelv::CCommandOption options;
+    CString modelDataFile;
+    CString resourceModule;
+    kelv::UniqueModule library;
+
+    explicit Host(const CString& arguments) : options(arguments)
+    {
+        const kelv::PrinterNames names{
+            .driverName = options.driverName, .modelId = options.modelId, .printerName = options.printerName};
+        modelDataFile = kelv::GetProfileValue(names);
+        resourceModule = kelv::GetResPath(names);
+        library = kelv::LoadModule(kelv::GetPrnDllPath(names));
+    }
+
+    template <typename Function>
+    Function& Find(const char* name) const
+    {
+        Function* entry = nullptr;
+        if (!kelv::FindEntry(library.Get(), name, entry))
+            throw std::runtime_error(name);
+        return *entry;
+    }
+};
+
+int ShowStatusWindow(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrStartView)(KELV_VIEW_DETAIL, given.printerName, given.driverName, given.portName,
+                                        given.modelId, host.modelDataFile, host.resourceModule, nullptr, nullptr,
+                                        nullptr, 0);
+}
+
+struct Action
+{
+    bool kelv::ProgramOptions::* option;
+    int (*run)(const Host& host);
+};
+
+// The first row whose option is set is carried out.
+constexpr Action kActions[] = {
+    {&kelv::ProgramOptions::MON, ShowStatusWindow},
+};
+
+int RunAction(const CString& arguments)
+{
+    const Host host(arguments);
+    for (const Action& action : kActions) {
+        if (host.options.*action.option)
+            return action.run(host);
+    }
+    return kNothingToDo;
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* arguments, int)
+{
+    const Store run = NoteThisRun(arguments);
+    const int result = RunAction(arguments);
+    EndRun(run, result);
+    return result;
+}

@@ -1,0 +1,136 @@
+#include "settings/command_option.h"
+
+#include "common/registry.h"
+#include "common/temp_file.h"
+#include "printer/target_key.h"
+#include "standins/driver/driver_package.h"
+#include "standins/programs/programs.h"
+#include "support/rig.h"
+
+namespace kelv {
+namespace {
+
+namespace programs = standin::programs;
+
+CString PathOf(const CCommandOption& options)
+{
+    return TempFolder() + options.TempFileName();
+}
+
+CString Naming(const CString& file)
+{
+    return L"/FU \"" + file + L'"';
+}
+
+CString WriteScratch(const wchar_t* name, const CString& text)
+{
+    const CString path = rig::ScratchPath(name);
+    WriteFileBytes(path, Utf16Bytes(text));
+    return path;
+}
+
+TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
+{
+    const CString lines =
+        CString(LR"(/P10 "a "b" /R c"|/D "d/S"|/O "o"|/M "m"|/J "j"|/JI "ji"|/S|/R|/E|/U|/C|/QOM "q"|/I|)"
+                LR"(/HWND "-123456"|/SPL|/DP|/A|/T "t"|/L "l"|/N "n"|/IC "ic"|/CN "cn"|/WPB "w"|/ASMRT|/MA|/WA|)"
+                LR"(/TC "tc"|/PPOP|/X "x"|/PS "ps"|/BSR|/RP "rp"|/TD|/PN|/PNQ|/PNW|/PJN|/IEPN|/PND|/PR|/MON|)");
+    CString text = lines;
+    text.Replace(L'|', L'\n');
+    CCommandOption written(text);
+    ASSERT_EQ(written.printerName, LR"(a "b" /R c)");
+
+    ASSERT_TRUE(written.CreateOptionFile());
+    EXPECT_TRUE(written.TempFileName().StartsWith(L"K_R"));
+    EXPECT_THAT(*ReadFileBytes(PathOf(written)), testing::ElementsAreArray(Utf16Bytes(text)));
+
+    written.optionFile = written.TempFileName();
+    CCommandOption byLines;
+    byLines.optionFile = written.optionFile;
+    EXPECT_TRUE(byLines.ReadOptionFileLines());
+    EXPECT_TRUE(byLines == written);
+    EXPECT_TRUE(CCommandOption(Naming(written.TempFileName())) == written);
+    EXPECT_FALSE(FileExists(PathOf(written)));
+}
+
+TEST(CommandOption, LeavesNoFileWithAValueThatALineCannotHold)
+{
+    CCommandOption options;
+    ASSERT_TRUE(options.CreateOptionFile());
+    EXPECT_EQ(ReadFileBytes(PathOf(options)), Bytes());
+    EXPECT_TRUE(DeleteTempFileByName(options.TempFileName()));
+    EXPECT_FALSE(DeleteTempFileByName(options.TempFileName()));
+
+    EXPECT_TRUE(options.CreateOptionFileFor(CString(L'x', 269), L"port", L"model"));
+    for (const CString& printer : {CString(L'x', 270), CString(L"name\n/R")}) {
+        EXPECT_FALSE(options.CreateOptionFileFor(printer, L"port", L"model"));
+        EXPECT_FALSE(FileExists(PathOf(options)));
+    }
+}
+
+TEST(CommandOption, ReadsTheOptionsThatHaveRules)
+{
+    for (const wchar_t* text : {L"/BSR", L"/BSR \"0\"", L"/bsr \"3601\""})
+        EXPECT_TRUE(CCommandOption(text).BSR && !CCommandOption(text).hasBsrNumber) << CString(text);
+    const CCommandOption timed(L"/BSR \"600\"");
+    EXPECT_TRUE(timed.hasBsrNumber && !timed.BSR && timed.bsrValue == L"600");
+
+    EXPECT_EQ(CCommandOption(L"/ef \"hkcu\"").entryHive, EntryHive::CurrentUser);
+    EXPECT_EQ(CCommandOption(L"/EF \"HKLM\" /EF \"HKCR\"").entryHive, EntryHive::LocalMachine);
+
+    CRegistry(HKEY_CURRENT_USER, JoinPath(kLocalTargetList, L"P1"), CRegistry::Mode::Create)
+        .SetStringValue(L"Name", L"Stored");
+    EXPECT_EQ(CCommandOption(LR"(/P "Given" /QOT "QOLTarget\P1")").printerName, L"Stored");
+    EXPECT_EQ(CCommandOption(LR"(/P "Given" /QOT "QOLTarget\P2")").printerName, L"Given");
+}
+
+TEST(CommandOption, FollowsNestedFilesButNotForEver)
+{
+    const CString inner = WriteScratch(L"inner", L"/R\n");
+    const CString outer = WriteScratch(L"outer", L"/S\n" + Naming(inner));
+    const CCommandOption kept(Naming(outer) + L" /EF \"HKCU\"");
+    EXPECT_TRUE(kept.R && kept.S);
+    EXPECT_TRUE(FileExists(inner) && FileExists(outer));
+
+    CCommandOption options;
+    EXPECT_TRUE(options.Parse(Naming(outer)));
+    EXPECT_FALSE(FileExists(inner) || FileExists(outer));
+    EXPECT_FALSE(options.Parse(L"/U " + Naming(outer)));
+    EXPECT_TRUE(options.U);
+
+    const CString loop = WriteScratch(L"loop", Naming(rig::ScratchPath(L"loop")));
+    EXPECT_FALSE(options.Parse(Naming(loop)));
+    EXPECT_FALSE(FileExists(loop));
+}
+
+TEST(CommandOption, CompletesDriverPortAndModelFromThePrinter)
+{
+    const auto driver = standin::InstallDriver();
+    const CCommandOption options(OptionText().Value(L"/P", driver.printerName).Value(L"/D", L"stale").Lines());
+    EXPECT_EQ(options.driverName, CString(driver.driverName));
+    EXPECT_EQ(options.portName, CString(driver.portName));
+    EXPECT_EQ(options.modelId, CString(driver.modelId));
+    EXPECT_EQ(CCommandOption(LR"(/P "Nobody" /D "kept")").driverName, L"kept");
+}
+
+TEST(CommandOption, ReachesAStartedProgram)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(programs::kRecorder, L"OTHER.EXE");
+    programs::SetExitCode(L"OTHER.EXE", 7);
+    const OptionText options = OptionText().CountedValue(L"/P", driver.printerName);
+
+    for (const auto& [program, result] :
+         {std::pair(+L"OTHER.EXE", 7), {programs::kMonitorProgram, programs::kNothingToDo}}) {
+        ASSERT_TRUE(StartWithOptionFile(driver.PathOf(program), options));
+        ASSERT_TRUE(
+            rig::WaitUntil([&] { return !programs::Runs(program).empty() && programs::Runs(program)[0].result; }));
+        const programs::Run run = programs::Runs(program)[0];
+        EXPECT_EQ(run.options, options.Lines());
+        EXPECT_EQ(run.result, result);
+        EXPECT_FALSE(FileExists(run.optionFile));
+    }
+}
+
+} // namespace
+} // namespace kelv
