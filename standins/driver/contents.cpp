@@ -3,6 +3,7 @@
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/driver/utility_module.h"
+#include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/printer.h"
 #include "standins/programs/programs.h"
 #include "standins/services/comm_service.h"
@@ -40,6 +41,7 @@ std::vector<File> Files()
         {printer::kModuleFile, printer::kModuleFile},
         {programs::kMonitorProgram, L"monitor_program.exe"},
         {L"winspool.drv", L"winspool.drv"}, // for the programs that run from this folder
+        {print_monitor::kLibraryFile, print_monitor::kLibraryFile},
     };
 }
 
@@ -59,6 +61,7 @@ std::vector<ImageValue> ImageValues()
         {kDriverKey, L"QBAPI32", printer::kModuleFile},
         {kDriverKey, L"QBAPI_VERSION", 4},
         {kDriverKey, L"KELVSRV_QBINTERNALNAME", kCommServiceEntry},
+        {kDriverKey, L"KELVSRV_INTERNALNAME", print_monitor::kServiceEntry},
 
         {kDriverKey, L"LocalMonitoringTimer", L"5000"},
         {kDriverKey, L"NetworkMonitoringTimer", L"30000"},
@@ -81,6 +84,7 @@ std::vector<IniKey> VifKeys()
         {kCommon, L"GoNorvoModule", url_service::kModule},
         {kCommon, L"KELVUIRESModule", kResourceModule},
         {kCommon, L"QBPShareDLL", status_agent::kModuleFile},
+        {kCommon, L"APMIFModule", print_monitor::kLibraryFile},
 
         {L"Utility", L"DependCabName", kCabinetFile},
         {L"Utility", L"Strings", kStringsFile},

@@ -5,6 +5,7 @@
 #include "qbapi_rpc.h"
 #include "standins/printer/printer.h"
 #include "standins/services/comm_service_state.h"
+#include "standins/services/rpc_server.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -40,30 +41,6 @@ int ReadWithin(int bufferSize, int* size, Read read)
         return kelv::QBER_FAILED;
     *size = std::min(*size, bufferSize);
     return read();
-}
-
-RPC_STATUS UseEndpoint(const wchar_t* protocol, const CString& endpoint)
-{
-    const auto text = [](const wchar_t* value) { return reinterpret_cast<RPC_WSTR>(const_cast<wchar_t*>(value)); };
-    return RpcServerUseProtseqEpW(text(protocol), RPC_C_PROTSEQ_MAX_REQS_DEFAULT, text(endpoint), nullptr);
-}
-
-bool ServeLocalRpc()
-{
-    RPC_BINDING_VECTOR* bindings = nullptr;
-    if (UseEndpoint(L"ncalrpc", kCommServiceEntry) != RPC_S_OK || RpcServerInqBindings(&bindings) != RPC_S_OK)
-        return false;
-    const RPC_STATUS status = RpcEpRegisterW(Serve_QbapiRpcInterface_v1_0_s_ifspec, bindings, nullptr, nullptr);
-    RpcBindingVectorFree(&bindings);
-    return status == RPC_S_OK;
-}
-
-bool Listen()
-{
-    return RpcServerRegisterIf(Serve_QbapiRpcInterface_v1_0_s_ifspec, nullptr, nullptr) == RPC_S_OK &&
-           (!g_options.localRpc || ServeLocalRpc()) &&
-           UseEndpoint(L"ncacn_np", CString(L"\\pipe\\") + kCommServiceEntry) == RPC_S_OK &&
-           RpcServerListen(1, RPC_C_LISTEN_MAX_CALLS_DEFAULT, TRUE) == RPC_S_OK;
 }
 
 } // namespace
@@ -144,25 +121,13 @@ __int3264 Serve_QBAPI_RPC_QBReceiveCancel(QBAPI_CONTEXT*, int channelHandle)
     return g_module.QBReceiveCancel(channelHandle);
 }
 
-void* __RPC_USER MIDL_user_allocate(size_t size)
-{
-    return std::malloc(size);
-}
-
-void __RPC_USER MIDL_user_free(void* memory)
-{
-    std::free(memory);
-}
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t*, int)
 {
     if (const Bytes options = State().Data(kOptions); options.size() == sizeof(g_options))
         std::memcpy(&g_options, options.data(), sizeof(g_options));
 
     const kelv::UniqueModule module = kelv::LoadModule(kelv::JoinPath(BinFolder(), printer::kModuleFile));
-    if (!FindEntries(module.Get()) || !Listen())
+    if (!FindEntries(module.Get()))
         return EXIT_FAILURE;
-
-    SetEvent(kelv::UniqueHandle(OpenEventW(EVENT_MODIFY_STATE, FALSE, kListeningEvent)).Get());
-    return RpcMgmtWaitServerListen() == RPC_S_OK ? EXIT_SUCCESS : EXIT_FAILURE;
+    return RunRpcServer(Serve_QbapiRpcInterface_v1_0_s_ifspec, {kCommServiceEntry}, g_options.localRpc);
 }

@@ -2,7 +2,7 @@
 // own, over the printer's communication module.
 #pragma once
 
-#include "platform/handles.h"
+#include "standins/services/server_process.h"
 
 namespace standin {
 
@@ -21,17 +21,12 @@ struct CommServiceOptions
 };
 
 /// Runs the service for as long as it lives. The constructor returns when the service listens, or throws.
-class CommService : kelv::Pinned
+class CommService : public ServerProcess
 {
 public:
     explicit CommService(const CommServiceOptions& options = {});
-    ~CommService() { Kill(); }
 
-    void Kill();
     int OpenConnections() const;
-
-private:
-    kelv::UniqueHandle m_process;
 };
 
 } // namespace standin

@@ -5,7 +5,6 @@
 
 namespace standin::comm_service {
 
-inline constexpr wchar_t kListeningEvent[] = L"KelvCommServiceListening";
 inline constexpr wchar_t kOptions[] = L"Options";
 inline constexpr wchar_t kConnections[] = L"Connections";
 
