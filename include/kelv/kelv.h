@@ -3,7 +3,10 @@
 #define KELV_KELV_H
 
 #include "kelv/base.h"
+#include "kelv/commands.h"
 #include "kelv/model.h"
+#include "kelv/monitoring.h"
+#include "kelv/queries.h"
 #include "kelv/status_window.h"
 
 #endif

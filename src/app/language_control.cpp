@@ -121,17 +121,22 @@ CLmw::Answer CLmw::LMWGetLibraryPath(const CString& section, const CString& key)
     return {result, path.data()};
 }
 
+int CLmw::AskInformation(lmw::Information what, const void* input, unsigned inputLength, wchar_t* output,
+                         unsigned& size) const
+{
+    const LoggedCall call(L"CLmw::LMWGetInformation");
+    return CallEntry(lmw::kFailed, m_getInformation, m_session, what, input, inputLength, output, &size);
+}
+
 CLmw::Answer CLmw::LMWGetInformation(lmw::Information what, const void* input, unsigned inputLength,
                                      unsigned size) const
 {
     if (!m_initialized || !m_session)
         return {};
     const auto ask = [&]() -> Answer {
-        const LoggedCall call(L"CLmw::LMWGetInformation");
         auto text = AnswerBuffer(size);
         wchar_t* const output = size == kAskForSize ? nullptr : text.data();
-        const int result = GuardForeignCall(
-            lmw::kFailed, [&] { return m_getInformation(m_session, what, input, inputLength, output, &size); });
+        const int result = AskInformation(what, input, inputLength, output, size);
         return {result, text.data()};
     };
     const Answer first = ask();
@@ -198,6 +203,12 @@ std::optional<CString> CMultiLangCtrl::GetREGION() const
 {
     const LoggedCall call(L"CMultiLangCtrl::GetREGION");
     return LMWGetInformation(lmw::Information::Region, nullptr, 0, kRegionSize).IfOk();
+}
+
+int CMultiLangCtrl::GetREGION(wchar_t* buffer, unsigned& size) const
+{
+    const LoggedCall call(L"CMultiLangCtrl::GetREGION");
+    return IsInitialized() ? AskInformation(lmw::Information::Region, nullptr, 0, buffer, size) : 0;
 }
 
 } // namespace kelv

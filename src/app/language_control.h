@@ -42,6 +42,9 @@ protected:
     // Offers a buffer of `size` characters, and then one of the size that the
     // module asks for.
     Answer LMWGetInformation(lmw::Information what, const void* input, unsigned inputLength, unsigned size) const;
+    // One call into an initialised module.
+    int AskInformation(lmw::Information what, const void* input, unsigned inputLength, wchar_t* output,
+                       unsigned& size) const;
 
     PrinterNames m_names;
 
@@ -80,6 +83,8 @@ public:
     // to tell.
     std::optional<CString> GetRID() const;
     std::optional<CString> GetREGION() const;
+    // The same into a host's buffer, with the module's own result; 0 when there is no module.
+    int GetREGION(wchar_t* buffer, unsigned& size) const;
 
 private:
     std::optional<CString> FindDriverFile(const CString& commonKey, const CString& userModeKey) const;

@@ -77,6 +77,8 @@ int CreateManagerFor(HANDLE printer, const CString& printerName)
         return kManagerFailed;
 
     CBaseInfo& info = app.baseInfo;
+    if (info.State() == PrinterInfoState::Complete) // A question about another printer must not take over a run.
+        return app.CreatePrinterDependInfoManager();
     info.printerName = printerName;
     info.driverName = driver;
     info.modelId = model;

@@ -11,6 +11,7 @@ namespace kelv {
 namespace {
 
 constexpr std::uint8_t kNewestVersion = 2;
+constexpr std::size_t kShortestRecord = 8;
 
 // The notification item that each bit governs.
 constexpr std::array kItemOfBit{12, 11, 9, 501, 15, 16, 13, 17, 502, 503, 18, 19};
@@ -43,6 +44,7 @@ std::optional<DisabledFunctions> ParseDisabledFunctions(std::span<const std::uin
         .supportLink = byteAt(8, 1) == 0,
         .inkOrder = byteAt(9, 1) == 0,
         .allowedNotifications = byteAt(6) | byteAt(7) << 8,
+        .isCutShort = value.size() < kShortestRecord,
     };
 }
 

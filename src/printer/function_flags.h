@@ -22,6 +22,8 @@ struct DisabledFunctions
     bool inkOrder = false;    // item B
     // Here a clear bit means disabled.
     std::bitset<12> allowedNotifications{~0ULL};
+    // The value ended before all of its switches; the missing ones read as disabled.
+    bool isCutShort = false;
 };
 
 // Decodes the printer data value "QO_DISABLE_KELVFUNC"; nothing for an empty

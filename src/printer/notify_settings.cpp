@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::uint32_t kAlwaysPopsUp = 0xFFFFFFFF; // in place of a row's string ID
 constexpr UINT kFirstItemNameString = 1001;
-constexpr UINT kDefaultPeriodString = 1340;
 
 // Only the rows at the head of the table count.
 bool AlwaysPopsUp(std::uint32_t item)

@@ -35,6 +35,8 @@ struct NamedNotifyItem
 // For each item that always pops up, one entry with item 0 and a name from `strings` comes last.
 std::optional<NamedNotifyItem> GetNextNotifyItem(HINSTANCE strings, int& index);
 
+inline constexpr UINT kDefaultPeriodString = 1340;
+
 // The resource module's default polling period, from 2 to 60 seconds.
 int GetTimerNum();
 

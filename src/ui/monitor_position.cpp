@@ -1,0 +1,30 @@
+#include "ui/monitor_position.h"
+
+namespace kelv {
+namespace {
+
+RECT SecondaryWorkArea()
+{
+    const HWND window = GetForegroundWindow();
+    const HMONITOR monitor = window ? MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST) : nullptr;
+    MONITORINFO info{.cbSize = sizeof(info)};
+    if (!monitor || !GetMonitorInfoW(monitor, &info) || (info.dwFlags & MONITORINFOF_PRIMARY))
+        return {};
+    return info.rcWork;
+}
+
+} // namespace
+
+POINT GetForegroundMonitorWorkSize()
+{
+    const RECT area = SecondaryWorkArea();
+    return {area.left, area.top};
+}
+
+POINT GetForegroundMonitorWorkFarCorner()
+{
+    const RECT area = SecondaryWorkArea();
+    return {area.right, area.bottom};
+}
+
+} // namespace kelv
