@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/language_files.h"
 #include "app/texts.h"
+#include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "platform/files.h"
 #include "platform/module.h"
@@ -64,9 +65,11 @@ ScopedResourceModule::~ScopedResourceModule()
         (*heir)->m_former = m_former;
 }
 
-bool SelectStringsFile(const PrinterNames& names)
+bool SelectStringsFile(const PrinterNames& names, const CNestLog* log)
 {
     const CString path = GetStringsPath(names);
+    if (log)
+        log->Write(L"csStringsPath =[%s]\n", path);
     SetStringsFilePath(path);
     return FileExists(path);
 }

@@ -7,6 +7,7 @@
 
 namespace kelv {
 
+class CNestLog;
 struct PrinterNames;
 
 // Loads a module and makes it the application's resource module, or its image
@@ -34,7 +35,7 @@ private:
 
 // Makes the strings file of the printer and the user's language the one of the
 // process. False when it does not exist.
-bool SelectStringsFile(const PrinterNames& names);
+bool SelectStringsFile(const PrinterNames& names, const CNestLog* log = nullptr);
 
 // Chooses the application's image folder: the driver's folder under the common
 // application data if it holds the images, or else the one under the temporary

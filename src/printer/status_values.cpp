@@ -60,6 +60,15 @@ bool SetPrintNotifyInkRemain(const CString& printerName, const CString& netPrint
     return key.IsOpen();
 }
 
+std::optional<StoredStatus> GetStatusFromReg(const CString& targetKey)
+{
+    const CRegistry key(HKEY_CURRENT_USER, targetKey);
+    auto reply = key.QueryBinaryValue(L"Status");
+    if (!reply)
+        return std::nullopt;
+    return StoredStatus{.reply = std::move(*reply), .channel = key.QueryDWORDValue(L"Channel", 0)};
+}
+
 void SetComStatus(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
     SetFlag(printerName, netPrinterName, L"ComStatus", status);

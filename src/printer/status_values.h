@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kelv {
 
@@ -29,6 +30,15 @@ std::optional<CString> FindTargetKey(const CString& printerName, const CString& 
 // printer's key cannot be had.
 bool SetStatusToReg(const CString& printerName, const CString& netPrinterName, std::span<const std::uint8_t> status,
                     std::uint32_t channel);
+
+struct StoredStatus
+{
+    std::vector<std::uint8_t> reply{};
+    std::uint32_t channel = 0; // 0 when none was stored
+};
+
+// What SetStatusToReg has left in a target key; nothing without a reply.
+std::optional<StoredStatus> GetStatusFromReg(const CString& targetKey);
 
 // The flag of the status window.
 void SetComStatus(const CString& printerName, const CString& netPrinterName, ComStatus status);

@@ -94,6 +94,12 @@ std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList li
     return std::nullopt;
 }
 
+CString RelativeTargetKey(const CString& targetKey)
+{
+    const CString prefix = CString(kTargetListsKey) + L'\\';
+    return targetKey.Left(prefix.GetLength()).EqualsNoCase(prefix) ? targetKey.Mid(prefix.GetLength()) : CString();
+}
+
 std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList list)
 {
     // Only the registry can say that a key is new, so two writers never share a number.

@@ -18,6 +18,9 @@ inline constexpr wchar_t kNetworkTargetList[] = L"Software\\NORVO\\KELV3\\KELVDa
 // The path of the printer's target key, if it has one.
 [[nodiscard]] std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList list = TargetList::Local);
 
+// A target key's path below kTargetListsKey, which names the printer's tray icon in the Run key. Empty for another key.
+[[nodiscard]] CString RelativeTargetKey(const CString& targetKey);
+
 // Makes a key with its first values under the lowest free number, without
 // looking for an existing one.
 std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList list = TargetList::Local);

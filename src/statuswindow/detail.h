@@ -8,6 +8,7 @@
 #include "statuswindow/detail_timer.h"
 #include "statuswindow/detail_workers.h"
 #include "statuswindow/dialog_view.h"
+#include "statuswindow/support_link.h"
 #include "ui/base_dlg.h"
 
 #include <memory>
@@ -48,8 +49,6 @@ public:
     void Emergency();
 
 private:
-    enum class SupportLinkKind { None = 0, ProblemSolver = 1, WebAddress = 2 };
-
     // detail.cpp: dispatch and end.
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
@@ -152,11 +151,18 @@ private:
     void OnDrawItem(UINT controlId, const DRAWITEMSTRUCT& item);
     HBRUSH OnCtlColorStatic(HDC dc, HWND control);
 
-    // The status that a reading gives, and the first one.
+    // detail_reading.cpp: the status that a result of the reader gives.
     int GetStatus(int iStatusResult);
+    void ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNestLog& log);
+    void ApplyFailedReading();
+    void EndWaitForPaper();
+    // A pop-up's first status, from what the host's last poll has left.
     bool SetDefStatus();
+
+    // detail_installation.cpp
     void InitSupportLink();
-    bool ShowRestartMessage();
+    // Tells of each reason for a restart that other programs have noted.
+    void ShowRestartMessage();
 
     // The dialog type that the window has afterwards; 0 when it is to end.
     DialogType CheckDialogCondition();
@@ -176,6 +182,7 @@ private:
     void CheckInkTankDisp(DialogType newType, DialogType previousType);
     bool HideInkTankDisp(DialogType newType);
     void CountPopupInKelvLog();
+    void CheckWaitPaperReamain(std::uint32_t channel, ByteSpan reply);
     void OnLButtonDown(POINT point);
     bool IsChangedPapaerJamStatus(StatusNumber number) const;
     bool IsChangedInkEndStatus(StatusNumber number) const;
@@ -256,18 +263,14 @@ private:
         bool m_bConnecCheckToolExecuted = false; // The unclog tool has popped up by itself.
     } m_popups;
 
-    struct
-    {
-        CString url;
-        SupportLinkKind m_iELinkKind = SupportLinkKind::None;
-    } m_support;
+    SupportLink m_support;
 
     struct
     {
-        WindowTimer jobEnd{9};
-        WindowTimer m_hWaitTimer{10};
-        WindowTimer commError{11}; // While it runs, a printer that does not answer is still being "searched for".
-        WindowTimer closeDelay{12};
+        DetailTimer jobEnd{9};
+        DetailTimer m_hWaitTimer{10};
+        DetailTimer commError{11}; // While it runs, a printer that does not answer is still being "searched for".
+        DetailTimer closeDelay{12};
         bool closeDelayElapsed = false;
     } m_timers;
 

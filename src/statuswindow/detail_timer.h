@@ -7,10 +7,10 @@
 namespace kelv {
 
 // One timer of a window, which knows whether it runs. The window's end is the timer's too.
-class WindowTimer
+class DetailTimer
 {
 public:
-    explicit WindowTimer(UINT_PTR id) : m_id(id) {}
+    explicit DetailTimer(UINT_PTR id) : m_id(id) {}
 
     void Start(HWND window, std::chrono::milliseconds period)
     {

@@ -63,8 +63,8 @@ std::vector<ImageValue> ImageValues()
         {kDriverKey, L"KELVSRV_QBINTERNALNAME", kCommServiceEntry},
         {kDriverKey, L"KELVSRV_INTERNALNAME", print_monitor::kServiceEntry},
 
-        {kDriverKey, L"LocalMonitoringTimer", L"5000"},
-        {kDriverKey, L"NetworkMonitoringTimer", L"30000"},
+        {kDriverKey, L"LocalMonitoringTimer", L"5"},
+        {kDriverKey, L"NetworkMonitoringTimer", L"30"},
     };
 }
 

@@ -1,0 +1,36 @@
+#include "app/window_scope.h"
+
+#include "app/application.h"
+#include "common/trace_log.h"
+#include "modeldata/load_depend_xml.h"
+
+namespace kelv {
+
+WindowScope::WindowScope(const CNestLog& log) : WindowScope(log, GetApp().baseInfo.resourceName) {}
+
+WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule) : m_resources(resourceModule)
+{
+    if (!m_resources)
+        return;
+    CK_RTxxxxApp& app = GetApp();
+    if (CLoadDependXml* xml = app.EnsureXmlData(app.baseInfo.driverName))
+        xml->Initialize(READ_XML_UI_DISP);
+    app.CreatePrinterDependInfoManager();
+
+    m_result = SelectStringsFile(app.baseInfo.Names(), &log) ? kWindowShown : kWindowLacksStrings;
+    GetKelvImageFilePath(app.baseInfo.driverName);
+}
+
+bool WindowScope::HasDialogTemplate(UINT id) const
+{
+    return m_resources && FindResourceW(Resources(), MAKEINTRESOURCEW(id), RT_DIALOG) != nullptr;
+}
+
+void WindowScope::LoadImageModule(const CNestLog& log)
+{
+    const CString& path = GetApp().baseInfo.m_strBmpResourceName;
+    if (!path.IsEmpty() && m_images.emplace(path, ScopedResourceModule::Use::Images))
+        log.Write(L"BmpResName : %s\n", path);
+}
+
+} // namespace kelv

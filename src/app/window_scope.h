@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/resource_module.h"
+
+#include <optional>
+
+namespace kelv {
+
+class CNestLog;
+
+// What the dialog exports answer.
+inline constexpr int kWindowShown = 0;
+inline constexpr int kWindowLacksStrings = 1;
+inline constexpr int kWindowFailed = -1;
+
+// All that a window of the process's printer needs, for the length of one export: the XML data, the model manager, the
+// resource module, the strings file and the image folder. Set the printer information first.
+// The modules are freed however the export ends, so declare the window after the scope.
+class WindowScope
+{
+public:
+    // With the resource module of the printer information.
+    explicit WindowScope(const CNestLog& log);
+    WindowScope(const CNestLog& log, const CString& resourceModule);
+
+    explicit operator bool() const { return m_result == kWindowShown; }
+    // kWindowFailed without the resource module, kWindowLacksStrings without the strings file.
+    int Result() const { return m_result; }
+
+    HINSTANCE Resources() const { return m_resources.Get(); }
+    bool HasDialogTemplate(UINT id) const;
+    // Icons and bitmaps then come from the model's own module, if it has one.
+    void LoadImageModule(const CNestLog& log);
+
+private:
+    ScopedResourceModule m_resources;
+    std::optional<ScopedResourceModule> m_images;
+    int m_result = kWindowFailed;
+};
+
+} // namespace kelv
