@@ -164,28 +164,43 @@ private:
     // Tells of each reason for a restart that other programs have noted.
     void ShowRestartMessage();
 
+    // detail_condition.cpp: the form that the window takes next.
     // The dialog type that the window has afterwards; 0 when it is to end.
     DialogType CheckDialogCondition();
     bool CheckSelItem(const CPrinterStatus* status) const;
+    DialogType LookUpDialogType(bool popsUp, const CNestLog& log) const;
+    void ArrangeJobAlerts(bool mustGiveWay, const CNestLog& log);
+    DialogType ApplySimplePreference(DialogType type, const CNestLog& log);
+    void ShowUnlessCovered(bool isNewStatus, const CNestLog& log);
+    void Uncover();
+    void SwitchDialogType(DialogType type);
+    void OfferUnclogTool(DialogType type, bool isCurrentStatus, const CNestLog& log);
 
-    // This computer's jobs.
+    // detail_jobs.cpp: this computer's jobs.
     void OnNotifyJobInit();
     void CancelPrintingData(DialogType type);
     bool SendResetCommand(bool skipJobCheck);
     void DeleteOwnSpoolJob();
     void DeleteCurrentSpoolJob();
+    // The current job, if the printer may be reset for it.
+    std::optional<ProgressJobInfo> JobToReset(bool skipJobCheck) const;
+    void DisableJobButtons();
 
+    // detail_reactions.cpp
+    void PostCommand(int id, LPARAM lParam = 0) const;
     void SetSupportAutoPopupFlag(bool value);
     void SetChangeAutoFlag(bool value);
     void SetDummyJobForOfflineFlag(bool value);
     void SetGenuinePopupFlag(bool value);
     void CheckInkTankDisp(DialogType newType, DialogType previousType);
     bool HideInkTankDisp(DialogType newType);
+    bool AutoPopupUnclogTool();
     void CountPopupInKelvLog();
     void CheckWaitPaperReamain(std::uint32_t channel, ByteSpan reply);
     void OnLButtonDown(POINT point);
     bool IsChangedPapaerJamStatus(StatusNumber number) const;
     bool IsChangedInkEndStatus(StatusNumber number) const;
+    bool IsComErr3Supported();
     void DetermineExecComErr3Mutex(StatusNumber number);
 
     struct
@@ -259,6 +274,8 @@ private:
         bool inkOrderPrompt = false;
         bool m_bDispWaitDlg = false; // An alert about the job, during which its progress is not shown.
         bool m_bWastePadPopup = false;
+        int m_iExclusiveErrPopState = 0; // Not 0: an error alert has taken the window's place.
+        bool m_bExclusiveDone = false;   // It has just closed.
         bool m_bUnclogToolRunning = false;
         bool m_bConnecCheckToolExecuted = false; // The unclog tool has popped up by itself.
     } m_popups;

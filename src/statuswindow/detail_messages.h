@@ -14,6 +14,8 @@ inline constexpr UINT WM_PAPERJAM_NOTIFY = 0x424;
 inline constexpr UINT WM_INKEND_NOTIFY = 0x5F5;
 // From a pop-up dialog that is to come to the front in place of the window. lParam: its window, or 0 as it closes.
 inline constexpr UINT WM_REGISTER_POPUP = 0x446;
+// To that dialog: the printer has an error, to which it must give way.
+inline constexpr UINT WM_WAITDLG_STATUSERROR = 0x447;
 
 // From the window's own workers. wParam of the second: whether the pop-up is open now.
 inline constexpr UINT WM_WRONG_PRINTER_CHECKED = WM_APP + 1;
@@ -28,6 +30,10 @@ enum InkTankViewReason : WORD {
     INKTANK_DISP_BY_MSG_PROGRESS = 5,
     INKTANK_HIDE_BY_MSG_0A_FIELD = 6,
 };
+
+// In lParam of IDC_TROUBLE_BTN, when the window starts the help without the user's asking.
+inline constexpr LPARAM kTroubleForSupport = 12;
+inline constexpr LPARAM kTroubleForUnclogTool = 17;
 
 // What has led to a status update.
 enum StatusReason : unsigned {

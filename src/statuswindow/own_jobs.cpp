@@ -1,0 +1,134 @@
+#include "statuswindow/own_jobs.h"
+
+#include "comm/qb_interface.h"
+#include "common/open_printer.h"
+#include "common/spooler_query.h"
+#include "common/trace_log.h"
+#include "printer/spool_jobs.h"
+#include "progress/progress_meter.h"
+#include "status/printer_status.h"
+#include "usage/usage_counters.h"
+
+#include <algorithm>
+#include <set>
+
+namespace kelv {
+namespace {
+
+constexpr ACCESS_MASK kJobAccess = PRINTER_ACCESS_USE | READ_CONTROL;
+
+const wchar_t* NameOf(PrinterConnection connection)
+{
+    if (connection == PrinterConnection::Local)
+        return L"Local";
+    return connection == PrinterConnection::Network ? L"Network" : L"Share";
+}
+
+bool DeleteJob(HANDLE printer, DWORD id)
+{
+    return SetJobW(printer, id, 0, nullptr, JOB_CONTROL_DELETE) != FALSE;
+}
+
+SpoolerRecords<JOB_INFO_1W> JobAt(HANDLE printer, DWORD position)
+{
+    return QuerySpooler<JOB_INFO_1W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
+        DWORD count = 0;
+        return EnumJobsW(printer, position, 1, 1, buffer, size, needed, &count) && count != 0;
+    });
+}
+
+} // namespace
+
+PrinterConnection ConnectionOf(const QbChannelEntry& selectedChannel)
+{
+    if (!selectedChannel.IsNetwork())
+        return PrinterConnection::Local;
+    return selectedChannel.number == QBCH_NETWORK ? PrinterConnection::Network : PrinterConnection::Share;
+}
+
+ProgressJobInfo CurrentJob(const CProgressInfo& progress, const CProgressMeter& meter)
+{
+    const CNestLog log(L"CurrentJob");
+    auto job = progress.GetProgressData();
+    if (!job) {
+        log.Write(L"JobInfo from ProgressIFTask\n");
+        job = meter.CopyJobInfo();
+    }
+    const JobHostInfo host = job->hostInfo.value_or(JobHostInfo{});
+    log.Write(L"Current Job ID : 0x%08X\n", job->dwJobId);
+    log.Write(L"m1 : %d, length : %d\n", host.m1, host.length);
+    log.WriteBinary(host.data, L"Binary_Data:");
+    return *job;
+}
+
+ByteSpan JobNameFor(const JobHostInfo& host, const CPrinterStatus& status)
+{
+    return ByteSpan(host.data).first(std::min(status.GetStatusRecord().jobData.size(), host.data.size()));
+}
+
+bool IsPrintingOwnJob(const CPrinterStatus& status, const ProgressJobInfo& job, PrinterConnection connection,
+                      const std::function<bool()>& isEmfJob)
+{
+    const CNestLog log(L"IsPrintingOwnJob");
+    const auto printedId = status.GetStatusJobID();
+    if (!printedId)
+        return false;
+    log.Write(L"Status Job ID : 0x%08X\n", *printedId);
+    log.Write(L"%s connection !!\n", NameOf(connection));
+
+    const JobHostInfo host = job.hostInfo.value_or(JobHostInfo{});
+    const ByteSpan name = JobNameFor(host, status);
+    const bool nameFits = connection == PrinterConnection::Local ||
+                          (connection == PrinterConnection::Share && isEmfJob()) ||
+                          std::equal(name.begin(), name.end(), status.GetStatusRecord().jobData.begin());
+    const bool idFits = *printedId == job.dwJobId;
+    log.Write(L"Job name is %s !!\n", nameFits ? L"Enable" : L"Disable");
+    log.Write(L"Job ID is %s !!\n", idFits ? L"Enable" : L"Disable");
+    return nameFits && idFits;
+}
+
+void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)>& isWanted,
+                     const std::function<void(DWORD)>& onDeleted)
+{
+    const CNestLog log(L"DeleteSpoolJobs");
+    const OpenedPrinter printer(printerName, kJobAccess);
+    if (!printer)
+        return;
+
+    // A deletion shifts the queue, so the walk starts again; a job that lingers must not keep it going for ever.
+    std::set<DWORD> tried;
+    for (DWORD position = 0; !GetSpoolJobCount(printer.Get());) {
+        const auto job = JobAt(printer.Get(), position);
+        if (!job) {
+            log.Write(L"remove job finish\n");
+            return;
+        }
+        const bool isGoing = (job->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
+        if (isGoing || !isWanted(job->JobId) || !tried.insert(job->JobId).second) {
+            ++position;
+        } else if (DeleteJob(printer.Get(), job->JobId)) {
+            if (onDeleted)
+                onDeleted(job->JobId);
+            position = 0;
+        } else {
+            DetailCounters().Increment(DetailCounter::DeleteJobs);
+            log.Write(L"Can't delete because of access rights :dwIdx = %d\n", position++);
+        }
+    }
+    log.Write(L"Spool jobs finish\n");
+}
+
+void DeleteSpoolJobsOf(CProgressMeter& meter, const CString& printerName)
+{
+    DeleteSpoolJobs(
+        printerName, [&](DWORD id) { return meter.FindJobByGenuineJobId(id) >= 0; },
+        [&](DWORD id) { meter.DeleteJobArray(meter.GetIdentificationID(id)); });
+}
+
+void DeleteSpoolJob(const CString& printerName, DWORD spoolerId)
+{
+    if (const OpenedPrinter printer(printerName, kJobAccess); printer)
+        DeleteJob(printer.Get(), spoolerId);
+}
+
+} // namespace kelv

@@ -1,0 +1,40 @@
+// A printer may serve several computers. These tell this computer's jobs from the others', and delete jobs.
+#pragma once
+
+#include "platform/byte_reader.h"
+#include "progress/progress_info.h"
+
+#include <windows.h>
+
+#include <functional>
+
+namespace kelv {
+
+class CPrinterStatus;
+class CProgressMeter;
+struct QbChannelEntry;
+
+enum class PrinterConnection { Local, Network, Share };
+
+PrinterConnection ConnectionOf(const QbChannelEntry& selectedChannel);
+
+// The job that the window follows or else, as before its first status, the one that the meter has taken up.
+ProgressJobInfo CurrentJob(const CProgressInfo& progress, const CProgressMeter& meter);
+
+// As much of this computer's name for the job as the printer reports of its sender's.
+ByteSpan JobNameFor(const JobHostInfo& host, const CPrinterStatus& status);
+
+// Whether the printer is working on `job`. The server of a shared printer sends an EMF job under its own name, so for
+// such a job only the ID counts.
+bool IsPrintingOwnJob(const CPrinterStatus& status, const ProgressJobInfo& job, PrinterConnection connection,
+                      const std::function<bool()>& isEmfJob);
+
+// Deletes the queue's jobs for whose spooler ID `isWanted` holds. One that the spooler refuses to delete is passed
+// over.
+void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)>& isWanted,
+                     const std::function<void(DWORD)>& onDeleted = {});
+// Those that the meter knows, which then forgets them.
+void DeleteSpoolJobsOf(CProgressMeter& meter, const CString& printerName);
+void DeleteSpoolJob(const CString& printerName, DWORD spoolerId);
+
+} // namespace kelv
