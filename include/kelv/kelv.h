@@ -4,9 +4,11 @@
 
 #include "kelv/base.h"
 #include "kelv/commands.h"
+#include "kelv/ink.h"
 #include "kelv/model.h"
 #include "kelv/monitoring.h"
 #include "kelv/queries.h"
+#include "kelv/queue.h"
 #include "kelv/status_window.h"
 
 #endif

@@ -1,5 +1,6 @@
 #include "standins/driver/contents.h"
 
+#include "platform/format.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/driver/utility_module.h"
@@ -19,6 +20,20 @@ constexpr wchar_t kModel[] = L"{model}";
 std::wstring Installed(const wchar_t* file)
 {
     return std::wstring(L"DRIVERDIR\\") + file;
+}
+
+// "<IC1>,<IC2>,<product code>" for each slot, with two hexadecimal digits for each character.
+void AddCartridgeKeys(std::vector<IniKey>& keys, Model model, int firstChip, int firstProduct, int count)
+{
+    constexpr const wchar_t* kKeys[] = {L"BLACK00", L"COLOR00", L"COLOR01", L"COLOR02",
+                                        L"COLOR03", L"COLOR04", L"COLOR05", L"COLOR06"};
+    for (int slot = 0; slot < count; ++slot) {
+        std::wstring digits;
+        for (const wchar_t character : kelv::FormatText(L"%d,1,N%d", firstChip + slot, firstProduct + slot))
+            digits += kelv::FormatText(L"%02X", character).View();
+        for (const wchar_t* const section : {L"CSIC", L"CSIC:03"})
+            keys.push_back({section, kKeys[slot], digits, model});
+    }
 }
 
 } // namespace
@@ -93,7 +108,7 @@ std::vector<IniKey> VifKeys()
 
 std::vector<IniKey> ProfileKeys()
 {
-    return {
+    std::vector<IniKey> keys{
         {L"Language", L"English", L"09,01"},
         {L"English", L"ResDll", kResourceModule},
         {L"English", L"Strings", kStringsFile},
@@ -122,7 +137,15 @@ std::vector<IniKey> ProfileKeys()
         {kModel, L"INKCOLORNUM", 8, Model::LargeFormat},
         {kModel, L"MaintenanceTankNum", 1, Model::Desktop},
         {kModel, L"MaintenanceTankNum", 3, Model::LargeFormat},
+
+        {kModel, L"QOWVER", L"4.00"},
+        {kModel, L"DRVNAME", L"{driver}"},
+        {L"CSIC", L"IInum", 4, Model::Desktop},
+        {L"CSIC", L"IInum", 8, Model::LargeFormat},
     };
+    AddCartridgeKeys(keys, Model::Desktop, 401, 401, 4);
+    AddCartridgeKeys(keys, Model::LargeFormat, 9001, 901, 8);
+    return keys;
 }
 
 } // namespace standin::contents

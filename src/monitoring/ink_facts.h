@@ -1,0 +1,15 @@
+// The work of the ink exports that read no status; kelv/ink.h describes their arguments and results.
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <windows.h>
+
+namespace kelv {
+
+int GetKelvSpec1(const CString& printerName, void* data, DWORD& size);
+int GetStaticInkInfo1(const CString& printerName, void* data, DWORD& size);
+int GetKelvMonitorTimer(const CString& printerName, DWORD& network, DWORD& period);
+int GetInkName(const CString& printerName, DWORD colorCode, wchar_t* name, DWORD& size);
+
+} // namespace kelv

@@ -1,0 +1,214 @@
+#include "kelv/kelv.h"
+#include "standins/printer/chips.h"
+#include "standins/printer/printer.h"
+#include "support/background.h"
+#include "support/library.h"
+#include "support/rig.h"
+
+namespace {
+
+using namespace standin::printer;
+using kelv::CString;
+using standin::Model;
+
+struct Levels
+{
+    IcStatus inks[4]{};
+    MaintenanceTankStatus box{};
+    InkStatusInfo block{};
+
+    int Read(const std::wstring& printer)
+    {
+        block.lpIcStatus = inks;
+        block.dwIcStatusSize = sizeof inks;
+        block.lpMaintenance = &box;
+        block.dwMaintenanceSize = sizeof box;
+        DWORD size = sizeof block;
+        return KELV(PrGetInkStatus)(printer.c_str(), 1, nullptr, &block, &size);
+    }
+};
+
+TEST(InkQueries, RecordQueriesCheckTheirArgumentsAndRecoverFromAnUnknownPrinter)
+{
+    const auto driver = standin::InstallDriver();
+    const wchar_t* const printer = driver.printerName.c_str();
+    const std::pair<decltype(&PrGetKelvSpec), DWORD> queries[] = {{&KELV(PrGetKelvSpec), 560},
+                                                                  {&KELV(PrGetStaticInkInfo), 4 * 44},
+                                                                  {&KELV(PrGetInkStatus), 40},
+                                                                  {&KELV(PrGetInkStatusEx), 16}};
+    for (const auto& [query, needed] : queries) {
+        SCOPED_TRACE(needed);
+        DWORD size = 600;
+        DWORD level = 0;
+        std::vector<BYTE> buffer(size, 0xEE);
+        EXPECT_EQ(query(nullptr, 1, nullptr, nullptr, &size), KELV_INK_E_NULL_ARGUMENT);
+        EXPECT_EQ(query(printer, 1, nullptr, nullptr, nullptr), KELV_INK_E_NULL_ARGUMENT);
+        EXPECT_EQ(query(L"", 1, nullptr, nullptr, &size), KELV_INK_E_EMPTY_NAME);
+        EXPECT_EQ(query(printer, 2, &level, nullptr, &size), KELV_INK_E_LEVEL);
+        EXPECT_EQ(level, 1u);
+        EXPECT_LT(query(L"No such printer", 1, nullptr, nullptr, &size), 0);
+
+        size = 3;
+        EXPECT_EQ(query(printer, 1, nullptr, buffer.data(), &size), KELV_INK_E_BUFFER_SIZE);
+        EXPECT_EQ(size, needed);
+        EXPECT_THAT(buffer, testing::Each(0xEE));
+        EXPECT_EQ(query(printer, 1, nullptr, nullptr, &size), KELV_INK_E_NULL_ARGUMENT);
+    }
+}
+
+TEST(InkQueries, DescribeTheModel)
+{
+    const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
+    const wchar_t* const printer = driver.printerName.c_str();
+    driver.SetProfileKey(L"QOWVER", L"1.2.3.4.5.6.7.8.9");
+    KelvSpecInfo spec{};
+    DWORD size = sizeof spec;
+    ASSERT_EQ(KELV(PrGetKelvSpec)(printer, 1, nullptr, &spec, &size), 0);
+    EXPECT_STREQ(spec.QOWVER, L"1.2.3.4.5.6.7.8");
+    EXPECT_EQ(spec.DRVNAME, driver.driverName);
+    EXPECT_EQ(std::tuple(spec.byCsic, spec.IInum, spec.MaintenanceTankNum), std::tuple(1, 8, 3));
+
+    StaticInkInfo slots[8]{};
+    size = sizeof slots;
+    ASSERT_EQ(KELV(PrGetStaticInkInfo)(printer, 1, nullptr, slots, &size), 0);
+    EXPECT_STREQ(slots[7].szName, L"N908");
+    EXPECT_EQ(slots[7].dwColorCode, KELV_COLOR_MATTE_BLACK);
+
+    wchar_t name[13];
+    size = 12;
+    EXPECT_EQ(KELV(PrGetInkName)(printer, 0, name, &size), KELV_INK_E_UNKNOWN_COLOR);
+    EXPECT_EQ(KELV(PrGetInkName)(printer, 6, name, &size), KELV_INK_E_BUFFER_SIZE);
+    ASSERT_EQ(size, 13u);
+    ASSERT_EQ(KELV(PrGetInkName)(printer, 6, name, &size), 0);
+    EXPECT_STREQ(name, L"Cyan/Magenta");
+}
+
+class Connections : public testing::TestWithParam<std::pair<standin::Connection, DWORD>>
+{
+};
+
+TEST_P(Connections, HaveTheirOwnPollingPeriod)
+{
+    const auto driver = standin::InstallDriver({.connection = GetParam().first});
+    driver.RemoveDriverSetting(L"LocalMonitoringTimer");
+    driver.SetDriverSetting(L"NetworkMonitoringTimer", L"45");
+    DWORD network = 9;
+    DWORD period = 0;
+    ASSERT_EQ(KELV(PrGetKelvMonitorTimer)(driver.printerName.c_str(), &network, &period), 0);
+    EXPECT_EQ(network != 0, GetParam().first == standin::Connection::Network);
+    EXPECT_EQ(period, GetParam().second);
+    EXPECT_THAT(OpenChannels(), testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(InkQueries, Connections,
+                         testing::Values(std::pair(standin::Connection::Local, DWORD{10}),
+                                         std::pair(standin::Connection::Network, DWORD{45})));
+
+TEST(InkQueries, ReportLevelsAndVerdicts)
+{
+    const auto driver = standin::InstallDriver();
+    FitChips(Model::Desktop, {{{1, Chip::Refilled}}}, Condition::InkLow);
+    Levels levels;
+    DWORD size = sizeof levels.block;
+    EXPECT_EQ(KELV(PrGetInkStatus)(driver.printerName.c_str(), 1, nullptr, &levels.block, &size),
+              KELV_INK_E_BUFFER_SIZE);
+    EXPECT_EQ(std::pair(levels.block.dwIcStatusSize, levels.block.dwMaintenanceSize), std::pair(192ul, 2ul));
+
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    const IcStatus& magenta = levels.inks[2];
+    EXPECT_STREQ(magenta.szName, L"N403");
+    EXPECT_EQ(std::tuple(magenta.dwColorCode, magenta.byRemain, magenta.byCondition, magenta.byGenuine),
+              std::tuple(KELV_COLOR_MAGENTA, 8, 1, KELV_CHIP_GENUINE));
+    EXPECT_EQ(levels.inks[1].byGenuine, KELV_CHIP_NOT_GENUINE);
+    EXPECT_EQ(kelv::AsText(levels.block.serialNumber), "NJ40012345");
+
+    FitChips(Model::Desktop, {.generation = ChipGeneration::Second});
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_EQ(std::pair(+levels.block.byChipChecked, +magenta.byGenuine), std::pair(0, KELV_CHIP_NOT_CHECKED));
+    EXPECT_THAT(OpenChannels(), testing::IsEmpty());
+}
+
+TEST(InkQueries, ReportWhatTheChipsHold)
+{
+    const auto driver = standin::InstallDriver();
+    FitChips(Model::Desktop, {{{3, Chip::OtherMaker}}});
+    IcStatusEx chips[4]{};
+    InkStatusExInfo block{0, sizeof chips, chips};
+    DWORD size = sizeof block;
+    ASSERT_EQ(KELV(PrGetInkStatusEx)(driver.printerName.c_str(), 1, nullptr, &block, &size), 0);
+    EXPECT_EQ(block.dwChipChecked, 1u);
+    const auto text = [](const IcStatusEx& chip) {
+        return kelv::FormatText(L"%d %s [%s] %d %d-%d", chip.byGenuine, chip.Logo, chip.szName, chip.dwColorCode,
+                                chip.byYear, chip.byMonth);
+    };
+    EXPECT_EQ(text(chips[1]), L"1 NORVO [N402] 2 24-6");
+    EXPECT_EQ(text(chips[3]), L"0 INKMATE [] 8 23-11");
+}
+
+TEST(InkQueries, RefuseAnotherModel)
+{
+    const auto driver = standin::InstallDriver();
+    SetDeviceId(MakeDeviceId("Jet 500"));
+    DWORD size = 0;
+    EXPECT_EQ(Levels().Read(driver.printerName), -1);
+    EXPECT_EQ(KELV(PrGetInkStatusEx)(driver.printerName.c_str(), 1, nullptr, nullptr, &size), KELV_INK_E_WRONG_MODEL);
+}
+
+TEST(InkQueries, ASecondCallerIsTurnedAwayUntilTheFirstIsDone)
+{
+    const auto driver = standin::InstallDriver();
+    rig::LoadKelv();
+    Inject(Call::GetStatus, {.hang = true});
+    rig::Background first([&] { return Levels().Read(driver.printerName); });
+    ASSERT_TRUE(rig::WaitUntil([] { return CallCount(Call::GetStatus) > 0; }));
+    EXPECT_EQ(Levels().Read(driver.printerName), KELV_INK_E_BUSY);
+    ClearFault(Call::GetStatus);
+    EXPECT_EQ(first.Join(), 0);
+    EXPECT_EQ(Levels().Read(driver.printerName), 0);
+}
+
+TEST(InkQueries, TheGenuineMaskComesFromEitherGeneration)
+{
+    const auto driver = standin::InstallDriver();
+    const wchar_t* const printer = driver.printerName.c_str();
+    BYTE* status = nullptr;
+    for (const auto generation : {ChipGeneration::First, ChipGeneration::Second}) {
+        FitChips(Model::Desktop,
+                 {.cartridges = {{0, Chip::OtherMaker}, {2, Chip::Refilled}}, .generation = generation});
+        DWORD mask = 0;
+        ASSERT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, &mask), 4);
+        EXPECT_EQ(mask, 5u);
+        EXPECT_THAT(Status(), testing::ElementsAreArray(status, Status().size()));
+        KELV(PrReleasePrinterStatus)(std::exchange(status, nullptr));
+    }
+
+    EXPECT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, nullptr), 0);
+    EXPECT_NE(status, nullptr);
+    KELV(PrReleasePrinterStatus)(std::exchange(status, nullptr));
+    Unplug();
+    DWORD mask = 9;
+    EXPECT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, &mask), 0);
+    EXPECT_EQ(mask, 0u);
+    EXPECT_EQ(status, nullptr);
+}
+
+CString g_shellRequest;
+
+BOOL WINAPI NoteShellRequest(HWND owner, UINT action, const wchar_t* printer, const wchar_t*, BOOL modal)
+{
+    g_shellRequest = kelv::FormatText(L"%d %d %s %d", owner == GetDesktopWindow(), action, printer, modal);
+    return FALSE;
+}
+
+TEST(QueueWindow, IsLeftToTheShell)
+{
+    const auto driver = standin::InstallDriver();
+    ASSERT_TRUE(
+        rig::PatchImport(rig::LoadKelv(), "SHInvokePrinterCommandW", reinterpret_cast<void*>(NoteShellRequest)));
+    EXPECT_EQ(KELV(PrDisplaySpoolJob)(nullptr, nullptr), -1);
+    EXPECT_EQ(g_shellRequest, L"");
+    EXPECT_EQ(KELV(PrDisplaySpoolJob)(driver.printerName.c_str(), GetDesktopWindow()), 0);
+    EXPECT_EQ(g_shellRequest, L"1 0 Norvo Jet 400 1");
+}
+
+} // namespace
