@@ -53,7 +53,9 @@ typedef struct JobInfoItem
 KELV_ASSERT_SIZE(JobInfoItem, 16);
 
 #define KELV_JOB_FLAG_FILE_OUTPUT 7 /* The job prints to a file. */
-#define KELV_JOB_ITEM_ID 10         /* The data of both is a decimal number in UTF-16. */
+#define KELV_JOB_FLAG_NO_WINDOW 8   /* The status window is to ignore the record. */
+#define KELV_JOB_ITEM_ID 10         /* The data of all three is a decimal number in UTF-16. */
+#define KELV_JOB_ITEM_OPTION 11     /* 1: the status window shows the job's progress. */
 #define KELV_JOB_ITEM_GENUINE_ID 12
 
 /* Starts a run. The last three arguments may be null; the two files are then looked up. The first printer that is named

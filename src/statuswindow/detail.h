@@ -5,18 +5,18 @@
 #include "status/status_info.h"
 #include "statuswindow/detail_channels.h"
 #include "statuswindow/detail_messages.h"
-#include "statuswindow/detail_timer.h"
 #include "statuswindow/detail_workers.h"
 #include "statuswindow/dialog_view.h"
 #include "statuswindow/support_link.h"
 #include "ui/base_dlg.h"
+#include "ui/window_subclass.h"
 
 #include <memory>
 
 namespace kelv {
 
 class CNestLog;
-struct WindowRegistration;
+enum class AppSel;
 
 // What a status window is opened with.
 struct StatusWindowRequest
@@ -53,7 +53,9 @@ private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     bool OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool OnMessageAfterEnd(UINT message);
     void OnCommand(int id, LPARAM lParam);
+    InkTankViewReason ReasonOfInkTankCommand(LPARAM lParam) const;
     void OnTimer(UINT_PTR id);
     void OnClose();
     // Whether something goes on for which a closed window must stay in the background.
@@ -63,6 +65,7 @@ private:
     void End(int code = IDCANCEL);
     // Stops all that the window has started. Only its first call does anything.
     void EndProc();
+    AppSel WindowKind() const;
     const CString& PrinterOrPortName() const { return m_printer.name.IsEmpty() ? m_printer.port : m_printer.name; }
 
     // detail_startup.cpp
@@ -71,7 +74,6 @@ private:
     bool RegisterWindow(const CNestLog& log);
     void HandOverTo(HWND other, const CNestLog& log);
     void StartWatchdog();
-    void InitFrame();
     bool ChooseFirstView(const CNestLog& log);
     bool ChoosePopUpView(const CNestLog& log);
     void ShowFirstView();
@@ -85,6 +87,8 @@ private:
     StatusNumber ChooseErrorStatus(int result, const CNestLog& log);
     // Keeps the current status when the new one cannot be made.
     void ReplaceStatus(const StatusRequest& request);
+    void NoteWrongPrinter(const CString& queue);
+    void RefreshView();
     void EndForStatus(StatusReason reason);
     void StoreSerialId();
     void RaiseStatusNotices(const CNestLog& log);
@@ -120,22 +124,28 @@ private:
     void OnClickSubBtn3();
     void OnClickRetryNSABtn();
     void OnClickCancelNSAErrorBtn();
-    void SendButtonCommand(ByteSpan command);
+    void OnDischargeButton(const CNestLog& log);
+    void OnOfflineCancelButton(void (CDetail::*deleteJobs)(), const CNestLog& log);
+    void SendAndAwaitReply(ByteSpan command);
+    void OnDeleteAllJobs();
     void OnPrnStopBtn();
     void OnPrnCancelBtn();
     void OnPrnPauseBtn();
-    void CancelFromProgressPane(bool resetPrinter);
+    void CancelFromProgressPane();
     void CancelCurrentJob();
     void CancelShownJob(std::uint32_t reason);
     void DeleteAllSpoolJob();
-    void DeleteWaitingJobs(const CNestLog& log);
 
-    // detail_commands.cpp: the buttons that open something or change the view.
+    // detail_commands.cpp: the buttons that open something.
     void OnSupportBtn();
     void OnSplBtn();
     void OnMoreBtn();
     void OnServiceCallBtn();
+
+    // detail_views.cpp: changes of the view that the user or a message asks for.
+    void ShowAs(DialogType type);
     void OnTipBtn();
+    void ResetConsumablesSwitch(DialogType type);
     void OnShowDetailBtn();
     void OnInkTankViewCommand(InkTankViewReason reason);
     void OnInkTankViewCtrlBtn();
@@ -143,13 +153,16 @@ private:
     void OnUserDetail();
     void ShowIfHidden(const CNestLog& log);
 
-    // detail_frame.cpp: position, system menu and colours.
+    // detail_frame.cpp: position and system menu.
+    void InitFrame();
+    bool OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void InitDialogPosition();
     void KeepOnScreen();
     void OnMove(int x, int y);
     void OnSize(WPARAM type);
-    void OnDrawItem(UINT controlId, const DRAWITEMSTRUCT& item);
-    HBRUSH OnCtlColorStatic(HDC dc, HWND control);
+
+    // detail_colours.cpp
+    HBRUSH OnCtlColor(UINT message, HDC dc, HWND control);
 
     // detail_reading.cpp: the status that a result of the reader gives.
     int GetStatus(int iStatusResult);
@@ -222,6 +235,7 @@ private:
         bool m_bGenuinePopup = false;   // A status opened the window, not the user.
         bool hiddenByClose = false;     // The user does not want the window: it goes when it has nothing to tell.
         bool usesPopupPosition = false; // It appears where it was left, not centred.
+        bool isPlaced = false;
         bool m_bSizeMove = false;
     } m_view;
 

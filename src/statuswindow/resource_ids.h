@@ -7,6 +7,12 @@
 #define IDI_STATUS_WINDOW 621
 #define IDI_STATUS_HINT 631
 
+// Commands for which the sample template has no control.
+#define IDC_SERVICE_CALL_BTN 91
+#define IDC_DELETE_ALL_JOBS 399
+#define IDC_CSICINFO_BTN 30600
+#define IDM_ABOUTBOX 0x390 // of the system menu
+
 // Numbered strings that choose fonts.
 #define IDS_BUYNOW_FACE 170
 #define IDS_BUYNOW_POINTS 171

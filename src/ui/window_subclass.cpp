@@ -48,6 +48,14 @@ void WindowTimer::Start(HWND window, UINT milliseconds)
         m_window = window;
 }
 
+bool WindowTimer::Expire(UINT_PTR id)
+{
+    const bool isTick = IsTick(WM_TIMER, id);
+    if (isTick)
+        Stop();
+    return isTick;
+}
+
 void WindowTimer::Stop()
 {
     if (m_window)

@@ -42,6 +42,8 @@ public:
     void Stop();
     bool IsRunning() const { return m_window != nullptr; }
     bool IsTick(UINT message, WPARAM wParam) const { return IsRunning() && message == WM_TIMER && wParam == m_id; }
+    // For a timer that is to tick once: true, and the timer is stopped, when WM_TIMER has brought its id.
+    bool Expire(UINT_PTR id);
 
 private:
     UINT_PTR m_id;
