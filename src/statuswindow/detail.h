@@ -298,10 +298,10 @@ private:
 
     struct
     {
-        DetailTimer jobEnd{9};
-        DetailTimer m_hWaitTimer{10};
-        DetailTimer commError{11}; // While it runs, a printer that does not answer is still being "searched for".
-        DetailTimer closeDelay{12};
+        WindowTimer jobEnd{9};
+        WindowTimer m_hWaitTimer{10};
+        WindowTimer commError{11}; // While it runs, a printer that does not answer is still being "searched for".
+        WindowTimer closeDelay{12};
         bool closeDelayElapsed = false;
     } m_timers;
 
