@@ -105,11 +105,21 @@ CPrinterStatus::CPrinterStatus(const StatusClassInfo& info)
       m_TroubleInfo(info.trouble),
       m_ImageBlock(info.imageBlock),
       m_DialogInfo(info.dialog),
-      m_dwCreateParam(info.createParam)
+      m_dwCreateParam(info.createParam),
+      m_network(info.network)
 {
     const CNestLog log(L"CPrinterStatus::CPrinterStatus()");
     log.Write(L"pStatusClassInfo->pStatusBuff = %#x\n", static_cast<const void*>(info.record));
     log.Write(L"MainBtnID = %d, SubBtnID = %d\n", m_TroubleInfo.mainButton.id, m_TroubleInfo.subButton.id);
+}
+
+void CPrinterStatus::WithdrawOffers()
+{
+    m_TroubleInfo.troubleUtility = -1;
+    m_TroubleInfo.resourceOffset = 0;
+    m_TroubleInfo.mainButton = {.id = ButtonId::Close, .text = {}};
+    RemoveSubButton();
+    m_DialogInfo = {};
 }
 
 bool CPrinterStatus::HasError() const

@@ -52,7 +52,7 @@ enum class MediaImage : UINT { None = 0, Unknown = 1909, Roll = 1910, Sheet = 19
 // A serial number's characters, which need not be terminated.
 using SerialBytes = std::array<std::uint8_t, 10>;
 
-// One status of the printer, made by CStatusInfo::CreateStatusObject. It never changes, so any thread may read it.
+// One status of the printer, made by CStatusInfo::CreateStatusObject. Any thread may read one that nobody changes.
 class CPrinterStatus
 {
 public:
@@ -70,6 +70,11 @@ public:
     const TroubleDialogInfo& GetTroubleDialogInfo() const { return m_DialogInfo; }
     // StatusRequest::drelva.
     bool IsDrelva() const { return m_dwCreateParam != 0; }
+    bool IsNetwork() const { return m_network; }
+
+    // For the status window, on its own status. The first leaves no help, Close, and no first sub button.
+    void WithdrawOffers();
+    void RemoveSubButton() { m_TroubleInfo.subButton = {}; }
 
     bool HasError() const;
     PrintingState GetPrintingState() const;
@@ -143,6 +148,7 @@ private:
     StatusImageBlock m_ImageBlock;
     TroubleDialogInfo m_DialogInfo;
     std::uint32_t m_dwCreateParam;
+    bool m_network;
 };
 
 } // namespace kelv

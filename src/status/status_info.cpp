@@ -146,6 +146,7 @@ std::unique_ptr<CPrinterStatus> CStatusInfo::CreateStatusObject(const StatusRequ
     if (read->record && request.number != StatusNumber::DeviceIdError)
         info.record = &*read->record;
     info.imageBlock.image = info.trouble.image;
+    info.network = request.network;
     info.createParam = request.drelva;
     if (!m_path.IsEmpty())
         SetTroubleDialogInfo(info);

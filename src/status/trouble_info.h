@@ -96,6 +96,7 @@ struct StatusClassInfo
     TroubleInfo trouble;
     StatusImageBlock imageBlock;
     TroubleDialogInfo dialog;
+    bool network = false;
     std::uint32_t createParam = 0; // The last argument of CreateStatusObject.
 };
 

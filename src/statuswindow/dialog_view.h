@@ -105,14 +105,13 @@ private:
     void SetTitle(const CString& title) const;
     void UpdateButtons(const CPrinterStatus& status, const CProgressInfo& progress);
     void EnableActionButton(bool enable);
+    void EnableProgressButton(int id, bool enable);
     void ArrangePanes();
+    void EnterSuppliesOnlyMode(bool withMaintenanceBox);
     void UpdateSystemMenu() const;
     void InformInktankState(bool shown);
     bool IsPopupOrDetail() const;
 
-    std::unique_ptr<CInkTankView> m_InkTankView;
-    std::unique_ptr<CMaintenanceTankView> m_pMaintenanceTankView;
-    std::unique_ptr<CBatteryView> m_BatteryView;
     std::vector<CViewBase*> m_panes; // from the top of the window down
 
     HWND m_dialog = nullptr;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "progress/qoma_interface.h"
 #include "statuswindow/panes/pane_controls.h"
 #include "statuswindow/panes/view_base.h"
 #include "ui/remain_ctrl.h"
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -48,7 +48,7 @@ private:
     PaneButton m_stop;
     PaneButton m_pause;
     CString m_document;
-    std::array<std::uint16_t, 3> m_mediaIds{};
+    JobProperty m_media;
 };
 
 // Whole minutes, or seconds during the last minute; empty when the time is not known.

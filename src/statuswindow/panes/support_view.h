@@ -36,6 +36,9 @@ public:
     // What the button does for the last status; None when it only leads to the support page.
     TroubleDialogKind LinkKind() const { return m_linkKind; }
 
+    // Whether the button and its question icon have anything to offer for the last status.
+    bool HasHelp() const;
+
     // For WM_CTLCOLORSTATIC; null unless the control is the switch's label.
     HBRUSH CtlColorStatic(HDC dc, HWND control) const;
 
@@ -49,6 +52,8 @@ private:
     void AnimateQuestionIcon(bool animate);
 
     PaneButton m_button;
+    PaneButton m_supportPage;
+    PaneButton m_toggleButton;
     CPictureCtrl m_questionIcon;
     CPictureCtrl m_toggleImage;
     CPictureCtrl m_upperLine;

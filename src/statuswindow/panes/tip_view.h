@@ -57,6 +57,8 @@ private:
     LRESULT TipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     PaneButton m_queue;
+    PaneButton m_switch;
+    PaneButton m_more;
     UniqueIcon m_icon;
     std::vector<TipItem> m_tips;
     int m_iNowIndex = -1;
@@ -64,6 +66,7 @@ private:
     unsigned m_conditionsWithTips = 0;
     unsigned m_conditions = 0;
     int m_isWinEditTop = 0; // the height of the buttons above the tip
+    int m_buttonLift = 0;   // how far the buttons stand above their place in the band
     bool m_tipShown = false;
     bool m_bInformedInktankState = false;
     WindowTimer m_timer{kTimerId};

@@ -51,6 +51,9 @@ public:
     ViewType m_nViewType = KELV_VIEWTYPE_NONE;
 
 protected:
+    // For MeasureBand: no marker.
+    static constexpr int kBottomOfWindow = 0;
+
     // Null when the template lacks the control, and before Initialize.
     HWND Item(int id) const;
     void ShowItems(std::initializer_list<int> ids, bool show) const;
@@ -83,7 +86,8 @@ private:
 // Where the first pane begins, measured from the window's top left corner.
 POINT FirstPaneOrigin();
 
-// The model profile's "KELV_MODE" is 2: small status pictures in place of illustrations and icons.
+// The model profile's "KELV_MODE" for small status pictures in place of illustrations and icons.
+inline constexpr int kPictureDesignMode = 2;
 bool IsPictureDesign();
 // CommonInfo.xml asks for flat, owner-drawn buttons.
 bool IsFlatUI();

@@ -1,0 +1,67 @@
+// Every dialog type in every design, for the layout check and the gallery.
+#include "pane_host.h"
+
+#include "statuswindow/resource_ids.h"
+#include "support/rig.h"
+#include "support/window.h"
+
+namespace kelv {
+namespace {
+
+using standin::printer::Condition;
+using standin::printer::SampleStatus;
+
+struct Look
+{
+    const wchar_t* name;
+    bool flat = true;
+    bool pictureDesign = false;
+    bool rightToLeft = false;
+};
+
+class PaneLooks : public testing::TestWithParam<Look>
+{};
+
+TEST_P(PaneLooks, EveryDialogTypeIsTidy)
+{
+    const Look look = GetParam();
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"KELV_MODE", look.pictureDesign ? 2 : 0);
+    driver.SetProfileKey(L"ConsumablesViewCtrl", look.flat ? 1 : 0);
+    if (!look.flat)
+        driver.ReplaceInXml(L"CommonInfo.xml", "<FlatUI>1", "<FlatUI>0");
+    PaneHost host(driver, look.rightToLeft);
+    host.View().m_SupportView.supportAvailable = host.View().m_SupportView.supportEnabled = true;
+    const auto review = [&](DialogType type, Condition condition, const wchar_t* name) {
+        host.ChangeType(type);
+        host.Show(SampleStatus(driver.model, condition));
+        host.Review(FormatText(L"panes_%s_%s", look.name, name));
+    };
+
+    review(KELV_DLGTYPE_DETAIL, Condition::Ready, L"detail");
+    review(KELV_DLGTYPE_SIMPLE, Condition::PaperJam, L"simple");
+    host.Show(ProgressJobInfo{.dwJobId = 7,
+                              .dwParam = 1,
+                              .szDocument = L"Quarterly report.pdf",
+                              .stProperty = {1, 1, 1},
+                              .szMediaType = L"Plain paper",
+                              .szPaperSize = L"A4",
+                              .sheets = {3, 12},
+                              .progress = {25, 100},
+                              .secondsLeft = 150});
+    review(KELV_DLGTYPE_POPUP, Condition::InkOut, L"popup");
+    review(KELV_DLGTYPE_ZMODE, Condition::InkLow, L"supplies_only");
+    review(KELV_DLGTYPE_PROGRESS, Condition::Printing, L"progress");
+    host.View().SetDisplayTips(true);
+    host.View().ToggleInkTankViewState();
+    review(KELV_DLGTYPE_PROGRESS, Condition::Printing, L"progress_tips");
+    review(KELV_DLGTYPE_DETAIL, Condition::InkLow, L"detail_switched_off");
+}
+
+INSTANTIATE_TEST_SUITE_P(Designs, PaneLooks,
+                         testing::Values(Look{.name = L"flat"}, Look{.name = L"classic", .flat = false},
+                                         Look{.name = L"pictures", .pictureDesign = true},
+                                         Look{.name = L"rtl", .rightToLeft = true}));
+
+} // namespace
+} // namespace kelv
