@@ -50,17 +50,11 @@ void CDialogView::SetInkTankViewOffForPopup()
     InformInktankState(m_SupportView.GetInkTankViewState());
 }
 
-void CDialogView::EnterSuppliesOnlyMode(bool)
-{
-    }
+void CDialogView::EnterSuppliesOnlyMode(bool) {}
 
-void CDialogView::ChangeDispTcode(const CString&)
-{
-}
+void CDialogView::ChangeDispTcode(const CString&) {}
 
-void CDialogView::SetUserMediaName(int, ByteSpan)
-{
-}
+void CDialogView::SetUserMediaName(int, ByteSpan) {}
 
 HBRUSH CDialogView::InkTankCtlColor(HDC, HWND)
 {

@@ -20,7 +20,8 @@ struct Look
 };
 
 class PaneLooks : public testing::TestWithParam<Look>
-{};
+{
+};
 
 TEST_P(PaneLooks, EveryDialogTypeIsTidy)
 {
