@@ -62,6 +62,17 @@ TEST(CartridgeTexts, TheRegistryReplacesTheOrderingTextsOnlyWithAName)
     EXPECT_EQ(texts.GetTremCartridgeSx(0x05, 0, 3).value().types, L"Y-XL");
 }
 
+TEST(CartridgeTexts, RightToLeftResourcesAddMarksButLeaveNumbersReadable)
+{
+    const auto driver = standin::InstallDriver();
+    Serve(driver);
+    const ScopedResourceModule resources(driver.PathOf(standin::contents::kRightToLeftResourceModule));
+    EXPECT_EQ(CPrnInkInfoEx().GetCsicCartridge(1), CString(L"Cyan \u200EN402\u200E"));
+    const auto entry = GetInfoFileCSICData(driver.modelDataFile, L"BLACK00").value();
+    EXPECT_EQ(entry.nIC2, 1);
+    EXPECT_EQ(entry.csCartridge, L"N401\u200E");
+}
+
 TEST(CartridgeReference, ComesFromTheModelDataFileAndTheInkXml)
 {
     const auto driver = standin::InstallDriver();
