@@ -5,6 +5,7 @@
 #include "kelv/base.h"
 #include "kelv/commands.h"
 #include "kelv/ink.h"
+#include "kelv/links.h"
 #include "kelv/model.h"
 #include "kelv/monitoring.h"
 #include "kelv/queries.h"

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/language_control.h"
+#include "app/regional_profile.h"
 #include "common/trace_log.h"
 
 #include "driverinfo/interface_module.h"
@@ -10,8 +11,6 @@
 
 namespace kelv {
 namespace {
-
-constexpr int kFirstYearWithRegionalSections = 12;
 
 int ReadOnce(int& value, bool& wasRead, const CString& key, const CString& section, const CString& profileFile)
 {
@@ -34,9 +33,7 @@ void CK_RTxxxxApp::ReadProfileValue(const CString& section, const CString& profi
 
     ReadXmlValues(log);
     ReadRegionAndPrograms(section);
-    const CString& qualifier = region.IsEmpty() ? m_strRID : region;
-    profile =
-        ReadModelProfile(section, profileFile, modelYear >= kFirstYearWithRegionalSections ? qualifier : CString());
+    profile = ReadModelProfile(section, profileFile, ProfileRegion());
 
     // A call whose printer was refused must not stand in the way of the next one.
     if (baseInfo.driverName.IsEmpty())

@@ -7,6 +7,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/driver_record.h"
 #include "driverinfo/vif_file.h"
+#include "links/subscription.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/ini_file.h"
 
@@ -128,7 +129,7 @@ std::optional<CString> CPrnInkInfo::GetXmlInkInfoVertical(int colourIndex, const
     if (!inks)
         return CString();
 
-    const auto code = RecommendedCartridge(*inks, *colourText, false);
+    const auto code = RecommendedCartridge(*inks, *colourText, GetSubscContractState() == 1);
     if (!code) {
         log.Write(L"GetXmlInkInfoVertical::nTargetNumber not found  error \r\n");
     } else if (code->GetLength() >= MAX_PATH) {

@@ -1,5 +1,6 @@
 #include "app/model_profile.h"
 
+#include "app/regional_profile.h"
 #include "platform/ini_file.h"
 
 namespace kelv {
@@ -54,9 +55,8 @@ ModelProfile ReadModelProfile(const CString& section, const CString& profileFile
 {
     ModelProfile profile;
     for (const auto& [name, member, scope] : kNumberKeys) {
-        const bool regional = scope == Scope::Regional && !region.IsEmpty();
-        const int ofRegion = regional ? ReadIniInt(profileFile, section + L":" + region, name, 0) : 0;
-        profile.*member = ofRegion != 0 ? ofRegion : ReadIniInt(profileFile, section, name, profile.*member);
+        profile.*member = scope == Scope::Regional ? ReadRegionalProfileInt(profileFile, section, name, region)
+                                                   : ReadIniInt(profileFile, section, name, profile.*member);
     }
     profile.AutoRollPaperPath = ReadIniString(profileFile, section, L"AutoRollPaperPath").Left(kRollPaperPathLength);
     return profile;

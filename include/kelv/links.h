@@ -1,0 +1,37 @@
+/* Web links for support and for ordering supplies. */
+#ifndef KELV_LINKS_H
+#define KELV_LINKS_H
+
+#include "kelv/base.h"
+
+/* The categories whose link a driver can fix. The driver's URL service answers for any other number. */
+#define KELV_LINK_BUY_INK 2 /* May carry the supply levels, for which the printer is asked. */
+#define KELV_LINK_SUPPORT 6
+#define KELV_LINK_SMART_ORDER 7 /* May carry usage data, and first ask the user's consent in a dialog. */
+#define KELV_LINK_ORDER_INTRO 11
+#define KELV_LINK_PART_ERROR 29
+#define KELV_LINK_MAIL 38 /* May carry the supply levels. */
+#define KELV_LINK_PART_BANNER 65
+
+#define KELV_LINK_OK 0
+#define KELV_LINK_NONE 1
+#define KELV_LINK_BUFFER_TOO_SMALL 2
+#define KELV_LINK_NO_PRINTER (-1) /* One of the four names is missing. */
+
+/* Copies the link of a category into `url`. `additional` is a piece of a query, such as "CLK=1", or null. `*size` is
+ * the buffer's size in bytes; if there is a link, it becomes the link's, terminator included. A buffer that is null or
+ * too small is left alone. */
+KELV_API int PrGetGoNorvoUrl(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
+                             const wchar_t* modelId, int category, const wchar_t* additional, int* size, wchar_t* url);
+
+/* The same in a new buffer, to be released with PrGoNorvoUrlFree. Without a link, `*url` is null and `*size` 0.
+ * For some models the two ordering links also carry the printer's serial ID. */
+KELV_API int PrGetGoNorvoUrl2(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
+                              const wchar_t* modelId, BYTE category, const wchar_t* additional, DWORD* size,
+                              wchar_t** url);
+KELV_API void PrGoNorvoUrlFree(wchar_t* url);
+
+/* Keeps a serial text for the life of the process, in place of the last. FALSE when it is null or empty. */
+KELV_API BOOL PrSetSerialData(const wchar_t* serialData);
+
+#endif
