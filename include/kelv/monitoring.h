@@ -82,8 +82,8 @@ KELV_API int PrCheckModelID(void);
 
 #define KELV_NO_PERIOD 0xFFFFFFFF
 
-/* How often to poll, in the unit in which the driver states it; KELV_NO_PERIOD on failure, and 0 when the driver states
- * nothing. `channel` is the number from PrGetChannel, or 0. `isNetwork` may be null. */
+/* How often to poll, as the driver states it (the status window takes the same number for seconds). KELV_NO_PERIOD on
+ * failure, and 0 when nothing is stated. `channel` is the number from PrGetChannel, or 0. `isNetwork` may be null. */
 KELV_API DWORD PrGetTimerValue(DWORD channel, BOOL* isNetwork);
 
 /* Results of PrGetStatus. */

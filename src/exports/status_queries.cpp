@@ -84,15 +84,17 @@ int PrGetInkRelatedString(const wchar_t* printerName, wchar_t* buffer, DWORD* si
         const CNestLog log(L"PrGetInkRelatedString");
         if (!printerName || !size)
             return KELV_E_FAILED;
-        const auto text = DescribeEmptyCartridges(log, printerName);
-        if (!text || (buffer && text->IsEmpty())) {
+        const auto [result, text] = DescribeEmptyCartridges(log, printerName);
+        if (result == KELV_E_FAILED)
+            return result;
+        if (result != 0 || (buffer && text.IsEmpty())) {
             *size = 0;
-            return text ? 0 : KELV_E_NO_INK_ERROR;
+            return result;
         }
-        const DWORD capacity = std::exchange(*size, text->GetLength() + 1);
+        const DWORD capacity = std::exchange(*size, text.GetLength() + 1);
         if (!buffer || capacity < *size)
             return KELV_E_BUFFER_TOO_SMALL;
-        text->CopyTo(buffer, capacity);
+        text.CopyTo(buffer, capacity);
         return 0;
     });
 }

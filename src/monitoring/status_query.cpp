@@ -105,7 +105,7 @@ JudgedStatus ReadStatusInTurn(const CNestLog& log, const StatusQuery& query)
     return ReadAndJudge(log, {query.printerName, query.judgeSupplies, printer.Get()});
 }
 
-std::optional<CString> DescribeEmptyCartridges(const CNestLog& log, const CString& printerName)
+EmptyCartridges DescribeEmptyCartridges(const CNestLog& log, const CString& printerName)
 {
     constexpr int kDescribedSlots = 6;
 
@@ -117,13 +117,15 @@ std::optional<CString> DescribeEmptyCartridges(const CNestLog& log, const CStrin
     CGetPrinterStatus reader;
     const PrinterReply reply = reader.ProcMain(printerName);
     if (reply.result <= 0)
-        return std::nullopt;
+        return {KELV_E_NO_INK_ERROR};
     const QbChannelEntry channel = reader.SelectedChannel();
     const auto status = CStatusInfo().CreateStatusObject(
         {.channel = channel.number, .reply = reply.bytes, .network = channel.IsNetwork()});
+    if (status && !status->HasStatus())
+        return {KELV_E_FAILED};
     if (!status || !IsInkError(*status)) {
         log.Write(L"nRet = ERR_UNMATCH_STATUS \n");
-        return std::nullopt;
+        return {KELV_E_NO_INK_ERROR};
     }
 
     const CPrnInkInfoEx texts(printerName);
@@ -135,7 +137,7 @@ std::optional<CString> DescribeEmptyCartridges(const CNestLog& log, const CStrin
         if (text && !text->IsEmpty())
             lines += *text + L"\r\n";
     }
-    return lines;
+    return {.lines = lines};
 }
 
 } // namespace kelv

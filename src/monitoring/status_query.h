@@ -7,7 +7,6 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <optional>
 
 namespace kelv {
 
@@ -34,7 +33,12 @@ JudgedStatus ReadStatusOnWorker(const CNestLog& log, const StatusQuery& query);
 // 0 when that does not come about within seconds.
 JudgedStatus ReadStatusInTurn(const CNestLog& log, const StatusQuery& query);
 
-// A line for each cartridge that has run out; nothing unless the printer reports an ink error.
-std::optional<CString> DescribeEmptyCartridges(const CNestLog& log, const CString& printerName);
+struct EmptyCartridges
+{
+    int result = 0; // KELV_E_NO_INK_ERROR or KELV_E_FAILED when there is nothing to tell.
+    CString lines{};
+};
+// A line for each cartridge that has run out, while the printer reports an ink error.
+EmptyCartridges DescribeEmptyCartridges(const CNestLog& log, const CString& printerName);
 
 } // namespace kelv

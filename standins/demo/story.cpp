@@ -1,0 +1,151 @@
+// The demo: installs the sample driver, starts the sample host, and lets things happen to the simulated printer. It
+// passes on what the host says, and fails when that is not what the story leads one to expect.
+#include "platform/files.h"
+#include "platform/programs.h"
+#include "standins/driver/driver_package.h"
+#include "standins/printer/printer.h"
+#include "standins/printer/status_reply.h"
+#include "standins/state/store.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+namespace printer = standin::printer;
+using kelv::UniqueHandle;
+using printer::Condition;
+
+constexpr wchar_t kPollingSeconds[] = L"1";
+constexpr DWORD kPatienceMs = 30000;
+
+struct Scene
+{
+    const char* event;
+    void (*happen)();
+    const char* expected;
+};
+
+void Report(Condition condition)
+{
+    printer::SetStatus(printer::SampleStatus(standin::Model::Desktop, condition).Binary());
+}
+
+constexpr Scene kStory[] = {
+    {"The host starts to watch a Norvo Jet 400.", [] {}, "ready"},
+    {"Somebody prints a report.", [] { Report(Condition::Printing); }, "printing"},
+    {"The last sheet leaves the cassette.", [] { Report(Condition::PaperOut); }, "out of paper"},
+    {"Paper is loaded, and the report uses up most of the magenta.", [] { Report(Condition::InkLow); }, "low"},
+    {"Somebody trips over the cable.", printer::Unplug, "does not answer"},
+    {"The cable goes back in, and so does a new cartridge.",
+     [] {
+         Report(Condition::Ready);
+         printer::PlugIn();
+     },
+     "ready"},
+};
+
+void Say(const std::string& line)
+{
+    std::puts(line.c_str());
+    std::fflush(stdout);
+}
+
+// The sample host, with its input and output in our hands.
+class Host
+{
+public:
+    explicit Host(const standin::DriverPackage& driver)
+    {
+        UniqueHandle hostInput;
+        UniqueHandle hostOutput;
+        if (!CreatePipe(hostInput.Put(), m_input.Put(), nullptr, 0) ||
+            !CreatePipe(m_output.Put(), hostOutput.Put(), nullptr, 0))
+            throw std::runtime_error("no pipe to the host");
+        for (const HANDLE end : {hostInput.Get(), hostOutput.Get()})
+            SetHandleInformation(end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+
+        const kelv::CString program = kelv::JoinPath(standin::BinFolder(), L"kelv_host.exe");
+        std::wstring line = L"kelv_host \"" + driver.printerName + L"\" \"" + driver.modelId + L"\"";
+        STARTUPINFOW startup{.cb = sizeof(startup),
+                             .dwFlags = STARTF_USESTDHANDLES,
+                             .hStdInput = hostInput.Get(),
+                             .hStdOutput = hostOutput.Get(),
+                             .hStdError = hostOutput.Get()};
+        PROCESS_INFORMATION started{};
+        if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup,
+                            &started))
+            throw std::runtime_error("the host does not start");
+        m_process.Reset(started.hProcess);
+        const UniqueHandle thread(started.hThread);
+    }
+
+    std::string NextLine() const
+    {
+        std::string line;
+        for (char next = NextCharacter(); next != '\n'; next = NextCharacter()) {
+            if (next != '\r')
+                line += next;
+        }
+        return line;
+    }
+
+    // The end of its input is as good as Enter.
+    void Stop()
+    {
+        m_input.Reset();
+        DWORD exitCode = EXIT_FAILURE;
+        WaitForSingleObject(m_process.Get(), kPatienceMs);
+        if (!GetExitCodeProcess(m_process.Get(), &exitCode) || exitCode != EXIT_SUCCESS)
+            throw std::runtime_error("the host did not end cleanly");
+    }
+
+private:
+    char NextCharacter() const
+    {
+        constexpr DWORD kPauseMs = 20;
+        const ULONGLONG deadline = GetTickCount64() + kPatienceMs;
+        DWORD count = 0;
+        while (PeekNamedPipe(m_output.Get(), nullptr, 0, nullptr, &count, nullptr) && count == 0 &&
+               GetTickCount64() < deadline)
+            Sleep(kPauseMs);
+        char next = 0;
+        if (count == 0 || !ReadFile(m_output.Get(), &next, 1, &count, nullptr))
+            throw std::runtime_error("the host says nothing more");
+        return next;
+    }
+
+    UniqueHandle m_input;
+    UniqueHandle m_output;
+    UniqueHandle m_process;
+};
+
+void Play()
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetDriverSetting(L"LocalMonitoringTimer", kPollingSeconds);
+    Host host(driver);
+    for (const Scene& scene : kStory) {
+        Say(scene.event);
+        scene.happen();
+        const std::string answer = host.NextLine();
+        Say("    host: " + answer);
+        if (answer.find(scene.expected) == std::string::npos)
+            throw std::runtime_error(std::string("the host should have said \"") + scene.expected + "\"");
+    }
+    host.Stop();
+    Say("The host has ended its run.");
+}
+
+} // namespace
+
+int main()
+{
+    try {
+        Play();
+        return EXIT_SUCCESS;
+    } catch (const std::exception& failure) {
+        Say(std::string("error: ") + failure.what());
+        return EXIT_FAILURE;
+    }
+}
