@@ -112,7 +112,12 @@ void CDetail::DisableJobButtons()
 
 void CDetail::DeleteOwnSpoolJob()
 {
-    DeleteSpoolJobsOf(m_ProgressIFTask, m_printer.name);
+    DeleteSpoolJobs(SpoolJobs::Own, m_printer.name, m_ProgressIFTask);
+}
+
+void CDetail::DeleteAllSpoolJob()
+{
+    DeleteSpoolJobs(SpoolJobs::All, m_printer.name, m_ProgressIFTask);
 }
 
 void CDetail::DeleteCurrentSpoolJob()

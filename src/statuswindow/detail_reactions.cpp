@@ -159,8 +159,8 @@ void CDetail::OnLButtonDown(POINT point)
         PostCommand(IDC_INKTANKVIEW_CTRL_BTN, INKTANK_TOGGLE);
 
     const DialogType type = m_DialogView.GetCurrentDialogType();
-    const bool offersHelp = type != KELV_DLGTYPE_NONE && type != KELV_DLGTYPE_ZMODE && !IsSimpleType(type) &&
-                            (support.supportAvailable || support.LinkKind() != TroubleDialogKind::None);
+    const bool offersHelp =
+        type != KELV_DLGTYPE_NONE && type != KELV_DLGTYPE_ZMODE && !IsSimpleType(type) && support.HasHelp();
     const auto icon = ControlBounds(m_hWnd, IDC_TROUBLE_ICON);
     if (offersHelp && icon && isAtHeightOf(*icon) && point.x >= icon->left && point.x <= icon->right)
         PostCommand(IDC_TROUBLE_BTN);

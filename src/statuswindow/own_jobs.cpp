@@ -87,8 +87,7 @@ bool IsPrintingOwnJob(const CPrinterStatus& status, const ProgressJobInfo& job, 
     return nameFits && idFits;
 }
 
-void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)>& isWanted,
-                     const std::function<void(DWORD)>& onDeleted)
+void DeleteSpoolJobs(SpoolJobs which, const CString& printerName, CProgressMeter& meter)
 {
     const CNestLog log(L"DeleteSpoolJobs");
     const OpenedPrinter printer(printerName, kJobAccess);
@@ -103,12 +102,19 @@ void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)
             log.Write(L"remove job finish\n");
             return;
         }
+        const DWORD id = job->JobId;
         const bool isGoing = (job->Status & (JOB_STATUS_DELETED | JOB_STATUS_DELETING)) != 0;
-        if (isGoing || !isWanted(job->JobId) || !tried.insert(job->JobId).second) {
+        if (isGoing)
+            log.Write(L"Job %d is JOB_STATUS_DELETED or JOB_STATUS_DELETING\n", id);
+        const bool isWanted = which == SpoolJobs::All || meter.FindJobByGenuineJobId(id) >= 0;
+        if (isGoing || !isWanted || !tried.insert(id).second) {
             ++position;
-        } else if (DeleteJob(printer.Get(), job->JobId)) {
-            if (onDeleted)
-                onDeleted(job->JobId);
+            continue;
+        }
+
+        log.Write(L"Del Spooler Job\n");
+        if (DeleteJob(printer.Get(), id)) {
+            meter.DeleteJobArray(meter.GetIdentificationID(id));
             position = 0;
         } else {
             DetailCounters().Increment(DetailCounter::DeleteJobs);
@@ -116,13 +122,6 @@ void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)
         }
     }
     log.Write(L"Spool jobs finish\n");
-}
-
-void DeleteSpoolJobsOf(CProgressMeter& meter, const CString& printerName)
-{
-    DeleteSpoolJobs(
-        printerName, [&](DWORD id) { return meter.FindJobByGenuineJobId(id) >= 0; },
-        [&](DWORD id) { meter.DeleteJobArray(meter.GetIdentificationID(id)); });
 }
 
 void DeleteSpoolJob(const CString& printerName, DWORD spoolerId)

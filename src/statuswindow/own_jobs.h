@@ -29,12 +29,11 @@ ByteSpan JobNameFor(const JobHostInfo& host, const CPrinterStatus& status);
 bool IsPrintingOwnJob(const CPrinterStatus& status, const ProgressJobInfo& job, PrinterConnection connection,
                       const std::function<bool()>& isEmfJob);
 
-// Deletes the queue's jobs for whose spooler ID `isWanted` holds. One that the spooler refuses to delete is passed
-// over.
-void DeleteSpoolJobs(const CString& printerName, const std::function<bool(DWORD)>& isWanted,
-                     const std::function<void(DWORD)>& onDeleted = {});
-// Those that the meter knows, which then forgets them.
-void DeleteSpoolJobsOf(CProgressMeter& meter, const CString& printerName);
+enum class SpoolJobs { Own, All };
+
+// Deletes jobs from the printer's queue and from the meter; own jobs are those that the meter knows. One that the
+// spooler refuses to delete is passed over.
+void DeleteSpoolJobs(SpoolJobs which, const CString& printerName, CProgressMeter& meter);
 void DeleteSpoolJob(const CString& printerName, DWORD spoolerId);
 
 } // namespace kelv

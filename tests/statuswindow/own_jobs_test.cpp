@@ -1,0 +1,103 @@
+#include "app/installed_printer.h"
+#include "comm/qb_stat_channel.h"
+#include "progress/progress_meter.h"
+#include "standins/spooler/spooler.h"
+#include "status/status_info.h"
+#include "statuswindow/fresh_status.h"
+#include "statuswindow/own_jobs.h"
+#include "support/rig.h"
+
+using namespace kelv;
+using namespace testing;
+namespace spooler = standin::spooler;
+
+namespace {
+
+CPrinterStatus Printing(std::uint32_t jobId, std::string_view sender)
+{
+    QO_PRINTER_STATUS record;
+    record.jobId = jobId;
+    record.jobData = ToBytes(sender);
+    StatusClassInfo info;
+    info.record = &record;
+    return CPrinterStatus(info);
+}
+
+std::vector<DWORD> QueuedIds(const std::wstring& printer)
+{
+    std::vector<DWORD> ids;
+    for (const spooler::Job& job : spooler::Jobs(printer))
+        ids.push_back(job.id);
+    return ids;
+}
+
+TEST(OwnJobs, AreKnownByTheirIdAndOverTheNetworkByTheirSender)
+{
+    using enum PrinterConnection;
+    const std::string name(32, 'a');
+    ProgressJobInfo job{.dwJobId = 7, .hostInfo = JobHostInfo{}};
+    job.hostInfo->data.fill('a');
+
+    const struct
+    {
+        std::uint32_t id;
+        std::string sender;
+        PrinterConnection connection;
+        bool isEmf;
+        bool isOwn;
+    } cases[] = {
+        {7, "other", Local, false, true},
+        {8, name, Local, false, false},
+        {7, "aab", Network, true, false},
+        {7, "aaa", Network, false, true},
+        {7, "other", Share, true, true},
+        {7, "other", Share, false, false},
+        {7, name + "overlong", Network, false, true},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(IsPrintingOwnJob(Printing(row.id, row.sender), job, row.connection, [&] { return row.isEmf; }),
+                  row.isOwn)
+            << "case " << &row - cases;
+    }
+    EXPECT_EQ(JobNameFor(*job.hostInfo, Printing(7, name + "overlong")).size(), 32u);
+}
+
+TEST(OwnJobs, AreDeletedFromAmongOthersAndARefusalIsPassedOver)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    for (int count = 0; count < 5; ++count)
+        spooler::QueueJob(driver.printerName);
+    CProgressMeter meter;
+    meter.Initialize(driver.printerName, driver.portName);
+    for (const std::uint32_t id : {2, 3, 4})
+        meter.AddPMJob(100 + id, 1, id);
+    meter.Destroy();
+
+    spooler::Fail(spooler::Call::ControlJob, {.times = 1});
+    DeleteSpoolJobs(SpoolJobs::Own, driver.printerName, meter);
+    EXPECT_THAT(QueuedIds(driver.printerName), ElementsAre(1, 2, 5));
+    EXPECT_EQ(meter.GetJobCount(), 1);
+    EXPECT_EQ(meter.GetGenuineJobID(102), 2u);
+
+    spooler::SetDeletedJobsLinger(true);
+    DeleteSpoolJobs(SpoolJobs::All, driver.printerName, meter);
+    EXPECT_EQ(meter.GetJobCount(), 0);
+    EXPECT_THAT(spooler::Jobs(driver.printerName), Each(Field(&spooler::Job::status, JOB_STATUS_DELETING)));
+    EXPECT_EQ(spooler::OpenHandleCount(), 0u);
+}
+
+TEST(FreshStatus, HasThePrintersReplyAndTheGivenNumber)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    CQbStatChannel reader(NameMode::Printer, driver.printerName);
+    const auto status = ReadStatusAs(StatusNumber::PrinterOffline, reader, CStatusInfo());
+    reader.CloseChannel();
+
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->StatusNo(), StatusNumber::PrinterOffline);
+    EXPECT_EQ(status->GetStatusRecord().inkLevelCount, 4);
+}
+
+} // namespace
