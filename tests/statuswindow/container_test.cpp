@@ -77,7 +77,8 @@ TEST(JobOwner, FollowsTheIdAndAtMost32BytesOfTheHost)
     EXPECT_EQ(CDialogView::CompareJobID(StatusOfJob(7, "px"), progress), JobOwner::Other);
     EXPECT_EQ(CDialogView::CompareJobID(StatusOfJob(8, "unknown"), progress), JobOwner::UnknownHost);
     EXPECT_EQ(CDialogView::CompareJobID(CPrinterStatus(StatusClassInfo{}), progress), JobOwner::Other);
-    EXPECT_EQ(CDialogView::CompareJobID(StatusOfJob(7, "pc" + std::string(30, '\0') + "x"), progress), JobOwner::ThisComputer);
+    EXPECT_EQ(CDialogView::CompareJobID(StatusOfJob(7, "pc" + std::string(30, '\0') + "x"), progress),
+              JobOwner::ThisComputer);
 }
 
 TEST(PaneLayout, SuppliesFollowTheSwitchAndTheProfile)
@@ -86,7 +87,8 @@ TEST(PaneLayout, SuppliesFollowTheSwitchAndTheProfile)
     EXPECT_FALSE(LayoutFor(KELV_DLGTYPE_DETAIL, false, {.ConsumablesViewCtrl = 1}).inkTank.shown);
     EXPECT_FALSE(LayoutFor(KELV_DLGTYPE_PROGRESS, false, {}).inkTank.shown);
     EXPECT_FALSE(LayoutFor(KELV_DLGTYPE_PROGRESS, true, {.MaintenanceTankNum = 1}).maintenanceBox.shown);
-    EXPECT_TRUE(LayoutFor(KELV_DLGTYPE_PROGRESS, true, {.MaintenanceTankNum = 1, .ProgressShowMBStatus = 1}).maintenanceBox.shown);
+    EXPECT_TRUE(LayoutFor(KELV_DLGTYPE_PROGRESS, true, {.MaintenanceTankNum = 1, .ProgressShowMBStatus = 1})
+                    .maintenanceBox.shown);
     EXPECT_FALSE(LayoutFor(KELV_DLGTYPE_ZMODE, true, {}).maintenanceBox.shown);
     EXPECT_TRUE(LayoutFor(KELV_DLGTYPE_ZMODE, true, {.KELV_MODE = 2}).maintenanceBox.shown);
     EXPECT_EQ(LayoutFor(DialogType{5}, true, {}).buttons.viewType, KELV_VIEWTYPE_DETAIL);
@@ -105,7 +107,8 @@ TEST(Container, ComesBackToTheSameLayoutAndStaysOnTheScreen)
     };
     host.ChangeType(KELV_DLGTYPE_PROGRESS);
     const auto first = places();
-    for (const DialogType type : {KELV_DLGTYPE_SIMPLE, KELV_DLGTYPE_ZMODE, KELV_DLGTYPE_POPUP, KELV_DLGTYPE_HIDEPROGRESS})
+    for (const DialogType type :
+         {KELV_DLGTYPE_SIMPLE, KELV_DLGTYPE_ZMODE, KELV_DLGTYPE_POPUP, KELV_DLGTYPE_HIDEPROGRESS})
         host.ChangeType(type);
     EXPECT_FALSE(IsWindowVisible(host.Window()));
     EXPECT_EQ(host.View().ChangeDialogType(KELV_DLGTYPE_PROGRESS), KELV_DLGTYPE_HIDEPROGRESS);

@@ -97,7 +97,7 @@ void CCtrlBtnView::SetMainButton(ButtonId button)
 void CCtrlBtnView::SetSubButton(ButtonId button)
 {
     SetButton(m_sub, button);
-    // From the main button, the previous tab stop is this one. Cancelling a job is never made the default.
+    // From the main button, the previous tab stop is this one.
     if (m_sub.enabled && IsVisible() && button != ButtonId::CancelOffline)
         SendMessageW(m_dialog, WM_NEXTDLGCTL, 1, FALSE);
 }
