@@ -2,6 +2,8 @@
 #include "app/application.h"
 #include "common/open_printer.h"
 #include "common/trace_log.h"
+#include "links/order_switches.h"
+#include "links/subscription.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/dialog_condition.h"
 #include "statuswindow/popup_choice.h"
@@ -64,6 +66,9 @@ DialogType CDetail::CheckDialogCondition()
     g_nLastCondStatusNo = status->StatusNo();
 
     if (type == KELV_DLGTYPE_NONE) {
+        log.Write(L"InkMonitor Disable Clear 3\n");
+        if (GetSubscContractState() == 0)
+            WriteInkOrderDisable(m_printer.key, 0);
         log.Write(L"CDetail::CheckDialogCondition : exit : dialog end (return 0)\n");
         return type;
     }
