@@ -31,6 +31,12 @@ KELV_API int PrGetGoNorvoUrl2(const wchar_t* printerName, const wchar_t* driverN
                               wchar_t** url);
 KELV_API void PrGoNorvoUrlFree(wchar_t* url);
 
+/* The same for a caller that knows only the printer's name; -1 when it has no driver or model. `click` goes into the
+ * link of category 2 as "CLK=". Release the link with PrGoNorvoUrlFreeForDriver, which allows null. */
+KELV_API int PrGetGoNorvoUrlForDriver(const wchar_t* printerName, BYTE category, DWORD click, DWORD* size,
+                                      wchar_t** url);
+KELV_API void PrGoNorvoUrlFreeForDriver(wchar_t* url);
+
 /* Keeps a serial text for the life of the process, in place of the last. FALSE when it is null or empty. */
 KELV_API BOOL PrSetSerialData(const wchar_t* serialData);
 

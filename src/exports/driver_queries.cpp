@@ -4,7 +4,10 @@
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "driverinfo/printer_identity.h"
+#include "exports/host_memory.h"
+#include "kelv/links.h"
 #include "kelv/queries.h"
+#include "links/web_link.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/guard.h"
 #include "printer/printer_data.h"
@@ -31,6 +34,22 @@ std::optional<CString> FindCartridgeCode(const CString& driverName, const wchar_
     if (CLoadDependXml* const xml = GetApp().EnsureXmlData(driverName))
         xml->Initialize(READ_XML_INK_INFO);
     return CPrnInkInfo::GetXmlInkInfoVertical(kColourByName, rid ? std::optional<CString>(rid) : std::nullopt, colour);
+}
+
+// Nothing for a printer without a driver or a model.
+std::optional<PrinterNames> IdentifyPrinter(const CNestLog& log, const CString& printerName)
+{
+    const CString driverName = printerName.IsEmpty() ? CString() : GetPrinterDriverName(printerName);
+    if (driverName.IsEmpty()) {
+        log.Write(L"GetDriverPortName Err\r\n");
+        return std::nullopt;
+    }
+    const CString modelId = GetModelID(printerName, driverName);
+    if (modelId.IsEmpty()) {
+        log.Write(L"GetModelID Err\r\n");
+        return std::nullopt;
+    }
+    return PrinterNames{driverName, modelId, printerName};
 }
 
 } // namespace
@@ -91,17 +110,35 @@ int PrGetREGION(const wchar_t* printerName, wchar_t* buffer, DWORD* size)
 {
     return GuardExport(KELV_E_FAILED, [&] {
         const CNestLog log(L"PrGetREGION");
-        const CString driverName = printerName ? GetPrinterDriverName(printerName) : CString();
-        const CString modelId = driverName.IsEmpty() ? CString() : GetModelID(printerName, driverName);
-        if (modelId.IsEmpty()) {
-            log.Write(driverName.IsEmpty() ? L"GetDriverPortName Err\r\n" : L"GetModelID Err\r\n");
+        const auto names = IdentifyPrinter(log, printerName);
+        if (!names)
             return KELV_E_FAILED;
-        }
         if (!size)
             return 0;
         unsigned moduleSize = *size;
-        const int result = CMultiLangCtrl({driverName, modelId, printerName}).GetREGION(buffer, moduleSize);
+        const int result = CMultiLangCtrl(*names).GetREGION(buffer, moduleSize);
         *size = moduleSize;
         return result;
     });
+}
+
+int PrGetGoNorvoUrlForDriver(const wchar_t* printerName, BYTE category, DWORD click, DWORD* size, wchar_t** url)
+{
+    SetOut(size, 0);
+    SetOut(url, nullptr);
+    return GuardExport(KELV_E_FAILED, [&] {
+        const CNestLog log(L"PrGetGoNorvoUrlForDriver");
+        const auto names = IdentifyPrinter(log, printerName);
+        if (!names)
+            return KELV_E_FAILED;
+        const CString clickQuery = FormatText(L"CLK=%d", click);
+        return PrGetGoNorvoUrl2(printerName, names->driverName, GetPrinterDriverAndPort(printerName).port,
+                                names->modelId, category, category == GN_CT_BUYINK ? clickQuery.GetString() : nullptr,
+                                size, url);
+    });
+}
+
+void PrGoNorvoUrlFreeForDriver(wchar_t* url)
+{
+    PrGoNorvoUrlFree(url);
 }

@@ -349,6 +349,25 @@ TEST(DriverQueries, GiveTheCondition)
     EXPECT_THAT(condition, testing::FieldsAre(-2, 1, 0));
 }
 
+TEST(DriverQueries, PutTheClickIntoTheInkOrderingLinkOnly)
+{
+    const ReachablePrinter jet;
+    jet.UnpackXml();
+    jet.SetProfileKey(L"ShowBuyInkInNonGenuineDlg", 1); // The sample has no ordering link otherwise.
+    DWORD size = 0;
+    wchar_t* url = nullptr;
+    EXPECT_EQ(KELV(PrGetGoNorvoUrlForDriver)(kUnknown, 2, 5, &size, &url), KELV_E_FAILED);
+    for (const BYTE category : {2, 1}) {
+        ASSERT_EQ(KELV(PrGetGoNorvoUrlForDriver)(jet.Name(), category, 5, &size, &url), KELV_LINK_OK);
+        CString link = url;
+        link.Replace(L"%3D", L"=");
+        EXPECT_EQ(link.Contains(L"CLK=5"), category == 2) << link;
+        EXPECT_EQ(size, (wcslen(url) + 1) * sizeof(wchar_t));
+        KELV(PrGoNorvoUrlFreeForDriver)(url);
+    }
+    EXPECT_EQ(KELV(GetCountryID)(), KELV_COUNTRY_A_OR_W) << "building a link reads the region";
+}
+
 TEST(DriverQueries, GiveACartridgesCodeAndTheRegion)
 {
     const ReachablePrinter jet;
