@@ -1,0 +1,166 @@
+#include "statuswindow/panes/media_info_view2.h"
+
+#include "app/application.h"
+#include "app/texts.h"
+#include "common/trace_log.h"
+#include "modeldata/load_depend_xml.h"
+#include "platform/encoding.h"
+#include "status/printer_status.h"
+#include "statuswindow/panes/media_info_view.h"
+#include "statuswindow/panes/supply_controls.h"
+#include "statuswindow/panes/supply_ids.h"
+
+namespace kelv {
+namespace {
+
+constexpr std::uint8_t kFirstMediaInfoVersion = 2;
+constexpr std::uint8_t kLastMediaInfoVersion = 4;
+constexpr std::uint8_t kRollSourceClass = 3;
+constexpr std::size_t kUserMediaNameOffset = 16;
+
+struct ItemGroup
+{
+    int picture;
+    int source;
+    int media;
+    int sizeLabel;
+    int size;
+    int remainLabel;
+    int remain;
+};
+
+constexpr ItemGroup kGroups[kMaxPaperSources] = {
+    {IDC_SOURCE1_PICTURE, IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA, IDC_SOURCE1_SIZE_LABEL, IDC_SOURCE1_SIZE,
+     IDC_SOURCE1_REMAIN_LABEL, IDC_SOURCE1_REMAIN},
+    {IDC_SOURCE2_PICTURE, IDC_SOURCE2_NAME, IDC_SOURCE2_MEDIA, IDC_SOURCE2_SIZE_LABEL, IDC_SOURCE2_SIZE,
+     IDC_SOURCE2_REMAIN_LABEL, IDC_SOURCE2_REMAIN},
+    {IDC_SOURCE3_PICTURE, IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA, IDC_SOURCE3_SIZE_LABEL, IDC_SOURCE3_SIZE,
+     IDC_SOURCE3_REMAIN_LABEL, IDC_SOURCE3_REMAIN},
+};
+
+} // namespace
+
+bool CMediaInfoView2::Initialize(HWND dialog, HINSTANCE resources)
+{
+    const CNestLog log(L"CMediaInfoView2::Initialize()");
+    if (PaperDisplayVersion() < kFirstDisplayVersion) {
+        log.Write(L"The pane is disabled\n");
+        return true;
+    }
+    CViewBase::Initialize(dialog, resources);
+
+    const CLoadDependXml& xml = *GetApp().XmlData();
+    SetDlgItemLocalizedText(dialog, xml.GetPSGrpBoxTitleKey(), IDC_SOURCES_TITLE);
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
+        BindMediaPicture(m_pictures[index], Item(kGroups[index].picture));
+        SetDlgItemLocalizedText(dialog, xml.GetPSSizeTextKey(), kGroups[index].sizeLabel);
+        SetDlgItemLocalizedText(dialog, xml.GetPSRemainTextKey(), kGroups[index].remainLabel);
+    }
+    MeasureBand(IDC_INKTANK_END, IDC_BOX_END);
+    ShowItems({IDC_BOX_END}, false);
+    return true;
+}
+
+void CMediaInfoView2::EnableItemGroup(std::size_t index, bool enable) const
+{
+    const ItemGroup& ids = kGroups[index];
+    EnableItems({ids.picture, ids.source, ids.media, ids.sizeLabel, ids.size, ids.remainLabel, ids.remain}, enable);
+}
+
+// Shows no more of a group than its source has.
+void CMediaInfoView2::ShowItemGroup(std::size_t index, bool show) const
+{
+    const ItemGroup& ids = kGroups[index];
+    show = show && index < m_groupCount;
+    ShowItems({ids.picture}, show && m_MediaInfoShow);
+    ShowItems({ids.source, ids.media, ids.sizeLabel, ids.size}, show);
+    ShowItems({ids.remainLabel, ids.remain}, show && m_hasRoll[index]);
+}
+
+bool CMediaInfoView2::EnableWindow(bool enable)
+{
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
+        EnableItemGroup(index, enable && m_MediaInfoShow);
+        if (!m_MediaInfoShow)
+            m_pictures[index].SetBitmap(0);
+    }
+    return CViewBase::EnableWindow(enable);
+}
+
+bool CMediaInfoView2::ShowWindow(bool show)
+{
+    ShowItems({IDC_SOURCES_TITLE}, show);
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index)
+        ShowItemGroup(index, show);
+    return CViewBase::ShowWindow(show);
+}
+
+void CMediaInfoView2::SetViewPos(int x, int y)
+{
+    const POINT by = MoveOrigin(x, y);
+    MoveItems({IDC_SOURCES_TITLE}, by);
+    for (const ItemGroup& ids : kGroups)
+        MoveItems({ids.picture, ids.source, ids.media, ids.sizeLabel, ids.size, ids.remainLabel, ids.remain}, by);
+}
+
+void CMediaInfoView2::SetViewStatus(const CPrinterStatus& status, const CProgressInfo&)
+{
+    if (!IsVisible() || !m_dialog)
+        return;
+    const MediaInfoV2& media = status.GetStatusRecord().mediaInfo;
+    m_MediaInfoShow =
+        status.HasStatus() && media.version >= kFirstMediaInfoVersion && media.version <= kLastMediaInfoVersion;
+    if (!m_MediaInfoShow)
+        return ResetItemGroups();
+
+    EnableItems({IDC_SOURCES_TITLE}, true);
+    if (media.sourceCount == 0 || media.sourceCount > kMaxPaperSources)
+        return;
+    m_groupCount = media.sourceCount;
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
+        if (index < m_groupCount)
+            SetItemGroupViewOfStatus(index, status);
+        ShowItemGroup(index, true);
+    }
+}
+
+void CMediaInfoView2::SetItemGroupViewOfStatus(std::size_t index, const CPrinterStatus& status)
+{
+    const ItemGroup& ids = kGroups[index];
+    const int source = static_cast<int>(index);
+    EnableItemGroup(index, true);
+    m_pictures[index].SetBitmap(static_cast<UINT>(status.GetPaperImageID(source)));
+    UpdateText(Item(ids.source), status.GetPaperSourceName(source));
+    UpdateText(Item(ids.media), status.GetUserMediaNumber(source) != 0 ? status.GetUserMediaNameNumberForV2(source)
+                                                                       : status.GetMediaNameForV2(source));
+    UpdateText(Item(ids.sizeLabel), status.GetPaperSizeText(source));
+    UpdateText(Item(ids.size), status.GetPaperWidthText(source));
+
+    m_hasRoll[index] = status.GetMediaEntryByte0(source) == kRollSourceClass;
+    if (m_hasRoll[index])
+        UpdateText(Item(ids.remain), status.GetPaperRemainText(source, status.GetMediaEntryKind(source)));
+}
+
+// Leaves the labels of the first group, disabled.
+void CMediaInfoView2::ResetItemGroups()
+{
+    m_groupCount = 1;
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
+        const ItemGroup& ids = kGroups[index];
+        for (const int text : {ids.source, ids.media, ids.size, ids.remain})
+            UpdateText(Item(text), {});
+        EnableItemGroup(index, false);
+        ShowItemGroup(index, true);
+    }
+}
+
+void CMediaInfoView2::SetUserMediaName(int index, ByteSpan reply) const
+{
+    ByteReader reader(reply);
+    if (index < 0 || index >= std::ssize(kGroups) || !reader.Skip(kUserMediaNameOffset))
+        return;
+    if (const auto name = reader.LengthPrefixed())
+        UpdateText(Item(kGroups[index].media), ToWide(AsText(*name), CP_THREAD_ACP));
+}
+
+} // namespace kelv

@@ -1,0 +1,100 @@
+// Identifiers of the status window's ink, maintenance-box, battery and paper panes. Also read by the resource compiler.
+#pragma once
+
+#include "statuswindow/resource_ids.h"
+
+// Markers; see statuswindow/resource_ids.h.
+#define IDC_INKTANK_ZMODE_TOP 35706
+#define IDC_INKTANK_DETAIL_END 30603
+#define IDC_BOX_TOP 35710
+#define IDC_BOX_END 450
+#define IDC_BATTERY_END 35739
+
+// The ink pane. The first four are those of slot 0, and the other slots follow.
+#define IDC_INK_METER 18060
+#define IDC_INK_NAME 2700
+#define IDC_INK_CARTRIDGE 359
+#define IDC_INK_HIGHLIGHT 35800
+#define IDC_INK_TITLE 311
+#define IDC_INK_DETAIL_TITLE 30602
+#define IDC_INK_SECOND_TITLE 35707
+#define IDC_INK_CODES_LABEL 35720
+#define IDC_INK_NOTE 30677
+#define IDC_INK_NON_GENUINE_NOTE 30679
+#define IDC_INK_METERS_OFF 35715
+#define IDC_CSICINFO_BTN 30600
+#define IDC_CSIC_TEXT 30601
+#define IDS_CSIC_REMAIN 30699
+
+// The maintenance boxes, from left to right.
+#define IDC_BOX_GROUP 451
+#define IDC_BOX1_PICTURE 452
+#define IDC_BOX1_LABEL 453
+#define IDC_BOX1_PERCENT 454
+#define IDC_BOX1_METER 466
+#define IDC_BOX2_PICTURE 455
+#define IDC_BOX2_LABEL 456
+#define IDC_BOX2_PERCENT 457
+#define IDC_BOX2_METER 467
+#define IDC_BOX3_PICTURE 461
+#define IDC_BOX3_LABEL 462
+#define IDC_BOX3_METER 596
+#define IDC_BOX_TITLE 35708
+#define IDC_BOX_OTHER_TITLE 35722
+#define IDC_BOX_LINE 35709
+#define IDC_BOX_DECORATION 35721
+#define IDC_BOX_NON_GENUINE 36016
+#define IDC_BOX_NAME 36017
+#define IDC_BOX_GUIDE_PICTURE 36041
+#define IDC_BOX_GUIDE_TEXT1 36042
+#define IDC_BOX_GUIDE_TEXT2 36043
+#define IDB_MAINTENANCE_BOX 460
+
+// The batteries. The titles and decorations are the ink pane's, which shows a single battery.
+#define IDC_BATTERY_TITLE 470
+#define IDC_BATTERY_DETAIL_TITLE 471
+#define IDC_BATTERY_DECORATION 35719
+#define IDC_BATTERY_DETAIL_DECORATION 35717
+#define IDC_BATTERY1_LABEL 35718
+#define IDC_BATTERY1_PICTURE 472
+#define IDC_BATTERY1_STATE 473
+#define IDC_BATTERY1_PERCENT 489
+#define IDC_BATTERY2_LABEL 35738
+#define IDC_BATTERY2_PICTURE 35732
+#define IDC_BATTERY2_STATE 35733
+#define IDC_BATTERY2_PERCENT 35734
+#define IDC_BATTERY2_MISSING 35736
+
+// The paper of a printer with one source. Its picture and media name are those of the first of several sources.
+#define IDC_PAPER_TITLE 1900
+#define IDC_PAPER_WIDTH_LABEL 1902
+#define IDC_PAPER_WIDTH 1903
+#define IDC_PAPER_REMAIN_LABEL 1905
+#define IDC_PAPER_REMAIN 1906
+
+// The paper of up to three sources.
+#define IDC_SOURCES_TITLE 1973
+#define IDC_SOURCE1_PICTURE 1908
+#define IDC_SOURCE1_NAME 1912
+#define IDC_SOURCE1_MEDIA 1901
+#define IDC_SOURCE1_SIZE_LABEL 1915
+#define IDC_SOURCE1_SIZE 1919
+#define IDC_SOURCE1_REMAIN_LABEL 1921
+#define IDC_SOURCE1_REMAIN 1922
+#define IDC_SOURCE2_PICTURE 1923
+#define IDC_SOURCE2_NAME 1913
+#define IDC_SOURCE2_MEDIA 1914
+#define IDC_SOURCE2_SIZE_LABEL 1916
+#define IDC_SOURCE2_SIZE 1920
+#define IDC_SOURCE2_REMAIN_LABEL 1924
+#define IDC_SOURCE2_REMAIN 1925
+#define IDC_SOURCE3_PICTURE 36002
+#define IDC_SOURCE3_NAME 36000
+#define IDC_SOURCE3_MEDIA 36001
+#define IDC_SOURCE3_SIZE_LABEL 36003
+#define IDC_SOURCE3_SIZE 36004
+#define IDC_SOURCE3_REMAIN_LABEL 36005
+#define IDC_SOURCE3_REMAIN 36006
+#define IDB_MEDIA_UNKNOWN 1909
+#define IDB_MEDIA_ROLL 1910
+#define IDB_MEDIA_SHEET 1911
