@@ -1,8 +1,7 @@
-#include "app/application.h"
 #include "app/model_manager.h"
-#include "modeldata/load_depend_xml.h"
 #include "statuswindow/detail.h"
-#include "statuswindow/resource_ids.h"
+#include "statuswindow/panes/battery_ctrl.h"
+#include "statuswindow/panes/supply_ids.h"
 
 #include <algorithm>
 
@@ -26,23 +25,20 @@ constexpr IdRange kWhiteControls[] = {
     IDC_CONSUMABLES_UPPER_LINE, IDC_CONSUMABLES_LOWER_LINE, IDC_SUBSCRIPTION_LOGO,
     IDC_TIP_TEXT, IDC_TIP_ICON, IDC_SIMPLE_MESSAGE, IDC_SIMPLE_ICON,
     // The frames, labels and pictures of the ink, maintenance-box, battery and paper panes.
-    311, {359, 370}, 450, 451, 453, 456, 462, {470, 472}, 489, {1900, 1903}, 1905, 1906, 1908, {1912, 1916},
-    {1919, 1925}, 1973, {2700, 2711}, 30602, 30677, 30679, 35708, 35715, 35720, 35732, 35734, 35736, 35738, 35739,
-    {35800, 35803}, {36000, 36006}, 36017, 36042, 36043,
+    IDC_INK_TITLE, IDC_INK_DETAIL_TITLE, IDC_INK_NOTE, IDC_INK_NON_GENUINE_NOTE, IDC_INK_METERS_OFF, IDC_INK_CODES_LABEL,
+    {IDC_INK_NAME, IDC_INK_NAME + 11}, {IDC_INK_CARTRIDGE, IDC_INK_CARTRIDGE + 11},
+    {IDC_INK_HIGHLIGHT, IDC_INK_HIGHLIGHT + 3},
+    IDC_BOX_END, IDC_BOX_GROUP, IDC_BOX_TITLE, IDC_BOX_NAME, IDC_BOX1_LABEL, IDC_BOX2_LABEL, IDC_BOX3_LABEL,
+    IDC_BOX_GUIDE_TEXT1, IDC_BOX_GUIDE_TEXT2,
+    IDC_BATTERY_END, IDC_BATTERY_TITLE, IDC_BATTERY_DETAIL_TITLE, IDC_BATTERY1_PICTURE, IDC_BATTERY1_PERCENT,
+    IDC_BATTERY2_PICTURE, IDC_BATTERY2_PERCENT, IDC_BATTERY2_MISSING, IDC_BATTERY2_LABEL,
+    {IDC_PAPER_TITLE, IDC_PAPER_WIDTH}, IDC_PAPER_REMAIN_LABEL, IDC_PAPER_REMAIN, IDC_SOURCES_TITLE, IDC_SOURCE1_PICTURE,
+    {IDC_SOURCE1_NAME, IDC_SOURCE2_SIZE_LABEL}, {IDC_SOURCE1_SIZE, IDC_SOURCE2_REMAIN},
+    {IDC_SOURCE3_NAME, IDC_SOURCE3_REMAIN},
 };
 // clang-format on
 
-constexpr int kInkWarning = 30601;
-constexpr int kInkPaneBattery = 473;
-constexpr int kInkPaneTexts[] = {35707, 35718, 35722};
-constexpr int kBatteryText = 35733;
-constexpr int kMaintenanceBoxWarning = 36016;
-
-bool HasBatteryPane()
-{
-    const CLoadDependXml* const xml = GetApp().XmlData();
-    return xml && xml->GetBatteryNum() == 2;
-}
+constexpr int kInkPaneTexts[] = {IDC_INK_SECOND_TITLE, IDC_BATTERY1_LABEL, IDC_BOX_OTHER_TITLE};
 
 } // namespace
 
@@ -66,16 +62,20 @@ HBRUSH CDetail::OnCtlColor(UINT message, HDC dc, HWND control)
         return m_linkBrush.Get();
     case IDC_CONSUMABLES_LABEL:
         return m_DialogView.SupportCtlColor(dc, control);
-    case kInkWarning:
+    case IDC_CSIC_TEXT:
         return coloursWarnings ? m_DialogView.InkTankCtlColor(dc, control) : white;
-    case kMaintenanceBoxWarning:
+    case IDC_BOX_NON_GENUINE:
         return coloursWarnings ? m_DialogView.MaintenanceTankCtlColor(dc, control) : white;
-    case kInkPaneBattery:
+    case IDC_BATTERY1_STATE:
         if (!GetDependInfoExtPtr().battery)
             return white;
-        return HasBatteryPane() ? m_DialogView.BatteryCtlColor(dc, control) : m_DialogView.InkTankCtlColor(dc, control);
-    case kBatteryText:
+        return CBatteryCtrl::ModelHasTwo() ? m_DialogView.BatteryCtlColor(dc, control)
+                                           : m_DialogView.InkTankCtlColor(dc, control);
+    case IDC_BATTERY2_STATE:
         return m_DialogView.BatteryCtlColor(dc, control);
+    case IDC_BOX1_PERCENT:
+    case IDC_BOX2_PERCENT:
+        return m_DialogView.MaintenanceTankCtlColor(dc, control);
     default:
         return nullptr;
     }

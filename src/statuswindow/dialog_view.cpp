@@ -11,6 +11,9 @@
 #include "status/cartridge_texts.h"
 #include "status/printer_status.h"
 #include "statuswindow/pane_layout.h"
+#include "statuswindow/panes/battery_view.h"
+#include "statuswindow/panes/ink_tank_view.h"
+#include "statuswindow/panes/maintenance_tank_view.h"
 #include "statuswindow/resource_ids.h"
 #include "ui/gdi.h"
 
@@ -59,7 +62,11 @@ bool ShowsStatusButtons(DialogType type)
 } // namespace
 
 CDialogView::CDialogView()
-    : m_panes{&m_StatusView, &m_ProgressView, &m_SupportView, &m_CtrlBtnView, &m_TipView, &m_SimpleStatusView}
+    : m_InkTankView(std::make_unique<CInkTankView>()),
+      m_pMaintenanceTankView(CreateMaintenanceTankView()),
+      m_BatteryView(std::make_unique<CBatteryView>()),
+      m_panes{&m_StatusView,       &m_ProgressView, &m_SupportView, m_InkTankView.get(), m_pMaintenanceTankView.get(),
+              m_BatteryView.get(), &m_CtrlBtnView,  &m_TipView,     &m_SimpleStatusView}
 {
 }
 

@@ -112,6 +112,9 @@ private:
     void InformInktankState(bool shown);
     bool IsPopupOrDetail() const;
 
+    std::unique_ptr<CInkTankView> m_InkTankView;
+    std::unique_ptr<CMaintenanceTankView> m_pMaintenanceTankView;
+    std::unique_ptr<CBatteryView> m_BatteryView;
     std::vector<CViewBase*> m_panes; // from the top of the window down
 
     HWND m_dialog = nullptr;

@@ -4,6 +4,9 @@
 #include "app/application.h"
 #include "common/trace_log.h"
 #include "statuswindow/pane_layout.h"
+#include "statuswindow/panes/battery_view.h"
+#include "statuswindow/panes/ink_tank_view.h"
+#include "statuswindow/panes/maintenance_tank_view.h"
 #include "ui/foreground.h"
 #include "ui/gdi.h"
 
@@ -55,7 +58,7 @@ DialogType CDialogView::ChangeDialogType(DialogType type)
 {
     CNestLog log(L"CDialogView::ChangeDialogType");
     const DialogType previous = std::exchange(m_type, type);
-    if (type == previous)
+    if (type == previous && m_InkTankView->IsVisible() == m_SupportView.GetInkTankViewState())
         return previous;
 
     UpdateTitle(SIZE_RESTORED);
@@ -93,8 +96,11 @@ void CDialogView::ArrangePanes()
     Apply(m_StatusView, layout.status);
     Apply(m_ProgressView, layout.progress);
     Apply(m_SupportView, layout.support);
+    Apply(*m_InkTankView, layout.inkTank);
     Apply(m_CtrlBtnView, layout.buttons);
     Apply(m_TipView, layout.tips);
+    Apply(*m_pMaintenanceTankView, layout.maintenanceBox);
+    Apply(*m_BatteryView, layout.battery);
     Apply(m_SimpleStatusView, layout.simple);
 
     if (layout.buttons.shown) {

@@ -2,6 +2,9 @@
 #include "statuswindow/dialog_view.h"
 
 #include "common/trace_log.h"
+#include "statuswindow/panes/battery_view.h"
+#include "statuswindow/panes/ink_tank_view.h"
+#include "statuswindow/panes/maintenance_tank_view.h"
 
 namespace kelv {
 
@@ -50,15 +53,26 @@ void CDialogView::SetInkTankViewOffForPopup()
     InformInktankState(m_SupportView.GetInkTankViewState());
 }
 
-void CDialogView::EnterSuppliesOnlyMode(bool) {}
-
-void CDialogView::ChangeDispTcode(const CString&) {}
-
-void CDialogView::SetUserMediaName(int, ByteSpan) {}
-
-HBRUSH CDialogView::InkTankCtlColor(HDC, HWND)
+void CDialogView::EnterSuppliesOnlyMode(bool withMaintenanceBox)
 {
-    return nullptr;
+    m_InkTankView->MarkSuppliesOnly();
+    if (withMaintenanceBox)
+        m_pMaintenanceTankView->SetDisplayMode(CMaintenanceTankView::kFollowsMeterSwitch);
+}
+
+void CDialogView::ChangeDispTcode(const CString& reply)
+{
+    m_InkTankView->ChangeDispTcode(reply);
+}
+
+void CDialogView::SetUserMediaName(int position, ByteSpan reply)
+{
+    m_pMaintenanceTankView->SetUserMediaName(position, reply);
+}
+
+HBRUSH CDialogView::InkTankCtlColor(HDC dc, HWND control)
+{
+    return m_InkTankView->CtlColorStatic(dc, control);
 }
 
 HBRUSH CDialogView::SupportCtlColor(HDC dc, HWND control)
@@ -66,14 +80,14 @@ HBRUSH CDialogView::SupportCtlColor(HDC dc, HWND control)
     return m_SupportView.CtlColorStatic(dc, control);
 }
 
-HBRUSH CDialogView::BatteryCtlColor(HDC, HWND)
+HBRUSH CDialogView::BatteryCtlColor(HDC dc, HWND control)
 {
-    return nullptr;
+    return m_BatteryView->CtlColorStatic(dc, control);
 }
 
-HBRUSH CDialogView::MaintenanceTankCtlColor(HDC, HWND)
+HBRUSH CDialogView::MaintenanceTankCtlColor(HDC dc, HWND control)
 {
-    return nullptr;
+    return m_pMaintenanceTankView->OnCtlColor(dc, control);
 }
 
 } // namespace kelv

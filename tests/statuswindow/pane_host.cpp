@@ -2,12 +2,10 @@
 
 #include "app/installed_printer.h"
 #include "comm/qb_interface.h"
-#include "platform/files.h"
-#include "standins/state/store.h"
+#include "standins/driver/contents.h"
 #include "status/status_info.h"
-#include "statuswindow/resource_ids.h"
+#include "statuswindow/panes/supply_ids.h"
 #include "support/rig.h"
-#include "ui/ink_meter/ink_meter.h"
 
 namespace kelv {
 namespace {
@@ -28,10 +26,9 @@ PaneHost::PaneHost(const standin::DriverPackage& driver, bool rightToLeft)
 {
     rig::ServePrinter(driver);
     m_resources = std::make_unique<ScopedResourceModule>(
-        JoinPath(standin::BinFolder(), rightToLeft ? L"resources_rtl.dll" : L"resources_en.dll"));
+        rightToLeft ? driver.PathOf(standin::contents::kRightToLeftResourceModule) : driver.resourceModule);
     SelectStringsFile(rig::NamesOf(driver));
     GetKelvImageFilePath(driver.driverName);
-    RegisterInkMeterClass(Resources());
 
     m_status = MakeStatus({.number = StatusNumber::Searching});
     m_view = std::make_unique<CDialogView>();
@@ -79,7 +76,8 @@ void PaneHost::Show(const CPrinterStatus& status)
 void PaneHost::Review(const CString& name, rig::LayoutExceptions exceptions) const
 {
     // Lines that have a text only now and then: the document's name, and the notes on inks and maintenance boxes.
-    exceptions.mayBeEmpty.insert(exceptions.mayBeEmpty.end(), {IDC_STATUS_DOCUMENT, 30601, 36016});
+    exceptions.mayBeEmpty.insert(exceptions.mayBeEmpty.end(),
+                                 {IDC_STATUS_DOCUMENT, IDC_CSIC_TEXT, IDC_BOX_NON_GENUINE});
     rig::Review(m_window, name, exceptions);
 }
 

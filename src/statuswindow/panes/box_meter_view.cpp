@@ -144,9 +144,9 @@ bool CMaintenanceTankViewCusCtrl::ShowWindow(bool show)
             ShowItems({kPlaces[place].picture}, show && !IsPictureDesign());
             ShowItems({kPlaces[place].label, kPlaces[place].meter}, show);
         }
-        ShowItems({IDC_BOX_TITLE, IDC_BOX_OTHER_TITLE, IDC_BOX_DECORATION, IDC_BOX_LINE, IDC_BOX_NON_GENUINE,
-                   IDC_BOX_NAME},
-                  show);
+        ShowItems(
+            {IDC_BOX_TITLE, IDC_BOX_OTHER_TITLE, IDC_BOX_DECORATION, IDC_BOX_LINE, IDC_BOX_NON_GENUINE, IDC_BOX_NAME},
+            show);
         Paper().ShowWindow(show);
     }
     return CViewBase::ShowWindow(show);

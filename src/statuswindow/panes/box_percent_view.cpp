@@ -34,7 +34,8 @@ OverlayIcon OverlayOf(BoxMark mark)
 } // namespace
 
 CMaintenanceTankViewNormal::CMaintenanceTankViewNormal()
-    : m_tankCount(std::max(GetApp().GetMaintenanceTankNum(), 0)), m_places(std::min<std::size_t>(m_tankCount, kMaxPlaces))
+    : m_tankCount(std::max(GetApp().GetMaintenanceTankNum(), 0)),
+      m_places(std::min<std::size_t>(m_tankCount, kMaxPlaces))
 {
 }
 

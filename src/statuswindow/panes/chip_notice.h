@@ -22,10 +22,10 @@ struct ChipButtonFacts
     bool hasStatus = true;
     bool hasLevels = true;
     bool printerReady = true;
-    bool wrongPrinter = false; // Another model answered.
-    bool onlyWhenReady = false;  // The model's ink display hides the button unless the printer is ready.
+    bool wrongPrinter = false;  // Another model answered.
+    bool onlyWhenReady = false; // The model's ink display hides the button unless the printer is ready.
     bool notD4 = false;
-    bool notD4Channel = false;   // The channel through which such a printer tells its chip data is there.
+    bool notD4Channel = false; // The channel through which such a printer tells its chip data is there.
     bool metersSwitchedOff = false;
 };
 

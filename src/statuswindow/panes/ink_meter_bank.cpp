@@ -51,8 +51,13 @@ bool TellsChipFaultsApart()
 } // namespace
 
 InkMeterBank::InkMeterBank(HWND dialog, HINSTANCE module, int viewType, const InkMeterTables& tables)
-    : m_dialog(dialog), m_module(module), m_viewType(viewType), m_tables(tables), m_bars(BarCommandsOf(viewType)),
-      m_expectedInks(ClampSlots(GetApp().profile.INKCOLORNUM)), m_selectionMode(GetDependInfoExtPtr().m_INK_SELECT == 1)
+    : m_dialog(dialog),
+      m_module(module),
+      m_viewType(viewType),
+      m_tables(tables),
+      m_bars(BarCommandsOf(viewType)),
+      m_expectedInks(ClampSlots(GetApp().profile.INKCOLORNUM)),
+      m_selectionMode(GetDependInfoExtPtr().m_INK_SELECT == 1)
 {
     if (HasPackedCartridges())
         ListCartridgeKinds();
@@ -236,7 +241,8 @@ void InkMeterBank::DrawLevels() const
     const auto isDrawable = [this](std::size_t slot) {
         if (!IsInkKind(PACKED_INK, slot))
             return IsDrawable(m_levels[slot]);
-        return std::ranges::all_of(m_packedInks, [this](const InkSlotKind& ink) { return IsDrawable(m_levels[ink.slot]); });
+        return std::ranges::all_of(m_packedInks,
+                                   [this](const InkSlotKind& ink) { return IsDrawable(m_levels[ink.slot]); });
     };
 
     for (std::size_t slot = 0; slot < m_tables.conditions.size(); ++slot) {

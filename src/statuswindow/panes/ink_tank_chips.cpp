@@ -54,7 +54,8 @@ void CInkTankView::GenuineStrLegacyLogic(LogoVerdict verdict, const CString& rid
         if (FillCsicText(GetLocalizedString(kNonGenuineKey2)))
             DetailCounters().Increment(DetailCounter::NonGenuineMessage);
     } else {
-        UpdateText(Item(IDC_CSIC_TEXT), ChipsTellLevels() ? LoadResModuleString(IDS_CSIC_REMAIN, m_resources) : CString());
+        UpdateText(Item(IDC_CSIC_TEXT),
+                   ChipsTellLevels() ? LoadResModuleString(IDS_CSIC_REMAIN, m_resources) : CString());
     }
 }
 

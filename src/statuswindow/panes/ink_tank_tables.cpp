@@ -48,27 +48,32 @@ std::span<const InkReportIDRow> CInkTankView::GetpInkWrnReportIDTable()
 
 std::span<const InkConditionIDRow> CInkTankView::GetpInkConditionIDTable_packed()
 {
-    return Conditions(L"CInkTankView::GetpInkConditionIDTable_packed()", GetPrinterDependInfoManager().packedMeters.conditions);
+    return Conditions(L"CInkTankView::GetpInkConditionIDTable_packed()",
+                      GetPrinterDependInfoManager().packedMeters.conditions);
 }
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkErrReportIDTable_packed()
 {
-    return Reports(L"CInkTankView::GetpInkErrReportIDTable_packed()", GetPrinterDependInfoManager().packedMeters.errors);
+    return Reports(L"CInkTankView::GetpInkErrReportIDTable_packed()",
+                   GetPrinterDependInfoManager().packedMeters.errors);
 }
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkErr2ReportIDTable_packed()
 {
-    return Reports(L"CInkTankView::GetpInkErr2ReportIDTable_packed()", GetPrinterDependInfoManager().packedMeters.errors2);
+    return Reports(L"CInkTankView::GetpInkErr2ReportIDTable_packed()",
+                   GetPrinterDependInfoManager().packedMeters.errors2);
 }
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkWrnReportIDTable_packed()
 {
-    return Reports(L"CInkTankView::GetpInkWrnReportIDTable_packed()", GetPrinterDependInfoManager().packedMeters.warnings);
+    return Reports(L"CInkTankView::GetpInkWrnReportIDTable_packed()",
+                   GetPrinterDependInfoManager().packedMeters.warnings);
 }
 
 std::span<const InkConditionIDRow> CInkTankView::GetpInkConditionIDTable_Type5()
 {
-    return Conditions(L"CInkTankView::GetpInkConditionIDTable_Type5()", GetPrinterDependInfoManager().type5Meters.conditions);
+    return Conditions(L"CInkTankView::GetpInkConditionIDTable_Type5()",
+                      GetPrinterDependInfoManager().type5Meters.conditions);
 }
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkErrReportIDTable_Type5()
@@ -78,12 +83,14 @@ std::span<const InkReportIDRow> CInkTankView::GetpInkErrReportIDTable_Type5()
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkErrReportIDTable_Type5_2()
 {
-    return Reports(L"CInkTankView::GetpInkErrReportIDTable_Type5_2()", GetPrinterDependInfoManager().type5Meters.errors2);
+    return Reports(L"CInkTankView::GetpInkErrReportIDTable_Type5_2()",
+                   GetPrinterDependInfoManager().type5Meters.errors2);
 }
 
 std::span<const InkReportIDRow> CInkTankView::GetpInkWrnReportIDTable_Type5()
 {
-    return Reports(L"CInkTankView::GetpInkWrnReportIDTable_Type5()", GetPrinterDependInfoManager().type5Meters.warnings);
+    return Reports(L"CInkTankView::GetpInkWrnReportIDTable_Type5()",
+                   GetPrinterDependInfoManager().type5Meters.warnings);
 }
 
 InkMeterTables CInkTankView::TablesOf(int viewType)
