@@ -4,12 +4,13 @@
 #include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 
-#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace kelv {
 namespace {
 
+constexpr DWORD kAnyLength = 0;
 constexpr DWORD kShortLinkBytes = MAX_PATH;
 constexpr DWORD kLongLinkBytes = MAX_PATH * sizeof(wchar_t);
 constexpr wchar_t kSupportLinkValue[] = L"TSupportURL";
@@ -50,6 +51,37 @@ CString ReadOrderingLink(const CNestLog& log, const wchar_t* valueName, const CS
     return {};
 }
 
+CString ReadMachineValue(const CString& path, const wchar_t* name)
+{
+    CRegistry key;
+    return OpenMachineKeyInEitherView(key, path) ? key.QueryStringValue(name, {}, kLongLinkBytes) : CString();
+}
+
+// The keys of a product of the driver, one for each language, English first. None when it is not installed.
+std::vector<CString> LanguageKeys(const CString& driverName, const wchar_t* product)
+{
+    const CString path = L"software\\NORVO\\" + driverName + L' ' + product;
+    CRegistry key;
+    if (!OpenMachineKeyInEitherView(key, path))
+        return {};
+    std::vector<CString> keys{path + L"\\E"};
+    for (DWORD index = 0;; ++index) {
+        const CString language = key.EnumSubKeys(index);
+        if (language.IsEmpty())
+            return keys;
+        keys.push_back(path + L'\\' + language);
+    }
+}
+
+CString FirstAnswer(const std::vector<CString>& keys, const std::function<CString(const CString& key)>& ask)
+{
+    for (const CString& key : keys) {
+        if (CString answer = ask(key); !answer.IsEmpty())
+            return answer;
+    }
+    return {};
+}
+
 } // namespace
 
 CString OrderingLinksKey(const CString& driverName)
@@ -87,33 +119,31 @@ CString GetSmrtTremaxIntroURL(const CString& driverName)
     return ReadOrderingLink(log, kIntroLinkValue, driverName, kLongLinkBytes);
 }
 
+CString GetCustomBtnWhereToBuy(const CString& driverName)
+{
+    const CNestLog log(L"CInkOrder::GetCustomBtnWhereToBuy");
+    return ReadOrderingLink(log, L"Custom_BtnWhereToBuy", driverName, kAnyLength);
+}
+
+CString FindProblemSolver(const CString& driverName)
+{
+    return FirstAnswer(LanguageKeys(driverName, L"Ravimo"), [](const CString& key) {
+        const CString file = ReadMachineValue(key, L"KeyFile");
+        return FileExists(file) ? file : CString();
+    });
+}
+
 CString FindSupportLink(const PrinterNames& names)
 {
-    const CString root = FormatText(L"software\\NORVO\\%s TS_URL", names.driverName);
-    CRegistry key;
-    if (!OpenMachineKeyInEitherView(key, root))
+    const std::vector<CString> keys = LanguageKeys(names.driverName, L"TS_URL");
+    if (keys.empty())
         return {};
-
-    // One subkey for each language; English comes first.
-    std::vector<CString> paths{root + L"\\E"};
-    for (DWORD index = 0;; ++index) {
-        const CString name = key.EnumSubKeys(index);
-        if (name.IsEmpty())
-            break;
-        paths.push_back(root + L"\\" + name);
-    }
-
     const CMultiLangCtrl language(names);
-    for (const CString& path : paths) {
-        if (const auto link = language.GetUrl(path, kSupportLinkValue); link && !link->IsEmpty())
-            return *link;
-    }
-    for (const CString& path : paths) {
-        OpenMachineKeyInEitherView(key, path);
-        if (CString link = key.QueryStringValue(kSupportLinkValue, {}, kLongLinkBytes); !link.IsEmpty())
-            return link;
-    }
-    return {};
+    const CString localised = FirstAnswer(
+        keys, [&](const CString& key) { return language.GetUrl(key, kSupportLinkValue).value_or(CString()); });
+    if (!localised.IsEmpty())
+        return localised;
+    return FirstAnswer(keys, [](const CString& key) { return ReadMachineValue(key, kSupportLinkValue); });
 }
 
 bool OpenMachineKeyInEitherView(CRegistry& key, const CString& path)

@@ -30,6 +30,11 @@ inline constexpr wchar_t kIntroLinkValue[] = L"INK_IntroURL";
 // The link that introduces ordering, likewise, which may have 259.
 [[nodiscard]] CString GetSmrtTremaxIntroURL(const CString& driverName);
 
+// The driver's own caption for the button that leads to the shops; mostly empty.
+[[nodiscard]] CString GetCustomBtnWhereToBuy(const CString& driverName);
+
+// The file that starts the driver's problem solver; empty when it is not installed.
+[[nodiscard]] CString FindProblemSolver(const CString& driverName);
 // The support link, as the language module or else the registry has it; empty when there is none.
 [[nodiscard]] CString FindSupportLink(const PrinterNames& names);
 

@@ -15,6 +15,8 @@
 namespace kelv {
 namespace {
 
+constexpr wchar_t kNoFirstPrintDate[] = L"FPD=NA";
+
 CString NormaliseVersion(const CString& version)
 {
     constexpr std::size_t kFullLength = 4;
@@ -43,7 +45,7 @@ CString FirstPrintDateField(CMIBControl& mib, const CString& printerName, const 
     if (const auto stored = GetFirstPrintDateFromReg(serialId, printerName))
         return FormatText(L"FPD=%d", *stored);
     const auto field = mib.GetFirstPrintDateFromMib(serialId);
-    return field && !field->IsEmpty() ? *field : L"FPD=NA";
+    return field && !field->IsEmpty() ? *field : kNoFirstPrintDate;
 }
 
 UsageFields ReadUsage(const CString& printerName, const CString& serialId)
@@ -60,6 +62,15 @@ UsageFields ReadUsage(const CString& printerName, const CString& serialId)
     usage.colourPages = mib.GetTotalPrintFromMib(CMIBControl::Pages::Colour);
     usage.firstPrintDate = FirstPrintDateField(mib, printerName, serialId);
     return usage;
+}
+
+UsageFields ReadUsageOrGiveUp(const CString& printerName, const CString& serialId)
+{
+    try {
+        return ReadUsage(printerName, serialId);
+    } catch (const std::exception&) {
+        return {.monochromePages = L"MTTP=NA", .colourPages = L"CTTP=NA", .firstPrintDate = kNoFirstPrintDate};
+    }
 }
 
 } // namespace
@@ -133,7 +144,7 @@ std::optional<DWORD> GetFirstPrintDateFromReg(const CString& serialId, const CSt
 
 CString BuildPrinterParameters(const CString& printerName, const CPrinterStatus& status, const CString& serialId)
 {
-    const UsageFields usage = ReadUsage(printerName, serialId);
+    const UsageFields usage = ReadUsageOrGiveUp(printerName, serialId);
     return FormatText(L"%s%s&%s&%s&%s&DV=%s&SN=%s", GetInkStatusURLForVRK(status, usage.counters),
                       GetMaintenanceBoxStatusURLForVRK(status, GetApp().profile.MaintenanceTankNum),
                       usage.monochromePages, usage.colourPages, usage.firstPrintDate, GetDriverVer().value_or(L"NA"),

@@ -83,6 +83,12 @@ void FollowSubscStatus(const QO_PRINTER_STATUS& status)
     log.Write(L"byNowContractState = %d\r\n", *state);
 }
 
+void ClearInkOrderDisable(const CString& targetKey)
+{
+    if (GetSubscContractState() == 0 && !GetInkTankType().IsEmpty())
+        WriteInkOrderDisable(targetKey, 0);
+}
+
 std::uint32_t GetCachedInkOrderDisable()
 {
     return InkOrderDisableCache();

@@ -2,6 +2,8 @@
 
 // The ink subscription of the process's printer. While a contract is in force, ordering ink is switched off.
 
+#include "platform/cstring.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -20,6 +22,9 @@ void SetSubscContractState(std::uint8_t state);
 
 // Stores a new state, and switches ordering off or on with it.
 void FollowSubscStatus(const QO_PRINTER_STATUS& status);
+
+// Lets the ordering pop-ups open again, unless a contract is in force.
+void ClearInkOrderDisable(const CString& targetKey);
 
 // "InkOrderDisable" as it was when first asked for, or as FollowSubscStatus has set it since.
 [[nodiscard]] std::uint32_t GetCachedInkOrderDisable();

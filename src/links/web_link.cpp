@@ -14,6 +14,7 @@
 #include "links/status_snapshot.h"
 #include "links/web_address.h"
 #include "monitoring/serial_id_query.h"
+#include "ordering/marketing_consent.h"
 #include "platform/ini_file.h"
 
 #include <array>
@@ -137,6 +138,7 @@ LinkPlan PlanSmartOrderLink(const LinkRequest& request)
         return plan;
 
     const CString serialId = snapshot->SerialId();
+    AskMarketingConsentOnce(printerName, serialId);
     if (request.additional.IsEmpty() && IsAddTremaxParameterForVRK(serialId))
         plan.text = BuildPrinterParameters(printerName, *snapshot->status, serialId);
     return plan;

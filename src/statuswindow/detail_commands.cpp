@@ -4,20 +4,19 @@
 #include "common/registry.h"
 #include "common/system.h"
 #include "common/trace_log.h"
+#include "links/web_address.h"
+#include "links/web_link.h"
 #include "platform/ini_file.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/monitor_program.h"
 #include "ui/help.h"
 #include "usage/usage_counters.h"
 
-#include <shellapi.h>
-
 namespace kelv {
 namespace {
 
 // The profile's "Language" of the models whose texts about links have a European wording.
 constexpr int kEuropeanWording = 4;
-constexpr INT_PTR kLastShellError = 32;
 
 CString LinkText(const CString& key)
 {
@@ -37,16 +36,20 @@ void CDetail::OnSupportBtn()
 {
     const CNestLog log(L"CDetail::OnSupportBtn()");
     const SupportLinkKind kind = m_support.m_iELinkKind;
+    if (kind == SupportLinkKind::WebAddress) {
+        const CString link = GetWebLink(GN_CT_ELINK);
+        if (link.IsEmpty())
+            return;
+        m_support.url = link;
+        log.Write(L"OnSupportBtn::URL(GoNorvo Export ver.2) = %s", link);
+    }
     if (kind == SupportLinkKind::WebAddress &&
         ReadIniInt(m_printer.modelDataFile, m_printer.modelId, L"SupportDialog") == 1 &&
         ShowMessageBox(m_hWnd, LinkText(L"IDS_ELINK_CONNECT_MSG"), LinkText(L"IDS_ELINK_CONNECT_TITLE"),
                        MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
 
-    // The shell takes an empty name for the current folder.
-    if (m_support.url.IsEmpty() ||
-        reinterpret_cast<INT_PTR>(ShellExecuteW(m_hWnd, nullptr, m_support.url, nullptr, nullptr, SW_SHOWNORMAL)) <=
-            kLastShellError) {
+    if (!OpenWebAddress(m_hWnd, m_support.url, {.verb = nullptr})) {
         const CString text =
             GetLocalizedString(L"IDS_ERROR_024") + (kind == SupportLinkKind::ProblemSolver ? L" 3" : L" 4");
         ShowMessageBox(m_hWnd, text, LinkText(L"IDS_ELINK_ERROR_TITLE"), MB_OK);

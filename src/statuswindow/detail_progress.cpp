@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "app/model_manager.h"
 #include "common/trace_log.h"
+#include "links/subscription.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/job_record.h"
 
@@ -100,6 +101,7 @@ void CDetail::FollowJob(const ProgressJobInfo& job, const CNestLog& log)
     const std::uint32_t lastId = std::exchange(m_job.lastId, job.dwJobId);
     if (isAnotherJob && ShowJobAsComplete()) {
         log.Write(L"InkMonitor Disable Clear 1\r\n");
+        ClearInkOrderDisable(m_printer.key);
         ArrangeForNewJob();
         return;
     }
@@ -113,6 +115,7 @@ void CDetail::FollowJob(const ProgressJobInfo& job, const CNestLog& log)
     }
     if (lastId != 0 && lastId != job.dwJobId) {
         log.Write(L"InkMonitor Disable Clear 2\r\n");
+        ClearInkOrderDisable(m_printer.key);
         log.Write(L"JobChange...Reset-->SetChangeAutoFlag(FALSE) \r\n");
         SetChangeAutoFlag(false);
     }

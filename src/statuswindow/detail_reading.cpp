@@ -4,6 +4,7 @@
 #include "app/model_manager.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "links/subscription.h"
 #include "platform/ini_file.h"
 #include "printer/status_values.h"
 #include "progress/qoma_interface.h"
@@ -82,6 +83,7 @@ void CDetail::ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNes
         .network = selected.IsNetwork(),
         .drelva = IsDrelvaConnection(*m_channels.m_pResetCommandChannel),
     });
+    const bool isDecoded = status != nullptr;
     const bool asksToCancel = status && status->GetStatusRecord().cancelRequested;
     if (status) {
         m_pPrinterStatus = std::move(status);
@@ -96,6 +98,8 @@ void CDetail::ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNes
         log.Write(L"Request DataCancel\n");
         CancelPrintingData(m_DialogView.GetCurrentDialogType());
     }
+    if (isDecoded)
+        FollowSubscStatus(m_pPrinterStatus->GetStatusRecord());
 }
 
 void CDetail::ApplyFailedReading()

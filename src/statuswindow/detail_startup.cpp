@@ -6,6 +6,9 @@
 #include "common/window_list.h"
 #include "driverinfo/driver_settings.h"
 #include "driverinfo/redirected_registry.h"
+#include "links/order_switches.h"
+#include "links/registered_links.h"
+#include "links/subscription.h"
 #include "monitoring/wrong_printer.h"
 #include "platform/guard.h"
 #include "platform/numbers.h"
@@ -96,8 +99,10 @@ bool CDetail::StartUp(const CNestLog& log)
     if (!ChooseFirstView(log) || m_bPrimThreadEnd)
         return false;
     InitSupportLink();
+    m_DialogView.OfferBuyNow(IsEnableInkOrder(), GetCustomBtnWhereToBuy(GetApp().baseInfo.driverName));
     ShowFirstView();
     ReadMonitoringPeriods(log);
+    ClearInkOrderDisable(m_printer.key);
     if (m_bPrimThreadEnd || !m_channels.Start(m_hWnd))
         return false;
 

@@ -1,9 +1,12 @@
 #include "statuswindow/first_offers.h"
 
 #include "app/application.h"
+#include "common/internet.h"
+#include "common/registry.h"
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
-#include "driverinfo/redirected_registry.h"
+#include "links/promotion_switches.h"
+#include "ordering/promotion.h"
 #include "platform/programs.h"
 #include "printer/target_key.h"
 #include "statuswindow/monitor_program.h"
@@ -12,7 +15,6 @@ namespace kelv {
 namespace {
 
 constexpr wchar_t kSetupNavigatorMutex[] = L"Global\\Dorvane.norvo.example";
-constexpr wchar_t kUsageKey[] = L"SOFTWARE\\NORVO\\UsageInformation";
 
 OptionText OfferOptions(const wchar_t* offer)
 {
@@ -33,27 +35,17 @@ bool IsSetupNavigatorRunning()
     return static_cast<bool>(UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, kSetupNavigatorMutex)));
 }
 
-void NoteFirstStart(const CString& printerName, const CNestLog& log)
+void OfferFirstPromotion(const CString& printerName, int kind, const CNestLog& log)
 {
-    if (const auto path = GetTargetPrnKey(printerName)) {
-        CRegistry key(HKEY_CURRENT_USER, *path, CRegistry::Mode::Open, KEY_ALL_ACCESS);
-        if (!key.IsDWORDValue(L"First_time_start")) {
-            key.SetDWORDValue(L"First_time_start", 1);
-            key.SetDWORDValue(L"SO_GetBanner", 1);
-        }
-    } else {
-        log.Write(L"ERROR : GetTargetPrnKey Not Found!!\n");
+    if (kind == kNoPromotion)
+        return;
+    if (kind == kNoticePromotion) {
+        if (CRegistry key; OpenPromotionKey(key, printerName, log))
+            SwitchOffersOnOnce(key);
+        PrepareUsageConsent(log);
     }
-
-    if (QOAUDFRegistry(HKEY_LOCAL_MACHINE, kUsageKey).IsOpen())
-        log.Write(L"UsageInformation IsOpen TRUE : QOAUDF Close\n");
-    else
-        QOAUDFRegistry(HKEY_LOCAL_MACHINE, kUsageKey, CRegistry::Mode::Create).SetDWORDValue(L"Accept", 0);
-}
-
-void OfferFirstPromotion(const CNestLog& log)
-{
-    if (!StartMonitorProgram(OfferOptions(L"/PR")))
+    if (IsShowPromotionDlg(printerName) == PromotionState::NotDue && IsInternetConnected() &&
+        !StartMonitorProgram(OfferOptions(L"/PR")))
         log.Write(L"Kick Error First Promotion dialog\n");
 }
 

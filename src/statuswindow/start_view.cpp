@@ -6,6 +6,8 @@
 #include "common/user_account.h"
 #include "driverinfo/redirected_registry.h"
 #include "driverinfo/utility_data.h"
+#include "links/promotion_switches.h"
+#include "links/registered_links.h"
 #include "printer/notify_settings.h"
 #include "printer/printer_data.h"
 #include "statuswindow/detail.h"
@@ -63,9 +65,12 @@ bool SetUpPrinter(const ViewRequest& request)
     return state != PrinterInfoState::Unset;
 }
 
-void MakeFirstOffers(const CNestLog& log)
+void MakeFirstOffers(const ViewRequest& request, const CNestLog& log)
 {
-    log.Write(L"bMutexCdInstaller = [%d] \n", IsSetupNavigatorRunning());
+    const bool isBeingSetUp = IsSetupNavigatorRunning();
+    log.Write(L"bMutexCdInstaller = [%d] \n", isBeingSetUp);
+    if (!isBeingSetUp && GetInkSmartURL(request.driverName))
+        OfferFirstPromotion(request.printerName, IsEnablePromotionDlg(request.modelId, request.modelDataFile), log);
     OfferTrayIconEntry(log);
 }
 
@@ -81,7 +86,7 @@ bool RunStatusWindow(const ViewRequest& request, const CNestLog& log)
     GetApp().TIMERDEF = GetTimerNum();
     log.Write(L"TIMERDEF = %d\n", GetApp().TIMERDEF);
     scope.LoadImageModule(log);
-    MakeFirstOffers(log);
+    MakeFirstOffers(request, log);
 
     RegisterInkMeterClass(scope.Resources());
     const DialogType type = FirstDialogType(request.viewType);

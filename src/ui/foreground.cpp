@@ -13,7 +13,7 @@ struct PromotionKind
     const wchar_t* property;
 };
 
-constexpr PromotionKind kPromotionKinds[] = {{17617, L"QOSO_PROMODLG_VRU"}, {17677, L"QOSO_PROMODLG_WW"}};
+constexpr PromotionKind kPromotionKinds[] = {{17617, kNoticePromotionProperty}, {17677, kOptInPromotionProperty}};
 
 // Puts a window above the others without the right to take the foreground.
 bool RaiseWindow(HWND window)
@@ -68,13 +68,24 @@ bool MinimizeToShowForeground(HWND window)
     return true;
 }
 
+void BringToFront(HWND window)
+{
+    if (!SetForegroundWindow(window))
+        RaiseWindow(window);
+}
+
+void ShowInFront(HWND window)
+{
+    SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    BringToFront(window);
+}
+
 void FindPromoDialogWindow(const CString& printerName)
 {
     for (const PromotionKind& kind : kPromotionKinds) {
         if (const HWND dialog =
                 FindWindowByProp(kind.property, LoadResModuleString(kind.title) + L" : " + printerName)) {
-            if (!SetForegroundWindow(dialog))
-                RaiseWindow(dialog);
+            BringToFront(dialog);
             return;
         }
     }

@@ -51,6 +51,12 @@ int ShowStatusWindow(const Host& host)
                                         nullptr, 0);
 }
 
+int OfferFirstPromotion(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrFirstPromoDlg)(given.printerName, given.driverName, given.portName, given.modelId);
+}
+
 struct Action
 {
     bool kelv::ProgramOptions::* option;
@@ -60,6 +66,7 @@ struct Action
 // The first row whose option is set is carried out.
 constexpr Action kActions[] = {
     {&kelv::ProgramOptions::MON, ShowStatusWindow},
+    {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
 };
 
 int RunAction(const CString& arguments)

@@ -3,6 +3,8 @@
 #include "app/application.h"
 #include "app/texts.h"
 #include "common/trace_log.h"
+#include "links/order_switches.h"
+#include "links/subscription.h"
 #include "modeldata/keywords.h"
 #include "platform/numbers.h"
 #include "statuswindow/panes/view_base.h"
@@ -153,8 +155,11 @@ void InkOffer::Bind(HWND button, HWND logo, HINSTANCE resources)
 
 void InkOffer::Show(bool show)
 {
-    const Offer offer =
-        show ? ChooseOffer({.buyNowOffered = buyNowOffered, .hasLogo = m_logo.m_hWnd != nullptr}) : Offer::Nothing;
+    const Offer offer = show ? ChooseOffer({.buyNowOffered = buyNowOffered,
+                                            .orderingOn = IsEnableInkOrder(),
+                                            .subscribed = IsSubscContractActive(),
+                                            .hasLogo = m_logo.m_hWnd != nullptr})
+                             : Offer::Nothing;
     if (m_button.m_hWnd)
         ShowWindow(m_button.m_hWnd, offer == Offer::BuyNow ? SW_SHOW : SW_HIDE);
     if (m_logo.m_hWnd)
