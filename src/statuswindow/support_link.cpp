@@ -2,6 +2,7 @@
 
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "driverinfo/install_paths.h"
 #include "links/registered_links.h"
 
 namespace kelv {
