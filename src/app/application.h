@@ -13,7 +13,6 @@
 
 namespace kelv {
 
-class CDetail;
 class CLoadDependXml;
 class CNestLog;
 class CPrinterDependInfoManager;
@@ -111,8 +110,7 @@ public:
     CString wrongPrinterQueue;
     bool defaultsRegistered = false;
 
-    CDetail* statusWindow = nullptr; // While one is open.
-    int TIMERDEF = 0;                // The status window's timer setting, in seconds.
+    int TIMERDEF = 0; // The status window's timer setting, in seconds.
 
     // Keeps the process's conversations with the printer apart. Take it through
     // CQbapiSectionLock.

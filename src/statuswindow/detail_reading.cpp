@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "printer/status_values.h"
 #include "progress/qoma_interface.h"
+#include "statuswindow/fresh_status.h"
 
 namespace kelv {
 namespace {
@@ -39,14 +40,6 @@ StatusNumber StatusOfFailedPoll(ComStatus state, const CString& printerName)
         return CStatusInfo::CheckPrinterOffline(printerName) ? StatusNumber::PrinterOffline
                                                              : StatusNumber::CommunicationError;
     }
-}
-
-// Straight from the printer, whatever its model; empty when it gives none.
-Bytes ReadReplyNow(CQbStatChannel& reader)
-{
-    if (!reader.IsOpen())
-        reader.OpenStatusChannel();
-    return reader.CQbStatChannel::GetPrinterStatus() == kStatusRead ? reader.StatusData() : Bytes();
 }
 
 } // namespace
@@ -145,10 +138,8 @@ bool CDetail::SetDefStatus()
     log.Write(L"error : %d\n", kStatusFailed);
 
     // Another model's reply still gives ink levels to show, if it can be decoded.
-    CQbStatChannel& reader = *m_channels.m_pQbStatus;
-    const Bytes reply = request.number == StatusNumber::DeviceIdError ? ReadReplyNow(reader) : Bytes();
-    if (!reply.empty())
-        ReplaceStatus({.channel = reader.SelectedChannel().number, .reply = reply, .number = request.number});
+    if (request.number == StatusNumber::DeviceIdError)
+        m_pPrinterStatus = ReadStatusAs(request.number, *m_channels.m_pQbStatus, m_statusInfo);
     if (!m_pPrinterStatus)
         ReplaceStatus(request);
 

@@ -1,5 +1,4 @@
 // The separate monitor program: a host that the library starts to have one of its own windows shown in another process.
-#include "app/language_files.h"
 #include "driverinfo/install_paths.h"
 #include "kelv/kelv.h"
 #include "platform/module.h"
@@ -20,16 +19,12 @@ namespace {
 struct Host
 {
     kelv::CCommandOption options;
-    CString modelDataFile;
-    CString resourceModule;
     kelv::UniqueModule library;
 
     explicit Host(const CString& arguments) : options(arguments)
     {
         const kelv::PrinterNames names{
             .driverName = options.driverName, .modelId = options.modelId, .printerName = options.printerName};
-        modelDataFile = kelv::GetProfileValue(names);
-        resourceModule = kelv::GetResPath(names);
         library = kelv::LoadModule(kelv::GetPrnDllPath(names));
     }
 
@@ -47,8 +42,7 @@ int ShowStatusWindow(const Host& host)
 {
     const kelv::CCommandOption& given = host.options;
     return EXPORT_OF(host, PrStartView)(KELV_VIEW_DETAIL, given.printerName, given.driverName, given.portName,
-                                        given.modelId, host.modelDataFile, host.resourceModule, nullptr, nullptr,
-                                        nullptr, 0);
+                                        given.modelId, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 int OfferFirstPromotion(const Host& host)
