@@ -1,6 +1,8 @@
 // Every dialog type in every design, for the layout check and the gallery.
 #include "pane_host.h"
 
+#include "links/subscription.h"
+#include "standins/driver/web_links.h"
 #include "statuswindow/resource_ids.h"
 #include "support/rig.h"
 #include "support/window.h"
@@ -63,6 +65,32 @@ INSTANTIATE_TEST_SUITE_P(Designs, PaneLooks,
                          testing::Values(Look{.name = L"flat"}, Look{.name = L"classic", .flat = false},
                                          Look{.name = L"pictures", .pictureDesign = true},
                                          Look{.name = L"rtl", .rightToLeft = true}));
+
+TEST(InkOfferLooks, TheSubscriptionLogoReplacesTheBuyNowButton)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"ShowPlenvoLogo", 1);
+    driver.ReplaceInXml(L"CommonInfo.xml", "<SubscriptionType>0", "<SubscriptionType>1");
+    standin::SetOrderingLink(driver, L"INK_OrderURL", L"https://shop.norvo.example/");
+    PaneHost host(driver);
+    const auto shown = [&](int id) { return rig::IsShown(host.Window(), id); };
+    host.View().OfferBuyNow(true);
+
+    host.ChangeType(KELV_DLGTYPE_PROGRESS);
+    EXPECT_TRUE(shown(IDC_PROGRESS_BUYNOW_BTN));
+    EXPECT_FALSE(shown(IDC_BUYNOW_BTN));
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.Show(SampleStatus(driver.model, Condition::InkLow));
+    EXPECT_TRUE(shown(IDC_BUYNOW_BTN));
+    EXPECT_FALSE(shown(IDC_PROGRESS_BUYNOW_BTN) || shown(IDC_SUBSCRIPTION_LOGO));
+    host.Review(L"panes_buy_now");
+
+    SetSubscContractState(1);
+    host.Show(SampleStatus(driver.model));
+    EXPECT_TRUE(shown(IDC_SUBSCRIPTION_LOGO));
+    EXPECT_FALSE(shown(IDC_BUYNOW_BTN));
+    host.Review(L"panes_subscription");
+}
 
 } // namespace
 } // namespace kelv
