@@ -53,12 +53,13 @@ TEST_P(PaneLooks, EveryDialogTypeIsTidy)
                               .progress = {25, 100},
                               .secondsLeft = 150});
     review(KELV_DLGTYPE_POPUP, Condition::InkOut, L"popup");
-    review(KELV_DLGTYPE_ZMODE, Condition::InkLow, L"supplies_only");
     review(KELV_DLGTYPE_PROGRESS, Condition::Printing, L"progress");
     host.View().SetDisplayTips(true);
     host.View().ToggleInkTankViewState();
     review(KELV_DLGTYPE_PROGRESS, Condition::Printing, L"progress_tips");
     review(KELV_DLGTYPE_DETAIL, Condition::InkLow, L"detail_switched_off");
+    // Last, since a window never leaves this type.
+    review(KELV_DLGTYPE_ZMODE, Condition::InkLow, L"supplies_only");
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, PaneLooks,
