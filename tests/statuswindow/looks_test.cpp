@@ -19,6 +19,7 @@ struct Look
     bool flat = true;
     bool pictureDesign = false;
     bool rightToLeft = false;
+    standin::Model model = standin::Model::Desktop;
 };
 
 class PaneLooks : public testing::TestWithParam<Look>
@@ -28,7 +29,7 @@ class PaneLooks : public testing::TestWithParam<Look>
 TEST_P(PaneLooks, EveryDialogTypeIsTidy)
 {
     const Look look = GetParam();
-    const auto driver = standin::InstallDriver();
+    const auto driver = standin::InstallDriver({.model = look.model});
     driver.SetProfileKey(L"KELV_MODE", look.pictureDesign ? 2 : 0);
     driver.SetProfileKey(L"ConsumablesViewCtrl", look.flat ? 1 : 0);
     if (!look.flat)
@@ -65,7 +66,7 @@ TEST_P(PaneLooks, EveryDialogTypeIsTidy)
 INSTANTIATE_TEST_SUITE_P(Designs, PaneLooks,
                          testing::Values(Look{.name = L"flat"}, Look{.name = L"classic", .flat = false},
                                          Look{.name = L"pictures", .pictureDesign = true},
-                                         Look{.name = L"rtl", .rightToLeft = true}));
+                                         Look{.name = L"rtl", .rightToLeft = true}, Look{.name = L"large", .model = standin::Model::LargeFormat}));
 
 TEST(InkOfferLooks, TheSubscriptionLogoReplacesTheBuyNowButton)
 {
