@@ -66,7 +66,8 @@ TEST_P(PaneLooks, EveryDialogTypeIsTidy)
 INSTANTIATE_TEST_SUITE_P(Designs, PaneLooks,
                          testing::Values(Look{.name = L"flat"}, Look{.name = L"classic", .flat = false},
                                          Look{.name = L"pictures", .pictureDesign = true},
-                                         Look{.name = L"rtl", .rightToLeft = true}, Look{.name = L"large", .model = standin::Model::LargeFormat}));
+                                         Look{.name = L"rtl", .rightToLeft = true},
+                                         Look{.name = L"large", .model = standin::Model::LargeFormat}));
 
 TEST(InkOfferLooks, TheSubscriptionLogoReplacesTheBuyNowButton)
 {
