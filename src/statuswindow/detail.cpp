@@ -1,5 +1,6 @@
 #include "statuswindow/detail.h"
 
+#include "alerts/waiting_job.h"
 #include "app/application.h"
 #include "app/texts.h"
 #include "common/registry.h"
@@ -170,6 +171,9 @@ bool CDetail::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_PROGRESSIF_STATUS:
         OnProgressIFStatus(wParam, lParam);
         break;
+    case WM_PROGRESSIF_WAIT:
+        OnProgressIFWait(wParam, lParam);
+        break;
     case WM_NOTIFY_JOBINIT:
         OnNotifyJobInit();
         break;
@@ -316,6 +320,8 @@ void CDetail::EndProc()
     if (m_windowList)
         RemoveWindowFromMapFile(m_windowList.Get(), m_printer.name, m_printer.port, WindowKind());
     m_windowList.Reset();
+    if (m_wait.m_pWaitDlg)
+        m_wait.m_pWaitDlg->EndDialog(IDOK_ABORT);
     DetailCounters().WriteKelvLogFile();
 
     for (auto* timer : {&m_timers.jobEnd, &m_timers.m_hWaitTimer, &m_timers.commError, &m_timers.closeDelay})

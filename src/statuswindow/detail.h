@@ -11,11 +11,15 @@
 #include "ui/base_dlg.h"
 #include "ui/window_subclass.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace kelv {
 
+class CBaseWaitDlg;
 class CNestLog;
+struct WaitingJob;
 enum class AppSel;
 
 // What a status window is opened with.
@@ -199,6 +203,36 @@ private:
     std::optional<ProgressJobInfo> JobToReset(bool skipJobCheck) const;
     void DisableJobButtons();
 
+    // detail_waits.cpp: the job waits for the user.
+    // An alert's end code. Nothing: the wait is put off, and its reason stays in the meter.
+    using WaitAnswer = std::optional<int>;
+    enum class WaitEnd { GoOn, Stop, PutOff };
+    struct WaitRule
+    {
+        std::uint32_t reason;
+        const wchar_t* label;
+        WaitAnswer (CDetail::*raise)(const WaitingJob& job);
+        // Acts on the answer. False leaves the reason in the meter, and handles no further one.
+        bool (CDetail::*obey)(const WaitingJob& job, int answer) = nullptr;
+        bool mindsOpenAlert = false; // `raise` is called even while an alert is open.
+    };
+    void OnProgressIFWait(WPARAM wParam, LPARAM lParam);
+    WaitEnd HandleWaitReason(const WaitingJob& job, const CNestLog& log);
+    void ShowOpenAlert(const CNestLog& log);
+    void FinishWait(std::uint32_t reason, std::uint32_t jobId, const CNestLog& log);
+    void RetryWaitLater(std::uint32_t jobId);
+    bool IsReserveErrorStatus() const;
+    // True, and the handling is no longer busy, when the printer has an error that the wait must give way to.
+    bool WaitGivesWay();
+    // Holds the dialog as the open alert while `run` runs it.
+    int RunAlert(CBaseLoopDlg& alert, const std::function<INT_PTR()>& run);
+    int RunAlert(CBaseWaitDlg& alert, const WaitingJob& job);
+
+    // wait_reasons.cpp: what each reason raises, and what becomes of the answer.
+    static const WaitRule* FindWaitRule(std::uint32_t reason);
+    bool ObeyAlert(const WaitingJob& job, int answer);
+    bool ObeyBlackPrintMode(const WaitingJob& job, int answer);
+
     // detail_reactions.cpp
     void PostCommand(int id, LPARAM lParam = 0) const;
     void SetSupportAutoPopupFlag(bool value);
@@ -293,6 +327,16 @@ private:
         bool m_bUnclogToolRunning = false;
         bool m_bConnecCheckToolExecuted = false; // The unclog tool has popped up by itself.
     } m_popups;
+
+    struct
+    {
+        CBaseLoopDlg* m_pWaitDlg = nullptr; // The alert that is open.
+        bool m_bClearWaitReason = true;     // False leaves a handled reason in the meter.
+        // What the last handling ended with.
+        std::uint32_t m_dwPrevWaitReason = 0;
+        std::uint32_t m_dwPrevWaitJobID = 0;
+        std::chrono::steady_clock::time_point m_tPrevWaitEnd{};
+    } m_wait;
 
     SupportLink m_support;
 

@@ -67,7 +67,7 @@ public:
 
     // Ends the dialog, after any dialog that was opened from within its loop. Call it on the dialog's thread.
     // Derived classes end through this, never through the system's EndDialog alone.
-    void EndDialog(int code);
+    virtual void EndDialog(int code);
 
 protected:
     // True consumes the message.
