@@ -34,7 +34,7 @@ int CBaseWaitDlg::DoModal(const WaitingJob& job)
 bool CBaseWaitDlg::OpenReader()
 {
     auto reader = std::make_unique<CQbStatChannel>(m_job.nameMode, m_job.name);
-    if (!reader->IsReady() || reader->OpenStatusChannel() != ChannelResult::Yes)
+    if (!reader->IsEnabled() || reader->OpenStatusChannel() != ChannelResult::Yes)
         return false;
     m_statusReader = std::move(reader);
     return true;

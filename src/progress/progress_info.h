@@ -16,7 +16,7 @@ struct ProgressJobInfo
     std::uint32_t dwGenuineJobId = 0; // the spooler's identifier
     CString szDocument{};
     JobProperty stProperty{};
-    OpaqueJobInfo opaque{};
+    PaperExtent paperExtent{};
     CString szPaperSource{};
     CString szMediaType{};
     CString szPaperSize{};

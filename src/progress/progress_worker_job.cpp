@@ -116,13 +116,13 @@ void CProgressWorker::ReceiveJobInfo(std::uint32_t waitReasons)
 {
     const auto document = ReadText(QOM_JOBINFO_DOCUMENT);
     const auto paper = ReadPaper();
-    const auto opaque = Read<OpaqueJobInfo>(QOM_JOBINFO_OPAQUE);
+    const auto extent = Read<PaperExtent>(QOM_JOBINFO_PAPEREXTENT);
 
     const auto state = Shared();
     state->m_JobInfo.szDocument = document.value_or(CString()).Left(kMaxTextLength);
     StorePaper(paper.value_or(Paper{}));
-    if (opaque)
-        state->m_JobInfo.opaque = *opaque;
+    if (extent)
+        state->m_JobInfo.paperExtent = *extent;
 
     if (!document || document->GetLength() > kMaxTextLength || !paper)
         return;

@@ -40,7 +40,7 @@ enum JobInformation : std::uint32_t {
     QOM_JOBINFO_PAPERSOURCE = 24, // JobText
     QOM_JOBINFO_MEDIATYPE = 25,   // JobText
     QOM_JOBINFO_PAPERSIZE = 26,   // JobText
-    QOM_JOBINFO_OPAQUE = 27,      // OpaqueJobInfo
+    QOM_JOBINFO_PAPEREXTENT = 27, // PaperExtent
     QOM_JOBINFO_MANUALDUPLEX = 28,
     QOM_JOBINFO_MISMATCH = 29, // MismatchInfo
     QOM_JOBINFO_JOBSTATUS = 101,
@@ -123,7 +123,15 @@ enum DeleteReason : std::uint32_t {
 };
 
 using JobText = std::array<wchar_t, 65>;
-using OpaqueJobInfo = std::array<std::uint32_t, 2>;
+
+// In tenths of a millimetre.
+struct PaperExtent
+{
+    std::int32_t length = 0;
+    std::int32_t width = 0;
+
+    bool operator==(const PaperExtent&) const = default;
+};
 
 // The name under which the printer knows the sender of a job.
 struct JobHostInfo

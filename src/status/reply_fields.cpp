@@ -453,8 +453,9 @@ constexpr std::size_t kPaperSourceSizes[] = {11, 15, 16}; // By version.
 
 PaperSource ReadPaperSource(ByteSpan data)
 {
-    const auto entry = Resized<15>(data);
-    return {ReadPaperSetting(entry), entry[9], entry[10] != 0, LittleEndian(ByteSpan(entry).last(4))};
+    const auto entry = Resized<16>(data);
+    return {ReadPaperSetting(entry), entry[9],      entry[10] != 0, LittleEndian(ByteSpan(entry).subspan(11, 4)),
+            entry[10] == 1,          entry[15] == 1};
 }
 
 // `data` follows the version and may be less than the `length` that the field states for it.

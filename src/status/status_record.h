@@ -80,6 +80,8 @@ struct PaperSource : PaperSetting
     std::uint8_t userMediaNumber = 0;  // 0: none.
     bool loaded = false;               // Without paper, size and remaining amount mean nothing.
     std::uint32_t extendedMediaId = 0; // From version 3 on; 0: none.
+    bool isReady = false;              // The paper state is exactly "loaded", not just any with paper.
+    bool isCurrentRoll = false;        // From version 4 on: the roll that is fed when a job leaves the choice open.
 };
 
 struct MediaInfoV2
@@ -182,6 +184,7 @@ struct QO_PRINTER_STATUS
     std::uint16_t paperPath = 0;             // 0x06: the paper source in use.
     bool discTrayOrRollAlert = false;        // 0x06: the disc-tray flag, which is the
                                              // roll-paper alert flag too.
+    bool photoPaperAlert = false;            // No field sets it.
     bool feederTrayAlert = false;            // 0x06
     PaperMismatch paperMismatch;             // 0x07
     PaperRemain paperRemain;                 // 0x21

@@ -230,8 +230,24 @@ private:
 
     // wait_reasons.cpp: what each reason raises, and what becomes of the answer.
     static const WaitRule* FindWaitRule(std::uint32_t reason);
+    template <typename Alert>
+    WaitAnswer Raise(const WaitingJob& job);
+    WaitAnswer RaiseInkSetAlert(const WaitingJob& job);
+    WaitAnswer RaisePanelMismatchAlerts(const WaitingJob& job);
     bool ObeyAlert(const WaitingJob& job, int answer);
     bool ObeyBlackPrintMode(const WaitingJob& job, int answer);
+
+    // wait_checks.cpp: the reasons that ask for a check of the cartridges or the maintenance boxes.
+    WaitAnswer CheckCartridges(const WaitingJob& job);
+    WaitAnswer CheckMaintenanceBoxes(const WaitingJob& job);
+    WaitAnswer CheckInvalidCartridges(const WaitingJob& job);
+    WaitAnswer WarnOfInvalidCartridges(const WaitingJob& job);
+    WaitAnswer LeaveToOpenAlert(const wchar_t* check);
+    void BeginGenuineCheck();
+    bool ObeyCartridgeCheck(const WaitingJob& job, int answer);
+    bool ObeyMaintenanceBoxCheck(const WaitingJob& job, int answer);
+    bool ObeyInvalidCartridgeCheck(const WaitingJob& job, int answer);
+    void CancelWaitingJob(int button);
 
     // detail_reactions.cpp
     void PostCommand(int id, LPARAM lParam = 0) const;
