@@ -182,8 +182,8 @@ struct QO_PRINTER_STATUS
     std::vector<std::uint8_t> jobData; // 0x19: what follows the job id (the sending host).
 
     std::uint16_t paperPath = 0;             // 0x06: the paper source in use.
-    bool discTrayOrRollAlert = false;        // 0x06: the disc-tray flag, which is the
-                                             // roll-paper alert flag too.
+    bool discTrayOrRollAlert = false;        // 0x06: the disc tray is in use or, on a model without one, a roll.
+    bool rollPaperAlert = false;             // No field sets it.
     bool photoPaperAlert = false;            // No field sets it.
     bool feederTrayAlert = false;            // 0x06
     PaperMismatch paperMismatch;             // 0x07
