@@ -1,0 +1,274 @@
+// The ink, maintenance-box and paper panes in their container, judged by what they show.
+#include "pane_host.h"
+
+#include "standins/driver/contents.h"
+#include "statuswindow/panes/supply_ids.h"
+#include "support/rig.h"
+#include "support/screenshot.h"
+#include "support/window.h"
+
+namespace kelv {
+namespace {
+
+using rig::IsShown;
+using rig::TextOf;
+using standin::Model;
+using standin::printer::Condition;
+using standin::printer::SampleStatus;
+
+constexpr COLORREF kBlackInk = RGB(0, 0, 0);
+constexpr COLORREF kCyan = RGB(0, 174, 239);
+constexpr COLORREF kMagenta = RGB(237, 0, 140);
+constexpr COLORREF kYellow = RGB(255, 242, 0);
+constexpr COLORREF kWasteInk = RGB(99, 99, 17);
+constexpr COLORREF kLowMark = RGB(0xF5, 0xB3, 0x16);
+constexpr COLORREF kEndMark = RGB(0xD9, 0x3A, 0x35);
+constexpr wchar_t kXml[] = L"CommonInfo.xml";
+
+int Pixels(const PaneHost& host, int id, COLORREF color)
+{
+    RedrawWindow(host.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    return rig::Capture(GetDlgItem(host.Window(), id)).Count(color);
+}
+
+bool Has(const PaneHost& host, int id, COLORREF color)
+{
+    return Pixels(host, id, color) > 0;
+}
+
+// The desktop model with upright meters of another kind, and without a box.
+standin::DriverPackage InstallClassic(const std::string& viewType)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(L"resources_classic.dll", standin::contents::kResourceModule);
+    driver.ReplaceInXml(kXml, "<ICViewType>7", "<ICViewType>" + viewType);
+    driver.SetProfileKey(L"MaintenanceTankNum", 0);
+    return driver;
+}
+
+struct Sample
+{
+    const wchar_t* name;
+    Model model;
+    bool rightToLeft = false;
+};
+
+class SampleSupplies : public testing::TestWithParam<Sample>
+{
+};
+
+TEST_P(SampleSupplies, LevelsAndMarksFollowThePrinter)
+{
+    const Sample sample = GetParam();
+    PaneHost host(standin::InstallDriver({.model = sample.model}), sample.rightToLeft);
+    const auto review = [&](const wchar_t* state, rig::LayoutExceptions exceptions = {}) {
+        host.Review(FormatText(L"supplies_%s_%s", sample.name, state), exceptions);
+    };
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(sample.model);
+    host.Show(reply);
+    review(L"ready");
+    EXPECT_THAT(TextOf(host.Window(), IDC_INK_NAME + 2), rig::HasText(L"Magenta"));
+    EXPECT_THAT(TextOf(host.Window(), IDC_INK_CARTRIDGE + 2), rig::HasText(L"03"));
+    EXPECT_GT(Pixels(host, IDC_INK_METER + 3, kYellow), Pixels(host, IDC_INK_METER + 1, kCyan));
+    EXPECT_GT(Pixels(host, IDC_INK_METER + 1, kCyan), Pixels(host, IDC_INK_METER + 2, kMagenta));
+    EXPECT_TRUE(Has(host, IDC_BOX1_METER, kWasteInk));
+    EXPECT_TRUE(IsShown(host.Window(), IDC_CSICINFO_BTN));
+
+    auto troubled = SampleStatus(sample.model, Condition::InkOut);
+    troubled.inks[0].level = 'i';
+    troubled.inks[1].level = 9;
+    troubled.inks[3].level = 'g';
+    troubled.boxLevels[0] = 12;
+    troubled.warnings = {0x11, 0x20};
+    troubled.fields[0x24] = {0x08, 0x00};
+    troubled.fields[0x5A] = {0x01};
+    host.Show(troubled);
+    review(L"marks");
+    EXPECT_FALSE(Has(host, IDC_INK_METER, kBlackInk) || Has(host, IDC_INK_METER, kEndMark));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 1, kLowMark));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 2, kEndMark));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 3, kEndMark) && !Has(host, IDC_INK_METER + 3, kYellow));
+    EXPECT_TRUE(Has(host, IDC_BOX1_METER, kLowMark));
+    EXPECT_THAT(TextOf(host.Window(), IDC_CSIC_TEXT), rig::HasText(L"Non-genuine"));
+    EXPECT_THAT(TextOf(host.Window(), IDC_BOX_NON_GENUINE), rig::HasText(L"non-genuine"));
+    EXPECT_FALSE(IsShown(host.Window(), IDC_CSICINFO_BTN));
+
+    host.Show(reply);
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 2, kEndMark) || Has(host, IDC_BOX1_METER, kLowMark));
+    EXPECT_EQ(TextOf(host.Window(), IDC_CSIC_TEXT) + TextOf(host.Window(), IDC_BOX_NON_GENUINE), L"");
+
+    host.Show(StatusNumber::Searching);
+    review(L"unknown", {.mayBeEmpty = {IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA, IDC_SOURCE1_SIZE, IDC_SOURCE1_REMAIN}});
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan) || Has(host, IDC_BOX1_METER, kWasteInk));
+
+    host.Show(reply);
+    reply.inks.pop_back();
+    reply.boxLevels.push_back(50);
+    host.Show(reply);
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan) || Has(host, IDC_BOX1_METER, kWasteInk)) << "another model's counts";
+}
+
+INSTANTIATE_TEST_SUITE_P(, SampleSupplies,
+                         testing::Values(Sample{L"desktop", Model::Desktop}, Sample{L"large", Model::LargeFormat},
+                                         Sample{L"desktop_rtl", Model::Desktop, true},
+                                         Sample{L"large_rtl", Model::LargeFormat, true}));
+
+TEST(InkPane, WellsShowTheirLevels)
+{
+    PaneHost host(InstallClassic("0"));
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.Show(SampleStatus(Model::Desktop));
+    host.Review(L"supplies_wells");
+    EXPECT_GT(Pixels(host, IDC_INK_METER + 3, kYellow), Pixels(host, IDC_INK_METER + 2, kMagenta));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 2, kMagenta));
+}
+
+TEST(InkPane, APackedCartridgeSharesOneMeterAtItsLowestLevel)
+{
+    const auto driver = InstallClassic("2");
+    for (const std::string code : {"03", "04", "05"})
+        driver.ReplaceInXml(kXml, "<wInkCart>" + code, "<wInkCart>40");
+    driver.ReplaceInXml(kXml, "<CSIC_INK_NUM>4", "<CSIC_INK_NUM>2");
+    driver.SetProfileKey(L"INKCOLORNUM", 2);
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(Model::Desktop);
+    host.Show(reply);
+    host.Review(L"supplies_packed",
+                {.mayBeEmpty = {IDC_INK_NAME + 2, IDC_INK_NAME + 3, IDC_INK_CARTRIDGE + 2, IDC_INK_CARTRIDGE + 3}});
+    const int cyan = Pixels(host, IDC_INK_METER + 1, kCyan);
+    EXPECT_TRUE(Has(host, IDC_INK_METER, kBlackInk) && Has(host, IDC_INK_METER + 1, kYellow));
+
+    reply.inks[3].level = 20;
+    host.Show(reply);
+    EXPECT_LT(Pixels(host, IDC_INK_METER + 1, kCyan), cyan);
+}
+
+TEST(InkPane, OnlyTheSelectedOfTwoBlacksShowsALevel)
+{
+    const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
+    driver.ReplaceInXml(kXml, "<m_INK_SELECT>0", "<m_INK_SELECT>1");
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(driver.model);
+    for (const std::uint8_t set : {'Q', '1', 'Q'}) {
+        reply.fields[0x27] = {set};
+        --reply.inks[1].level;
+        host.Show(reply);
+        EXPECT_EQ(Has(host, IDC_INK_METER + 7, kBlackInk), set == 'Q');
+        EXPECT_EQ(Has(host, IDC_INK_METER, kBlackInk), set == '1');
+    }
+    host.Review(L"supplies_two_blacks");
+}
+
+TEST(InkPane, AModelThatTellsChipFaultsApartBlanksAMissingCartridge)
+{
+    const auto driver = standin::InstallDriver();
+    driver.ReplaceInXml(kXml, "<ICViewType2>0", "<ICViewType2>1");
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(driver.model);
+    reply.inks[1].level = 'n';
+    reply.inks[2].level = 'i';
+    reply.inks[3].level = 's';
+    reply.warnings = {0x12};
+    host.Show(reply);
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan) || Has(host, IDC_INK_METER + 1, kEndMark));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 2, kLowMark));
+    EXPECT_TRUE(Has(host, IDC_INK_METER + 3, kEndMark));
+}
+
+TEST(InkPane, CountsBeyondAllArraysAreHarmless)
+{
+    const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
+    driver.SetProfileKey(L"INKCOLORNUM", 30);
+    driver.SetProfileKey(L"MaintenanceTankNum", 40);
+    for (const std::string count : {"<CSIC_INK_NUM>", "<MAX_INKCARTNUM>", "<MAX_INKREMAINNUM>"})
+        driver.ReplaceInXml(kXml, count + "8", count + "300");
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.Show(SampleStatus(driver.model));
+    host.View().ChangeDispTcode(L"IA:00;A,B");
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan));
+}
+
+TEST(InkPane, ShowsTheCodesThatThePrinterReads)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"CsicKind", 2);
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    const auto codesAfter = [&](const wchar_t* reply) {
+        host.View().ChangeDispTcode(reply);
+        CString codes;
+        for (int slot = 0; slot < 4; ++slot)
+            codes += TextOf(host.Window(), IDC_INK_CARTRIDGE + slot) + L'|';
+        return codes;
+    };
+    EXPECT_EQ(codesAfter(L"IA:00;A,B,C,D;"), L"A|B|C|D|");
+    EXPECT_EQ(codesAfter(L"IA:00;E ,F,NAVL,H;"), L"E|F|C|H|");
+    host.Show(SampleStatus(driver.model));
+    EXPECT_EQ(TextOf(host.Window(), IDC_INK_CARTRIDGE), L"E");
+    EXPECT_THAT(TextOf(host.Window(), IDC_CSIC_TEXT), rig::HasText(L"read from the cartridges"));
+    EXPECT_EQ(codesAfter(L"I,J"), L"I||||");
+}
+
+TEST(SupplyPanes, HiddenPanesShowNothingWhateverTheStatus)
+{
+    const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    host.Show(SampleStatus(driver.model));
+    EXPECT_THAT(rig::LayoutFaults(host.Window()), testing::IsEmpty());
+}
+
+TEST(SupplyPanes, ATextReplacesTheMetersWhileInkMonitoringIsOff)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"KELV_MODE", 2);
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_ZMODE);
+    auto reply = SampleStatus(driver.model);
+    for (const std::uint8_t off : {1, 0}) {
+        reply.fields[0x0A] = {off};
+        --reply.inks[0].level;
+        --reply.boxLevels[0];
+        host.Show(reply);
+        EXPECT_EQ(IsShown(host.Window(), IDC_INK_METERS_OFF), off);
+        EXPECT_EQ(IsShown(host.Window(), IDC_INK_METER), !off);
+        EXPECT_EQ(IsShown(host.Window(), IDC_BOX1_METER), !off);
+    }
+}
+
+TEST(PaperPane, ShowsEachSourceAndTheUsersOwnMediaNames)
+{
+    PaneHost host(standin::InstallDriver({.model = Model::LargeFormat}));
+    const HWND window = host.Window();
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(Model::LargeFormat);
+    reply.fields[0x3F][10] = 4;
+    host.Show(reply);
+    EXPECT_EQ(TextOf(window, IDC_SOURCE1_MEDIA), L"Custom paper 4");
+    EXPECT_EQ(TextOf(window, IDC_SOURCE1_REMAIN), L"24.5 m");
+    EXPECT_EQ(TextOf(window, IDC_SOURCE2_REMAIN), L"12.0 m");
+    EXPECT_FALSE(IsShown(window, IDC_SOURCE3_NAME));
+
+    Bytes answer(16);
+    AppendBytes(answer, AsBytes("\006Canvas;"));
+    host.View().SetUserMediaName(1, ByteSpan(answer).first(20));
+    host.View().SetUserMediaName(3, answer);
+    EXPECT_EQ(TextOf(window, IDC_SOURCE2_MEDIA), L"Plain paper");
+    host.View().SetUserMediaName(1, answer);
+    EXPECT_EQ(TextOf(window, IDC_SOURCE2_MEDIA), L"Canvas");
+
+    reply.fields.erase(0x3F);
+    --reply.boxLevels[0];
+    host.Show(reply);
+    EXPECT_EQ(TextOf(window, IDC_SOURCE1_MEDIA), L"");
+    EXPECT_FALSE(IsShown(window, IDC_SOURCE2_NAME));
+}
+
+} // namespace
+} // namespace kelv
