@@ -232,7 +232,7 @@ TEST(SupplyPanes, ATextReplacesTheMetersWhileInkMonitoringIsOff)
     host.ChangeType(KELV_DLGTYPE_ZMODE);
     auto reply = SampleStatus(driver.model);
     for (const std::uint8_t off : {1, 0}) {
-        reply.fields[0x0A] = {off};
+        reply.fields[0x0A] = {0x10, off};
         --reply.inks[0].level;
         --reply.boxLevels[0];
         host.Show(reply);
