@@ -58,8 +58,8 @@ TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
 {
     const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
     driver.InstallFile(L"resources_classic.dll", standin::contents::kResourceModule);
-    for (const auto& image :
-         std::filesystem::directory_iterator(std::filesystem::path(standin::BinFolder().GetString()) / L"upright_battery")) {
+    for (const auto& image : std::filesystem::directory_iterator(
+             std::filesystem::path(standin::BinFolder().GetString()) / L"upright_battery")) {
         const std::filesystem::path installed = driver.utilityFolder / image.path().filename();
         std::filesystem::remove(installed);
         std::filesystem::copy_file(image, installed);

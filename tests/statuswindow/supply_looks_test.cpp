@@ -139,8 +139,8 @@ TEST(SectorGraph, FillsUpToTheLowestLevel)
     using State = CSectorGraph::State;
     constexpr COLORREF kGreen = RGB(0, 255, 0);
     const ScopedResourceModule resources(JoinPath(standin::BinFolder(), L"resources_en.dll"));
-    const HWND parent = CreateWindowW(L"Static", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 200, 120, nullptr,
-                                      nullptr, nullptr, nullptr);
+    const HWND parent = CreateWindowW(L"Static", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 200, 120,
+                                      nullptr, nullptr, nullptr, nullptr);
     const HWND placeholder = CreateWindowW(L"Static", L"", WS_CHILD | WS_VISIBLE, 10, 10, 180, 90, parent,
                                            reinterpret_cast<HMENU>(7), nullptr, nullptr);
     CSectorGraph graph;

@@ -106,7 +106,8 @@ TEST_P(SampleSupplies, LevelsAndMarksFollowThePrinter)
     reply.inks.pop_back();
     reply.boxLevels.push_back(50);
     host.Show(reply);
-    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan) || Has(host, IDC_BOX1_METER, kWasteInk)) << "another model's counts";
+    EXPECT_FALSE(Has(host, IDC_INK_METER + 1, kCyan) || Has(host, IDC_BOX1_METER, kWasteInk))
+        << "another model's counts";
 }
 
 INSTANTIATE_TEST_SUITE_P(, SampleSupplies,
