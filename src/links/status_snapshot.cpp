@@ -14,10 +14,13 @@ CString StatusSnapshot::SerialId() const
 
 std::optional<StatusSnapshot> ReadStatusSnapshot(const CString& printerName)
 {
-    PrinterReply reply = CGetPrinterStatus().ProcMain(printerName);
+    CGetPrinterStatus reader;
+    PrinterReply reply = reader.ProcMain(printerName);
     if (reply.bytes.empty())
         return std::nullopt;
-    auto status = CStatusInfo().CreateStatusObject({.reply = reply.bytes});
+    const QbChannelEntry channel = reader.SelectedChannel();
+    auto status = CStatusInfo().CreateStatusObject(
+        {.channel = channel.number, .reply = reply.bytes, .network = channel.IsNetwork()});
     if (!status)
         return std::nullopt;
     return StatusSnapshot{std::move(reply.bytes), std::move(status)};

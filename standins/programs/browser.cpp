@@ -25,6 +25,9 @@ void Register()
                             static_cast<DWORD>(data.size())) != ERROR_SUCCESS)
             throw std::runtime_error("cannot register the browser");
     }
+    // The library takes this file type for the sign that there is a browser.
+    kelv::UniqueKey fileType;
+    RegCreateKeyW(HKEY_CLASSES_ROOT, L".htm", fileType.Put());
 }
 
 std::vector<CString> OpenedAddresses()

@@ -1,0 +1,174 @@
+#include "app/installed_printer.h"
+#include "common/registry.h"
+#include "links/order_switches.h"
+#include "links/promotion_switches.h"
+#include "links/registered_links.h"
+#include "links/shop_settings.h"
+#include "links/smart_order_query.h"
+#include "links/subscription.h"
+#include "links/web_link.h"
+#include "modeldata/load_depend_xml.h"
+#include "standins/driver/web_links.h"
+#include "standins/spooler/spooler.h"
+#include "status/status_record.h"
+#include "support/rig.h"
+
+#include <shlobj.h>
+
+using namespace kelv;
+using Mode = CRegistry::Mode;
+
+namespace {
+
+void Report(std::uint8_t contractState)
+{
+    QO_PRINTER_STATUS status;
+    status.subscription.contractState = contractState;
+    FollowSubscStatus(status);
+}
+
+TEST(Subscription, SwitchesOrderingOffWhileAContractIsInForce)
+{
+    const auto driver = standin::InstallDriver({.connection = standin::Connection::Shared});
+    driver.ReplaceInXml(L"CommonInfo.xml", "<SubscriptionType>0", "<SubscriptionType>1");
+    driver.SetImageValue(driver.driverKey + L"\\InkOrder", L"InkTankType", L"4");
+    rig::ServePrinter(driver);
+    const CString& key = GetApp().baseInfo.currentUserKey;
+
+    Report(2);
+    const auto stored =
+        standin::RedirectedKey(L"SOFTWARE\\NORVO\\PRINTER\\Norvo Jet 400 Series\\,,PRINTSERVER,Norvo Jet 400");
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, stored).QueryBinaryValue(L"QB_SUBSC"), Bytes{2});
+    EXPECT_TRUE(IsSubscContractActive());
+    ClearInkOrderDisable(key);
+    EXPECT_EQ(ReadInkOrderDisable(key), 1u);
+
+    Report(0);
+    EXPECT_FALSE(IsSubscContractActive());
+    EXPECT_EQ(ReadInkOrderDisable(key), 0u);
+    EXPECT_EQ(GetCachedInkOrderDisable(), 0u);
+
+    WriteInkOrderDisable(key, 1);
+    ClearInkOrderDisable(key);
+    EXPECT_EQ(ReadInkOrderDisable(key), 0u);
+}
+
+TEST(Subscription, IsNotFollowedForAModelWithout)
+{
+    rig::ServePrinter(standin::InstallDriver());
+    Report(1);
+    EXPECT_EQ(GetSubscContractState(), 0);
+}
+
+TEST(OrderingLinks, AreFoundInTheRegistryOrElseAmongTheRedirectedKeys)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    EXPECT_FALSE(IsEnableInkOrder());
+
+    CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(standin::OrderingKeyOf(driver).GetString()), Mode::Create)
+        .SetStringValue(kPadLinkValue, L"https://pad.example");
+    EXPECT_TRUE(GetInkOrderURL(driver.driverName));
+    EXPECT_FALSE(GetInkPadURL(driver.driverName));
+    EXPECT_EQ(GetNewInkOrderURL(kPadLinkValue, driver.driverName), L"https://pad.example");
+
+    standin::SetOrderingLink(driver, kIntroLinkValue, CString(L'x', 259));
+    standin::SetOrderingLink(driver, kMailLinkValue, CString(L'x', 130));
+    EXPECT_FALSE(GetInkOrderURL(driver.driverName));
+    EXPECT_EQ(GetNewInkOrderURL(kPadLinkValue, driver.driverName), L"");
+    EXPECT_EQ(GetNewInkOrderURL(kMailLinkValue, driver.driverName), L"");
+    EXPECT_EQ(GetSmrtTremaxIntroURL(driver.driverName).GetLength(), 259);
+
+    standin::SetOrderingLink(driver, kOrderLinkValue, L"https://shop.example");
+    EXPECT_TRUE(IsEnableInkOrder());
+    standin::spooler::SetDataBytes(driver.printerName, L"QO_DISABLE_KELVFUNC", {1, 1, 1, 1, 1, 1, 0xFF, 0xFF, 1, 0});
+    EXPECT_FALSE(IsEnableInkOrder());
+}
+
+TEST(Profile, GivesTheRegionsPromotionAndTheBoxCodes)
+{
+    const auto driver = standin::InstallDriver({.model = standin::Model::LargeFormat});
+    driver.SetProfileKey(L"PromotionDlg", 2);
+    driver.SetProfileKey(driver.modelId + L":A", L"PromotionDlg", 1);
+    rig::ServePrinter(driver);
+    EXPECT_EQ(IsEnablePromotionDlg(driver.modelId, driver.modelDataFile), 1);
+    GetApp().modelYear = 11;
+    EXPECT_EQ(IsEnablePromotionDlg(driver.modelId, driver.modelDataFile), 2);
+
+    EXPECT_EQ(GetMaintenanceCode(0), L"");
+    EXPECT_EQ(GetMaintenanceCode(3), L"MB93");
+    EXPECT_EQ(GetMaintenanceCode(4), L"");
+}
+
+TEST(DriverVersion, HasFourPiecesOfTwoDigits)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    const std::pair<const wchar_t*, const wchar_t*> kCases[] = {
+        {L"2.60", L"02.60.00.00"},
+        {L"1.02.3", L"01.02.03.00"},
+        {L"1.2.3.4", L"01.02.03.04"},
+        {L"5", L"05"},
+        {L"1.2.", L"01.02.0.00"},
+        {L"123.4", L"0123.04.00.00"},
+        {L"", L""},
+    };
+    for (const auto& [given, expected] : kCases) {
+        driver.SetVifKey(L"VersionInformation", L"DriverVersion", given);
+        EXPECT_EQ(GetDriverVer(), CString(expected));
+    }
+}
+
+TEST(ShopSite, ComesFromTheFirstSourceThatHasOne)
+{
+    const auto driver = standin::InstallDriver();
+    const auto site = [&] { return GetSiteNum(driver.printerName, driver.modelId, driver.modelDataFile); };
+    EXPECT_EQ(site(), L"");
+    driver.SetProfileKey(L"TremaxJpSiteNum", 4);
+    EXPECT_EQ(site(), L"s=4");
+    driver.SetVifKey(L"User Mode Printer Driver Information", L"TremaxJpSiteNum", 3);
+    EXPECT_EQ(site(), L"s=3");
+    standin::SetMachineText(L"Software\\Wow6432Node\\NORVO\\TREMAX_JP", L"SiteNo", L"2");
+    EXPECT_EQ(site(), L"s=2");
+    WritePrivateProfileStringW(L"ShopInfo", L"SiteNo", L"1",
+                               JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO\\TREMAXJP.DAT"));
+    EXPECT_EQ(site(), L"s=1");
+}
+
+TEST(ShopSite, EndsTheBuyingLinkOfAModelThatNamesIt)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"EnableStatUrl", 1);
+    driver.SetProfileKey(L"TremaxJpSiteNum", 4);
+    rig::ServePrinter(driver);
+    // No element of the XML data sets this switch.
+    GetApp().XmlData()->commonInfo.CompileSW.shopSiteInLinks = 1;
+    GetApp().DestroyPrinterDependInfoManager();
+
+    standin::SetOrderingLink(driver, kOrderLinkValue, standin::kAskUrlService);
+    EXPECT_THAT(GetWebLink(GN_CT_BUYINK), rig::HasText(L"Y,71&s=4"));
+    standin::SetOrderingLink(driver, kOrderLinkValue, L"https://shop.example/?a");
+    EXPECT_TRUE(GetWebLink(GN_CT_BUYINK).EndsWith(L"Y,71"));
+    EXPECT_TRUE(GetWebLink(GN_CT_BUYINK, L"CLK=1").EndsWith(L"Y,71&CLK=1&s=4"));
+}
+
+TEST(ShopSettings, AreCopiedToTheUserOnce)
+{
+    using Origin = UserShopSettings::Origin;
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    EXPECT_EQ(CheckIniFlagIC_JP(driver.driverName).origin, Origin::Unavailable);
+
+    CRegistry machine(HKEY_LOCAL_MACHINE, L"Software\\NORVO\\" + driver.driverName + L" IC_JP", Mode::Create);
+    machine.SetDWORDValue(L"Initialize", 1);
+    machine.SetDWORDValue(L"Disable", 7);
+    EXPECT_THAT(CheckIniFlagIC_JP(driver.driverName), testing::FieldsAre(Origin::Copied, 1));
+
+    CRegistry user(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey + L"\\IC_JP", Mode::Create);
+    EXPECT_EQ(user.QueryDWORDValue(L"Initialize"), 0u);
+    EXPECT_EQ(user.QueryDWORDValue(L"Disable"), 7u);
+    user.SetDWORDValue(L"EnvCheck", 0);
+    EXPECT_THAT(CheckIniFlagIC_JP(driver.driverName), testing::FieldsAre(Origin::Existing, 0));
+}
+
+} // namespace
