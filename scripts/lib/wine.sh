@@ -4,6 +4,7 @@
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml,winedbg.exe,winemenubuilder.exe=;winspool.drv=n,b'
 export LC_ALL=C.UTF-8
+export FONTCONFIG_FILE=$KELV_ROOT/scripts/lib/fonts.conf
 
 WINE=$KELV_ROOT/scripts/lib/wine-x86_64
 WINESERVER=/usr/lib/wine/wineserver
