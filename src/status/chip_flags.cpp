@@ -97,13 +97,17 @@ std::optional<std::uint32_t> InvalidCartridgeBits(FlagField field)
     return bits;
 }
 
-ChipFlags CheckLOGOflagErrMBox(FlagField field)
+int MaintenanceBoxCount()
 {
     const CLoadDependXml* const xml = GetApp().XmlData();
-    if (!xml || field.length > 1 || field.value > kLargestByte)
+    return xml && !xml->commonInfo.m_MTankInfo.empty() ? ClampCount(xml->commonInfo.m_MTankInfo.front().MTankNum) : 0;
+}
+
+ChipFlags CheckLOGOflagErrMBox(FlagField field)
+{
+    if (field.length > 1 || field.value > kLargestByte)
         return {};
-    return FlagsOfBits(field.value,
-                       xml->commonInfo.m_MTankInfo.empty() ? 0 : xml->commonInfo.m_MTankInfo.front().MTankNum, L"MB");
+    return FlagsOfBits(field.value, MaintenanceBoxCount(), L"MB");
 }
 
 } // namespace kelv

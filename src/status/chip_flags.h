@@ -14,6 +14,8 @@ using ChipFlags = std::array<bool, kMaxInkSlots>;
 
 // The model's ink slots, as far as the arrays hold them.
 int ChipSlotCount();
+// Its maintenance boxes, likewise.
+int MaintenanceBoxCount();
 
 // The cartridges of another maker, or refilled, from `inkLogoFlags`.
 ChipFlags CheckLOGOflagErr(FlagField field);

@@ -15,7 +15,6 @@ namespace {
 constexpr DWORD kSettleMs = 800;
 constexpr DWORD kRetryPauseMs = 1500;
 constexpr int kAttemptsPerSlot = 3;
-constexpr int kFirstYearWithoutVendorCheck = 12;
 constexpr std::wstring_view kGenuineVendors[] = {L"NORVO", L"INKbyNORVO", L"NORVO   "};
 
 bool TakesD4Commands()

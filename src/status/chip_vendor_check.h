@@ -12,6 +12,9 @@ namespace kelv {
 
 class CQbCmdChnl;
 
+// From this model year on, a printer that gives no verdicts has its chips left alone.
+inline constexpr int kFirstYearWithoutVendorCheck = 12;
+
 struct ChipCheckOptions
 {
     CsicStatusCheck::Mode mode = CsicStatusCheck::Mode::AllCartridges;

@@ -7,19 +7,33 @@
 #include <htmlhelp.h>
 
 namespace kelv {
+namespace {
 
-HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic)
+HWND CallHtmlHelp(HWND owner, const CString& file, UINT command, DWORD data)
 {
-    if (!IsChmFile(file)) {
-        WinHelpW(owner, file, HELP_CONTEXT, topic);
-        return nullptr;
-    }
-
     // Never unloaded: its windows outlive the call, and may outlive the library.
     static const HMODULE viewer = LoadSystemModule(L"hhctrl.ocx").Release();
     decltype(&HtmlHelpW) htmlHelp = nullptr;
     FindEntry(viewer, "HtmlHelpW", htmlHelp);
-    return CallEntry(nullptr, htmlHelp, owner, file.GetString(), HH_HELP_CONTEXT, topic);
+    return CallEntry(nullptr, htmlHelp, owner, file.GetString(), command, data);
+}
+
+} // namespace
+
+HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic)
+{
+    if (IsChmFile(file))
+        return CallHtmlHelp(owner, file, HH_HELP_CONTEXT, topic);
+    WinHelpW(owner, file, HELP_CONTEXT, topic);
+    return nullptr;
+}
+
+void ShowHelpFile(HWND owner, const CString& file)
+{
+    if (IsChmFile(file))
+        CallHtmlHelp(owner, file, HH_DISPLAY_TOPIC, 0);
+    else
+        WinHelpW(owner, file, HELP_FORCEFILE, 0);
 }
 
 } // namespace kelv

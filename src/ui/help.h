@@ -9,4 +9,7 @@ namespace kelv {
 // Opens a topic of a help file: a ".chm" file in HTML Help, any other in WinHelp. Gives HTML Help's window, or null.
 HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic);
 
+// Opens a help file at its first topic.
+void ShowHelpFile(HWND owner, const CString& file);
+
 } // namespace kelv
