@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/base_dlg.h"
+#include "ui/window_subclass.h"
 #include "warnings/warning_content.h"
 
 #include <memory>
