@@ -304,6 +304,7 @@ private:
         int m_iEnableGetStatusErr = -1;  // The profile's value; -1 until it is read.
         bool m_bCommErr2flag = false;    // The printer answers under another queue.
         bool m_bDispPaperRemain = false; // A job waits because paper is low, and the status says so.
+        bool updatesSuspended = false;   // The reader's statuses are not applied.
         bool restartNoticeShown = false;
         bool serialIdStored = false;
         UniqueHandle comErr3Mutex;

@@ -41,6 +41,8 @@ bool IsBlank(const SerialBytes& serial)
 
 void CDetail::OnReaderResult(StatusReason reason, int result)
 {
+    if (reason == STPROCREASON_GETSTATUS && m_reading.updatesSuspended)
+        return;
     if (reason != STPROCREASON_GETSTATUS && result == kStatusFailed)
         ShowRestartMessageOnce();
     UpdateStatus(reason, result);
