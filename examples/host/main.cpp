@@ -1,4 +1,5 @@
 // A small host of Kelv: it watches a printer and prints a line whenever its status changes, until Enter is pressed.
+// When the user wants to be alerted to a status, it opens the status window.
 //
 //     kelv_host "Norvo Jet 400" "Jet 400"
 #include <kelv/kelv.h>
@@ -107,6 +108,24 @@ private:
     DWORD m_channel = 0;
 };
 
+// The status window, on a thread of its own so that polling goes on. The object's end waits for the window's.
+class PopUp
+{
+public:
+    void Show(const Printer& printer)
+    {
+        if (m_window.valid() && m_window.wait_for(std::chrono::seconds(0)) == std::future_status::timeout)
+            return; // An open window follows the printer by itself.
+        m_window = std::async(std::launch::async, [printer] {
+            PrStartView(KELV_VIEW_POPUP, printer.name.c_str(), printer.driver.c_str(), printer.port.c_str(),
+                        printer.model.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+        });
+    }
+
+private:
+    std::future<void> m_window;
+};
+
 std::string Describe(DWORD simpleStatus)
 {
     constexpr struct
@@ -135,8 +154,9 @@ std::string Describe(DWORD simpleStatus)
     return "The printer needs attention (status " + std::to_string(simpleStatus) + ").";
 }
 
-void Watch(Run& run)
+void Watch(Run& run, const Printer& printer)
 {
+    PopUp popUp;
     const auto period = run.Period();
     const auto enter = std::async(std::launch::async, [] { std::getchar(); });
     std::optional<DWORD> shown;
@@ -145,7 +165,9 @@ void Watch(Run& run)
         if (!status || status->simple == shown)
             continue;
         shown = status->simple;
-        Say(Describe(status->simple) + (status->popUp ? " (The user wants to be alerted.)" : ""));
+        Say(Describe(status->simple));
+        if (status->popUp)
+            popUp.Show(printer);
         if (status->playSound)
             MessageBeep(MB_ICONWARNING);
     } while (enter.wait_for(period) == std::future_status::timeout);
@@ -167,6 +189,6 @@ int wmain(int count, wchar_t** arguments)
     run.Connect();
     if (PrCheckModelID() == KELV_MODEL_OTHER)
         return Fail("A printer of another model is connected to this port.");
-    Watch(run);
+    Watch(run, *printer);
     return EXIT_SUCCESS;
 }

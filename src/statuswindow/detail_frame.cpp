@@ -24,11 +24,6 @@ RECT WindowRect(HWND window)
     return rect;
 }
 
-SIZE PrimaryWorkArea()
-{
-    return {GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION)};
-}
-
 // Both corners are (0, 0) for the primary monitor.
 SIZE WorkAreaBetween(POINT origin, POINT farCorner)
 {

@@ -9,6 +9,7 @@
 #include "statuswindow/panes/maintenance_tank_view.h"
 #include "ui/foreground.h"
 #include "ui/gdi.h"
+#include "ui/monitor_position.h"
 
 namespace kelv {
 namespace {
@@ -35,7 +36,7 @@ VerticalRange UsableRange()
     if (GetMonitorInfoW(MonitorFromWindow(GetForegroundWindow(), MONITOR_DEFAULTTONEAREST), &monitor) &&
         !(monitor.dwFlags & MONITORINFOF_PRIMARY) && Height(monitor.rcWork) > 0)
         return {monitor.rcWork.top, monitor.rcWork.bottom};
-    return {0, GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION)};
+    return {0, PrimaryWorkArea().cy};
 }
 
 void RaiseWithoutFocus(HWND window)

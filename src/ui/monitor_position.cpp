@@ -1,5 +1,7 @@
 #include "ui/monitor_position.h"
 
+#include <algorithm>
+
 namespace kelv {
 namespace {
 
@@ -25,6 +27,13 @@ POINT GetForegroundMonitorWorkFarCorner()
 {
     const RECT area = SecondaryWorkArea();
     return {area.right, area.bottom};
+}
+
+SIZE PrimaryWorkArea()
+{
+    // Without a taskbar, the sum can exceed the screen.
+    const int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    return {GetSystemMetrics(SM_CXFULLSCREEN), std::min(height, GetSystemMetrics(SM_CYSCREEN))};
 }
 
 } // namespace kelv

@@ -11,4 +11,7 @@ POINT GetForegroundMonitorWorkSize();
 // The bottom right corner.
 POINT GetForegroundMonitorWorkFarCorner();
 
+// The room that a window has on the primary monitor, its caption included.
+SIZE PrimaryWorkArea();
+
 } // namespace kelv

@@ -1,7 +1,10 @@
 // The demo: installs the sample driver, starts the sample host, and lets things happen to the simulated printer. It
-// passes on what the host says, and fails when that is not what the story leads one to expect.
+// passes on what the host says and its status window shows, and fails when that is not what the story leads one to
+// expect.
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/programs.h"
+#include "standins/demo/onlooker.h"
 #include "standins/driver/driver_package.h"
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
@@ -18,12 +21,15 @@ using printer::Condition;
 
 constexpr wchar_t kPollingSeconds[] = L"1";
 constexpr DWORD kPatienceMs = 30000;
+constexpr DWORD kTimeToReadMs = 2500;
 
 struct Scene
 {
     const char* event;
     void (*happen)();
     const char* expected;
+    const wchar_t* heading = nullptr; // Of the status window; null while that is closed.
+    const wchar_t* screenshot = nullptr;
 };
 
 void Report(Condition condition)
@@ -34,8 +40,10 @@ void Report(Condition condition)
 constexpr Scene kStory[] = {
     {"The host starts to watch a Norvo Jet 400.", [] {}, "ready"},
     {"Somebody prints a report.", [] { Report(Condition::Printing); }, "printing"},
-    {"The last sheet leaves the cassette.", [] { Report(Condition::PaperOut); }, "out of paper"},
-    {"Paper is loaded, and the report uses up most of the magenta.", [] { Report(Condition::InkLow); }, "low"},
+    {"The last sheet leaves the cassette.", [] { Report(Condition::PaperOut); }, "out of paper", L"Out of paper",
+     L"paper_out"},
+    {"Paper is loaded, and the report uses up most of the magenta.", [] { Report(Condition::InkLow); }, "low",
+     L"Ink is low", L"ink_low"},
     {"Somebody trips over the cable.", printer::Unplug, "does not answer"},
     {"The cable goes back in, and so does a new cartridge.",
      [] {
@@ -120,6 +128,18 @@ private:
     UniqueHandle m_process;
 };
 
+void LookAtWindow(const Scene& scene)
+{
+    if (!scene.heading) {
+        onlooker::WaitUntilClosed();
+        return;
+    }
+    const HWND window = onlooker::WaitForHeading(scene.heading);
+    Say("    window: " + kelv::ToNarrow(scene.heading));
+    Sleep(kTimeToReadMs);
+    onlooker::SaveScreenshot(window, scene.screenshot);
+}
+
 void Play()
 {
     const auto driver = standin::InstallDriver();
@@ -132,6 +152,7 @@ void Play()
         Say("    host: " + answer);
         if (answer.find(scene.expected) == std::string::npos)
             throw std::runtime_error(std::string("the host should have said \"") + scene.expected + "\"");
+        LookAtWindow(scene);
     }
     host.Stop();
     Say("The host has ended its run.");

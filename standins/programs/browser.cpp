@@ -18,6 +18,7 @@ void Register()
 {
     const CString command = L"\"" + kelv::JoinPath(BinFolder(), L"browser.exe") + L"\" \"%1\"";
     const ByteSpan data = kelv::Utf16Bytes(command, kelv::Terminator::Included);
+    RegSetKeyValueW(HKEY_CLASSES_ROOT, L".htm", nullptr, REG_SZ, L"htmlfile", sizeof(L"htmlfile"));
     for (const wchar_t* scheme : {L"http", L"https"}) {
         const CString verb = kelv::FormatText(L"%s\\shell\\open", scheme);
         RegDeleteTreeW(HKEY_CLASSES_ROOT, verb);

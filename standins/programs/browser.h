@@ -8,7 +8,7 @@
 
 namespace standin::browser {
 
-// Makes it the machine's handler for http and https.
+// Makes it the machine's handler for http, https and web pages.
 void Register();
 
 // Oldest first. The browser is a process of its own, so wait for an address to arrive.

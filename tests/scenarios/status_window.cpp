@@ -123,8 +123,8 @@ testing::AssertionResult StatusWindow::Shows(const CString& text) const
 
 int StatusWindow::Close()
 {
-    if (WaitUntil([this] { return Find() || HasEnded(); }) && !HasEnded())
-        rig::Close(Find());
+    const HWND window = Handle();
+    Press(window, IsShown(window, IDC_SIMPLE_ACTION_BTN) ? IDC_SIMPLE_ACTION_BTN : IDOK);
     return Join();
 }
 

@@ -42,7 +42,7 @@ public:
     [[nodiscard]] testing::AssertionResult Shows(const CString& text) const;
 
     bool HasEnded() const { return m_call.IsDone(); }
-    // Both give the export's result. Join waits for the window to end by itself.
+    // Both give the export's result. Join waits for the window to end by itself; Close presses its main button.
     int Join() { return m_call.Join(); }
     int Close();
 

@@ -114,7 +114,7 @@ TEST(Container, ComesBackToTheSameLayoutAndStaysOnTheScreen)
     EXPECT_EQ(host.View().ChangeDialogType(KELV_DLGTYPE_PROGRESS), KELV_DLGTYPE_HIDEPROGRESS);
     EXPECT_EQ(places(), first);
 
-    const int limit = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
+    const int limit = GetSystemMetrics(SM_CYSCREEN);
     SetWindowPos(host.Window(), nullptr, 0, limit - 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
     host.View().PositionAutoAdjust();
     EXPECT_EQ(PlaceOf(host.Window()).bottom, limit);

@@ -4,8 +4,10 @@
 #include "common/registry.h"
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
+#include "links/promotion_switches.h"
 #include "printer/target_key.h"
 #include "standins/programs/programs.h"
+#include "statuswindow/monitor_program.h"
 #include "support/rig.h"
 
 namespace kelv {
@@ -49,17 +51,18 @@ TEST_F(FirstOffers, TheTrayIconIsOfferedOnlyWhenWantedAndNotStartedAtLogon)
             texts.push_back(each.options);
         return texts;
     };
-    OfferFirstPromotion(m_log);
+    // A start that should not have happened would come before this one.
+    ASSERT_TRUE(StartMonitorProgram(OptionText().Flag(L"/R")));
     ASSERT_TRUE(rig::WaitUntil([&] { return !options().empty(); }));
     OfferTrayIconEntry(m_log);
     ASSERT_TRUE(rig::WaitUntil([&] { return options().size() >= 2; }));
-    EXPECT_THAT(options(), testing::ElementsAre(L"/PR\n/P10 \"Jet \"A\" /R\"", L"/TD\n/P10 \"Jet \"A\" /R\""));
+    EXPECT_THAT(options(), testing::ElementsAre(L"/R", L"/TD\n/P10 \"Jet \"A\" /R\""));
 }
 
 TEST_F(FirstOffers, OnlyTheFirstStartSetsThePromotionUp)
 {
     const CString usagePath = standin::RedirectedKey(L"SOFTWARE\\NORVO\\UsageInformation");
-    NoteFirstStart(m_driver.printerName, m_log);
+    OfferFirstPromotion(m_driver.printerName, kNoticePromotion, m_log);
     CRegistry usage(HKEY_CURRENT_USER, usagePath, CRegistry::Mode::Open, KEY_ALL_ACCESS);
     EXPECT_EQ(m_key.QueryDWORDValue(L"First_time_start"), 1u);
     EXPECT_EQ(m_key.QueryDWORDValue(L"SO_GetBanner"), 1u);
@@ -67,7 +70,7 @@ TEST_F(FirstOffers, OnlyTheFirstStartSetsThePromotionUp)
 
     m_key.SetDWORDValue(L"SO_GetBanner", 0);
     usage.SetDWORDValue(L"Accept", 1);
-    NoteFirstStart(m_driver.printerName, m_log);
+    OfferFirstPromotion(m_driver.printerName, kNoticePromotion, m_log);
     EXPECT_EQ(m_key.QueryDWORDValue(L"SO_GetBanner"), 0u);
     EXPECT_EQ(usage.QueryDWORDValue(L"Accept"), 1u);
 }
