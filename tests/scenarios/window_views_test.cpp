@@ -206,6 +206,7 @@ TEST(WindowViews, APopUpGoesWithItsCause)
     ASSERT_TRUE(rig::Poll().popUp);
     StatusWindow window(driver, KELV_VIEW_POPUP);
     ASSERT_TRUE(window.Shows(L"The cover is open"));
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::Capture(window.Handle()).Count(kMagenta) > 0; }));
     Review(window, L"pop_up");
 
     Report(driver, Condition::Ready);
