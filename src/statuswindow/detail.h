@@ -353,6 +353,7 @@ private:
         std::uint32_t m_dwPrevWaitReason = 0;
         std::uint32_t m_dwPrevWaitJobID = 0;
         std::chrono::steady_clock::time_point m_tPrevWaitEnd{};
+        bool wasAllCleared = false;
     } m_wait;
 
     SupportLink m_support;

@@ -95,7 +95,12 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
     if (job.reason == m_wait.m_dwPrevWaitReason && job.jobId == m_wait.m_dwPrevWaitJobID &&
         Clock::now() - m_wait.m_tPrevWaitEnd < kEchoTime) {
         log.Write(L"double exec prohibit! return 0\r\n");
-        return WaitEnd::Stop;
+        if (!m_wait.wasAllCleared)
+            return WaitEnd::Stop;
+        // The job has been let go and waits anew, of which the meter tells only once.
+        RetryWaitLater(job.jobId);
+        m_popups.m_bDispWaitDlg = false;
+        return WaitEnd::PutOff;
     }
     if (!rule)
         return WaitEnd::GoOn;
@@ -123,6 +128,7 @@ void CDetail::FinishWait(std::uint32_t reason, std::uint32_t jobId, const CNestL
 {
     constexpr WPARAM kFromWait = 2;
     m_popups.m_bDispWaitDlg = false;
+    m_wait.wasAllCleared = m_ProgressIFTask.GetWaitReason() == 0;
     m_wait.m_dwPrevWaitReason = reason;
     m_wait.m_dwPrevWaitJobID = jobId;
     m_wait.m_tPrevWaitEnd = Clock::now();

@@ -1,0 +1,55 @@
+#include "alerts/alert_periods.h"
+
+#include "app/application.h"
+#include "app/texts.h"
+#include "common/registry.h"
+#include "common/trace_log.h"
+#include "driverinfo/driver_settings.h"
+#include "platform/ini_file.h"
+#include "platform/numbers.h"
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kLocalSetting[] = L"LocalMonitoringTimer";
+constexpr wchar_t kNetworkSetting[] = L"NetworkMonitoringTimer";
+constexpr UINT kDefaultLocalPeriodString = 1340;
+constexpr int kDefaultNetworkPeriod = 30;
+
+AlertPeriods FromRegistryImage(const CBaseInfo& printer, const AlertPeriods& defaults)
+{
+    const auto read = [&](const wchar_t* setting, int fallback) {
+        const CString text = ReadDriverRegString(printer.printerName, KelvDriverKey(printer.driverName), setting);
+        return text.IsEmpty() ? fallback : ParseInt(text);
+    };
+    return {read(kLocalSetting, defaults.local), read(kNetworkSetting, defaults.network)};
+}
+
+AlertPeriods FromRegistry(const CBaseInfo& printer, const AlertPeriods& defaults)
+{
+    const CRegistry key(HKEY_LOCAL_MACHINE, KelvDriverKey(printer.driverName));
+    if (!key.IsOpen())
+        return {GetApp().TIMERDEF, kDefaultNetworkPeriod};
+    const auto read = [&](const wchar_t* setting, int fallback) {
+        return ParseInt(key.QueryStringValue(setting, FormatText(L"%d", fallback), MAX_PATH * sizeof(wchar_t)));
+    };
+    return {read(kLocalSetting, defaults.local), read(kNetworkSetting, defaults.network)};
+}
+
+} // namespace
+
+AlertPeriods ReadAlertPeriods(const wchar_t* alertName)
+{
+    const CNestLog log(L"ReadAlertPeriods");
+    const CBaseInfo& printer = GetApp().baseInfo;
+    const bool inRegistry = ReadIniInt(GetProfileValue(printer.Names()), printer.modelId, L"RegistryBaseKELV") == 1;
+    log.Write(L"%s::OnInitDialog() %s\n", alertName, inRegistry ? L"レジストリベース" : L"SorvinDAT方式");
+
+    const AlertPeriods defaults{ParseInt(LoadResModuleString(kDefaultLocalPeriodString)), kDefaultNetworkPeriod};
+    const AlertPeriods periods = inRegistry ? FromRegistry(printer, defaults) : FromRegistryImage(printer, defaults);
+    log.Write(L"%s::OnInitDialog() dwLocal=%d, dwNetWk=%d\n", alertName, periods.local, periods.network);
+    log.Write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
+    return periods;
+}
+
+} // namespace kelv

@@ -1,0 +1,15 @@
+#pragma once
+
+namespace kelv {
+
+// Seconds between an alert's polls of the printer. 0 leaves the reader's own default.
+struct AlertPeriods
+{
+    int local = 0;
+    int network = 0;
+};
+
+// From the driver's registry image or, for a model whose profile says "RegistryBaseKELV", from the machine's registry.
+AlertPeriods ReadAlertPeriods(const wchar_t* alertName);
+
+} // namespace kelv

@@ -1,0 +1,223 @@
+#include "alerts/printer_alerts.h"
+
+#include "alerts/watched_alert_ids.h"
+#include "common/trace_log.h"
+#include "progress/qoma_interface.h"
+
+namespace kelv {
+namespace {
+
+using Record = QO_PRINTER_STATUS;
+using Source = WatchedAlert::Source;
+using Failures = WatchedAlert::Failures;
+
+constexpr WatchedAlert::Button kContinue{IDOK, IDOK};
+constexpr WatchedAlert::Button kStop{IDCANCEL, IDCANCEL};
+constexpr WatchedAlert::Caption kContinueCaption{IDOK, L"IDS_INK_CONTINUE"};
+constexpr WatchedAlert::Caption kStopCaption{IDCANCEL, L"IDS_INK_CANCEL"};
+
+bool HasRollPaperAlert(const Record& record)
+{
+    return record.rollPaperAlert;
+}
+
+} // namespace
+
+CAsfTrayAlertDlg2::CAsfTrayAlertDlg2()
+    : WatchedAlertDlg({
+          .name = L"CAsfTrayAlertDlg2",
+          .templateId = IDD_FEEDER_TRAY_ALERT,
+          .message = L"TrayPositionAlert2",
+          .messageControl = IDC_FEEDER_TRAY_MESSAGE,
+          .captions = {kContinueCaption, kStopCaption},
+          .buttons = {kContinue, kStop},
+          .deleteReason = kDeleteForTray,
+          .isRaised = [](const Record& record) { return record.feederTrayAlert; },
+          .comesForwardLater = true,
+          .counter = DetailCounter::RearFeederAlert,
+          .subject = L"Asf tray",
+      })
+{
+}
+
+CCdDvdTrayAlertDlg2::CCdDvdTrayAlertDlg2()
+    : WatchedAlertDlg({
+          .name = L"CCdDvdTrayAlertDlg2",
+          .templateId = IDD_DISC_TRAY_ALERT,
+          .message = L"TrayPositionAlert1",
+          .messageControl = IDC_DISC_TRAY_MESSAGE,
+          .captions = {kContinueCaption, kStopCaption},
+          .buttons = {kContinue, kStop},
+          .deleteReason = kDeleteForTray,
+          .isRaised = [](const Record& record) { return record.discTrayOrRollAlert; },
+          .comesForwardLater = true,
+          .counter = DetailCounter::DiscTrayAlert,
+          .subject = L"CD/DVD tray",
+      })
+{
+}
+
+CRollPaperAlertDlg2::CRollPaperAlertDlg2()
+    : WatchedAlertDlg({
+          .name = L"CRollPaperAlertDlg2",
+          .templateId = IDD_ROLL_PAPER_ALERT,
+          .message = L"RollPaperAlert",
+          .messageControl = IDC_ROLL_PAPER_MESSAGE,
+          .captions = {kStopCaption},
+          .buttons = {kContinue, kStop},
+          .deleteReason = kDeleteForRollPaper,
+          .isRaised = HasRollPaperAlert,
+          .counter = DetailCounter::RollPaperAlert,
+          .subject = L"roll paper",
+      })
+{
+}
+
+CPwAlertDlg::CPwAlertDlg()
+    : WatchedAlertDlg({
+          .name = L"CPwAlertDlg",
+          .templateId = IDD_WIDTH_SENSOR_ALERT,
+          .message = L"PwSensorCheckAlert",
+          .messageControl = IDC_WIDTH_SENSOR_MESSAGE,
+          .captions = {kStopCaption},
+          .buttons = {kStop},
+          .alsoDisabled = {IDC_WIDTH_SENSOR_STOP},
+          .deleteReason = kDeleteForPaperWidthSensor,
+          .failures = Failures::FourthWhileHiddenEnds,
+          .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kPaperWidthSensorOn) == 0; },
+      })
+{
+}
+
+CReelWaitDlg::CReelWaitDlg()
+    : WatchedAlertDlg({
+          .name = L"CReelWaitDlg",
+          .templateId = IDD_REEL_ALERT,
+          .message = L"ReelAlert",
+          .messageControl = IDC_REEL_MESSAGE,
+          .captions = {kContinueCaption, kStopCaption},
+          .buttons = {kContinue, kStop},
+          .alsoDisabled = {IDC_REEL_RESUME, IDC_REEL_STOP},
+          .deleteReason = kDeleteForReel,
+          .source = Source::FirstReply,
+          .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kReelAlert) != 0; },
+      })
+{
+}
+
+CMediaCheckAlertDlg::CMediaCheckAlertDlg()
+    : WatchedAlertDlg({
+          .name = L"CMediaCheckAlertDlg",
+          .templateId = IDD_MEDIA_CHECK_ALERT,
+          .message = L"MediaCheckAlert",
+          .messageControl = IDC_MEDIA_CHECK_MESSAGE,
+          .captions = {{IDOK, L"IDS_INK_RETRY"}, {IDIGNORE, L"IDS_INK_IGNORE"}, kStopCaption},
+          .buttons = {kContinue, {IDC_MEDIA_CHECK_CONTINUE, IDOK}, kStop},
+          .deleteReason = kDeleteForMediaCheck,
+          .source = Source::FirstReply,
+          .isRaised = [](const Record&) { return true; },
+          .endsWithoutStatus = true,
+      })
+{
+}
+
+CInkSetDlg::CInkSetDlg()
+    : WatchedAlertDlg({
+          .name = L"CInkSetDlg",
+          .templateId = IDD_INK_SET_ALERT,
+          .message = L"InkSetErr",
+          .messageControl = IDC_INK_SET_MESSAGE,
+          .captions = {kStopCaption},
+          .buttons = {kContinue, {IDC_INK_SET_RESUME, IDOK}, {IDC_INK_SET_STOP, IDCANCEL}},
+          .alsoDisabled = {IDCANCEL, IDC_INK_SELECT_RESUME, IDC_INK_SELECT_STOP},
+          .deleteReason = kDeleteForInkSet,
+          .failures = Failures::Ignored,
+          .shownAtOnce = true,
+      })
+{
+}
+
+CInkSetDlg2::CInkSetDlg2()
+    : WatchedAlertDlg({
+          .name = L"CInkSetDlg2",
+          .templateId = IDD_INK_SET_ALERT,
+          .buttons = {{IDC_INK_SET_RESUME, IDOK}, {IDC_INK_SET_STOP, IDCANCEL}},
+          .alsoDisabled = {IDC_INK_SELECT_RESUME, IDC_INK_SELECT_STOP},
+          .deleteReason = kDeleteForInkSet,
+          .failures = Failures::FourthWhileHiddenEnds,
+      })
+{
+}
+
+void CInkSetDlg2::Judge(const Record& record, const CNestLog& log)
+{
+    if (m_inkSet == 0 && (record.inkSet == Record::kFirstInkSet || record.inkSet == Record::kSecondInkSet))
+        m_inkSet = record.inkSet;
+    if (m_inkSet == 0 || record.inkSet != m_inkSet) {
+        if (m_inkSet != 0)
+            log.Write(L"Change 27h\n");
+        log.Write(L"dialog end(IDOK)\n");
+        EndDialog(IDOK);
+        return;
+    }
+
+    log.Write(L"A show of InkSet alert\n");
+    if (IsShown())
+        return;
+    log.Write(L"byInkNum = %d\n", record.inkCodeCount);
+    for (int slot = 0; slot < record.inkCodeCount; ++slot)
+        log.Write(L"Status.InkCode[%d] = %x\n", slot, record.inks[slot].cartridgeCode);
+    EndDialog(IDOK);
+}
+
+SingleReadAlertDlg::SingleReadAlertDlg(const WatchedAlert& alert)
+    : WatchedAlertDlg(alert), m_stopButton(alert.buttons.front().command)
+{
+}
+
+void SingleReadAlertDlg::Judge(const Record& record, const CNestLog& log)
+{
+    WatchedAlertDlg::Judge(record, log);
+    if (!HasEnded())
+        SetFocus(::GetDlgItem(m_hWnd, m_stopButton));
+}
+
+CRollPaperAlertDlg::CRollPaperAlertDlg(UINT templateId)
+    : SingleReadAlertDlg({
+          .name = L"CRollPaperAlertDlg",
+          .templateId = templateId,
+          .buttons = {{IDC_ROLL_PAPER_STOP, IDCANCEL}},
+          .deleteReason = kDeleteForRollPaper,
+          .source = Source::SingleRead,
+          .isRaised = HasRollPaperAlert,
+          .endsWithoutStatus = true,
+          .counter = DetailCounter::RollPaperAlert,
+          .subject = L"Roll paper",
+      })
+{
+}
+
+bool CRollPaperAlertDlg::OnInitDialog()
+{
+    if (m_job.reason == QOM_WAIT_ROLLPAPERPATH)
+        return WatchedAlertDlg::OnInitDialog();
+    EndDialog(IDOK);
+    return false;
+}
+
+CPhotoAlertDlg::CPhotoAlertDlg(UINT templateId)
+    : SingleReadAlertDlg({
+          .name = L"CPhotoAlertDlg",
+          .templateId = templateId,
+          .buttons = {{IDC_PHOTO_PAPER_STOP, IDCANCEL}},
+          .deleteReason = kDeleteForAlert,
+          .source = Source::SingleRead,
+          .failures = Failures::FirstEnds,
+          .isRaised = [](const Record& record) { return record.photoPaperAlert; },
+          .endsWithoutStatus = true,
+          .subject = L"Photo paper",
+      })
+{
+}
+
+} // namespace kelv

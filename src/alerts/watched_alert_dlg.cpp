@@ -1,0 +1,217 @@
+#include "alerts/watched_alert_dlg.h"
+
+#include "alerts/alert_periods.h"
+#include "app/application.h"
+#include "app/texts.h"
+#include "comm/detail_qb_status.h"
+#include "common/trace_log.h"
+#include "printer/status_values.h"
+#include "printer/target_key.h"
+
+namespace kelv {
+namespace {
+
+using Source = WatchedAlert::Source;
+using Failures = WatchedAlert::Failures;
+
+constexpr int kToleratedFailures = 3;
+constexpr std::size_t BINARY_STATUS_HEADER_S = 10; // "@BDC ST2\r\n"
+
+std::optional<StoredStatus> ReadStoredStatus(const CNestLog& log)
+{
+    const CBaseInfo& printer = GetApp().baseInfo;
+    const auto key = printer.printerName.IsEmpty() ? GetTargetPrnKey(printer.portName, TargetList::Network)
+                                                   : GetTargetPrnKey(printer.printerName);
+    if (!key)
+        return std::nullopt;
+    log.Write(L"CommonReg : %s\n", *key);
+    return GetStatusFromReg(*key);
+}
+
+} // namespace
+
+WatchedAlertDlg::WatchedAlertDlg(WatchedAlert alert)
+    : CBaseWaitDlg(alert.templateId, alert.source == Source::StoredStatus ? Reader::None : Reader::OneStatus),
+      m_alert(std::move(alert))
+{
+}
+
+WatchedAlertDlg::~WatchedAlertDlg()
+{
+    StopPolling();
+    CNestLog(m_alert.name).Write(L"Exit %s destractor\n", m_alert.name);
+}
+
+int WatchedAlertDlg::DoModal(const WaitingJob& job)
+{
+    const CNestLog log(m_alert.name);
+    const CBaseInfo& printer = GetApp().baseInfo;
+    log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
+    log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
+    if (!job.meter || job.name.IsEmpty() || job.jobId == 0) {
+        log.Write(L"parameter error: return IDOK\n");
+        return IDOK;
+    }
+
+    if (m_alert.source != Source::SingleRead) {
+        m_poller = std::make_unique<CDetailQbStatus>(job.nameMode, job.name);
+        m_poller->Initialize(printer.printerName, printer.portName, printer.modelId, job.name);
+        if (!m_poller->IsEnabled()) {
+            log.Write(L"failed in DoModal: return IDOK\n");
+            return IDOK;
+        }
+    }
+    return CBaseWaitDlg::DoModal(job);
+}
+
+bool WatchedAlertDlg::OnInitDialog()
+{
+    if (!CBaseWaitDlg::OnInitDialog())
+        return false;
+    if (m_poller && !StartPolling()) {
+        EndDialog(IDOK);
+        return false;
+    }
+
+    SetDlgStr();
+    if (m_alert.shownAtOnce)
+        ShowInFront();
+    else
+        ::ShowWindow(m_hWnd, SW_HIDE);
+    if (m_alert.comesForwardLater)
+        ComeForwardLater();
+    if (m_alert.counter)
+        DetailCounters().Increment(*m_alert.counter);
+    return true;
+}
+
+void WatchedAlertDlg::SetDlgStr()
+{
+    if (m_alert.message)
+        SetPopUpMsgStr(m_alert.message, m_alert.messageControl);
+    for (const auto& [control, key] : m_alert.captions)
+        SetDlgItemLocalizedText(m_hWnd, key, control);
+}
+
+bool WatchedAlertDlg::StartPolling()
+{
+    const AlertPeriods periods = ReadAlertPeriods(m_alert.name);
+    if (periods.local > 0)
+        m_poller->SetLocalPeriod(std::chrono::seconds(periods.local));
+    if (periods.network > 0)
+        m_poller->SetNetworkPeriod(std::chrono::seconds(periods.network));
+    m_poller->SetConsumer(StatusConsumer::WaitAlert);
+    return m_poller->StartStatusThread(m_hWnd);
+}
+
+void WatchedAlertDlg::StopPolling()
+{
+    if (const auto poller = std::move(m_poller)) {
+        poller->EndStatusThread();
+        poller->CancelAndCloseChannel();
+    }
+}
+
+void WatchedAlertDlg::DeleteObj()
+{
+    StopPolling();
+    CBaseWaitDlg::DeleteObj();
+}
+
+bool WatchedAlertDlg::OnCommand(int id)
+{
+    const auto pressed = std::ranges::find(m_alert.buttons, id, &WatchedAlert::Button::command);
+    if (pressed == m_alert.buttons.end())
+        return false;
+
+    // Ending waits for the readers, which can take a while.
+    for (const auto& button : m_alert.buttons)
+        DisableControls({button.command});
+    for (const int control : m_alert.alsoDisabled)
+        DisableControls({control});
+    if (pressed->endCode == IDCANCEL)
+        StopJob(m_alert.deleteReason);
+    else
+        EndDialog(pressed->endCode);
+    return true;
+}
+
+void WatchedAlertDlg::OnResultQBDeviceID()
+{
+    if (m_alert.source == Source::StoredStatus)
+        EndDialog(IDOK);
+}
+
+void WatchedAlertDlg::OnResultQBStatus(int result)
+{
+    const CNestLog log(m_alert.name);
+    log.Write(L"Enter %s::OnResultQBStatus\n", m_alert.name);
+    if (m_alert.failures == Failures::Ignored)
+        return;
+
+    if (m_alert.source == Source::StoredStatus) {
+        if (result == kStatusRead)
+            JudgeStoredStatus(log);
+        else if (result < 0)
+            CountFailure(log);
+        return;
+    }
+
+    const Bytes reply = result > 0 ? m_statusReader->StatusData() : Bytes();
+    const QbChannelEntry channel = m_statusReader->SelectedChannel();
+    if (reply.size() > BINARY_STATUS_HEADER_S)
+        JudgeReply({.channel = channel.number, .reply = reply, .network = channel.IsNetwork()}, log);
+    else
+        CountFailure(log);
+}
+
+void WatchedAlertDlg::JudgeStoredStatus(const CNestLog& log)
+{
+    const auto stored = ReadStoredStatus(log);
+    if (!stored)
+        return;
+    const QbChannelEntry selected = m_poller->SelectedChannel();
+    JudgeReply({.channel = stored->channel != QBCH_NONE ? stored->channel : selected.number,
+                .reply = stored->reply,
+                .network = selected.IsNetwork()},
+               log);
+}
+
+void WatchedAlertDlg::JudgeReply(const StatusRequest& request, const CNestLog& log)
+{
+    const auto status = m_statusInfo.CreateStatusObject(request);
+    if (status && status->HasStatus()) {
+        Judge(status->GetStatusRecord(), log);
+    } else if (m_alert.endsWithoutStatus) {
+        log.Write(L"Dialog end for CreateStatusObject error\n");
+        EndDialog(IDOK);
+    }
+}
+
+void WatchedAlertDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog& log)
+{
+    if (!m_alert.isRaised(record)) {
+        log.Write(L"dialog end(IDOK)\n");
+        EndDialog(IDOK);
+        return;
+    }
+    if (m_alert.subject)
+        log.Write(L"A show of %s alert\n", m_alert.subject);
+    if (m_alert.source != Source::StoredStatus || !IsShown())
+        ShowInFront();
+}
+
+void WatchedAlertDlg::CountFailure(const CNestLog& log)
+{
+    if (m_alert.failures == Failures::FourthWhileHiddenEnds && IsShown())
+        return;
+    if (m_alert.failures == Failures::FirstEnds || m_failedReads >= kToleratedFailures) {
+        log.Write(L"%s::Registry Not Found Retry Limit Out%d\n", m_alert.name, m_failedReads);
+        EndDialog(IDOK);
+        return;
+    }
+    ++m_failedReads;
+    log.Write(L"%s::OnResultQBStatus Retry Count = %d\n", m_alert.name, m_failedReads);
+}
+
+} // namespace kelv

@@ -1,0 +1,193 @@
+// The status window: the waits at which a job asks whether the cartridges and maintenance boxes are in order.
+#include "alerts/waiting_job.h"
+#include "app/application.h"
+#include "common/trace_log.h"
+#include "status/chip_status_check.h"
+#include "statuswindow/detail.h"
+#include "statuswindow/resource_ids.h"
+
+namespace kelv {
+namespace {
+
+constexpr UINT kInvalidCartridgeTemplate = 172;
+
+bool ReadStatus(CsicStatusCheck& check)
+{
+    return check.CheckPrnStatus(GetApp().baseInfo.printerName) == chip_check::kDone;
+}
+
+bool HasRcCode(const CsicStatusCheck& check)
+{
+    return check.GetRcCodeParams().value != FlagField::kAbsent;
+}
+
+bool IsAnySet(const ChipFlags& flags)
+{
+    return std::ranges::find(flags, true) != flags.end();
+}
+
+bool IsRemote(const CQbCmdChnl& channel)
+{
+    return channel.SelectedChannel().number == QBCH_REMOTE;
+}
+
+// Tells the printer to go on with what is installed, in the way that its channel takes.
+void Acknowledge(CQbCmdChnl& channel, int (CQbApiEx::*sendRemote)(), void (CQbCmdChnl::*queue)())
+{
+    constexpr int kAttempts = 3;
+    if (!GetApp().IsDeviceIDCmdNotD4() || !IsRemote(channel)) {
+        (channel.*queue)();
+        return;
+    }
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        if ((channel.*sendRemote)() > 0)
+            return;
+    }
+}
+
+} // namespace
+
+CDetail::WaitAnswer CDetail::CheckCartridges(const WaitingJob& job)
+{
+    CsicStatusCheck check;
+    const bool isRead = ReadStatus(check);
+    const bool isIdle = check.Status() && check.Status()->GetStatusRecord().FirstStatusCode() == status_code::kReady;
+    // On the remote channel, a printer that is still at work could not take the answer.
+    if (isRead && !isIdle && HasRcCode(check) && IsRemote(*m_channels.m_pResetCommandChannel)) {
+        const FlagField logoFlags = check.GetLogoFlagParams();
+        const bool mustWarn = logoFlags.value != FlagField::kAbsent && IsAnySet(CheckLOGOflagErr(logoFlags));
+        if (mustWarn && !m_bPrimThreadEnd)
+            RetryWaitLater(job.jobId);
+        m_wait.m_bClearWaitReason = !mustWarn;
+        return IDOK;
+    }
+    if (m_wait.m_pWaitDlg)
+        return LeaveToOpenAlert(L"CSIC");
+    if (!isRead)
+        return IDOK;
+
+    BeginGenuineCheck();
+    return IDOK;
+}
+
+CDetail::WaitAnswer CDetail::CheckMaintenanceBoxes(const WaitingJob&)
+{
+    CsicStatusCheck check;
+    const bool isRead = ReadStatus(check);
+    if (m_wait.m_pWaitDlg)
+        return LeaveToOpenAlert(L"MB");
+    if (!isRead)
+        return IDOK;
+
+    BeginGenuineCheck();
+    return IDOK;
+}
+
+CDetail::WaitAnswer CDetail::LeaveToOpenAlert(const wchar_t* check)
+{
+    CNestLog(L"CDetail::LeaveToOpenAlert").Write(L"%s check is running. return 0\r\n", check);
+    return std::nullopt;
+}
+
+void CDetail::BeginGenuineCheck()
+{
+    CNestLog(L"CDetail::BeginGenuineCheck").Write(L"m_bClearWaitReason = TRUE\r\n");
+    m_wait.m_bClearWaitReason = true;
+    m_timers.m_hWaitTimer.Stop();
+    m_job.m_dwWaitJobID = 0;
+}
+
+CDetail::WaitAnswer CDetail::CheckInvalidCartridges(const WaitingJob& job)
+{
+    try {
+        return WarnOfInvalidCartridges(job);
+    } catch (const std::exception&) {
+        CNestLog(L"CDetail::CheckInvalidCartridges").Write(L"Invalid IC check  -> exception occurs \r\n");
+        return IDOK;
+    }
+}
+
+CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob&)
+{
+    const CNestLog log(L"CDetail::WarnOfInvalidCartridges");
+    m_job.m_dwWaitJobID = 0;
+    CsicStatusCheck check;
+    if (const int result = check.CheckPrnStatus(GetApp().baseInfo.printerName); result != chip_check::kDone) {
+        log.Write(L"Error CsicStatusCheck : %d\r\n", result);
+        if (!m_bPrimThreadEnd)
+            EndDialog(IDOK_ABORT);
+        return IDOK;
+    }
+
+    const ChipFlags invalid = check.CheckInvalidICflagErr(check.GetInvalidIcFlagParams());
+    if (!IsAnySet(invalid)) {
+        log.Write(L"Invalid IC error is not occuring.\r\n");
+        m_wait.m_bClearWaitReason = true;
+        return IDOK_ABORT;
+    }
+    if (WaitGivesWay()) {
+        log.Write(L"Invalid IC -> (error status)\r\n");
+        return std::nullopt;
+    }
+    if (m_wait.m_pWaitDlg) {
+        log.Write(L"Invalid IC check is running. return 0\r\n");
+        return std::nullopt;
+    }
+
+    m_wait.m_bClearWaitReason =
+        FindResourceW(GetApp().ResourceHandle(), MAKEINTRESOURCEW(kInvalidCartridgeTemplate), RT_DIALOG) != nullptr;
+    return IDOK;
+}
+
+bool CDetail::ObeyCartridgeCheck(const WaitingJob&, int answer)
+{
+    if (!m_wait.m_bClearWaitReason)
+        return false;
+    if (answer == IDCANCEL) {
+        CancelWaitingJob(IDC_PRNSTOP_BTN);
+        return false;
+    }
+    if (CsicStatusCheck check; answer == IDOK && ReadStatus(check) && HasRcCode(check))
+        Acknowledge(*m_channels.m_pResetCommandChannel, &CQbApiEx::GetCsicReplacementReset_END4,
+                    &CQbCmdChnl::SendExCommand25);
+    return true;
+}
+
+bool CDetail::ObeyMaintenanceBoxCheck(const WaitingJob&, int answer)
+{
+    if (!m_wait.m_bClearWaitReason)
+        return false;
+    if (answer == IDCANCEL) {
+        CancelWaitingJob(IDC_PRNSTOP_BTN);
+        return false;
+    }
+    if (answer == IDOK)
+        m_channels.m_pResetCommandChannel->SendExCommand33();
+    return true;
+}
+
+bool CDetail::ObeyInvalidCartridgeCheck(const WaitingJob&, int answer)
+{
+    const CNestLog log(L"CDetail::ObeyInvalidCartridgeCheck");
+    log.Write(L"else if (dwWaitReason == QOM_WAIT_INVALIDIC) :m_bClearWaitReason=[%d]*\r\n", m_wait.m_bClearWaitReason);
+    if (!m_wait.m_bClearWaitReason)
+        return false;
+    if (answer == IDCANCEL) {
+        CancelWaitingJob(IDC_PRNCANCEL_BTN);
+        return false;
+    }
+    if (answer == IDOK)
+        Acknowledge(*m_channels.m_pResetCommandChannel, &CQbApiEx::GetInvalivIcReplacementReset_END4,
+                    &CQbCmdChnl::SendExCommand58);
+    else if (answer == IDJOBKEEP_ABORT)
+        m_wait.m_bClearWaitReason = false;
+    return true;
+}
+
+void CDetail::CancelWaitingJob(int button)
+{
+    CNestLog(L"CDetail::CancelWaitingJob").Write(L"*** Cancel job ***\r\n");
+    SendMessageW(m_hWnd, WM_COMMAND, button, 0);
+}
+
+} // namespace kelv
