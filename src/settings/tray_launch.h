@@ -1,0 +1,21 @@
+// Starts the driver's tray-icon program. Nothing here waits for it.
+#pragma once
+
+#include "driverinfo/install_paths.h"
+
+namespace kelv {
+
+// Sets up and starts the tray icon of the named printer or, without a name, of every printer of the driver that the
+// host looks after. The model is looked up when it is empty, which takes a printer name.
+bool StartCallingIcon(const CString& printerOption, const CString& driverName, const CString& modelOption);
+
+// Gives the driver's installer up to three seconds to write its ordering key.
+void CheckInkOrderReg(const CString& driverName);
+
+// The first start, after an installation.
+bool ExecuteIcon(const PrinterNames& names, bool trayIcon);
+
+// Has the program show or remove the printer's icon.
+bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CString& portName);
+
+} // namespace kelv
