@@ -4,6 +4,7 @@
 #include "app/model_manager.h"
 #include "app/texts.h"
 #include "common/trace_log.h"
+#include "links/order_switches.h"
 #include "links/resource_ids.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/ini_file.h"
@@ -51,12 +52,6 @@ std::optional<CString> SwitchedText(const wchar_t* key, UINT id)
     constexpr int kLongestText = 510;
     const CString text = IsSwitchedOn(key) ? LoadResModuleString(id) : CString();
     return text.IsEmpty() || text.GetLength() > kLongestText ? std::nullopt : std::optional(text);
-}
-
-bool ShowsIntegratedCartridgeAsOne()
-{
-    const CLoadDependXml* xml = GetApp().XmlData();
-    return xml && (xml->commonInfo.ICViewType == 2 || xml->commonInfo.ICViewType == 3);
 }
 
 std::optional<InkQueryTemplate> MakeTemplate(const CNestLog& log, std::span<const SlotCodes> slots,

@@ -5,6 +5,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/driver_settings.h"
 #include "links/registered_links.h"
+#include "modeldata/load_depend_xml.h"
 #include "printer/function_flags.h"
 
 namespace kelv {
@@ -24,11 +25,17 @@ bool IsEnableInkOrder()
     return !functions.LoadDisableFuncFlags(printer.printerName) || !functions.Disabled().inkOrder;
 }
 
+CString DriverInkOrderKey(const CString& driverName)
+{
+    const CString key = KelvDriverKey(driverName) + L"\\InkOrder";
+    return key.GetLength() < MAX_PATH ? key : CString();
+}
+
 CString GetInkTankType()
 {
     const CBaseInfo& printer = GetApp().baseInfo;
-    const CString key = KelvDriverKey(printer.driverName) + L"\\InkOrder";
-    return key.GetLength() < MAX_PATH ? ReadDriverRegString(printer.printerName, key, L"InkTankType") : CString();
+    const CString key = DriverInkOrderKey(printer.driverName);
+    return key.IsEmpty() ? key : ReadDriverRegString(printer.printerName, key, L"InkTankType");
 }
 
 DWORD ReadInkOrderDisable(const CString& targetKey)
@@ -43,6 +50,12 @@ void WriteInkOrderDisable(const CString& targetKey, DWORD value)
     if (!targetKey.IsEmpty())
         CRegistry(HKEY_CURRENT_USER, targetKey, CRegistry::Mode::Open, KEY_ALL_ACCESS)
             .SetDWORDValue(kDisableValue, value);
+}
+
+bool ShowsIntegratedCartridgeAsOne()
+{
+    const CLoadDependXml* xml = GetApp().XmlData();
+    return xml && (xml->commonInfo.ICViewType == 2 || xml->commonInfo.ICViewType == 3);
 }
 
 CString GetMaintenanceCode(unsigned position)

@@ -12,19 +12,24 @@ OptionText& OptionText::Flag(const wchar_t* name)
 
 OptionText& OptionText::Value(const wchar_t* name, const CString& value)
 {
+    return value.Find(L'"') >= 0 ? CountedValue(name, value) : Add(CString(name) + L' ', value);
+}
+
+OptionText& OptionText::AttachedValue(const wchar_t* name, const CString& value)
+{
     return value.Find(L'"') >= 0 ? CountedValue(name, value) : Add(name, value);
 }
 
 OptionText& OptionText::CountedValue(const wchar_t* name, const CString& value)
 {
-    return Add(FormatText(L"%s%d", CString(name).TrimRight(), value.GetLength()), value);
+    return Add(FormatText(L"%s%d ", CString(name).TrimRight(), value.GetLength()), value);
 }
 
 OptionText& OptionText::Add(const CString& head, const CString& value)
 {
     if (value.FindOneOf(CString(L"\r\n\0", 3)) >= 0)
         m_isValid = false;
-    m_options.push_back(FormatText(L"%s \"%s\"", head, value));
+    m_options.push_back(FormatText(L"%s\"%s\"", head, value));
     return *this;
 }
 

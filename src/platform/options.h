@@ -13,6 +13,8 @@ public:
     // Names are the library's own literals, such as L"/P". Blanks around a name are written as given.
     OptionText& Flag(const wchar_t* name);
     OptionText& Value(const wchar_t* name, const CString& value);
+    // /NAME"value", without the blank.
+    OptionText& AttachedValue(const wchar_t* name, const CString& value);
     OptionText& CountedValue(const wchar_t* name, const CString& value);
 
     bool IsValid() const { return m_isValid; }

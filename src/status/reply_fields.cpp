@@ -389,6 +389,8 @@ DataSize DecodeBoxCounters(Record& record, const ReplyField& field, const ReplyC
     const auto elementSize = reader.Byte();
     if (!elementSize)
         return std::nullopt;
+    record.boxCountersLength = static_cast<std::uint8_t>(field.length);
+    record.boxCounterSize = *elementSize;
     record.boxCounters.clear();
     if (*elementSize == 0)
         return field.length;
@@ -399,7 +401,7 @@ DataSize DecodeBoxCounters(Record& record, const ReplyField& field, const ReplyC
         if (!pair)
             return std::nullopt;
         if (box < kMaxBoxCounters)
-            record.boxCounters.push_back({pair->front(), pair->back() != 0});
+            record.boxCounters.push_back({pair->front(), pair->back()});
     }
     return 1 + 2 * count;
 }

@@ -108,7 +108,7 @@ struct BoxCounter
     static constexpr std::uint8_t kFull = 2;
 
     std::uint8_t state = 0;
-    bool resettable = false;
+    std::uint8_t resettable = 0; // Not 0: it is.
 };
 
 struct Battery
@@ -174,6 +174,8 @@ struct QO_PRINTER_STATUS
 
     std::uint8_t boxCount = 0;                                // 0x0D
     std::array<std::uint8_t, kMaxMaintenanceBoxes> boxLevels; // 0x0D: percent left, or a supply_letter.
+    std::uint8_t boxCountersLength = 0;                       // 0x37, as the reply states it,
+    std::uint8_t boxCounterSize = 0;                          // and likewise the size of an element.
     std::vector<BoxCounter> boxCounters;                      // 0x37
     std::vector<std::uint32_t> wasteInkCounters;              // 0x4D
 

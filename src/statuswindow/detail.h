@@ -146,6 +146,12 @@ private:
     void OnMoreBtn();
     void OnServiceCallBtn();
 
+    // detail_ordering.cpp
+    void PopupInkOrder();
+    void PopupInkMonitor();
+    // `button` is the control's identifier.
+    void OnInkOrderBtn(int button);
+
     // detail_views.cpp: changes of the view that the user or a message asks for.
     void ShowAs(DialogType type);
     void OnTipBtn();
@@ -337,6 +343,7 @@ private:
         HWND foreground = nullptr; // See WM_REGISTER_POPUP.
         HWND help = nullptr;
         bool inkOrderPrompt = false;
+        bool invitationAsked = false;
         bool m_bDispWaitDlg = false; // An alert about the job, during which its progress is not shown.
         bool m_bWastePadPopup = false;
         int m_iExclusiveErrPopState = 0; // Not 0: an error alert has taken the window's place.

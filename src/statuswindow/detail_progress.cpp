@@ -93,6 +93,7 @@ void CDetail::ProgressTimer()
         m_job.m_bJobEndShown = false;
         m_job.m_bProgressActive = true;
     }
+    PopupInkMonitor();
 }
 
 void CDetail::FollowJob(const ProgressJobInfo& job, const CNestLog& log)

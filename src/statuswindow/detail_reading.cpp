@@ -91,8 +91,10 @@ void CDetail::ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNes
         log.Write(L"Request DataCancel\n");
         CancelPrintingData(m_DialogView.GetCurrentDialogType());
     }
-    if (isDecoded)
+    if (isDecoded) {
         FollowSubscStatus(m_pPrinterStatus->GetStatusRecord());
+        PopupInkOrder();
+    }
 }
 
 void CDetail::ApplyFailedReading()

@@ -10,6 +10,8 @@
 #include "links/registered_links.h"
 #include "links/subscription.h"
 #include "monitoring/wrong_printer.h"
+#include "ordering/ink_order.h"
+#include "ordering/mainte_order.h"
 #include "platform/guard.h"
 #include "platform/numbers.h"
 #include "printer/notify_settings.h"
@@ -102,6 +104,7 @@ bool CDetail::StartUp(const CNestLog& log)
     m_DialogView.OfferBuyNow(IsEnableInkOrder(), GetCustomBtnWhereToBuy(GetApp().baseInfo.driverName));
     ShowFirstView();
     ReadMonitoringPeriods(log);
+    CInkOrder().InitOrderLevel(m_printer.key);
     ClearInkOrderDisable(m_printer.key);
     if (m_bPrimThreadEnd || !m_channels.Start(m_hWnd))
         return false;
@@ -132,6 +135,10 @@ bool CDetail::RegisterWindow(const CNestLog& log)
 
 void CDetail::HandOverTo(HWND other, const CNestLog& log)
 {
+    if (m_view.m_iDialogType != KELV_DLGTYPE_ZMODE && CMainteOrder::CheckPopupStateFY11(m_printer.name)) {
+        CMainteOrder().CallMainteOrder(nullptr, MaintenancePart::WastePad);
+        return;
+    }
     if (IsExclusivePopUpOpen(m_printer.name, log))
         return;
 

@@ -2,6 +2,7 @@
 
 #include "common/trace_log.h"
 #include "monitoring/wrong_printer.h"
+#include "ordering/mainte_order.h"
 #include "statuswindow/detail_messages.h"
 
 namespace kelv {
@@ -45,13 +46,6 @@ void JoinTraced(Thread& thread, const wchar_t* name)
 }
 
 } // namespace
-
-CString PrinterObjectName(const wchar_t* prefix, const CString& printerName)
-{
-    CString name = prefix + printerName;
-    name.Replace(L'\\', L'_');
-    return name;
-}
 
 void WrongPrinterWorker::Start(HWND window, const CString& printerName, const CString& driverName)
 {
@@ -132,7 +126,7 @@ void WastePadWorker::MaintenancePopUpMainFY11(HWND window, const CString& printe
         if (woken == Woken::ByEvent)
             continue;
 
-        const bool isOpen = NamedMutexExists(PrinterObjectName(L"WASTEPAD_FY11_", printerName));
+        const bool isOpen = CMainteOrder::CheckPopupStateFY11(printerName);
         log.Write(L"MainteOrder.CheckMaintePopupStateFY11 %d\r\n", isOpen);
         if (std::exchange(wasOpen, isOpen) != isOpen)
             PostMessageW(window, WM_WASTE_PAD_POPUP_CHANGED, isOpen, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/printer_object_name.h"
 #include "platform/cstring.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
@@ -8,9 +9,6 @@
 
 // The status window's workers. They know nothing of the window but its handle, to which they post what they find.
 namespace kelv {
-
-// The name of a kernel object that belongs to one printer: `prefix`, then the name with "_" for each backslash.
-CString PrinterObjectName(const wchar_t* prefix, const CString& printerName);
 
 // Looks, on request, for another queue of the same driver under which the printer answers.
 // Posts WM_WRONG_PRINTER_CHECKED.

@@ -51,6 +51,29 @@ int OfferFirstPromotion(const Host& host)
     return EXPORT_OF(host, PrFirstPromoDlg)(given.printerName, given.driverName, given.portName, given.modelId);
 }
 
+int OrderInk(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    const IoParamInfo2 parameters{given.T, given.L, given.N, given.IC, given.CN, given.TC};
+    return EXPORT_OF(host, PrSmrtTremaxPopUp)(given.printerName, given.driverName, given.portName, given.modelId,
+                                              &parameters);
+}
+
+int OrderMaintenanceBox(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrMaintenancePopUp)(given.printerName, given.driverName, given.portName, given.modelId);
+}
+
+// The stand-in module takes the record for a text.
+int OrderWastePad(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    std::wstring record(given.WPB.View());
+    return EXPORT_OF(host, PrMaintenancePopUpFY11)(given.printerName, given.driverName, given.portName, given.modelId,
+                                                   record.data());
+}
+
 struct Action
 {
     bool kelv::ProgramOptions::* option;
@@ -59,8 +82,9 @@ struct Action
 
 // The first row whose option is set is carried out.
 constexpr Action kActions[] = {
-    {&kelv::ProgramOptions::MON, ShowStatusWindow},
-    {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
+    {&kelv::ProgramOptions::MON, ShowStatusWindow}, {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
+    {&kelv::ProgramOptions::ASMRT, OrderInk},       {&kelv::ProgramOptions::MA, OrderMaintenanceBox},
+    {&kelv::ProgramOptions::WA, OrderWastePad},
 };
 
 int RunAction(const CString& arguments)
