@@ -84,7 +84,7 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
     : WatchedAlertDlg({
           .name = L"CPanelMismatchDlg",
           .templateId = IDD_PANEL_MISMATCH_ALERT,
-          .captions = {{IDCANCEL, L"IDS_INK_CANCEL"}, {IDIGNORE, L"IDS_INK_IGNORE"}},
+          .captions = {{IDOK, L"IDS_INK_CONTINUE"}, {IDCANCEL, L"IDS_INK_CANCEL"}, {IDIGNORE, L"IDS_INK_IGNORE"}},
           .buttons = {{IDOK, IDOK}, {IDIGNORE, IDIGNORE}, {IDCANCEL, IDCANCEL}},
           .deleteReason = kDeleteForPanelMismatch,
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,

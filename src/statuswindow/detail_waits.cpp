@@ -52,6 +52,12 @@ void CDetail::OnProgressIFWait(WPARAM wParam, LPARAM lParam)
         return;
     }
 
+    // Reading the printer's status runs a message loop too. The call that does so will see to every reason.
+    if (m_wait.callDepth > 0 && !m_wait.m_pWaitDlg)
+        return;
+    ++m_wait.callDepth;
+    const ScopeExit leave([this] { --m_wait.callDepth; });
+
     m_popups.m_bDispWaitDlg = true;
     if (IsIconic(m_hWnd))
         ::ShowWindow(m_hWnd, SW_RESTORE);
@@ -129,7 +135,8 @@ void CDetail::FinishWait(std::uint32_t reason, std::uint32_t jobId, const CNestL
     constexpr WPARAM kFromWait = 2;
     m_popups.m_bDispWaitDlg = false;
     m_wait.wasAllCleared = m_ProgressIFTask.GetWaitReason() == 0;
-    m_wait.m_dwPrevWaitReason = reason;
+    // A retry that the handling has asked for is no echo.
+    m_wait.m_dwPrevWaitReason = m_timers.m_hWaitTimer.IsRunning() ? 0 : reason;
     m_wait.m_dwPrevWaitJobID = jobId;
     m_wait.m_tPrevWaitEnd = Clock::now();
 

@@ -1,0 +1,159 @@
+// What no sample model reaches through the status window, and the counting of failed readings.
+#include "alerts/alert_periods.h"
+#include "alerts/composite_date.h"
+#include "alerts/printer_alerts.h"
+#include "alerts/watched_alert_ids.h"
+#include "app/installed_printer.h"
+#include "app/window_scope.h"
+#include "comm/qb_messages.h"
+#include "common/registry.h"
+#include "common/trace_log.h"
+#include "progress/progress_meter.h"
+#include "standins/print_monitor/print_monitor.h"
+#include "standins/printer/printer.h"
+#include "support/background.h"
+#include "support/layout.h"
+#include "support/rig.h"
+#include "support/window.h"
+
+namespace kelv {
+namespace {
+
+class WatchedAlerts : public testing::Test
+{
+protected:
+    WatchedAlerts() : m_driver(standin::InstallDriver({.model = standin::Model::LargeFormat}))
+    {
+        rig::ServePrinter(m_driver);
+        m_scope.emplace(CNestLog(L"test"));
+        m_job = standin::print_monitor::StartJob(m_driver.printerName, {.waitReasons = QOM_WAIT_ROLLPAPERPATH});
+        m_meter.Initialize(m_driver.printerName, m_driver.portName);
+        m_meter.AddPMJob(m_job.jobId, 1, m_job.spoolerId);
+        EXPECT_TRUE(rig::WaitUntil([&] { return m_meter.GetWaitReason() != 0; }));
+    }
+
+    int Run(CBaseWaitDlg& alert)
+    {
+        return alert.DoModal({QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId});
+    }
+
+    // The alert's window, once it has taken over from `previous`.
+    HWND NoticeWindow(HWND previous = nullptr) const
+    {
+        EXPECT_TRUE(rig::WaitUntil([&] { return m_meter.GetOption() != previous; }));
+        return m_meter.GetOption();
+    }
+
+    void ExpectDeleted(const CString& reason) const
+    {
+        EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+        EXPECT_THAT(m_job.Told(), testing::Contains(reason));
+    }
+
+    standin::DriverPackage m_driver;
+    std::optional<WindowScope> m_scope;
+    standin::print_monitor::Job m_job;
+    CProgressMeter m_meter;
+};
+
+TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
+{
+    m_meter.SetOption(GetDesktopWindow());
+    CInkSetDlg alert;
+    rig::Background call([&] { return Run(alert); });
+    const HWND dialog = rig::WaitForWindowShowing(L"The ink set in the printer");
+    rig::Review(dialog, L"alert_ink_set");
+    EXPECT_EQ(m_meter.GetOption(), dialog);
+
+    rig::Press(dialog, IDC_INK_SET_STOP);
+    EXPECT_EQ(call.Join(), IDCANCEL);
+    EXPECT_EQ(m_meter.GetOption(), GetDesktopWindow());
+    ExpectDeleted(L"reason 0x40000");
+}
+
+TEST_F(WatchedAlerts, TheFourthFailedReadingEndsTheRollAlert)
+{
+    // A printer without data brings no notice that counts.
+    standin::printer::SetStatus({});
+    CRollPaperAlertDlg2 alert;
+    rig::Background call([&] { return Run(alert); });
+    const HWND dialog = NoticeWindow();
+    for (int failures = 0; failures < 3; ++failures)
+        SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(kStatusFailed), 0);
+    ShowWindow(dialog, SW_SHOW);
+    rig::Review(rig::WaitForWindowShowing(L"Roll paper is loaded"), L"alert_roll_paper");
+
+    SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(kStatusFailed), 0);
+    EXPECT_EQ(call.Join(), IDOK);
+}
+
+TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
+{
+    // Queues the messages together as soon as the alert's loop runs.
+    const auto run = [&](CBaseWaitDlg&& alert, const std::vector<UINT>& messages) {
+        static std::function<void()> post;
+        post = [&] {
+            for (const UINT message : messages)
+                PostMessageW(alert.m_hWnd, message, kStatusRead, 0);
+        };
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            post();
+        });
+        return Run(alert);
+    };
+    EXPECT_EQ(run(CReelWaitDlg(), {WM_PROGRESSIF_STATUS, WM_RESULT_QBSTATUS, WM_RESULT_QBSTCHANNEL}), IDCANCEL);
+    EXPECT_EQ(run(CReelWaitDlg(), {WM_PROGRESSIF_STATUS, WM_PROGRESSIF_WAIT}), IDOK);
+}
+
+TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)
+{
+    CPhotoAlertDlg photo(IDD_ROLL_PAPER_ALERT);
+    EXPECT_EQ(Run(photo), IDOK);
+
+    standin::printer::SetStatus({});
+    CRollPaperAlertDlg roll(IDD_ROLL_PAPER_ALERT);
+    rig::Background call([&] { return Run(roll); });
+    PostMessageW(NoticeWindow(photo.m_hWnd), WM_COMMAND, IDC_ROLL_PAPER_STOP, 0);
+    EXPECT_EQ(call.Join(), IDCANCEL);
+    ExpectDeleted(L"reason 0x50000");
+    EXPECT_THAT(standin::printer::OpenChannels(), testing::IsEmpty());
+}
+
+TEST_F(WatchedAlerts, PeriodsComeFromTheImageOrFromTheRegistry)
+{
+    using testing::FieldsAre;
+    m_driver.RemoveDriverSetting(L"LocalMonitoringTimer");
+    m_driver.SetDriverSetting(L"NetworkMonitoringTimer", L"soon");
+    EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(12, 0));
+
+    m_driver.SetProfileKey(L"RegistryBaseKELV", 1);
+    GetApp().TIMERDEF = 7;
+    EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(7, 30));
+    CRegistry(HKEY_LOCAL_MACHINE, m_driver.driverKey, CRegistry::Mode::Create).SetStringValue(L"NetworkMonitoringTimer", L"45");
+    EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(12, 45));
+}
+
+TEST(CompositeDate, SilencesTheQuestionForTheStoredDayOnly)
+{
+    const auto driver = standin::InstallDriver();
+    rig::SetPrinter(driver);
+    EXPECT_TRUE(IsNeedSelCompositeMessage());
+    SetSelectiveCompositeTime();
+    EXPECT_FALSE(IsNeedSelCompositeMessage());
+
+    CRegistry key(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\PRINTER\\" + driver.driverName + L"\\" + driver.printerName,
+                  CRegistry::Mode::Create);
+    const Bytes today = key.QueryBinaryValue(L"DisableNotifyComposite").value();
+    Bytes otherDay = today;
+    otherDay.at(offsetof(SYSTEMTIME, wDay)) ^= 1;
+    Bytes tooLong = today;
+    tooLong.resize(4096);
+    for (const Bytes& stored : {otherDay, tooLong}) {
+        key.SetBinaryValue(L"DisableNotifyComposite", stored);
+        EXPECT_TRUE(IsNeedSelCompositeMessage());
+    }
+}
+
+} // namespace
+} // namespace kelv
