@@ -356,7 +356,7 @@ private:
     {
         CBaseLoopDlg* m_pWaitDlg = nullptr; // The alert that is open.
         bool m_bClearWaitReason = true;     // False leaves a handled reason in the meter.
-        int callDepth = 0; // Of OnProgressIFWait.
+        int callDepth = 0;                  // Of OnProgressIFWait.
         // What the last handling ended with.
         std::uint32_t m_dwPrevWaitReason = 0;
         std::uint32_t m_dwPrevWaitJobID = 0;

@@ -130,7 +130,8 @@ TEST_F(WatchedAlerts, PeriodsComeFromTheImageOrFromTheRegistry)
     m_driver.SetProfileKey(L"RegistryBaseKELV", 1);
     GetApp().TIMERDEF = 7;
     EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(7, 30));
-    CRegistry(HKEY_LOCAL_MACHINE, m_driver.driverKey, CRegistry::Mode::Create).SetStringValue(L"NetworkMonitoringTimer", L"45");
+    CRegistry(HKEY_LOCAL_MACHINE, m_driver.driverKey, CRegistry::Mode::Create)
+        .SetStringValue(L"NetworkMonitoringTimer", L"45");
     EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(12, 45));
 }
 

@@ -30,7 +30,8 @@ protected:
     void Install(Model model)
     {
         m_driver = standin::InstallDriver({.model = model});
-        for (const std::string alert : {"InkSetAlert", model == Model::Desktop ? "TrayPositionAlert" : "PanelMismatchAlert"})
+        for (const std::string alert :
+             {"InkSetAlert", model == Model::Desktop ? "TrayPositionAlert" : "PanelMismatchAlert"})
             m_driver.ReplaceInXml(L"CommonInfo.xml", "<" + alert + ">0", "<" + alert + ">1");
     }
 
@@ -80,11 +81,46 @@ struct Alert
 };
 
 const Alert kAlerts[] = {
-    {L"disc_tray", QOM_WAIT_TRAYPOS1, Model::Desktop, {{kPaperPath, {2, 0}}}, L"The disc tray is inserted", IDOK, IDCANCEL, 0x400000},
-    {L"feeder_tray", QOM_WAIT_TRAYPOS2, Model::Desktop, {{kPaperPath, {1, 0}}}, L"The tray is set for paper", IDOK, IDCANCEL, 0x400000},
-    {L"width_sensor", QOM_WAIT_PWSENSOR, Model::LargeFormat, {{kBodyInfo, {0, 0, 0, 0}}}, L"Paper width detection is", 0, IDCANCEL, 0x800000},
-    {L"reel", QOM_WAIT_REEL, Model::LargeFormat, {{kBodyInfo, {0x28, 0, 0, 0}}}, L"reel is in use", IDOK, IDCANCEL, 0x1000000},
-    {L"media_check", QOM_WAIT_MEDIACHECK, Model::LargeFormat, {}, L"loaded paper suits", IDC_MEDIA_CHECK_CONTINUE, IDCANCEL, 0x20000},
+    {L"disc_tray",
+     QOM_WAIT_TRAYPOS1,
+     Model::Desktop,
+     {{kPaperPath, {2, 0}}},
+     L"The disc tray is inserted",
+     IDOK,
+     IDCANCEL,
+     0x400000},
+    {L"feeder_tray",
+     QOM_WAIT_TRAYPOS2,
+     Model::Desktop,
+     {{kPaperPath, {1, 0}}},
+     L"The tray is set for paper",
+     IDOK,
+     IDCANCEL,
+     0x400000},
+    {L"width_sensor",
+     QOM_WAIT_PWSENSOR,
+     Model::LargeFormat,
+     {{kBodyInfo, {0, 0, 0, 0}}},
+     L"Paper width detection is",
+     0,
+     IDCANCEL,
+     0x800000},
+    {L"reel",
+     QOM_WAIT_REEL,
+     Model::LargeFormat,
+     {{kBodyInfo, {0x28, 0, 0, 0}}},
+     L"reel is in use",
+     IDOK,
+     IDCANCEL,
+     0x1000000},
+    {L"media_check",
+     QOM_WAIT_MEDIACHECK,
+     Model::LargeFormat,
+     {},
+     L"loaded paper suits",
+     IDC_MEDIA_CHECK_CONTINUE,
+     IDCANCEL,
+     0x20000},
 };
 
 class EachAlert : public PrinterAlerts, public testing::WithParamInterface<Alert>
@@ -192,7 +228,8 @@ TEST_F(PrinterAlerts, OnTheRemoteChannelTheCartridgeCheckIsRepeatedUntilItPasses
     auto channels = printer::LocalChannels();
     std::erase_if(channels, [](const QbChannelEntry& channel) { return channel.number != QBCH_REMOTE; });
     printer::SetChannels(channels);
-    auto reply = printer::FitChips(Model::Desktop, {.cartridges = {{2, printer::Chip::OtherMaker}}}, printer::Condition::Printing);
+    auto reply = printer::FitChips(Model::Desktop, {.cartridges = {{2, printer::Chip::OtherMaker}}},
+                                   printer::Condition::Printing);
     reply.fields[kRcCode] = {0x04};
     printer::SetStatus(reply.Binary());
     rig::EnableTraceLog();
