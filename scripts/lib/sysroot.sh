@@ -71,6 +71,9 @@ build_c_runtime() {
         AR=llvm-ar RANLIB=llvm-ranlib DLLTOOL=llvm-dlltool
     make -j "$KELV_JOBS"
     make install
+    # This release has no ARM64 import library for it. Its exports are the same on both processors.
+    [[ -e $SYSROOT/lib/libwintrust.a ]] ||
+        llvm-dlltool -m arm64 -d "$SOURCES/mingw-w64/mingw-w64-crt/lib64/wintrust.def" -l "$SYSROOT/lib/libwintrust.a"
 }
 
 # cross_cmake SOURCE BUILD OPTION...
