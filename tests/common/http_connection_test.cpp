@@ -64,7 +64,7 @@ TEST(HttpConnection, AnswersTheProxysChallenge)
     proxy.RequireProxyLogin("ann", "secret");
     CHttpConnection http;
     ASSERT_TRUE(http.Open(
-        {.address = L"http://www.norvo.example/a", .proxy = proxy.Address(), .login = ProxyLogin{L"ann", L"secret"}}));
+        {.address = L"http://www.norvo.example:8080/a", .proxy = proxy.Address(), .login = ProxyLogin{L"ann", L"secret"}}));
     ASSERT_TRUE(http.Send());
     const HttpReply challenge = http.ReceiveStatus();
     EXPECT_EQ(challenge.status, 407u);
@@ -72,7 +72,7 @@ TEST(HttpConnection, AnswersTheProxysChallenge)
 
     ASSERT_TRUE(http.Send());
     EXPECT_EQ(http.ReceiveStatus().status, 200u);
-    EXPECT_EQ(proxy.Requests().back().target, "http://www.norvo.example/a");
+    EXPECT_EQ(proxy.Requests().back().target, "http://www.norvo.example:8080/a");
 }
 
 } // namespace
