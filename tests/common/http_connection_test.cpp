@@ -63,8 +63,9 @@ TEST(HttpConnection, AnswersTheProxysChallenge)
     standin::HttpServer proxy;
     proxy.RequireProxyLogin("ann", "secret");
     CHttpConnection http;
-    ASSERT_TRUE(http.Open(
-        {.address = L"http://www.norvo.example:8080/a", .proxy = proxy.Address(), .login = ProxyLogin{L"ann", L"secret"}}));
+    ASSERT_TRUE(http.Open({.address = L"http://www.norvo.example:8080/a",
+                           .proxy = proxy.Address(),
+                           .login = ProxyLogin{L"ann", L"secret"}}));
     ASSERT_TRUE(http.Send());
     const HttpReply challenge = http.ReceiveStatus();
     EXPECT_EQ(challenge.status, 407u);
