@@ -2,11 +2,12 @@
 #pragma once
 
 #include "standins/driver/web_links.h"
-#include "standins/programs/programs.h"
+#include "standins/state/store.h"
 
 namespace standin::ordering {
 
 inline constexpr wchar_t kModule[] = L"K_ORDERING.DLL";
+inline constexpr wchar_t kOrderProgram[] = L"K_ORDER.EXE";
 // A build that has only the first generation's ink pop-up, for InstallFile.
 inline constexpr wchar_t kOldBuild[] = L"ordering_module_old.dll";
 
@@ -19,13 +20,14 @@ inline Store State()
     return Store(L"Ordering");
 }
 
-// Adds online ordering to a package, with its pop-ups switched on. `orderProgram` is a file of the driver's folder; the
-// monitor program goes on to call the library.
-inline void Install(const DriverPackage& driver, const std::wstring& orderProgram = programs::kMonitorProgram)
+// Adds online ordering to a package, with its pop-ups switched on. The order program is a copy of the monitor program,
+// which goes on to call the library, unless another build is named.
+inline void Install(const DriverPackage& driver, const std::wstring& programBuild = L"monitor_program.exe")
 {
+    driver.InstallFile(programBuild, kOrderProgram);
     driver.InstallFile(L"ordering_module.dll", kModule);
     driver.SetDriverSetting(L"SMRT_TREMAX", driver.PathOf(kModule));
-    driver.SetDriverSetting(L"DepExe", driver.PathOf(orderProgram));
+    driver.SetDriverSetting(L"DepExe", driver.PathOf(kOrderProgram));
     driver.SetImageValue(driver.driverKey + L"\\InkOrder", L"InkTankType", L"1");
     SetOrderingLink(driver, L"INK_OrderURL", L"https://shop.norvo.example/ink");
     SetOrderingLink(driver, L"INK_PadURL", L"https://shop.norvo.example/pad");

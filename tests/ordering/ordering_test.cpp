@@ -1,0 +1,251 @@
+#include "app/installed_printer.h"
+#include "comm/qb_interface.h"
+#include "common/registry.h"
+#include "common/trace_log.h"
+#include "ordering/ink_monitor.h"
+#include "ordering/ink_order.h"
+#include "ordering/mainte_order.h"
+#include "ordering/menu_order.h"
+#include "platform/files.h"
+#include "platform/module.h"
+#include "standins/driver/ordering_module.h"
+#include "standins/printer/status_reply.h"
+#include "standins/programs/programs.h"
+#include "status/status_info.h"
+#include "statuswindow/order_cycle.h"
+#include "support/rig.h"
+#include "support/wait.h"
+
+namespace kelv {
+namespace {
+
+using rig::HasText;
+using standin::ordering::kOrderProgram;
+using testing::Not;
+
+class Ordering : public testing::Test
+{
+protected:
+    explicit Ordering(standin::Model model = standin::Model::Desktop) : driver(standin::InstallDriver({.model = model}))
+    {
+        standin::ordering::Install(driver, standin::programs::kRecorder);
+    }
+
+    void Serve()
+    {
+        rig::ServePrinter(driver);
+        key = GetApp().baseInfo.currentUserKey;
+    }
+
+    DWORD Stored(const wchar_t* name) const { return CRegistry(HKEY_CURRENT_USER, key).QueryDWORDValue(name); }
+
+    static std::unique_ptr<CPrinterStatus> StatusOf(const standin::printer::StatusReply& reply)
+    {
+        return CStatusInfo().CreateStatusObject({.channel = QBCH_D4, .reply = reply.Binary()});
+    }
+
+    static CString OptionsOfRun(std::size_t number)
+    {
+        EXPECT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(kOrderProgram).size() >= number; }));
+        return standin::programs::Runs(kOrderProgram).at(number - 1).options;
+    }
+
+    const standin::DriverPackage driver;
+    const OrderPrinter printer{driver.printerName, driver.driverName, driver.portName, driver.modelId};
+    CString key;
+};
+
+class LargeOrdering : public Ordering
+{
+protected:
+    LargeOrdering() : Ordering(standin::Model::LargeFormat) {}
+};
+
+TEST(PopupLevel, IsTheThresholdThatWasCrossed)
+{
+    const struct
+    {
+        DWORD lowest, orderLevel;
+        std::optional<DWORD> due;
+    } kCases[] = {{19, 20, 20}, {7, 20, 10}, {3, 20, 5}, {25, 30, 0}, {0, 0, 0},
+                  {20, 20, {}}, {1, kNoOrderLevel, {}}, {0, kNoOrderLevel, 0}};
+    for (const auto& [lowest, orderLevel, due] : kCases)
+        EXPECT_EQ(DuePopupLevel(lowest, orderLevel, kDefaultBorderLines), due) << lowest << " under " << orderLevel;
+    EXPECT_EQ(DuePopupLevel(2, 8, {30, 15, 8, 2}), 2u);
+}
+
+TEST_F(Ordering, ThresholdsGiveTheOrderLevel)
+{
+    Serve();
+    const struct
+    {
+        const wchar_t* text;
+        DWORD remaining, level;
+    } kCases[] = {{L"", 20, 20},   {L"", 19, 10},    {L"", 5, 5},           {L"", 4, 0},
+                  {L"30,15", 0, 15}, {L" +30,x,", 29, 0}, {L"10,20,5,0", 15, 5}, {L"9,8,7,6,5", 0, 6}};
+    for (const auto& [text, remaining, level] : kCases) {
+        standin::SetOrderingLink(driver, L"BorderLine", text);
+        CInkOrder order;
+        EXPECT_TRUE(order.SetOrderLevel(key, remaining));
+        EXPECT_EQ(order.GetOrderLevel(key), level) << CString(text) << " at " << remaining;
+    }
+}
+
+TEST_F(LargeOrdering, OnlyNineSlotsHaveLevelsAndSeedingKeepsThoseThatExist)
+{
+    driver.SetProfileKey(L"TremaxShowMBStatus", 1);
+    Serve();
+    CInkOrder order;
+    WriteOrderValue(key, L"InkOrderLevel_2", 10);
+    EXPECT_TRUE(order.InitOrderLevel(key));
+    EXPECT_EQ(order.GetOrderLevel(key), 10u);
+    EXPECT_EQ(Stored(L"InkOrderLevel_9"), 20u);
+    order.SetOrderLevel(key, 0);
+    EXPECT_EQ(Stored(L"InkOrderLevel_10"), CRegistry::kNoValue);
+
+    EXPECT_FALSE(order.InitOrderLevel(key + L"\\Missing"));
+    EXPECT_FALSE(order.SetOrderLevel({}, 0));
+}
+
+TEST_F(Ordering, ADriverWithoutATankTypeStoresNothing)
+{
+    Serve();
+    WriteOrderValue(key, L"InkOrderLevel_1", 10);
+    driver.RemoveImageValue(driver.driverKey + L"\\InkOrder", L"InkTankType");
+    CInkOrder order;
+    EXPECT_EQ(order.GetOrderLevel(key), kNoOrderLevel);
+    EXPECT_FALSE(order.InitOrderLevel(key));
+    order.SetInkReplaced(key);
+    order.SetDisableState(key, 1);
+    EXPECT_EQ(Stored(kInkReplacedValue), CRegistry::kNoValue);
+    EXPECT_EQ(Stored(L"InkOrderDisable"), CRegistry::kNoValue);
+    EXPECT_FALSE(order.CallInkOrder(*StatusOf(standin::printer::SampleStatus(driver.model)), 0));
+
+    EXPECT_TRUE(order.IsEnablePopup());
+    CInkOrderInfo::WriteIoEnablePopup(2);
+    EXPECT_FALSE(CInkOrderInfo(printer).IsEnablePopup());
+}
+
+TEST_F(LargeOrdering, CodesAreHexadecimalOnlyInAnOrderForPackedCartridges)
+{
+    driver.ReplaceInXml(L"CommonInfo.xml", "<ICViewType>6", "<ICViewType>2");
+    Serve();
+    const auto status = StatusOf(standin::printer::SampleStatus(driver.model));
+    ASSERT_TRUE(CInkOrder().CallInkOrder(*status, 7));
+    EXPECT_THAT(OptionsOfRun(1), HasText(L" /T \"\"\n"));
+    EXPECT_THAT(OptionsOfRun(1), HasText(L"/N \"0001020304050708\"\n/IC \"0103040506070A0B\"\n"));
+    ASSERT_TRUE(CInkOrder().CallInvitation(*status, 1));
+    EXPECT_THAT(OptionsOfRun(2), HasText(L"/IC \"0103040506071011\"\n"));
+
+    driver.RemoveFile(kOrderProgram);
+    EXPECT_FALSE(CInkOrder().CallInkOrder(*status, 0));
+    EXPECT_TRUE(CInkOrder().CallInvitation(*status, 0));
+    driver.RemoveDriverSetting(L"DepExe");
+    EXPECT_TRUE(CInkOrder().CallInkOrder(*status, 0));
+    driver.RemoveFile(standin::ordering::kModule);
+    EXPECT_FALSE(CInkOrder().CallInkOrder(*status, 0));
+}
+
+TEST_F(Ordering, APadOrderRepeatsThePrintersCounters)
+{
+    Serve();
+    auto reply = standin::printer::SampleStatus(driver.model);
+    reply.fields[0x37] = {2, 0x01, 0xAB, 0x02, 0x00};
+    const auto status = StatusOf(reply);
+    const auto unknown = CStatusInfo().CreateStatusObject({.number = StatusNumber::Searching});
+    const CMainteOrder order;
+
+    ASSERT_TRUE(order.CallMainteOrder(status.get(), MaintenancePart::WastePad));
+    EXPECT_THAT(OptionsOfRun(1), HasText(L" /O \"USB001\"\n/WPB \"050201AB0200\"\n"));
+    ASSERT_TRUE(order.CallMainteOrder(unknown.get(), MaintenancePart::WastePad));
+    EXPECT_THAT(OptionsOfRun(2), HasText(L"/WPB \"0000\"\n"));
+    ASSERT_TRUE(order.CallMainteOrder(status.get(), MaintenancePart::Box));
+    EXPECT_THAT(OptionsOfRun(3), testing::AllOf(HasText(L" /MA\n /P"), Not(HasText(L"/WPB"))));
+
+    EXPECT_FALSE(order.CheckMaintePopupState(key));
+    const InstanceMarker box(L"/KEY P0000000000000000/MOD K_ORDER.EXE");
+    EXPECT_TRUE(order.CheckMaintePopupState(key));
+    const InstanceMarker pad(L"WASTEPAD_FY11___server_queue");
+    EXPECT_TRUE(CMainteOrder::CheckPopupStateFY11(L"\\\\server\\queue"));
+
+    GetApp().baseInfo.portName = L"USB001\n/MON";
+    EXPECT_FALSE(order.CallMainteOrder(nullptr, MaintenancePart::Box)) << "a name cannot add an option";
+}
+
+TEST_F(Ordering, TheInkMonitorIsHeldBack)
+{
+    Serve();
+    const auto start = [&](const wchar_t* code) { return CInkMonitor::InkMonitorExec(printer, code, 3); };
+    EXPECT_FALSE(CInkMonitor::PopupCheck(printer.printerName, L"L", 3)) << "the slot has no key";
+    CRegistry slot(HKEY_CURRENT_USER, key + L"\\IC_JP\\PopupInk03", CRegistry::Mode::Create);
+    EXPECT_FALSE(start(L"L")) << "there is no program";
+    EXPECT_EQ(slot.QueryDWORDValue(L"Popup", 0), 0u);
+
+    driver.SetDriverSetting(L"INKMONITOR_NAME", driver.PathOf(kOrderProgram));
+    {
+        const InstanceMarker running(L"Norvo Jet 40003");
+        EXPECT_FALSE(start(L"L"));
+    }
+    EXPECT_TRUE(start(L"E"));
+    EXPECT_FALSE(start(L"E") || start(L"LH") || start(L""));
+    EXPECT_TRUE(start(L"H"));
+    EXPECT_EQ(slot.QueryDWORDValue(L"Popup"), 3u);
+    slot.SetDWORDValue(L"IsPopup", 1);
+    EXPECT_FALSE(start(L"H"));
+}
+
+TEST_F(LargeOrdering, APopupsContentIsReadFromPairs)
+{
+    using Kind = CInkOrderInfo::SlotKind;
+    standin::SetOrderingLink(driver, L"Custom_Msg05", L"Nearly empty");
+    standin::SetOrderingLink(driver, L"002", L"C1");
+    standin::SetOrderingLink(driver, L"013", L"M1");
+    standin::SetOrderingLink(driver, L"113", L"M2");
+    Serve();
+    CInkOrderInfo info;
+    info.ReBuildOrderInfo({.printer = printer,
+                           .inkRemain = L"2dnaWECIz14z5",
+                           .notifyCodes = L"0201031208",
+                           .inkCodes = L"01xx 3040506070809"});
+
+    std::vector<DWORD> levels;
+    for (int slot = 0; slot < info.RemainingCount(); ++slot)
+        levels.push_back(info.GetInkQuantity(slot, Kind::Any).value());
+    EXPECT_THAT(levels, testing::ElementsAre(45, 255, 254, 253, 0, 0x40, 0x50));
+    EXPECT_THAT(info.InkCodes().first(9), testing::ElementsAreArray({1, 0, 3, 4, 5, 6, 7, 8, 0}));
+    EXPECT_EQ(info.FindSlotByKind(Kind::First, 2), 4);
+    EXPECT_EQ(info.FindSlotByKind(Kind::First, 3), std::nullopt);
+    EXPECT_EQ(info.GetInkQuantity(1, Kind::Second), 254u);
+    EXPECT_EQ(info.GetNotifyCode(8), CInkOrderInfo::kNoNotifyCode);
+    EXPECT_EQ(info.CustomTexts()[6], L"Nearly empty");
+
+    EXPECT_EQ(info.GetCartridgeText(Kind::Any, 1, CInkOrderInfo::Number::First), L"");
+    EXPECT_THAT(info.GetCartridgeNumber(1, {L"a", L"b"}).value(), testing::FieldsAre(L"C1", L""));
+    EXPECT_THAT(info.GetCartridgeNumber(2, {L"a", L"b"}).value(), testing::FieldsAre(L"M1", L"M2"));
+    EXPECT_THAT(info.GetCartridgeNumber(3, {L"a", L"b"}).value(), testing::FieldsAre(L"a", L"b"));
+}
+
+TEST_F(Ordering, TheTraysOrderOnlyTraces)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Serve();
+    driver.SetDriverSetting(L"DepExe", std::wstring(ModulePath(nullptr).View()));
+    const auto traceOf = [&](const TrayOrder& order) {
+        const int before = rig::TraceLogText().GetLength();
+        CallInkOrder2(printer, order);
+        return rig::TraceLogText().Mid(before);
+    };
+
+    EXPECT_THAT(traceOf({L"AUTO15"}), testing::AllOf(HasText(L"sMode = AUTO15"), Not(HasText(L"iOderFlag"))));
+    const CString trace = traceOf({L"auto10", L"0509"});
+    for (const wchar_t* line : {L"iOderFlag = 5", L"InkLeft = 0509", L"sInkTankType = 1, length = 1",
+                                L"Color notify code:empty", L"After InkOrder DoModal"})
+        EXPECT_THAT(trace, HasText(line));
+
+    const InstanceMarker running(L"/P P0000000000000000/M " + FileNameOf(ModulePath(nullptr)));
+    EXPECT_THAT(traceOf({L"MENU"}), Not(HasText(L"sMode")));
+}
+
+} // namespace
+} // namespace kelv
