@@ -67,8 +67,8 @@ TEST(PopupLevel, IsTheThresholdThatWasCrossed)
     {
         DWORD lowest, orderLevel;
         std::optional<DWORD> due;
-    } kCases[] = {{19, 20, 20}, {7, 20, 10}, {3, 20, 5}, {25, 30, 0}, {0, 0, 0},
-                  {20, 20, {}}, {1, kNoOrderLevel, {}}, {0, kNoOrderLevel, 0}};
+    } kCases[] = {{19, 20, 20},           {7, 20, 10},          {3, 20, 5}, {25, 30, 0}, {0, 0, 0}, {20, 20, {}},
+                  {1, kNoOrderLevel, {}}, {0, kNoOrderLevel, 0}};
     for (const auto& [lowest, orderLevel, due] : kCases)
         EXPECT_EQ(DuePopupLevel(lowest, orderLevel, kDefaultBorderLines), due) << lowest << " under " << orderLevel;
     EXPECT_EQ(DuePopupLevel(2, 8, {30, 15, 8, 2}), 2u);
@@ -81,7 +81,7 @@ TEST_F(Ordering, ThresholdsGiveTheOrderLevel)
     {
         const wchar_t* text;
         DWORD remaining, level;
-    } kCases[] = {{L"", 20, 20},   {L"", 19, 10},    {L"", 5, 5},           {L"", 4, 0},
+    } kCases[] = {{L"", 20, 20},     {L"", 19, 10},       {L"", 5, 5},           {L"", 4, 0},
                   {L"30,15", 0, 15}, {L" +30,x,", 29, 0}, {L"10,20,5,0", 15, 5}, {L"9,8,7,6,5", 0, 6}};
     for (const auto& [text, remaining, level] : kCases) {
         standin::SetOrderingLink(driver, L"BorderLine", text);

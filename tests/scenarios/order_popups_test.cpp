@@ -48,7 +48,8 @@ TEST_F(OrderPopups, TheSuppliesComeFromThePrinterOrElseFromTheModel)
                               L"code=04/00 colour=3 level=8 condition=1 Magenta|N403\n"
                               L"code=05/00 colour=4 level=71 condition=0 Yellow|N404\n"
                               L"code=80/00 colour=15 level=76 condition=0 MaintenanceBox|MB40");
-    EXPECT_EQ(ordering::LastPaths(), CString(driver.resourceModule + L'|' + driver.resourceModule + L'|' + driver.stringsFile));
+    EXPECT_EQ(ordering::LastPaths(),
+              CString(driver.resourceModule + L'|' + driver.resourceModule + L'|' + driver.stringsFile));
 
     standin::printer::Unplug();
     EXPECT_EQ(PopUp(L"INVITE1"), L"Ink(Norvo Jet 400, no reply, 0) INVITE1 view=33 flat=1\n"

@@ -15,7 +15,8 @@ using rig::HasText;
 using rig::WaitUntil;
 
 constexpr int kMagenta = 2;
-constexpr wchar_t kPrinterLines[] = L" /P \"Norvo Jet 400\"\n /D \"Norvo Jet 400 Series\"\n /M \"Jet 400\"\n /O \"USB001\"\n";
+constexpr wchar_t kPrinterLines[] =
+    L" /P \"Norvo Jet 400\"\n /D \"Norvo Jet 400 Series\"\n /M \"Jet 400\"\n /O \"USB001\"\n";
 
 // A program notes its run a while after its start. This count is never behind, so it can show that nothing started.
 std::atomic<std::size_t> g_starts = 0;
