@@ -1,7 +1,5 @@
 #include "driverinfo/dat_text_file.h"
 
-#include "platform/handles.h"
-
 #include <algorithm>
 #include <cwctype>
 
@@ -31,21 +29,10 @@ std::wstring_view TakeField(std::wstring_view& list)
 
 } // namespace
 
-bool CDatTextFile::Load(const CString& path)
+bool CDatTextFile::Load(ByteSpan contents)
 {
     Free();
-    const UniqueHandle file(CreateFileW(path.GetString(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) || size.HighPart != 0)
-        return false;
-
-    std::string bytes(size.LowPart, '\0');
-    for (DWORD done = 0, read = 0; done < size.LowPart; done += read) {
-        if (!ReadFile(file.Get(), &bytes[done], size.LowPart - done, &read, nullptr) || read == 0)
-            return false;
-    }
-    m_bytes = std::move(bytes);
+    m_bytes = AsText(contents);
     return !m_bytes.empty();
 }
 

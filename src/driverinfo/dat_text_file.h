@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_reader.h"
 #include "platform/cstring.h"
 
 #include <optional>
@@ -15,8 +16,8 @@ class CDatTextFile
 public:
     enum class ValueType { String = 1, Number = 4 }; // REG_SZ, REG_DWORD
 
-    // False for a file that is empty or cannot be read whole.
-    bool Load(const CString& path);
+    // False for an empty file.
+    bool Load(ByteSpan contents);
     void Free();
 
     // The next line as it stands, with its line feed and without its comment. Empty at the end of the file.

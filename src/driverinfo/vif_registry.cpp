@@ -178,8 +178,8 @@ void CVifRegistry::Clear()
 bool CVifRegistry::LoadFrom(const DriverFiles& files, Directory directory)
 {
     CDatTextFile file;
-    if (file.Load(CDriverFileLocator::GetSADatPathOf(files)) && LoadRegPaths(file) &&
-        LoadValues(file, files.directory, directory))
+    const auto contents = ReadFileBytes(CDriverFileLocator::GetSADatPathOf(files));
+    if (contents && file.Load(*contents) && LoadRegPaths(file) && LoadValues(file, files.directory, directory))
         return true;
     Clear();
     return false;

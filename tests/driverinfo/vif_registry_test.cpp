@@ -97,7 +97,7 @@ TEST_F(VifRegistry, ReloadsOnlyTheValues)
     ASSERT_TRUE(Load(kHead));
     driver.SetFile(L"other.dat", "[Install]\nREGENTER=K,\"v\",7");
     CDatTextFile file;
-    ASSERT_TRUE(file.Load(driver.PathOf(L"other.dat").c_str()));
+    ASSERT_TRUE(file.Load(ReadFileBytes(driver.PathOf(L"other.dat")).value()));
 
     EXPECT_FALSE(image.LoadEntriesForDriverName(L"Unknown", file));
     EXPECT_TRUE(image.LoadEntries(driver.printerName.c_str(), file));
