@@ -19,6 +19,7 @@ namespace kelv {
 
 class CBaseWaitDlg;
 class CNestLog;
+class GenuineCheckLoop;
 struct WaitingJob;
 enum class AppSel;
 
@@ -249,7 +250,8 @@ private:
     WaitAnswer CheckInvalidCartridges(const WaitingJob& job);
     WaitAnswer WarnOfInvalidCartridges(const WaitingJob& job);
     WaitAnswer LeaveToOpenAlert(const wchar_t* check);
-    void BeginGenuineCheck();
+    int RunGenuineCheck(GenuineCheckLoop& loop);
+    void ArrangeInkWarning() const;
     bool ObeyCartridgeCheck(const WaitingJob& job, int answer);
     bool ObeyMaintenanceBoxCheck(const WaitingJob& job, int answer);
     bool ObeyInvalidCartridgeCheck(const WaitingJob& job, int answer);
@@ -346,17 +348,19 @@ private:
         bool invitationAsked = false;
         bool m_bDispWaitDlg = false; // An alert about the job, during which its progress is not shown.
         bool m_bWastePadPopup = false;
-        int m_iExclusiveErrPopState = 0; // Not 0: an error alert has taken the window's place.
-        bool m_bExclusiveDone = false;   // It has just closed.
+        int m_iExclusiveErrPopState = 0;   // Not 0: an error alert has taken the window's place.
+        bool m_bExclusiveErrPopUp = false; // From its opening until a later status closes it.
+        bool m_bExclusiveDone = false;     // It has just closed.
         bool m_bUnclogToolRunning = false;
         bool m_bConnecCheckToolExecuted = false; // The unclog tool has popped up by itself.
     } m_popups;
 
     struct
     {
-        CBaseLoopDlg* m_pWaitDlg = nullptr; // The alert that is open.
-        bool m_bClearWaitReason = true;     // False leaves a handled reason in the meter.
-        int callDepth = 0;                  // Of OnProgressIFWait.
+        CBaseLoopDlg* m_pWaitDlg = nullptr;             // The alert that is open.
+        const GenuineCheckLoop* genuineCheck = nullptr; // The same, when it is such a check.
+        bool m_bClearWaitReason = true;                 // False leaves a handled reason in the meter.
+        int callDepth = 0;                              // Of OnProgressIFWait.
         // What the last handling ended with.
         std::uint32_t m_dwPrevWaitReason = 0;
         std::uint32_t m_dwPrevWaitJobID = 0;

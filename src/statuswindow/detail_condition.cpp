@@ -124,6 +124,7 @@ void CDetail::ArrangeJobAlerts(bool mustGiveWay, const CNestLog& log)
         }
         return;
     }
+    ArrangeInkWarning();
     if (mustGiveWay || m_ProgressIFTask.GetWaitReason() == 0 || !IsNew(*m_pPrinterStatus))
         return;
     if (const std::uint32_t jobId = m_ProgressIFTask.GetCurrentJobID(); jobId != 0) {

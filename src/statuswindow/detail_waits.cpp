@@ -4,6 +4,7 @@
 #include "common/trace_log.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/popup_choice.h"
+#include "warnings/check_loop.h"
 
 namespace kelv {
 namespace {
@@ -123,8 +124,8 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
 
 void CDetail::ShowOpenAlert(const CNestLog& log)
 {
-    const HWND alert = m_wait.m_pWaitDlg->m_hWnd;
-    if (IsReserveErrorStatus() || ::IsWindowVisible(alert))
+    const HWND alert = m_wait.genuineCheck ? m_wait.genuineCheck->WarningWindow() : m_wait.m_pWaitDlg->m_hWnd;
+    if (!alert || IsReserveErrorStatus() || ::IsWindowVisible(alert))
         return;
     log.Write(L"ShowWindow %d\r\n", HandleToLong(alert));
     ::ShowWindow(alert, SW_SHOW);

@@ -5,6 +5,7 @@
 #include "status/chip_status_check.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/resource_ids.h"
+#include "warnings/supply_checks.h"
 
 namespace kelv {
 namespace {
@@ -66,8 +67,8 @@ CDetail::WaitAnswer CDetail::CheckCartridges(const WaitingJob& job)
     if (!isRead)
         return IDOK;
 
-    BeginGenuineCheck();
-    return IDOK;
+    CCsicWaitDialog loop;
+    return RunGenuineCheck(loop);
 }
 
 CDetail::WaitAnswer CDetail::CheckMaintenanceBoxes(const WaitingJob&)
@@ -79,22 +80,43 @@ CDetail::WaitAnswer CDetail::CheckMaintenanceBoxes(const WaitingJob&)
     if (!isRead)
         return IDOK;
 
-    BeginGenuineCheck();
-    return IDOK;
+    CMBoxWaitDialog loop;
+    return RunGenuineCheck(loop);
 }
 
 CDetail::WaitAnswer CDetail::LeaveToOpenAlert(const wchar_t* check)
 {
-    CNestLog(L"CDetail::LeaveToOpenAlert").Write(L"%s check is running. return 0\r\n", check);
+    const CNestLog log(L"CDetail::LeaveToOpenAlert");
+    if (m_wait.genuineCheck)
+        ShowOpenAlert(log);
+    log.Write(L"%s check is running. return 0\r\n", check);
     return std::nullopt;
 }
 
-void CDetail::BeginGenuineCheck()
+int CDetail::RunGenuineCheck(GenuineCheckLoop& loop)
 {
-    CNestLog(L"CDetail::BeginGenuineCheck").Write(L"m_bClearWaitReason = TRUE\r\n");
+    CNestLog(L"CDetail::RunGenuineCheck").Write(L"m_bClearWaitReason = TRUE\r\n");
     m_wait.m_bClearWaitReason = true;
     m_timers.m_hWaitTimer.Stop();
     m_job.m_dwWaitJobID = 0;
+
+    loop.m_hParentWnd = m_hWnd;
+    m_wait.genuineCheck = &loop;
+    const ScopeExit forget([&] { m_wait.genuineCheck = nullptr; });
+    const CBaseInfo& printer = GetApp().baseInfo;
+    return RunAlert(loop, [&] { return loop.DoModal(printer.printerName, printer.profileName, &m_ProgressIFTask); });
+}
+
+// The ink warning of a printer without D4 steps aside for as long as the window shows an error.
+void CDetail::ArrangeInkWarning() const
+{
+    if (!m_wait.genuineCheck || !GetApp().IsDeviceIDCmdNotD4() || m_ProgressIFTask.GetWaitReason() != QOM_WAIT_CSIC)
+        return;
+    const HWND warning = m_wait.genuineCheck->WarningWindow();
+    if (m_DialogView.GetCurrentDialogType() == KELV_DLGTYPE_POPUP)
+        ::ShowWindow(warning, SW_HIDE);
+    else if (!m_popups.m_bExclusiveErrPopUp && !m_wait.genuineCheck->IsCSICWindowVisible())
+        ::ShowWindow(warning, SW_SHOW);
 }
 
 CDetail::WaitAnswer CDetail::CheckInvalidCartridges(const WaitingJob& job)

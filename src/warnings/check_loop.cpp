@@ -81,7 +81,7 @@ int GenuineCheckLoop::DispErrorAndSendEXCmd(const Finding& finding)
 void GenuineCheckLoop::EndLoop(int result)
 {
     m_hasEnded = true;
-    EndDialog(result);
+    CBaseLoopDlg::EndDialog(result);
 }
 
 } // namespace kelv

@@ -18,6 +18,9 @@ public:
     // failed or the job moved on.
     int DoModal(const CString& printerName, const CString& modelDataFile, CProgressMeter* meter);
 
+    // Also ends an open warning, and keeps one from opening.
+    void EndDialog(int code) override { EndLoop(code); }
+
     // Null while no warning is open.
     HWND WarningWindow() const { return m_CsicModalBox ? m_CsicModalBox->m_hWnd : nullptr; }
     bool IsCSICWindowVisible() const { return IsWindowVisible(WarningWindow()); }

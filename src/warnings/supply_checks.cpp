@@ -90,6 +90,8 @@ std::optional<GenuineCheckLoop::Finding> CMBoxWaitDialog::Judge(const CsicStatus
             : JudgeChips(m_printerName, m_modelDataFile, Mode::AllCartridges, &CsicIIStatusCheck::GetMBLogoResult, log);
     if (!flags)
         return std::nullopt;
+    if (rule.display != CSICDISPTYPE_DEFAULT)
+        log.Write(L"CSICDISPTYPE_%d == m_dwDispType\n", rule.display + 1);
     return Finding{*flags, BoxWarningsFor(rule.display, switches.fy12Form), rule.offersHelp};
 }
 

@@ -1,0 +1,343 @@
+#include "alerts/waiting_job.h"
+#include "app/installed_printer.h"
+#include "app/window_scope.h"
+#include "common/trace_log.h"
+#include "platform/files.h"
+#include "progress/progress_messages.h"
+#include "progress/progress_meter.h"
+#include "standins/driver/web_links.h"
+#include "standins/programs/browser.h"
+#include "support/background.h"
+#include "support/layout.h"
+#include "support/library.h"
+#include "support/rig.h"
+#include "support/screenshot.h"
+#include "support/window.h"
+#include "warnings/box_warnings.h"
+#include "warnings/ink_warnings.h"
+
+namespace {
+
+using namespace kelv;
+using rig::HasText;
+using rig::IsShown;
+using rig::TextOf;
+using standin::Model;
+using testing::ElementsAre;
+
+constexpr wchar_t kShop[] = L"https://shop.norvo.example/ink";
+
+// A warning that is cancelled, if need be, at the end of the scope.
+struct OpenWarning
+{
+    explicit OpenWarning(const WarningType& type, const WarningRequest& request = {.flags = {true}})
+        : run([&type, request] { return WarningDlg(type, request).DoModal(); }),
+          window(rig::WaitForWindowWithControl(IDC_WARNING_CONTINUE))
+    {
+    }
+    ~OpenWarning() { rig::Close(window); }
+
+    rig::Background<INT_PTR> run;
+    HWND window;
+};
+
+std::vector<int> ShownAmong(HWND dialog, std::initializer_list<int> ids)
+{
+    std::vector<int> shown;
+    std::ranges::copy_if(ids, std::back_inserter(shown), [&](int id) { return IsShown(dialog, id); });
+    return shown;
+}
+
+std::vector<int> Buttons(HWND dialog)
+{
+    return ShownAmong(dialog, {IDC_WARNING_DETAILS, IDC_WARNING_HOWTOBUY, IDC_WARNING_CONTINUE, IDCANCEL});
+}
+
+int FocusedControl(HWND dialog)
+{
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &thread);
+    return GetDlgCtrlID(thread.hwndFocus);
+}
+
+void Review(HWND dialog, const CString& name)
+{
+    rig::LayoutExceptions exceptions;
+    for (int slot = 0; slot < ChipSlotCount(); ++slot)
+        exceptions.mayBeEmpty.push_back(IDC_WARNING_NAME + slot);
+    rig::Review(dialog, L"warning_" + name, exceptions);
+}
+
+class Warnings : public testing::Test
+{
+protected:
+    void Install(Model model) { m_driver = standin::InstallDriver({.model = model}); }
+
+    void Serve()
+    {
+        rig::ServePrinter(m_driver);
+        m_scope.emplace(CNestLog(L"test"));
+        ASSERT_TRUE(*m_scope);
+    }
+
+    void SetText(const wchar_t* key, const CString& text) const
+    {
+        ASSERT_TRUE(WritePrivateProfileStringW(L"UT", FormatText(L"\"%s\"", key), FormatText(L"\"%s\";", text),
+                                               m_driver.stringsFile.c_str()));
+    }
+
+    standin::DriverPackage m_driver;
+    std::optional<WindowScope> m_scope;
+};
+
+TEST_F(Warnings, EachInkTypeNamesTheFlaggedCartridgesWithoutGaps)
+{
+    Install(Model::Desktop);
+    standin::SetOrderingLink(m_driver, L"INK_OrderURL", kShop);
+    m_driver.SetFile(L"Supplies6.chm", "help");
+    Serve();
+
+    const struct
+    {
+        const WarningType& type;
+        const wchar_t* heading;
+        int listIntroduction;
+    } cases[] = {
+        {kCsicFY06WrDlg, L"Some of the installed", IDC_WARNING_MESSAGE3},
+        {kCsicFY06WrDlg2, L"Some of the installed", IDC_WARNING_MESSAGE3},
+        {kCsicFY06WrDlg3, L"Please check your printer's", IDC_WARNING_MESSAGE4},
+        {kCsicFY06WrDlg4, L"Some of the installed", IDC_WARNING_MESSAGE3},
+        {kCsicFY06WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3},
+        {kCsicFY12WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3},
+    };
+    for (const auto& [type, heading, listIntroduction] : cases) {
+        SCOPED_TRACE(CString(type.name));
+        const OpenWarning warning(type, {.flags = {false, true, false, true}, .offersHelp = true});
+        const HWND dialog = warning.window;
+        Review(dialog, type.name);
+        EXPECT_EQ(TextOf(dialog), L"Ink Cartridge Check");
+        EXPECT_THAT(TextOf(dialog, IDC_WARNING_MESSAGE1), HasText(heading));
+        EXPECT_THAT(TextOf(dialog, listIntroduction), HasText(L"the following cartridges"));
+        EXPECT_FALSE(rig::VisibleText(dialog).Contains(L"%ink%"));
+        EXPECT_EQ(TextOf(dialog, IDC_WARNING_NAME), L"Cyan N402");
+        EXPECT_EQ(TextOf(dialog, IDC_WARNING_NAME + 1), L"Yellow N404");
+        EXPECT_EQ(TextOf(dialog, IDC_WARNING_NAME + 2), L"");
+        EXPECT_EQ(IsShown(dialog, IDC_WARNING_DETAILS), type.templateId == IDD_INK_WARNING6);
+        EXPECT_EQ(FocusedControl(dialog), IDCANCEL);
+    }
+}
+
+TEST_F(Warnings, AMessageWithoutThePlaceholderGetsNoNames)
+{
+    Install(Model::Desktop);
+    m_driver.ReplaceInXml(L"ErrorInfo.xml", "IDS_OTHER_INK_NOTE_MSG", "IDS_OTHER_INK_NOTE_TITLE");
+    Serve();
+    const OpenWarning warning(kCsicFY06WrDlg);
+    EXPECT_EQ(TextOf(warning.window, IDC_WARNING_NAME), L"");
+}
+
+TEST_F(Warnings, AnOlderResourceModuleGetsTheLegacyTextsAndTheDefaultBoxWarning)
+{
+    Install(Model::Desktop);
+    m_driver.InstallFile(L"resources_legacy_warnings.dll", FileNameOf(m_driver.resourceModule).GetString());
+    standin::SetOrderingLink(m_driver, L"INK_OrderURL", kShop);
+    Serve();
+
+    for (const WarningType* type :
+         {&kCsicFY06WrDlg, &kCsicFY06WrDlg2, &kCsicFY06WrDlg3, &kCsicFY06WrDlg4, &kCsicFY06WrDlg5, &kCsicFY06WrDlg6}) {
+        SCOPED_TRACE(CString(type->name));
+        const OpenWarning warning(*type, {.flags = {false, false, true}});
+        const HWND dialog = warning.window;
+        Review(dialog, CString(type->name) + L"_legacy");
+        const bool hasSixMessages = type == &kCsicFY06WrDlg3 || type == &kCsicFY06WrDlg4;
+        EXPECT_THAT(TextOf(dialog, hasSixMessages ? IDC_WARNING_MESSAGE6 : IDC_WARNING_MESSAGE5),
+                    HasText(L"Choose Continue"));
+        EXPECT_EQ(TextOf(dialog, IDC_WARNING_NAME), L"Magenta N403");
+        EXPECT_EQ(IsShown(dialog, IDC_WARNING_HOWTOBUY), type != &kCsicFY06WrDlg5);
+    }
+
+    std::unique_ptr<WarningDlg> running;
+    rig::Background run(
+        [&] { return RunFirstWarning(BoxWarningsFor(CSICDISPTYPE_6, false), {.flags = {true}}, running); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_WARNING_CONTINUE);
+    EXPECT_EQ(running->m_templateId, UINT{IDD_BOX_WARNING1});
+    rig::Press(dialog, IDC_WARNING_CONTINUE);
+    EXPECT_EQ(run.Join(), IDOK);
+    EXPECT_EQ(RunFirstWarning({&kMBFY06WrDlg3}, {}, running), kDialogFailed);
+}
+
+TEST_F(Warnings, EachBoxTypeGivesTheCodesOfTheFlaggedBoxes)
+{
+    Install(Model::LargeFormat);
+    Serve();
+
+    const struct
+    {
+        const WarningType& type;
+        const wchar_t* heading;
+        int control;
+        const wchar_t* codes;
+    } cases[] = {
+        {kMBFY06WrDlg, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg2, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg3, L"Please check", IDC_WARNING_MESSAGE4, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg4, L"You are about", IDC_WARNING_NAME + 2, L"Model number: MB93"},
+        {kMBFY06WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY12WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+    };
+    for (const auto& [type, heading, control, codes] : cases) {
+        SCOPED_TRACE(CString(type.name));
+        const OpenWarning warning(type, {.flags = {true, false, true, true}});
+        const HWND dialog = warning.window;
+        Review(dialog, type.name);
+        EXPECT_EQ(TextOf(dialog), L"Maintenance Box Check");
+        EXPECT_THAT(TextOf(dialog, IDC_WARNING_MESSAGE1), HasText(heading));
+        EXPECT_TRUE(TextOf(dialog, control).EndsWith(codes)) << TextOf(dialog, control);
+        EXPECT_FALSE(rig::VisibleText(dialog).Contains(L"%mnt%"));
+        EXPECT_FALSE(rig::VisibleText(dialog).Contains(L"MB92"));
+    }
+}
+
+TEST_F(Warnings, ALargeFormatPrinterGetsAChoiceOnlyInTheLaterForm)
+{
+    Install(Model::LargeFormat);
+    standin::SetOrderingLink(m_driver, L"INK_OrderURL", kShop);
+    Serve();
+    ChipFlags all;
+    all.fill(true);
+
+    for (const WarningType* type : {&kCsicFY06WrDlg6, &kMBFY06WrDlg6}) {
+        OpenWarning warning(*type, {.flags = all});
+        Review(warning.window, CString(type->name) + L"_close_only");
+        EXPECT_THAT(Buttons(warning.window), ElementsAre(IDC_WARNING_CONTINUE));
+        EXPECT_EQ(TextOf(warning.window, IDC_WARNING_CONTINUE), L"Close");
+        PostMessageW(rig::Control(warning.window, FocusedControl(warning.window)), WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(warning.run.Join(), IDOK);
+    }
+    for (const WarningType* type : {&kCsicFY12WrDlg6, &kMBFY12WrDlg6}) {
+        OpenWarning warning(*type);
+        EXPECT_THAT(Buttons(warning.window), ElementsAre(IDC_WARNING_HOWTOBUY, IDC_WARNING_CONTINUE, IDCANCEL));
+        PostMessageW(rig::Control(warning.window, FocusedControl(warning.window)), WM_KEYDOWN, VK_RETURN, 0);
+        EXPECT_EQ(warning.run.Join(), IDCANCEL);
+    }
+}
+
+TEST_F(Warnings, TheProfileForcesHowToBuyOnlyOnTheEarlierInkWarnings)
+{
+    Install(Model::Desktop);
+    Serve();
+    const auto offers = [](const WarningType& type) { return IsShown(OpenWarning(type).window, IDC_WARNING_HOWTOBUY); };
+    EXPECT_FALSE(offers(kCsicFY06WrDlg6));
+
+    m_driver.SetProfileKey(L"ShowBuyInkInNonGenuineDlg", 1);
+    EXPECT_TRUE(offers(kCsicFY06WrDlg6));
+    EXPECT_FALSE(offers(kCsicFY12WrDlg6));
+    EXPECT_FALSE(offers(kMBFY06WrDlg));
+}
+
+TEST_F(Warnings, HowToBuyOpensTheShopOnceTheUserAgrees)
+{
+    Install(Model::Desktop);
+    standin::SetOrderingLink(m_driver, L"INK_OrderURL", standin::kAskUrlService);
+    standin::browser::Register();
+    Serve();
+
+    OpenWarning warning(kCsicFY06WrDlg);
+    for (const int answer : {IDCANCEL, IDOK}) {
+        rig::Press(warning.window, IDC_WARNING_HOWTOBUY);
+        const HWND question =
+            rig::WaitForWindow([&](HWND window) { return GetWindow(window, GW_OWNER) == warning.window; });
+        rig::Press(question, answer);
+        ASSERT_TRUE(rig::WaitUntilClosed(question));
+    }
+    ASSERT_TRUE(rig::WaitUntil([] { return !standin::browser::OpenedAddresses().empty(); }));
+    rig::Press(warning.window, IDC_WARNING_CONTINUE);
+    EXPECT_EQ(warning.run.Join(), IDOK);
+    EXPECT_THAT(standin::browser::OpenedAddresses(), ElementsAre(HasText(L"CLK")));
+}
+
+std::atomic<UINT> g_helpCommand;
+CString g_helpFile;
+
+BOOL WINAPI NoteWinHelp(HWND, LPCWSTR file, UINT command, ULONG_PTR)
+{
+    g_helpFile = file;
+    g_helpCommand = command;
+    return TRUE;
+}
+
+TEST_F(Warnings, DetailsOpensTheHelpWhereTheCountryHasIt)
+{
+    Install(Model::Desktop);
+    m_driver.SetFile(L"Inks.hlp", "help");
+    SetText(L"IDS_CSIC_DETAILS_2", L"Inks.hlp");
+    Serve();
+    ASSERT_TRUE(rig::PatchImport(GetModuleHandleW(nullptr), "WinHelpW", reinterpret_cast<void*>(NoteWinHelp)));
+    EXPECT_FALSE(IsShown(OpenWarning(kCsicFY06WrDlg2).window, IDC_WARNING_DETAILS));
+
+    const OpenWarning warning(kCsicFY06WrDlg2, {.offersHelp = true});
+    rig::Press(warning.window, IDC_WARNING_DETAILS);
+    ASSERT_TRUE(rig::WaitUntil([] { return g_helpCommand == HELP_FORCEFILE; }));
+    EXPECT_EQ(g_helpFile, CString(m_driver.PathOf(L"Inks.hlp")));
+    EXPECT_TRUE(IsWindowVisible(warning.window));
+}
+
+TEST_F(Warnings, TheLookComesFromTheStringsFile)
+{
+    constexpr COLORREF kIconYellow = RGB(0xF5, 0xB3, 0x16);
+    Install(Model::Desktop);
+    Serve();
+    const int usualIcon = rig::Capture(OpenWarning(kCsicFY06WrDlg).window).Count(kIconYellow);
+    EXPECT_GT(usualIcon, 100);
+
+    SetText(L"IDS_FY06CSIC_1_DLG_BKCOLOR", L"7F0000FF");
+    SetText(L"IDS_FY06CSIC_1_ICONPOS", L"00020050");
+    SetText(L"IDS_FY06CSIC_1_ICONSIZE", L"00300030");
+    SetText(L"IDS_FY06CSIC_MSG1_2_TEXTCOLOR", L"FF0000");
+    SetText(L"IDS_FY06CSIC_MSG1_3_FONTSIZE", L"");
+    SetText(L"IDS_FY06CSIC_MSG1_3_FONTNAME", L"");
+    const OpenWarning warning(kCsicFY06WrDlg);
+
+    const rig::Picture picture = rig::Capture(warning.window);
+    EXPECT_GT(picture.Count(RGB(255, 0, 0)), picture.width * picture.height * 2 / 3);
+    EXPECT_GT(picture.Count(kIconYellow), 2 * usualIcon);
+    EXPECT_GT(rig::Capture(rig::Control(warning.window, IDC_WARNING_NAME)).Count(RGB(0, 0, 255)), 0);
+
+    LOGFONTW font{};
+    const LRESULT handle = SendDlgItemMessageW(warning.window, IDC_WARNING_MESSAGE3, WM_GETFONT, 0, 0);
+    GetObjectW(reinterpret_cast<HFONT>(handle), sizeof font, &font);
+    EXPECT_STREQ(font.lfFaceName, kDefaultFaceName);
+    EXPECT_EQ(font.lfHeight, -11);
+}
+
+TEST_F(Warnings, NothingButTheUserGivesAnAnswer)
+{
+    Install(Model::Desktop);
+    Serve();
+
+    CProgressMeter idleMeter;
+    idleMeter.SetOption(GetDesktopWindow());
+    EXPECT_EQ(WarningDlg(kCsicFY06WrDlg, {.meter = &idleMeter}).DoModal(), IDOK_ABORT);
+    EXPECT_EQ(idleMeter.GetOption(), GetDesktopWindow());
+
+    OpenWarning warning(kCsicFY06WrDlg);
+    PostThreadMessageW(GetWindowThreadProcessId(warning.window, nullptr), WM_QUIT, 0, 0);
+    EXPECT_EQ(warning.run.Join(), IDOK_ABORT);
+}
+
+TEST_F(Warnings, AWaitNoticeEndsTheWarningAndIsPassedOn)
+{
+    Install(Model::Desktop);
+    Serve();
+    const HWND opener = CreateWindowW(L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+
+    OpenWarning warning(kMBFY06WrDlg4, {.forwardTarget = opener});
+    SendMessageW(warning.window, WM_PROGRESSIF_WAIT, 0, 1001);
+    MSG notice{};
+    EXPECT_TRUE(PeekMessageW(&notice, opener, WM_PROGRESSIF_WAIT, WM_PROGRESSIF_WAIT, PM_REMOVE));
+    EXPECT_EQ(notice.lParam, 1001);
+    EXPECT_EQ(warning.run.Join(), IDOK_ABORT);
+}
+
+} // namespace
