@@ -322,6 +322,7 @@ void CDetail::EndProc()
     if (m_windowList)
         RemoveWindowFromMapFile(m_windowList.Get(), m_printer.name, m_printer.port, WindowKind());
     m_windowList.Reset();
+    AbortExclusivePopUp();
     if (m_wait.m_pWaitDlg)
         m_wait.m_pWaitDlg->EndDialog(IDOK_ABORT);
     DetailCounters().WriteKelvLogFile();

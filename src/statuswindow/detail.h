@@ -20,6 +20,7 @@ namespace kelv {
 class CBaseWaitDlg;
 class CNestLog;
 class GenuineCheckLoop;
+class InkPopupDlg;
 struct WaitingJob;
 enum class AppSel;
 
@@ -196,9 +197,21 @@ private:
     void ArrangeJobAlerts(bool mustGiveWay, const CNestLog& log);
     DialogType ApplySimplePreference(DialogType type, const CNestLog& log);
     void ShowUnlessCovered(bool isNewStatus, const CNestLog& log);
+    void Cover();
     void Uncover();
     void SwitchDialogType(DialogType type);
     void OfferUnclogTool(DialogType type, bool isCurrentStatus, const CNestLog& log);
+
+    // exclusive_popup.cpp: the errors for which a pop-up takes the window's place.
+    // The type to take instead of `type`. Returns only when a pop-up that it opens has ended.
+    DialogType ExclusiveErrPopUp(const CPrinterStatus& status, DialogType type);
+    bool MustPutOffExclusivePopUp() const;
+    DialogType OpenExclusivePopUp(const CPrinterStatus& status, DialogType type, const CNestLog& log);
+    void HideOpenAlert(std::uint32_t waitReason, const CNestLog& log);
+    int RunExclusivePopUp(const CPrinterStatus& status, bool offersStop, const CNestLog& log);
+    DialogType ObeyExclusivePopUp(int result, DialogType type, const CNestLog& log);
+    DialogType CloseExclusivePopUp(DialogType type, const CNestLog& log);
+    void AbortExclusivePopUp();
 
     // detail_jobs.cpp: this computer's jobs.
     void OnNotifyJobInit();
@@ -243,6 +256,13 @@ private:
     WaitAnswer RaisePanelMismatchAlerts(const WaitingJob& job);
     bool ObeyAlert(const WaitingJob& job, int answer);
     bool ObeyBlackPrintMode(const WaitingJob& job, int answer);
+
+    // wait_questions.cpp: the reasons whose questions need more than to be raised.
+    WaitAnswer GuideSecondSide(const WaitingJob& job);
+    WaitAnswer AskSelectiveInkSave(const WaitingJob& job);
+    WaitAnswer AskBlackPrintMode(const WaitingJob& job);
+    WaitAnswer RaisePostcardAlert(const WaitingJob& job);
+    bool ObeyInkSave(const WaitingJob& job, int answer);
 
     // wait_checks.cpp: the reasons that ask for a check of the cartridges or the maintenance boxes.
     WaitAnswer CheckCartridges(const WaitingJob& job);
@@ -367,6 +387,13 @@ private:
         std::chrono::steady_clock::time_point m_tPrevWaitEnd{};
         bool wasAllCleared = false;
     } m_wait;
+
+    struct
+    {
+        InkPopupDlg* dialog = nullptr;     // While it runs.
+        bool m_bExclusiveErrPopUp = false; // It has opened for the status below, which still lasts.
+        StatusNumber m_nExclusiveStatusNo = StatusNumber::None;
+    } m_exclusive;
 
     SupportLink m_support;
 

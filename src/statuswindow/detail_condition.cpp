@@ -48,6 +48,7 @@ DialogType CDetail::CheckDialogCondition()
     ArrangeJobAlerts(popsUp && OutranksJobAlerts(*status), log);
     if (IsNew(*status) && status->GetTroubleDialogInfo().kind == TroubleDialogKind::InkChangeProgram2)
         PostCommand(IDC_TROUBLE_BTN);
+    type = ExclusiveErrPopUp(*status, type);
     if (m_bPrimThreadEnd) {
         log.Write(L"after ExclusiveErrPopup() ... if (FALSE != m_bPrimThreadEnd)->return 0\n");
         return KELV_DLGTYPE_NONE;
@@ -152,8 +153,7 @@ void CDetail::ShowUnlessCovered(bool isNewStatus, const CNestLog& log)
 {
     if (m_popups.m_bWastePadPopup) {
         log.Write(L"WastePadFY11 Mutex is TRUE\n");
-        m_DialogView.zOrderEnabled = false;
-        ::ShowWindow(m_hWnd, SW_HIDE);
+        Cover();
         return;
     }
     if (m_popups.m_iExclusiveErrPopState == 0 && !::IsWindowVisible(m_hWnd) &&
@@ -163,6 +163,12 @@ void CDetail::ShowUnlessCovered(bool isNewStatus, const CNestLog& log)
     }
     if (isNewStatus && m_pPrinterStatus->GetTroubleDialogInfo().kind == TroubleDialogKind::Support)
         PostCommand(IDC_TROUBLE_BTN, kTroubleForSupport);
+}
+
+void CDetail::Cover()
+{
+    m_DialogView.zOrderEnabled = false;
+    ::ShowWindow(m_hWnd, SW_HIDE);
 }
 
 void CDetail::Uncover()

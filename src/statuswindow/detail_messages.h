@@ -1,6 +1,8 @@
 // The messages that only the status window takes. Other programs send some of them, so their numbers are fixed.
 #pragma once
 
+#include "ui/popup_messages.h"
+
 #include <windows.h>
 
 namespace kelv {
@@ -12,10 +14,6 @@ inline constexpr UINT WM_USERDETAIL = WM_USER + 6;
 // The window to itself, when the printer's status has changed to a jam or to the end of an ink.
 inline constexpr UINT WM_PAPERJAM_NOTIFY = 0x424;
 inline constexpr UINT WM_INKEND_NOTIFY = 0x5F5;
-// From a pop-up dialog that is to come to the front in place of the window. lParam: its window, or 0 as it closes.
-inline constexpr UINT WM_REGISTER_POPUP = 0x446;
-// To that dialog: the printer has an error, to which it must give way.
-inline constexpr UINT WM_WAITDLG_STATUSERROR = 0x447;
 
 // From the window's own workers. wParam of the second: whether the pop-up is open now.
 inline constexpr UINT WM_WRONG_PRINTER_CHECKED = WM_APP + 1;

@@ -18,6 +18,7 @@
 #include "status/serial_id_reader.h"
 #include "statuswindow/auto_clear.h"
 #include "statuswindow/detail.h"
+#include "statuswindow/exclusive_popup.h"
 #include "statuswindow/resource_ids.h"
 
 namespace kelv {
@@ -53,13 +54,12 @@ void SetButtonCaptions(HWND dialog)
 // The pop-ups that take the status window's place while they are open.
 bool IsExclusivePopUpOpen(const CString& printerName, const CNestLog& log)
 {
-    const auto isOpen = [&](const wchar_t* mutexPrefix, const wchar_t* traceName) {
-        const bool exists = NamedMutexExists(PrinterObjectName(mutexPrefix, printerName));
+    const auto isOpen = [&](bool exists, const wchar_t* traceName) {
         log.Write(L"%s Mutex is %s\r\n", traceName, exists ? L"True" : L"None");
         return exists;
     };
-    const bool initialFill = isOpen(L"_INITIAL_FILL_MUTEX_", L"CheckInitiallFillPopup");
-    return isOpen(L"_BPM_APOP_MUTEX_", L"CheckBPM_APopup") || initialFill;
+    const bool initialFill = isOpen(CheckInitiallFillPopup(printerName), L"CheckInitiallFillPopup");
+    return isOpen(CheckBPM_APopup(printerName), L"CheckBPM_APopup") || initialFill;
 }
 
 bool HasStoredSerialId(const CString& driverName, const CString& printerName)

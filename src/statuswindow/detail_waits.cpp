@@ -102,9 +102,9 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
     if (job.reason == m_wait.m_dwPrevWaitReason && job.jobId == m_wait.m_dwPrevWaitJobID &&
         Clock::now() - m_wait.m_tPrevWaitEnd < kEchoTime) {
         log.Write(L"double exec prohibit! return 0\r\n");
-        if (!m_wait.wasAllCleared)
+        if (!m_wait.wasAllCleared && m_wait.m_bClearWaitReason)
             return WaitEnd::Stop;
-        // The job has been let go and waits anew, of which the meter tells only once.
+        // The job has been let go and waits anew, or was left waiting; the meter tells of a wait only once.
         RetryWaitLater(job.jobId);
         m_popups.m_bDispWaitDlg = false;
         return WaitEnd::PutOff;

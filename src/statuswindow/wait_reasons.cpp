@@ -1,5 +1,7 @@
 // The status window: what each wait reason of a job raises, and what becomes of the answer.
+#include "alerts/ink_questions.h"
 #include "alerts/panel_mismatch_dlg.h"
+#include "alerts/paper_questions.h"
 #include "alerts/printer_alerts.h"
 #include "app/model_manager.h"
 #include "common/trace_log.h"
@@ -23,6 +25,17 @@ const CDetail::WaitRule* CDetail::FindWaitRule(std::uint32_t reason)
         {QOM_WAIT_MBOX, L"MB check", &CDetail::CheckMaintenanceBoxes, &CDetail::ObeyMaintenanceBoxCheck, true},
         {QOM_WAIT_INVALIDIC, L"Invalid IC check", &CDetail::CheckInvalidCartridges, &CDetail::ObeyInvalidCartridgeCheck,
          true},
+        {QOM_WAIT_RESETPAPER, L"double side printing dialog", &CDetail::GuideSecondSide, &CDetail::ObeyAlert, true},
+        {QOM_WAIT_BKINKSAVE, L"BKINKSAVE Judgment", &CDetail::Raise<CInkSave>, &CDetail::ObeyInkSave},
+        {QOM_WAIT_SELBKINKSAVE, L"SELBKINKSAVE Judgment", &CDetail::AskSelectiveInkSave, &CDetail::ObeyInkSave},
+        {QOM_WAIT_PGLEVER, L"PG Lever alert dialog", &CDetail::Raise<CPGapDlg>, &CDetail::ObeyAlert},
+        {QOM_WAIT_PGLEVER2, L"PG Lever alert dialog", &CDetail::Raise<CPGapDlg>, &CDetail::ObeyAlert},
+        {QOM_WAIT_SCRAPE, L"Scrape reduction alert dialog", &CDetail::Raise<CScrapeDlg>, &CDetail::ObeyAlert},
+        {QOM_WAIT_POSTCARD1, L"Postcard alert 1 dialog", &CDetail::RaisePostcardAlert, &CDetail::ObeyAlert},
+        {QOM_WAIT_POSTCARD2, L"Postcard alert 2 dialog", &CDetail::RaisePostcardAlert, &CDetail::ObeyAlert},
+        {QOM_WAIT_BPM, L"BPM check", &CDetail::AskBlackPrintMode, &CDetail::ObeyBlackPrintMode},
+        {QOM_WAIT_BPMC2, L"BPM C2 check", &CDetail::AskBlackPrintMode, &CDetail::ObeyBlackPrintMode},
+        {QOM_WAIT_BKALONE, L"Bk Alone Print Mode  check", &CDetail::AskBlackPrintMode, &CDetail::ObeyBlackPrintMode},
         {QOM_WAIT_MEDIACHECK, L"Media Check Alert", &CDetail::Raise<CMediaCheckAlertDlg>, &CDetail::ObeyAlert},
         {QOM_WAIT_INKSET, L"QOM_WAIT_INKSET", &CDetail::RaiseInkSetAlert, &CDetail::ObeyAlert},
         {QOM_WAIT_ROLLPAPERPATH, L"Roll Paper Path check(2)", &CDetail::Raise<CRollPaperAlertDlg2>,

@@ -1,6 +1,7 @@
 // The alerts that watch the printer while a job waits, through the built DLL.
+#include "alerts/question_ids.h"
 #include "alerts/watched_alert_ids.h"
-#include "scenarios/status_window.h"
+#include "scenarios/waiting_job.h"
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/chips.h"
 #include "standins/printer/printer.h"
@@ -18,54 +19,14 @@ using testing::Not;
 namespace monitor = standin::print_monitor;
 namespace printer = standin::printer;
 
-using Fields = std::map<std::uint8_t, Bytes>;
+using rig::Fields;
 constexpr std::uint8_t kPaperPath = 0x06;
 constexpr std::uint8_t kRcCode = 0x0E;
 constexpr std::uint8_t kBodyInfo = 0x28;
 constexpr std::uint8_t kMediaInfo = 0x3F;
 
-class PrinterAlerts : public testing::Test
+class PrinterAlerts : public rig::WaitingJobTest
 {
-protected:
-    void Install(Model model)
-    {
-        m_driver = standin::InstallDriver({.model = model});
-        for (const std::string alert :
-             {"InkSetAlert", model == Model::Desktop ? "TrayPositionAlert" : "PanelMismatchAlert"})
-            m_driver.ReplaceInXml(L"CommonInfo.xml", "<" + alert + ">0", "<" + alert + ">1");
-    }
-
-    void Report(const Fields& fields) const
-    {
-        auto reply = printer::SampleStatus(m_driver.model, printer::Condition::Printing);
-        for (const auto& [id, data] : fields)
-            reply.fields[id] = data;
-        printer::SetStatus(reply.Binary());
-    }
-
-    void Print(std::uint32_t reasons, const monitor::Script& script = {}, const MismatchInfo& mismatch = {})
-    {
-        m_job = monitor::StartJob(m_driver.printerName, script);
-        m_job.SetInformation(QOM_JOBINFO_INKSET, Bytes(sizeof(InkSetID)));
-        m_job.SetInformation(QOM_JOBINFO_MISMATCH, {reinterpret_cast<const std::uint8_t*>(&mismatch), sizeof mismatch});
-        m_job.RaiseWait(reasons);
-        m_window.emplace(m_driver, rig::HostJob{m_job.jobId, m_job.spoolerId});
-    }
-
-    bool GoesOn() const
-    {
-        return rig::WaitUntil([&] { return m_job.PendingWaits() == 0; }) && !m_job.HasEnded();
-    }
-
-    void ExpectDeleted(std::uint32_t reason) const
-    {
-        EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
-        EXPECT_THAT(m_job.Told(), Contains(FormatText(L"reason 0x%x", reason)));
-    }
-
-    standin::DriverPackage m_driver;
-    monitor::Job m_job;
-    std::optional<rig::StatusWindow> m_window;
 };
 
 struct Alert
@@ -121,6 +82,55 @@ const Alert kAlerts[] = {
      IDC_MEDIA_CHECK_CONTINUE,
      IDCANCEL,
      0x20000},
+    {L"lever", QOM_WAIT_PGLEVER2, Model::Desktop, {}, L"lever to the right", IDC_LEVER_RESUME, IDC_LEVER_STOP, 0x70000},
+    {L"scrape",
+     QOM_WAIT_SCRAPE,
+     Model::Desktop,
+     {},
+     L"widen the paper gap",
+     IDC_SCRAPE_RESUME,
+     IDC_SCRAPE_STOP,
+     0x80000},
+    {L"postcard",
+     QOM_WAIT_POSTCARD1,
+     Model::Desktop,
+     {},
+     L"side to be printed",
+     IDC_POSTCARD_PRINT,
+     IDC_POSTCARD_STOP,
+     1},
+    {L"postcard_address",
+     QOM_WAIT_POSTCARD2,
+     Model::Desktop,
+     {},
+     L"address side",
+     IDC_POSTCARD_PRINT,
+     IDC_POSTCARD_STOP,
+     1},
+    {L"two_sides",
+     QOM_WAIT_RESETPAPER,
+     Model::Desktop,
+     {},
+     L"load them in the printer",
+     IDC_DUPLEX_RESUME,
+     IDC_DUPLEX_STOP,
+     0xFFFF0000},
+    {L"black_print",
+     QOM_WAIT_BPMC2,
+     Model::Desktop,
+     {},
+     L"Print in black",
+     IDC_BLACK_MODE_PRINT,
+     IDC_BLACK_MODE_STOP,
+     0},
+    {L"one_black",
+     QOM_WAIT_BKALONE,
+     Model::Desktop,
+     {},
+     L"with the other",
+     IDC_BLACK_MODE_PRINT,
+     IDC_BLACK_MODE_STOP,
+     0},
 };
 
 class EachAlert : public PrinterAlerts, public testing::WithParamInterface<Alert>

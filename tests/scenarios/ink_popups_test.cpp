@@ -1,0 +1,157 @@
+// The pop-ups that take the status window's place when the printer stops for want of ink, through the built DLL.
+#include "alerts/question_ids.h"
+#include "platform/sync.h"
+#include "scenarios/waiting_job.h"
+#include "standins/driver/utility_module.h"
+#include "standins/printer/answers.h"
+#include "support/layout.h"
+#include "support/window.h"
+
+namespace {
+
+using namespace kelv;
+using standin::Model;
+using testing::ElementsAre;
+namespace printer = standin::printer;
+
+constexpr std::uint8_t kJobField = 0x19;
+constexpr std::uint8_t kBlackModeField = 0x4E;
+
+std::vector<std::string> Received(std::string_view letters)
+{
+    auto commands = printer::ReceivedCommands();
+    std::erase_if(commands, [&](const std::string& command) { return !command.starts_with(letters); });
+    return commands;
+}
+
+class InkPopups : public rig::WaitingJobTest
+{
+protected:
+    InkPopups() { Install(Model::Desktop); }
+
+    // Cyan and magenta are at fault, while the printer has a job of a sender whose name has four letters.
+    static printer::StatusReply InkError(std::uint8_t error, std::uint8_t level)
+    {
+        auto reply = printer::SampleStatus(Model::Desktop, printer::Condition::InkOut);
+        reply.error = error;
+        reply.inks[1].level = reply.inks[2].level = level;
+        reply.fields[kJobField] = {0, 1, 0, 0, 0, 'W', 'O', 'R', 'K'};
+        return reply;
+    }
+
+    static HWND RunOutOfColour(std::uint8_t blackMode = 0)
+    {
+        auto reply = InkError(0x47, 0);
+        reply.fields[kBlackModeField] = {blackMode};
+        printer::SetStatus(reply.Binary());
+        return rig::WaitForWindowWithControl(IDC_BLACK_MODE_POPUP_INKS);
+    }
+
+    void BeginPrinting()
+    {
+        Report({});
+        Print(0);
+        ASSERT_TRUE(m_window->Shows(L"Quarterly report"));
+    }
+};
+
+TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
+{
+    BeginPrinting();
+    const HWND popup = RunOutOfColour();
+    rig::Review(popup, L"popup_black_print");
+    EXPECT_EQ(rig::TextOf(popup), L"Norvo Status Monitor : Norvo Jet 400");
+    EXPECT_EQ(rig::TextOf(popup, IDC_BLACK_MODE_POPUP_INKS), L"Cyan N402\r\nMagenta N403\r\n\r\n");
+    EXPECT_TRUE(rig::TextOf(popup, IDC_BLACK_MODE_POPUP_DETAIL).Contains(L"press OK on the printer"));
+    EXPECT_FALSE(IsWindowVisible(m_window->Find()));
+    EXPECT_TRUE(NamedMutexExists(L"_BPM_APOP_MUTEX_Norvo Jet 400"));
+
+    rig::Press(popup, IDC_INK_POPUP_REPLACE);
+    ASSERT_TRUE(rig::WaitUntil([] { return !standin::utility::Calls().empty(); }));
+    EXPECT_THAT(standin::utility::Calls(),
+                ElementsAre(L"UtInkReplacementW(Norvo Jet 400, Norvo Jet 400 Series, USB001, Jet 400)"));
+
+    Report({});
+    EXPECT_TRUE(rig::WaitUntilClosed(popup));
+    EXPECT_TRUE(rig::WaitUntil([] { return !NamedMutexExists(L"_BPM_APOP_MUTEX_Norvo Jet 400"); }));
+    EXPECT_FALSE(m_job.HasEnded());
+
+    // The next time it opens again. Its close box stops the job.
+    const HWND second = RunOutOfColour(2);
+    EXPECT_TRUE(rig::TextOf(second, IDC_BLACK_MODE_POPUP_OUTLINE).Contains(L"One of the black inks"));
+    rig::Close(second);
+    EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+}
+
+TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
+{
+    printer::ScriptAnswers("rs", {"", "rs:01:whatever;"});
+    BeginPrinting();
+    // A second job keeps the button on offer.
+    const auto next = standin::print_monitor::StartJob(m_driver.printerName);
+    rig::StartView(m_driver, KELV_VIEW_PROGRESS, rig::JobRecord({next.jobId, next.spoolerId}));
+    printer::SetStatus(InkError(0x05, 'f').Binary());
+    const HWND popup = rig::WaitForWindowWithControl(IDC_INITIAL_FILL_DETAIL);
+    rig::Review(popup, L"popup_initial_fill");
+    EXPECT_TRUE(rig::TextOf(popup, IDC_INITIAL_FILL_DETAIL).Contains(L"new ones.\r\nCyan N402\r\nMagenta N403"));
+
+    rig::Press(popup, IDC_INK_POPUP_STOP);
+    ASSERT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded() && Received("rs").size() == 1; }));
+    rig::Press(popup, IDC_INK_POPUP_STOP);
+    EXPECT_TRUE(rig::WaitUntil([&] { return !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
+    EXPECT_EQ(Received("rs").size(), 2U);
+
+    // After Close the window shows the error, and the pop-up stays away.
+    rig::Press(popup, IDC_INK_POPUP_CLOSE);
+    EXPECT_TRUE(rig::WaitUntilClosed(popup));
+    EXPECT_TRUE(m_window->Shows(L"Not enough ink for the first charge"));
+    SendMessageW(m_window->Handle(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    m_window->Join();
+    EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+}
+
+TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
+{
+    m_driver = standin::InstallDriver({.connection = standin::Connection::Network});
+    printer::ScriptAnswer("rj", "rj:BUSY;");
+    BeginPrinting();
+    const HWND popup = RunOutOfColour();
+    rig::Press(popup, IDC_INK_POPUP_STOP);
+    ASSERT_TRUE(rig::WaitUntil([] { return Received("rj").size() >= 3; }));
+    EXPECT_THAT(Received("rj"), testing::Each(Received("rj").front()));
+    EXPECT_THAT(Received("rj").front(), testing::EndsWith("WORK"));
+
+    // The button goes with the last job.
+    EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded() && !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
+    EXPECT_FALSE(rig::WaitUntil([] { return Received("rj").size() > 3; }, std::chrono::milliseconds(1500)));
+    EXPECT_THAT(Received("rs"), testing::IsEmpty());
+
+    SendMessageW(m_window->Find(), WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    m_window->Join();
+    EXPECT_FALSE(IsWindow(popup));
+    EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+}
+
+TEST_F(InkPopups, APopUpHidesAnAlertWhichComesBackAfterIt)
+{
+    BeginPrinting();
+    for (const auto& [reason, resume] :
+         {std::pair(QOM_WAIT_SCRAPE, IDC_SCRAPE_RESUME), std::pair(QOM_WAIT_RESETPAPER, IDC_DUPLEX_RESUME)}) {
+        SCOPED_TRACE(reason);
+        const int mark = reason == QOM_WAIT_SCRAPE ? IDC_SCRAPE_MESSAGE : IDC_DUPLEX_PICTURE;
+        m_job.RaiseWait(reason);
+        const HWND alert = rig::WaitForWindowWithControl(mark);
+
+        const HWND popup = RunOutOfColour();
+        EXPECT_FALSE(IsWindowVisible(alert));
+        EXPECT_FALSE(rig::IsShown(popup, IDC_INK_POPUP_STOP));
+        EXPECT_FALSE(rig::WaitUntil([&] { return !IsWindow(popup); }, std::chrono::milliseconds(500)));
+
+        Report({});
+        EXPECT_TRUE(rig::WaitUntilClosed(popup));
+        rig::Press(rig::WaitForWindowWithControl(mark), resume);
+        ASSERT_TRUE(GoesOn());
+    }
+}
+
+} // namespace
