@@ -390,9 +390,8 @@ private:
 
     struct
     {
-        InkPopupDlg* dialog = nullptr;     // While it runs.
-        bool m_bExclusiveErrPopUp = false; // It has opened for the status below, which still lasts.
-        StatusNumber m_nExclusiveStatusNo = StatusNumber::None;
+        InkPopupDlg* dialog = nullptr;                          // While it runs.
+        StatusNumber m_nExclusiveStatusNo = StatusNumber::None; // What it has opened for.
     } m_exclusive;
 
     SupportLink m_support;

@@ -95,11 +95,11 @@ DialogType CDetail::ExclusiveErrPopUp(const CPrinterStatus& status, DialogType t
     log.Write(L"iNewNewDlgType=[%d]\n", type);
     const StatusNumber number = status.StatusNo();
 
-    if (m_exclusive.m_bExclusiveErrPopUp && number != m_exclusive.m_nExclusiveStatusNo && MayClosePopUp(number)) {
+    if (m_popups.m_bExclusiveErrPopUp && number != m_exclusive.m_nExclusiveStatusNo && MayClosePopUp(number)) {
         type = CloseExclusivePopUp(type, log);
     } else if ((type == KELV_DLGTYPE_POPUP || type == KELV_DLGTYPE_DETAIL) && HasPopUp(number)) {
         log.Write(L"ExclusiveErrPopUp\n");
-        if (!m_exclusive.m_bExclusiveErrPopUp) {
+        if (!m_popups.m_bExclusiveErrPopUp) {
             if (!MustPutOffExclusivePopUp())
                 type = OpenExclusivePopUp(status, type, log);
         } else if (m_exclusive.dialog && m_popups.m_iExclusiveErrPopState == kExclusiveWithStop &&
@@ -131,7 +131,7 @@ bool CDetail::MustPutOffExclusivePopUp() const
 DialogType CDetail::OpenExclusivePopUp(const CPrinterStatus& status, DialogType type, const CNestLog& log)
 {
     const std::uint32_t waitReason = m_ProgressIFTask.GetWaitReason();
-    m_exclusive.m_bExclusiveErrPopUp = true;
+    m_popups.m_bExclusiveErrPopUp = true;
     m_exclusive.m_nExclusiveStatusNo = status.StatusNo();
     if (::IsWindowVisible(m_hWnd))
         Cover();
@@ -208,7 +208,7 @@ DialogType CDetail::ObeyExclusivePopUp(int result, DialogType type, const CNestL
 // When the window is to end, that is left to the call that opened the pop-up.
 DialogType CDetail::CloseExclusivePopUp(DialogType type, const CNestLog& log)
 {
-    m_exclusive.m_bExclusiveErrPopUp = false;
+    m_popups.m_bExclusiveErrPopUp = false;
     if (!m_exclusive.dialog)
         return type;
     if (type != KELV_DLGTYPE_NONE) {
