@@ -9,6 +9,7 @@
 #include "kelv/model.h"
 #include "kelv/monitoring.h"
 #include "kelv/ordering.h"
+#include "kelv/preferences.h"
 #include "kelv/promotions.h"
 #include "kelv/queries.h"
 #include "kelv/queue.h"

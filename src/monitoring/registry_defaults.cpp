@@ -7,7 +7,6 @@
 #include "printer/status_values.h"
 
 namespace kelv {
-namespace {
 
 void ApplyDriverSwitches(const CString& printerName, const CString& targetKey)
 {
@@ -19,8 +18,6 @@ void ApplyDriverSwitches(const CString& printerName, const CString& targetKey)
     if (switches.Disabled().trayIcon)
         switches.SetTrayIconEnable(targetKey);
 }
-
-} // namespace
 
 TrayDefaultsResult WriteRegistryDefaults(const CNestLog& log, const CString& printerName, const CString& driverName,
                                          const CString& portName, const CString& modelId, const wchar_t* modelDataFile)

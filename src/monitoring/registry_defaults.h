@@ -11,4 +11,7 @@ class CNestLog;
 TrayDefaultsResult WriteRegistryDefaults(const CNestLog& log, const CString& printerName, const CString& driverName,
                                          const CString& portName, const CString& modelId, const wchar_t* modelDataFile);
 
+// Switches off, in the target key, what the driver disables for the printer.
+void ApplyDriverSwitches(const CString& printerName, const CString& targetKey);
+
 } // namespace kelv

@@ -17,7 +17,6 @@
 namespace kelv {
 namespace {
 
-constexpr wchar_t kFirstStartValue[] = L"First_time_start";
 constexpr wchar_t kUsageKey[] = L"SOFTWARE\\NORVO\\UsageInformation";
 
 struct Answers
@@ -64,11 +63,6 @@ bool DriverForbidsPromotions(const CString& printerName)
     return functions.LoadDisableFuncFlags(printerName) && functions.Disabled().promotions;
 }
 
-void SetUsageConsent(bool given)
-{
-    QOAUDFRegistry(HKEY_LOCAL_MACHINE, kUsageKey, CRegistry::Mode::Create, KEY_WRITE).SetDWORDValue(L"Accept", given);
-}
-
 void StoreAnswer(CRegistry& key, bool accepted, bool isFinal)
 {
     key.SetDWORDValue(kGetBannerValue, accepted);
@@ -102,6 +96,11 @@ bool AskToOptIn(CRegistry& key, CQoPromoDlg2&& dialog, const CString& printerNam
 
 } // namespace
 
+void SetUsageConsent(bool given)
+{
+    QOAUDFRegistry(HKEY_LOCAL_MACHINE, kUsageKey, CRegistry::Mode::Create, KEY_WRITE).SetDWORDValue(L"Accept", given);
+}
+
 bool SwitchOffersOnOnce(CRegistry& targetKey)
 {
     if (targetKey.QueryDWORDValue(kFirstStartValue) != CRegistry::kNoValue)
@@ -109,6 +108,11 @@ bool SwitchOffersOnOnce(CRegistry& targetKey)
     targetKey.SetDWORDValue(kFirstStartValue, 1);
     targetKey.SetDWORDValue(kGetBannerValue, 1);
     return true;
+}
+
+DWORD ReadUsageConsent()
+{
+    return QOAUDFRegistry(HKEY_LOCAL_MACHINE, kUsageKey).QueryDWORDValue(L"Accept");
 }
 
 void PrepareUsageConsent(const CNestLog& log)

@@ -29,9 +29,16 @@ enum class FirstPromotion { Failed = -1, NotToBeOffered = 0, Done = 1 };
 // For the printer of the process, whose information must be set.
 FirstPromotion RunFirstPromotion(const CString& printerName, const CNestLog& log);
 
+// In the target key, once the printer has had its first start.
+inline constexpr wchar_t kFirstStartValue[] = L"First_time_start";
+
 // Switches offers on, unless the printer has had its first start. True when this was it.
 bool SwitchOffersOnOnce(CRegistry& targetKey);
 // The machine's consent starts as a refusal. Needs redirection to be on.
 void PrepareUsageConsent(const CNestLog& log);
+
+// The consent as it is stored; all ones when it is not.
+[[nodiscard]] DWORD ReadUsageConsent();
+void SetUsageConsent(bool given);
 
 } // namespace kelv

@@ -1,6 +1,8 @@
 #include "ordering/promotion_dlg.h"
 
+#include "app/language_files.h"
 #include "app/texts.h"
+#include "settings/preferences.h"
 #include "common/system.h"
 #include "links/web_address.h"
 #include "ordering/resource_ids.h"
@@ -193,6 +195,9 @@ bool CQoPromoDlg::OnCommand(int id)
     case IDC_PROMOTION_WEB_LINK:
         if (!OpenWebAddress(nullptr, m_strLinkUrl, kOpenTextLink))
             ShowMessageBox(m_hWnd, L"Can not open brawser.", nullptr, MB_OK);
+        return true;
+    case IDC_PROMOTION_PREFERENCES_LINK:
+        StartPreference({m_names, m_strPortName, GetProfileValue(m_names), GetResPath(m_names)});
         return true;
     case IDC_OFFER_DECLINE:
         PreferenceCounters().Increment(PreferenceCounter::PromotionDeclined);

@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/guard.h"
 #include "platform/module.h"
+#include "printer/target_list.h"
 
 #include <climits>
 
@@ -23,23 +24,6 @@ constexpr DWORD kLongestNameBytes = MAX_PATH * sizeof(wchar_t);
 CString PathOf(TargetList list)
 {
     return list == TargetList::Local ? kLocalTargetList : kNetworkTargetList;
-}
-
-// All at once, since deleting a key renumbers the others. Nothing when the list cannot be opened.
-std::optional<std::vector<CString>> TargetKeysOf(TargetList list)
-{
-    const CRegistry key(HKEY_CURRENT_USER, PathOf(list));
-    if (!key.IsOpen())
-        return std::nullopt;
-    std::vector<CString> paths;
-    for (CString name = key.EnumSubKeys(0); !name.IsEmpty(); name = key.EnumSubKeys(static_cast<DWORD>(paths.size())))
-        paths.push_back(PathOf(list) + L'\\' + name);
-    return paths;
-}
-
-CString PrinterNameIn(const CRegistry& targetKey)
-{
-    return targetKey.QueryStringValue(kNameValue, {}, kLongestNameBytes);
 }
 
 bool IsPrinterGone(const CString& printerName)
@@ -58,15 +42,6 @@ bool IsStale(const CString& targetKey, TargetList list)
     return key.IsOpen() && (name.IsEmpty() || (list == TargetList::Local && IsPrinterGone(name)));
 }
 
-bool WriteFirstValues(CRegistry& key, const CString& printerName)
-{
-    if (!key.SetStringValue(kNameValue, printerName))
-        return false;
-    key.SetDWORDValue(kSettingValue, 0);
-    key.SetDWORDValue(L"Timer", kFirstTimer);
-    return key.QueryDWORDValue(kSettingValue) == 0;
-}
-
 int CallDefaultWriter(const CString& localName, const CString& networkName, const CString& modelId)
 {
     const CString driverName = GetPrinterDriverName(localName);
@@ -82,6 +57,36 @@ int CallDefaultWriter(const CString& localName, const CString& networkName, cons
 }
 
 } // namespace
+
+std::optional<std::vector<CString>> TargetKeysOf(TargetList list)
+{
+    const CRegistry key(HKEY_CURRENT_USER, PathOf(list));
+    if (!key.IsOpen())
+        return std::nullopt;
+    std::vector<CString> paths;
+    for (CString name = key.EnumSubKeys(0); !name.IsEmpty(); name = key.EnumSubKeys(static_cast<DWORD>(paths.size())))
+        paths.push_back(PathOf(list) + L'\\' + name);
+    return paths;
+}
+
+CString PrinterNameIn(const CRegistry& targetKey)
+{
+    return targetKey.QueryStringValue(kNameValue, {}, kLongestNameBytes);
+}
+
+bool WriteFirstValues(CRegistry& key, const CString& printerName)
+{
+    if (!key.SetStringValue(kNameValue, printerName))
+        return false;
+    key.SetDWORDValue(kSettingValue, 0);
+    key.SetDWORDValue(L"Timer", kFirstTimer);
+    return key.QueryDWORDValue(kSettingValue) == 0;
+}
+
+CString NumberedTargetKey(TargetList list, int number)
+{
+    return FormatText(L"%s\\P%016d", PathOf(list), number);
+}
 
 std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList list)
 {
@@ -104,7 +109,7 @@ std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList l
 {
     // Only the registry can say that a key is new, so two writers never share a number.
     for (int number = 0; number < INT_MAX; ++number) {
-        const CString path = FormatText(L"%s\\P%016d", PathOf(list), number);
+        const CString path = NumberedTargetKey(list, number);
         CRegistry key;
         if (key.Create(HKEY_CURRENT_USER, path))
             return WriteFirstValues(key, printerName) ? std::optional(path) : std::nullopt;

@@ -2,8 +2,12 @@
 #pragma once
 
 #include "driverinfo/install_paths.h"
+#include "platform/sync.h"
 
 namespace kelv {
+
+// Waits until no other caller, in any process, is installing icons. The turn lasts as long as the marker.
+[[nodiscard]] InstanceMarker AwaitIconInstallTurn();
 
 // Sets up and starts the tray icon of the named printer or, without a name, of every printer of the driver that the
 // host looks after. The model is looked up when it is empty, which takes a printer name.

@@ -9,6 +9,9 @@
 
 namespace kelv {
 
+inline constexpr wchar_t kTrayIconEnableValue[] = L"TrayIconEnable";
+inline constexpr int kTrayCommandLimit = 2 * MAX_PATH;
+
 // Cleans the target lists, then gives the printer a target key with its model's defaults.
 bool CreateDefaultRegistry(const PrinterNames& names, const CString& portName);
 
@@ -24,6 +27,9 @@ std::optional<CString> CreateMonitoringReg(const CString& printerName);
 // The driver's settings "ModelID" and "K_RBOL", the tray-icon program. Empty when there is none.
 [[nodiscard]] CString ReadDriverModelId(const CString& driverName, const CString& printerName);
 [[nodiscard]] CString GetIconPath(const CString& driverName, const CString& printerName);
+
+// The same program, or else the one of the usual name in the install folder, if it exists.
+[[nodiscard]] CString FindTrayIconProgram(const PrinterNames& names);
 
 // Has the tray-icon program start for the printer when the user logs on.
 void RegStartupEntry(const PrinterNames& names, const CString& portName);

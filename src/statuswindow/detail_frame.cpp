@@ -3,6 +3,7 @@
 #include "app/texts.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "settings/about_box.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/placement.h"
 #include "statuswindow/resource_ids.h"
@@ -14,6 +15,7 @@
 namespace kelv {
 namespace {
 
+constexpr WPARAM kSystemCommandBits = 0xFFF0;
 constexpr wchar_t kPopupX[] = L"PopupPOSX";
 constexpr wchar_t kPopupY[] = L"PopupPOSY";
 
@@ -110,6 +112,10 @@ bool CDetail::OnFrameMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_DRAWITEM:
         m_DialogView.DrawItem(static_cast<UINT>(wParam), *reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         return true;
+    case WM_SYSCOMMAND:
+        if ((wParam & kSystemCommandBits) == IDM_ABOUTBOX)
+            CAboutBox(m_hWnd).DoModal();
+        return false;
     case WM_QUERYNEWPALETTE:
         InvalidateRect(m_hWnd, nullptr, TRUE);
         return true;

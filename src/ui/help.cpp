@@ -7,18 +7,15 @@
 #include <htmlhelp.h>
 
 namespace kelv {
-namespace {
 
-HWND CallHtmlHelp(HWND owner, const CString& file, UINT command, DWORD data)
+HWND CallHtmlHelp(HWND owner, const CString& file, UINT command, DWORD_PTR data)
 {
     // Never unloaded: its windows outlive the call, and may outlive the library.
     static const HMODULE viewer = LoadSystemModule(L"hhctrl.ocx").Release();
     decltype(&HtmlHelpW) htmlHelp = nullptr;
     FindEntry(viewer, "HtmlHelpW", htmlHelp);
-    return CallEntry(nullptr, htmlHelp, owner, file.GetString(), command, data);
+    return CallEntry(nullptr, htmlHelp, owner, file.IsEmpty() ? nullptr : file.GetString(), command, data);
 }
-
-} // namespace
 
 HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic)
 {

@@ -12,4 +12,7 @@ HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic);
 // Opens a help file at its first topic.
 void ShowHelpFile(HWND owner, const CString& file);
 
+// HtmlHelpW, which is loaded at the first call. Null when it is missing or fails.
+HWND CallHtmlHelp(HWND owner, const CString& file, UINT command, DWORD_PTR data);
+
 } // namespace kelv

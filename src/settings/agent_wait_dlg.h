@@ -1,0 +1,38 @@
+#pragma once
+
+#include "comm/agent_control.h"
+#include "driverinfo/install_paths.h"
+#include "ui/base_dlg.h"
+#include "ui/window_subclass.h"
+
+namespace kelv {
+
+// Switches the status agent of a communication module before version 7 on or off, and stays on screen until the switch
+// reports back, for ten seconds at most. The user cannot close it.
+class CWaitDlg : public CBaseDlg
+{
+public:
+    CWaitDlg(const PrinterNames& names, HINSTANCE resources, HWND owner);
+
+    // True when a switch was started that reports back, whether or not it did. Without the template there is no dialog,
+    // but the switch is made.
+    bool Switch(bool on);
+
+private:
+    INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnInitDialog();
+    void OnTimer(UINT_PTR id);
+    void Finish();
+    bool SetSAgentEx();
+    bool RunQbapiSetup() const;
+
+    enum TimerId : UINT_PTR { kStartTimer = 1, kPatienceTimer = 10 };
+
+    CAgentCtrl m_agent;
+    WindowTimer m_start{kStartTimer};
+    WindowTimer m_patience{kPatienceTimer};
+    bool m_switchOn = false;
+    bool m_wasStarted = false;
+};
+
+} // namespace kelv

@@ -1,0 +1,116 @@
+#include "settings/status_service.h"
+
+#include "common/system.h"
+#include "common/trace_log.h"
+#include "driverinfo/driver_settings.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/programs.h"
+
+#include <shlobj.h>
+#include <winsvc.h>
+
+#include <optional>
+
+namespace kelv {
+namespace {
+
+struct ServiceFacts
+{
+    const wchar_t* nameSetting;
+    const wchar_t* defaultName;
+    CString (*findProgram)(const PrinterNames&);
+    const wchar_t* checkScope;
+};
+
+const ServiceFacts& FactsOf(StatusService::Kind kind)
+{
+    static constexpr ServiceFacts kPrintMonitor{L"KELVSRV_INTERNALNAME", L"NORVO_PM_RPCV2_01", GetKelvServerName,
+                                                L"CKelvEnvDlg::ChkSRP"};
+    static constexpr ServiceFacts kCommunication{L"KELVSRV_QBINTERNALNAME", L"NORVO_QB_RPCV4_01", GetKelvQbServerName,
+                                                 L"CKelvEnvDlg::ChkQbSrp"};
+    return kind == StatusService::Kind::PrintMonitor ? kPrintMonitor : kCommunication;
+}
+
+CString ServiceFolder(bool isNamedByDriver)
+{
+    const CString common = isNamedByDriver ? SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) : CString();
+    return common.IsEmpty() ? ReadSizedText(GetSystemDirectoryW) : JoinPath(common, L"NORVO\\VUD!3 ERER");
+}
+
+// Nothing for a file that cannot be read.
+std::optional<FILETIME> LastWriteTime(const CString& path)
+{
+    const UniqueHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    FILETIME written{};
+    return file && GetFileTime(file.Get(), nullptr, nullptr, &written) ? std::optional(written) : std::nullopt;
+}
+
+} // namespace
+
+StatusService::StatusService(Kind kind, const PrinterNames& names)
+    : m_kind(kind),
+      m_name(ReadDriverRegString(names.printerName, KelvDriverKey(names.driverName), FactsOf(kind).nameSetting)),
+      m_source(FactsOf(kind).findProgram(names)),
+      m_destination(JoinPath(ServiceFolder(!m_name.IsEmpty()), FileNameOf(m_source)))
+{
+    if (m_name.IsEmpty())
+        m_name = FactsOf(kind).defaultName;
+}
+
+StatusService::State StatusService::Check() const
+{
+    const CNestLog log(FactsOf(m_kind).checkScope);
+    log.Write(L"ServiceName : %s\n", m_name);
+    const UniqueService manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+    if (!manager)
+        return State::NoManager;
+    const UniqueService service(OpenServiceW(manager.Get(), m_name, SERVICE_QUERY_STATUS));
+    if (!service)
+        return State::NotInstalled;
+    SERVICE_STATUS status{};
+    if (!QueryServiceStatus(service.Get(), &status))
+        return State::Unknown;
+    return status.dwCurrentState == SERVICE_RUNNING ? State::Running : State::Stopped;
+}
+
+bool StatusService::CanBeSet() const
+{
+    const CNestLog log(L"StatusService");
+    log.Write(L"Source ServiceName : %s\n", m_source);
+    log.Write(L"Destination ServiceName : %s\n", m_destination);
+    return IsFullPath(m_source) && !m_destination.IsEmpty() && m_destination.GetLength() < MAX_PATH &&
+           LastWriteTime(m_source);
+}
+
+bool StatusService::Install() const
+{
+    return CanBeSet() && CreateFolders(FolderOf(m_destination)) && CopyFileW(m_source, m_destination, FALSE) &&
+           ExecCommandLine(CommandLine(m_destination).Literal(L"/IS"));
+}
+
+bool StatusService::Remove() const
+{
+    return CanBeSet() && ExecCommandLine(CommandLine(m_destination).Literal(L"/R"));
+}
+
+bool StatusService::IsUpdateNeeded() const
+{
+    const auto source = LastWriteTime(m_source);
+    const auto copy = LastWriteTime(m_destination);
+    return source && (!copy || CompareFileTime(&*source, &*copy) > 0);
+}
+
+bool StatusService::Update() const
+{
+    constexpr int kWaits = 20;
+    constexpr DWORD kWaitMs = 500;
+    if (!CanBeSet() || !IsUpdateNeeded())
+        return false;
+    Remove();
+    for (int wait = 0; wait < kWaits && Check() >= State::Unknown; ++wait)
+        Sleep(kWaitMs);
+    return Install();
+}
+
+} // namespace kelv

@@ -1,0 +1,153 @@
+#include "common/registry.h"
+#include "common/startup_entry.h"
+#include "printer/target_list.h"
+#include "settings/about_versions.h"
+#include "settings/document_properties.h"
+#include "settings/preferences_help.h"
+#include "settings/status_service.h"
+#include "settings/target_printer.h"
+#include "settings/tray_launch.h"
+#include "settings/user_setup.h"
+#include "standins/driver/web_links.h"
+#include "standins/programs/programs.h"
+#include "standins/spooler/spooler.h"
+#include "support/rig.h"
+
+#include <shlobj.h>
+
+#include <filesystem>
+
+using namespace kelv;
+namespace programs = standin::programs;
+namespace spooler = standin::spooler;
+
+namespace {
+
+class Settings : public testing::Test
+{
+protected:
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const PrinterNames names{driver.driverName, driver.modelId, driver.printerName};
+};
+
+TEST_F(Settings, PrinterNamesAreCleanedAndResolved)
+{
+    EXPECT_EQ(SplitPrinterFriendlyName(L"Office  ,Ne00:"), L"Office ");
+    EXPECT_EQ(SplitPrinterFriendlyName(L",Ne00:"), L"");
+
+    spooler::InstallPrinter({.name = L"\\\\host\\share", .driver = driver.driverName, .alias = L"\\\\CSR|host\\{1}"});
+    spooler::SetDataText(L"\\\\host\\share", L"printerName", L"Office", L"DsSpooler");
+    EXPECT_EQ(GetRealFriendlyName(L"\\\\CSR|host\\{1}"), L"\\\\host\\Office");
+    EXPECT_EQ(GetRealFriendlyName(L"\\\\this\\NORVO JET 400"), L"Norvo Jet 400");
+    EXPECT_EQ(GetRealFriendlyName(L"Nobody"), L"");
+}
+
+TEST_F(Settings, AKeyTakesTheFirstNumberThatIsFreeOrItsOwn)
+{
+    const auto key = [](int number) { return NumberedTargetKey(TargetList::Local, number); };
+    EXPECT_EQ(CreateMonitoringReg(L"a"), key(0));
+    EXPECT_EQ(CreateMonitoringReg(L"b"), key(1));
+    EXPECT_EQ(CreateMonitoringReg(L"B"), key(1));
+    EXPECT_EQ(FindTargetPrinterSubkey(L"B"), CString(L"P0000000000000001"));
+    EXPECT_EQ(FindTargetPrinterSubkey(L"b"), std::nullopt);
+    DeleteTargetPrinter(key(0));
+    EXPECT_EQ(CreateMonitoringReg(L"B"), key(0));
+}
+
+TEST_F(Settings, APrinterWithoutAKeyLeavesTheUnnamedRunValueAlone)
+{
+    driver.InstallFile(programs::kRecorder, L"TRAY.EXE");
+    driver.SetDriverSetting(L"K_RBOL", L"DRIVERDIR\\TRAY.EXE");
+    CRegistry run(HKEY_CURRENT_USER, kStartupKey, CRegistry::Mode::Create);
+    run.SetStringValue(L"", L"other");
+    RegStartupEntry(names, L"USB001");
+    for (const bool on : {true, false}) {
+        UpdateTrayIconRunEntry(on, names, L"USB001");
+        UpdateTrayIconRunEntry(on, {}, {});
+    }
+    EXPECT_EQ(run.QueryStringValue(L""), L"other");
+}
+
+TEST_F(Settings, WithoutAnOptionFileTheOptionsGoOnTheCommandLine)
+{
+    driver.InstallFile(programs::kRecorder, L"K_R67ZA9.EXE");
+    SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
+    ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
+    ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(L"K_R67ZA9.EXE").empty(); }));
+    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE")[0].arguments, L"/P13 \"Norvo Jet 400\" /O6 \"USB001\" /M \"Jet 400\"  /R");
+}
+
+TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
+{
+    const CString folder = SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\NORVO\\VUD!3 ERER";
+    const std::filesystem::path copy((folder + L"\\K_R83FL5.EXE").View());
+    std::filesystem::remove_all(folder.View());
+    const StatusService service(StatusService::Kind::PrintMonitor, names);
+    EXPECT_FALSE(service.Install());
+
+    driver.InstallFile(programs::kRecorder, L"K_R83FL5.EXE");
+    CreateFolders(folder);
+    std::filesystem::copy_file(driver.PathOf(L"K_R83FL5.EXE"), copy);
+    const auto written = std::filesystem::last_write_time(driver.PathOf(L"K_R83FL5.EXE"));
+    std::filesystem::last_write_time(copy, written + std::chrono::hours(1));
+    EXPECT_FALSE(service.IsUpdateNeeded());
+    std::filesystem::last_write_time(copy, written - std::chrono::hours(1));
+    EXPECT_TRUE(service.IsUpdateNeeded());
+
+    const UniqueHandle inUse(CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(service.Install());
+}
+
+TEST_F(Settings, TheDriverMayStoreTheUsersDefaultItself)
+{
+    EXPECT_FALSE(ShowDefaultDocumentProperties(nullptr, names.printerName));
+    spooler::AnswerPropertiesDialog(5);
+    EXPECT_TRUE(ShowDefaultDocumentProperties(nullptr, names.printerName));
+    EXPECT_EQ(spooler::FindPrinter(driver.printerName)->copies, 5);
+
+    MakeDefaultPrinter(L"Office", L"winspool", L"Ne00:");
+    wchar_t device[MAX_PATH] = {};
+    GetProfileStringW(L"windows", L"device", L"", device, MAX_PATH);
+    WriteProfileStringW(L"windows", L"device", nullptr);
+    EXPECT_STREQ(device, L"Office,winspool,Ne00:");
+}
+
+TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
+{
+    EXPECT_EQ(ReadAboutVersions(names).communication, std::nullopt);
+    standin::SetMachineText(kQbapiInfoKey, L"QBAPI2Version", L"2.10");
+    standin::SetMachineText(kQbapiInfoKey, L"QBAPI4Version", L"1.5");
+    const struct
+    {
+        int declared;
+        const wchar_t *module, *network, *base;
+        int agentType;
+        std::optional<CString> shown;
+    } kCases[] = {
+        {0, L"qbapi3.dll", L"", L"4.00", 0, std::nullopt}, {1, L"QBAPI4.DLL", L"NET", L"4.00", 1, L"4.00"},
+        {2, L"X.DLL", L"NET", L"4.00", 1, L"2.10 / 4.00"}, {0, L"QBAPI2.DLL", L"", L"4.00", 1, L"2.10"},
+        {7, L"X.DLL", L"NET", L"", 0, L"1.5"},             {4, L"X.DLL", L"", L"4.00", 1, std::nullopt},
+        {4, L"X.DLL", L"NET", L"", 1, std::nullopt},       {4, L"X.DLL", L"NET", L"4.00", 1, L"1.5 / 4.00"},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(&row - kCases);
+        driver.SetDriverSetting(L"QBAPI_VERSION", row.declared);
+        driver.SetDriverSetting(L"QBAPI32", row.module);
+        driver.SetDriverSetting(L"ADDNETWORK_NAME", row.network);
+        driver.SetDriverSetting(L"SAgentType", row.agentType);
+        standin::SetMachineText(kQbapiInfoKey, L"Version", row.base);
+        const AboutVersions versions = ReadAboutVersions(names);
+        EXPECT_EQ(versions.communication, row.shown);
+        EXPECT_EQ(versions.install.has_value(), &row != kCases);
+    }
+    driver.SetProfileKey(L"RegistryBaseKELV", 1);
+    EXPECT_EQ(ReadAboutVersions(names).communication, CString(L"1.5")) << "the registry names no network extension";
+}
+
+TEST(HelpWindow, FlipsAtTheScreensEdge)
+{
+    const RECT rect = FitRectToScreen({900, 100}, {250, 200}, {1000, 800});
+    EXPECT_THAT(rect, testing::FieldsAre(650, 100, 900, 300));
+}
+
+} // namespace
