@@ -2,11 +2,11 @@
 
 #include "app/language_files.h"
 #include "app/texts.h"
-#include "settings/preferences.h"
 #include "common/system.h"
 #include "links/web_address.h"
 #include "ordering/resource_ids.h"
 #include "platform/numbers.h"
+#include "settings/preferences.h"
 #include "ui/foreground.h"
 #include "ui/gdi.h"
 #include "usage/usage_counters.h"

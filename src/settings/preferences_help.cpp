@@ -165,7 +165,8 @@ void PreferencesHelp::SetHelpWindowType() const
         .rcWindowPos = TopicWindowRect(m_dialog),
         .nShowState = SW_RESTORE,
         .hwndCaller = m_dialog,
-        .tabOrder = {0, 1, 2, 3, 4, kUnused, kUnused, kUnused, kUnused, kUnused, kUnused, 11, 12, 13, 14, 15, 16, 17, 18, 19},
+        .tabOrder = {0,       1,  2,  3,  4,  kUnused, kUnused, kUnused, kUnused, kUnused,
+                     kUnused, 11, 12, 13, 14, 15,      16,      17,      18,      19},
     };
     CallHtmlHelp(m_dialog, m_file, HH_SET_WIN_TYPE, reinterpret_cast<DWORD_PTR>(&type));
 }

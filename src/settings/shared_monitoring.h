@@ -15,7 +15,8 @@ public:
 
     [[nodiscard]] bool IsOn() const;
 
-    // Brings the services in step with the agent, where the printer can be shared at all. True when the user may switch.
+    // Brings the services in step with the agent, where the printer can be shared at all. True when the user may
+    // switch.
     bool SetupSharedCheck(bool isSmartType) const;
 
     void Switch(bool on) const;

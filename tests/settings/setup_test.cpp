@@ -74,7 +74,8 @@ TEST_F(Settings, WithoutAnOptionFileTheOptionsGoOnTheCommandLine)
     SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
     ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
     ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(L"K_R67ZA9.EXE").empty(); }));
-    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE")[0].arguments, L"/P13 \"Norvo Jet 400\" /O6 \"USB001\" /M \"Jet 400\"  /R");
+    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE")[0].arguments,
+              L"/P13 \"Norvo Jet 400\" /O6 \"USB001\" /M \"Jet 400\"  /R");
 }
 
 TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
@@ -94,7 +95,8 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
     std::filesystem::last_write_time(copy, written - std::chrono::hours(1));
     EXPECT_TRUE(service.IsUpdateNeeded());
 
-    const UniqueHandle inUse(CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle inUse(
+        CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(service.Install());
 }
 
@@ -124,10 +126,14 @@ TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
         int agentType;
         std::optional<CString> shown;
     } kCases[] = {
-        {0, L"qbapi3.dll", L"", L"4.00", 0, std::nullopt}, {1, L"QBAPI4.DLL", L"NET", L"4.00", 1, L"4.00"},
-        {2, L"X.DLL", L"NET", L"4.00", 1, L"2.10 / 4.00"}, {0, L"QBAPI2.DLL", L"", L"4.00", 1, L"2.10"},
-        {7, L"X.DLL", L"NET", L"", 0, L"1.5"},             {4, L"X.DLL", L"", L"4.00", 1, std::nullopt},
-        {4, L"X.DLL", L"NET", L"", 1, std::nullopt},       {4, L"X.DLL", L"NET", L"4.00", 1, L"1.5 / 4.00"},
+        {0, L"qbapi3.dll", L"", L"4.00", 0, std::nullopt},
+        {1, L"QBAPI4.DLL", L"NET", L"4.00", 1, L"4.00"},
+        {2, L"X.DLL", L"NET", L"4.00", 1, L"2.10 / 4.00"},
+        {0, L"QBAPI2.DLL", L"", L"4.00", 1, L"2.10"},
+        {7, L"X.DLL", L"NET", L"", 0, L"1.5"},
+        {4, L"X.DLL", L"", L"4.00", 1, std::nullopt},
+        {4, L"X.DLL", L"NET", L"", 1, std::nullopt},
+        {4, L"X.DLL", L"NET", L"4.00", 1, L"1.5 / 4.00"},
     };
     for (const auto& row : kCases) {
         SCOPED_TRACE(&row - kCases);
