@@ -8,6 +8,7 @@
 #include "kelv/links.h"
 #include "kelv/model.h"
 #include "kelv/monitoring.h"
+#include "kelv/notices.h"
 #include "kelv/ordering.h"
 #include "kelv/preferences.h"
 #include "kelv/promotions.h"

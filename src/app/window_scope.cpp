@@ -26,11 +26,13 @@ bool WindowScope::HasDialogTemplate(UINT id) const
     return m_resources && FindResourceW(Resources(), MAKEINTRESOURCEW(id), RT_DIALOG) != nullptr;
 }
 
-void WindowScope::LoadImageModule(const CNestLog& log)
+bool WindowScope::LoadImageModule(const CNestLog& log)
 {
     const CString& path = GetApp().baseInfo.m_strBmpResourceName;
-    if (!path.IsEmpty() && m_images.emplace(path, ScopedResourceModule::Use::Images))
-        log.Write(L"BmpResName : %s\n", path);
+    if (path.IsEmpty() || !m_images.emplace(path, ScopedResourceModule::Use::Images))
+        return false;
+    log.Write(L"BmpResName : %s\n", path);
+    return true;
 }
 
 } // namespace kelv

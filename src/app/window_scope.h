@@ -29,8 +29,8 @@ public:
 
     HINSTANCE Resources() const { return m_resources.Get(); }
     bool HasDialogTemplate(UINT id) const;
-    // Icons and bitmaps then come from the model's own module, if it has one.
-    void LoadImageModule(const CNestLog& log);
+    // Icons and bitmaps then come from the model's own module, if it has one. False when that cannot be loaded.
+    bool LoadImageModule(const CNestLog& log);
 
 private:
     ScopedResourceModule m_resources;

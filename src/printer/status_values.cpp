@@ -47,17 +47,13 @@ bool SetStatusToReg(const CString& printerName, const CString& netPrinterName, s
 bool SetNotifyRegValue(const CString& printerName, const CString& netPrinterName, const wchar_t* valueName,
                        std::uint32_t value)
 {
-    CRegistry key = OpenTargetKey(printerName, netPrinterName);
-    key.SetDWORDValue(valueName, value);
-    return key.IsOpen();
+    return OpenTargetKey(printerName, netPrinterName).SetDWORDValue(valueName, value);
 }
 
 bool SetPrintNotifyInkRemain(const CString& printerName, const CString& netPrinterName,
                              std::span<const std::uint8_t> levels)
 {
-    CRegistry key = OpenTargetKey(printerName, netPrinterName);
-    key.SetBinaryValue(L"PrintNotifyInkRemain", levels);
-    return key.IsOpen();
+    return OpenTargetKey(printerName, netPrinterName).SetBinaryValue(L"PrintNotifyInkRemain", levels);
 }
 
 std::optional<StoredStatus> GetStatusFromReg(const CString& targetKey)

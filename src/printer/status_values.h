@@ -60,12 +60,11 @@ ComStatus GetComStatus5pp(const CString& printerName, const CString& netPrinterN
 void SetComStatus4stck(const CString& printerName, const CString& netPrinterName, ComStatus status);
 ComStatus GetComStatus4stck(const CString& printerName, const CString& netPrinterName);
 
-// Writes any number into the printer's key. False when the key cannot be had.
+// Writes any number into the printer's key. False when it was not written.
 bool SetNotifyRegValue(const CString& printerName, const CString& netPrinterName, const wchar_t* valueName,
                        std::uint32_t value);
 
-// Stores the print notification's snapshot of the ink levels. False when the
-// key cannot be had.
+// Stores the print notification's snapshot of the ink levels. False when it was not written.
 bool SetPrintNotifyInkRemain(const CString& printerName, const CString& netPrinterName,
                              std::span<const std::uint8_t> levels);
 

@@ -92,6 +92,11 @@ bool IsAtEndMark(const ByteReader& reply)
 
 } // namespace
 
+bool IsGenuineVendor(const CsicCartridgeData& chip)
+{
+    return chip.Log == L"NORVO" || chip.Log == L"INKbyNORVO" || chip.Log == L"NORVO   ";
+}
+
 std::optional<std::uint8_t> HexPairToByte(std::uint8_t high, std::uint8_t low)
 {
     const auto upper = HexDigit(high);

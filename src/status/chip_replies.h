@@ -26,6 +26,8 @@ struct CsicCartridgeData
     std::wstring Log{}; // The vendor.
 };
 
+bool IsGenuineVendor(const CsicCartridgeData& chip);
+
 std::optional<std::uint8_t> HexPairToByte(std::uint8_t high, std::uint8_t low);
 
 // Decodes a chip-data reply; true when it was read up to its end mark. A reply without the frame leaves the record

@@ -15,7 +15,6 @@ namespace {
 constexpr DWORD kSettleMs = 800;
 constexpr DWORD kRetryPauseMs = 1500;
 constexpr int kAttemptsPerSlot = 3;
-constexpr std::wstring_view kGenuineVendors[] = {L"NORVO", L"INKbyNORVO", L"NORVO   "};
 
 bool TakesD4Commands()
 {
@@ -253,7 +252,7 @@ void CsicIIStatusCheck::CheckLOGOstringErr()
             continue;
         ++m_examinedSlots;
         const CsicCartridgeData& chip = m_records[slot];
-        m_bLogoResult[slot] = chip.Format != 0 && std::ranges::count(kGenuineVendors, std::wstring_view(chip.Log)) == 0;
+        m_bLogoResult[slot] = chip.Format != 0 && !IsGenuineVendor(chip);
         log.Write(L"*** Bit %d   ink : %s\n", slot, m_bLogoResult[slot] ? L"Error ***" : L"Ok    ***");
     }
 }

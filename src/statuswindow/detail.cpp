@@ -200,7 +200,7 @@ bool CDetail::OnOwnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         m_popups.foreground = reinterpret_cast<HWND>(lParam);
         break;
     default:
-        return false;
+        return m_notices.OnMessage(message, wParam, lParam, m_pPrinterStatus->GetStatusRecord());
     }
     return true;
 }
@@ -227,6 +227,7 @@ void CDetail::OnCommand(int id, LPARAM lParam)
         {IDC_SIMPLE_QUEUE_BTN, &CDetail::OnSplBtn},
         {IDC_SUPPORT_BTN, &CDetail::OnSupportBtn},
         {IDC_SERVICE_CALL_BTN, &CDetail::OnServiceCallBtn},
+        {IDC_CSICINFO_BTN, &CDetail::OnCsicInfoBtn},
         {IDC_TIP_BTN, &CDetail::OnTipBtn},
         {IDC_MORE_BTN, &CDetail::OnMoreBtn},
         {IDC_SHOWDETAIL_BTN, &CDetail::OnShowDetailBtn},
@@ -331,6 +332,7 @@ void CDetail::EndProc()
         timer->Stop();
     m_wastePad.Stop();
     m_wrongPrinter.Stop();
+    EndCartridgeInfo();
     m_channels.Stop();
     m_ProgressIFTask.Destroy();
     log.Write(L"Exit CDetail::EndProc\r\n");

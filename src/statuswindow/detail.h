@@ -7,6 +7,7 @@
 #include "statuswindow/detail_messages.h"
 #include "statuswindow/detail_workers.h"
 #include "statuswindow/dialog_view.h"
+#include "statuswindow/print_notices.h"
 #include "statuswindow/support_link.h"
 #include "ui/base_dlg.h"
 #include "ui/window_subclass.h"
@@ -153,6 +154,11 @@ private:
     void PopupInkMonitor();
     // `button` is the control's identifier.
     void OnInkOrderBtn(int button);
+
+    // detail_cartridge_info.cpp
+    void OnCsicInfoBtn();
+    void UpdateCartridgeInfo();
+    void EndCartridgeInfo();
 
     // detail_views.cpp: changes of the view that the user or a message asks for.
     void ShowAs(DialogType type);
@@ -416,6 +422,8 @@ private:
     CProgressInfo m_progressInfo;
     CDialogView m_DialogView;
 
+    PrintNotices m_notices;
+    Thread m_CsicInfoThread;
     CProgressMeter m_ProgressIFTask;
     DetailChannels m_channels;
     WrongPrinterWorker m_wrongPrinter;

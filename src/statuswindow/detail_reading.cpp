@@ -95,6 +95,7 @@ void CDetail::ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNes
         FollowSubscStatus(m_pPrinterStatus->GetStatusRecord());
         PopupInkOrder();
     }
+    UpdateCartridgeInfo();
 }
 
 void CDetail::ApplyFailedReading()

@@ -6,6 +6,7 @@
 #include "app/texts.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "notices/ink_info_dlg.h"
 #include "printer/spool_jobs.h"
 #include "progress/progress_info.h"
 #include "status/cartridge_texts.h"
@@ -62,7 +63,8 @@ bool ShowsStatusButtons(DialogType type)
 } // namespace
 
 CDialogView::CDialogView()
-    : m_InkTankView(std::make_unique<CInkTankView>()),
+    : m_InkInfoDlg(std::make_unique<CInkInfoDlg>()),
+      m_InkTankView(std::make_unique<CInkTankView>()),
       m_pMaintenanceTankView(CreateMaintenanceTankView()),
       m_BatteryView(std::make_unique<CBatteryView>()),
       m_panes{&m_StatusView,       &m_ProgressView, &m_SupportView, m_InkTankView.get(), m_pMaintenanceTankView.get(),
@@ -90,6 +92,7 @@ void CDialogView::Terminate()
 {
     for (CViewBase* pane : m_panes)
         pane->Terminate();
+    m_InkInfoDlg->Close();
 }
 
 void CDialogView::DrawItem(UINT controlId, const DRAWITEMSTRUCT& item)

@@ -15,6 +15,7 @@
 namespace kelv {
 
 class CBatteryView;
+class CInkInfoDlg;
 class CInkTankView;
 class CMaintenanceTankView;
 
@@ -95,6 +96,8 @@ public:
     CSupportView m_SupportView;
     CCtrlBtnView m_CtrlBtnView;
     SimpleStatusView m_SimpleStatusView;
+    // The cartridge information, which is closed with the detail view.
+    const std::unique_ptr<CInkInfoDlg> m_InkInfoDlg;
 
     bool zOrderEnabled = true;
     // The last status would have offered to stop a job that is not this computer's, and got Close instead.

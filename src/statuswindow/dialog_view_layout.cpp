@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "common/trace_log.h"
+#include "notices/ink_info_dlg.h"
 #include "statuswindow/pane_layout.h"
 #include "statuswindow/panes/battery_view.h"
 #include "statuswindow/panes/ink_tank_view.h"
@@ -66,6 +67,8 @@ DialogType CDialogView::ChangeDialogType(DialogType type)
     // Restored first, since a minimised window's controls have no place to be measured from.
     if (IsIconic(m_dialog))
         ShowWindow(m_dialog, SW_RESTORE);
+    if (type != KELV_DLGTYPE_DETAIL)
+        m_InkInfoDlg->Close();
     ArrangePanes();
     UpdateSystemMenu();
     ChangeDialogSize();

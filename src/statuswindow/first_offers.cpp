@@ -6,6 +6,7 @@
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
 #include "links/promotion_switches.h"
+#include "notices/open_notices.h"
 #include "ordering/promotion.h"
 #include "platform/programs.h"
 #include "printer/target_key.h"
@@ -56,7 +57,7 @@ void OfferTrayIconEntry(const CNestLog& log)
     if (!wanted || HasTrayIconRunEntry(printer))
         return;
     const CString program = FindMonitorProgram();
-    if (program.IsEmpty())
+    if (program.IsEmpty() || MultiEntryIconDlgCheck(printer.printerName))
         return;
     const OptionText options = OfferOptions(L"/TD");
     log.Write(L"Entry icon param : %s\n", CommandLine(program).Options(options).Text());

@@ -122,7 +122,7 @@ std::vector<IniKey> ProfileKeys()
         {kModel, L"PrinterCategoryLFP", 1, Model::LargeFormat},
 
         {kModel, L"SoundNotifyEnable", 0},
-        {kModel, L"TrayIconEnable", 1},
+        {kModel, L"TrayIconEnable", 0},
         {kModel, L"ITEMNUM", 10},
         {kModel, L"ITEM002", 1},
         {kModel, L"ITEM009", 1},

@@ -32,6 +32,7 @@ extern "C" void WndInkReplacementW(Text printer, Text driver, Text port, Text mo
     }
 
 NOTED_UTILITY(UtInkReplacementW)
+NOTED_UTILITY(UtPrintNozzleTestPatternW)
 NOTED_UTILITY(UtSetupfromKelvW)
 NOTED_UTILITY(WndMethodPaperJamW)
 NOTED_UTILITY(WndMethodRescueFatalW)

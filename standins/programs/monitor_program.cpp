@@ -74,6 +74,27 @@ int OrderWastePad(const Host& host)
                                                    record.data());
 }
 
+int AskAboutTrayIcon(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrEntryIconDlg)(given.printerName, given.driverName, given.portName, given.modelId);
+}
+
+int ShowPrintNotice(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrPrintNotifyDlg)(given.printerName, given.driverName, given.portName, given.modelId);
+}
+
+template <DWORD Kind>
+int ShowNotice(const Host& host)
+{
+    constexpr DWORD kFlags = 1;
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrPrintNotifyGeneric)(given.printerName, given.driverName, given.portName, given.modelId,
+                                                 Kind, kFlags);
+}
+
 struct Action
 {
     bool kelv::ProgramOptions::* option;
@@ -82,9 +103,18 @@ struct Action
 
 // The first row whose option is set is carried out.
 constexpr Action kActions[] = {
-    {&kelv::ProgramOptions::MON, ShowStatusWindow}, {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
-    {&kelv::ProgramOptions::ASMRT, OrderInk},       {&kelv::ProgramOptions::MA, OrderMaintenanceBox},
+    {&kelv::ProgramOptions::MON, ShowStatusWindow},
+    {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
+    {&kelv::ProgramOptions::ASMRT, OrderInk},
+    {&kelv::ProgramOptions::MA, OrderMaintenanceBox},
     {&kelv::ProgramOptions::WA, OrderWastePad},
+    {&kelv::ProgramOptions::trayIconEntry, AskAboutTrayIcon},
+    {&kelv::ProgramOptions::printNotice, ShowPrintNotice},
+    {&kelv::ProgramOptions::printQualityNotice, ShowNotice<KELV_NOTIFY_QUALITY>},
+    {&kelv::ProgramOptions::printWasteNotice, ShowNotice<KELV_NOTIFY_GENERIC>},
+    {&kelv::ProgramOptions::paperJamNotice, ShowNotice<KELV_NOTIFY_PAPER_JAM>},
+    {&kelv::ProgramOptions::inkEndNotice, ShowNotice<KELV_NOTIFY_INK_END>},
+    {&kelv::ProgramOptions::dcInkNotice, ShowNotice<KELV_NOTIFY_DC_INK>},
 };
 
 int RunAction(const CString& arguments)

@@ -275,6 +275,7 @@ TEST(ModelQueries, DescribeTheMonitoredModel)
 TEST(Defaults, AreWrittenByTheDriversOwnLibraryWhenAPrinterGetsItsKey)
 {
     const ReachablePrinter jet;
+    jet.SetProfileKey(L"TrayIconEnable", 1);
     ASSERT_EQ(StartMonitoring(jet), KELV_MONITOR_OK);
     EXPECT_EQ(kelv::FromUtf16Bytes(UserBytes(kTargetKey, L"Name")), jet.Name());
     EXPECT_EQ(kelv::FromUtf16Bytes(UserBytes(kTargetKey, L"DriverName")), jet.driverName.c_str());
@@ -287,6 +288,7 @@ TEST(Defaults, AreWrittenByTheDriversOwnLibraryWhenAPrinterGetsItsKey)
 TEST(Defaults, KeepTheUsersItemsAndYieldToTheDriversSwitchesWhenAnItemIsAdded)
 {
     const ReachablePrinter jet;
+    jet.SetProfileKey(L"TrayIconEnable", 1);
     const auto disable = [&](const kelv::Bytes& record) {
         spooler::SetDataBytes(jet.printerName, L"QO_DISABLE_KELVFUNC", record);
     };

@@ -174,7 +174,6 @@ TEST_F(WindowLife, AWindowThatAppearsByItselfDoesSoWhereItWasLeft)
 TEST_F(WindowLife, TheQueueButtonStartsTheMonitorProgram)
 {
     driver.InstallFile(standin::programs::kRecorder, standin::programs::kMonitorProgram);
-    driver.SetProfileKey(L"TrayIconEnable", 0);
     StatusWindow window(driver);
     rig::Press(window.Handle(), IDC_QUEUE_BTN);
 

@@ -21,7 +21,6 @@ namespace printer = standin::printer;
 TEST(PrinterButtons, SendTheirCommandAndStayDisabledUntilItIsAnswered)
 {
     const auto driver = standin::InstallDriver({.model = standin::Model::LargeFormat});
-    driver.SetProfileKey(L"TrayIconEnable", 0);
     rig::ServePrinter(driver);
     for (cOneError& error : GetApp().XmlData()->errorInfo.clError)
         error.clOption.front().buttons = {{{ButtonId::DischargePaper, L"IDS_OK"}, {ButtonId::ReturnInk, L"IDS_OK"}}};

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "notices/cartridge_rows.h"
+#include "platform/thread.h"
+#include "ui/base_dlg.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace kelv {
+
+class CNestLog;
+class CQbCmdChnl;
+
+// The cartridge information: a row for each slot, filled as the printer answers for one chip after another.
+//
+// DoModal may run any number of times, on a thread of its own. The other public functions are for the status window's
+// thread; they only post, and do nothing while no dialog runs. A dialog that is closed in mid-read hides, and ends
+// once the last chip has answered.
+class CInkInfoDlg final : public CBaseDlg
+{
+public:
+    static constexpr int kMaxRows = 12;
+
+    // The 16-bit code of each slot's ink; empty when they are not known.
+    using InkCodes = std::vector<std::uint16_t>;
+
+    CInkInfoDlg();
+    ~CInkInfoDlg() override;
+
+    // IDCANCEL, or kDialogFailed.
+    INT_PTR DoModal(const CString& printerName, const InkCodes& inkCodes = {},
+                    FlagField logo = {.value = LOGO_NOTFOUND});
+    using CBaseDlg::DoModal;
+
+    bool IsDoModal() const { return m_bInDoModal; }
+    // Brings the dialog to the front, and withdraws a close that is still waiting.
+    void ShowAgain() const;
+    void Close() const;
+    // Only the first codes of a run count.
+    void SetInkIcon(const InkCodes& inkCodes);
+
+private:
+    enum class Opening { Failed, Ready, Stopped };
+    // What the dialog is waiting for.
+    enum class Awaited { Nothing, Channel, CartridgeCodes, ChipData };
+
+    // ink_info_dlg.cpp: the window.
+    INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    bool HasWhiteBackground(HWND window) const;
+    void Post(UINT message, WPARAM wParam = 0) const;
+    void OnInitDialog();
+    void OnShowAgain();
+    void OnClose();
+    void DispData(int slot, const CartridgeRow& row);
+    void ShowInkIcons();
+    void ShowIcon(int slot, const wchar_t* file);
+
+    // ink_info_reading.cpp: the conversation with the printer.
+    void StartReading();
+    Opening CsicCartridgeInfoMain();
+    bool OpenCommandChannel(const CNestLog& log);
+    void OnChannelOpened(Opening opening);
+    void OnQbSendRev(int channelHandle, int length);
+    void AskForChipData();
+    void EndReading();
+    void CloseCommandChannel();
+
+    static constexpr UINT WM_CHANNEL_OPENED = WM_APP + 1; // wParam: an Opening.
+    static constexpr UINT WM_SHOW_AGAIN = WM_APP + 2;
+    static constexpr UINT WM_INK_CODES_GIVEN = WM_APP + 3;
+
+    std::atomic<bool> m_bInDoModal = false;
+    std::atomic<HWND> m_openWindow = nullptr;
+    std::atomic<bool> m_bClose = false; // The user has closed the dialog. It also stops m_CsicCartThread.
+    std::mutex m_inkCodesLock;
+    InkCodes m_inkCodes;
+
+    CString m_strPrinterName;
+    int m_rowCount = 0;
+    Awaited m_awaited = Awaited::Nothing;
+    int m_iBlock = 0; // The slot whose chip is being read.
+    std::array<CString, kMaxRows> m_csIAInfo;
+    std::array<UniqueIcon, kMaxRows> m_hInkIcon;
+
+    // These two are the thread's until it has posted WM_CHANNEL_OPENED.
+    FlagField m_logo;
+    std::unique_ptr<CQbCmdChnl> m_pCmdChnl;
+    Thread m_CsicCartThread;
+};
+
+} // namespace kelv

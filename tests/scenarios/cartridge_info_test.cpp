@@ -1,0 +1,134 @@
+// The status window's cartridge information.
+#include "notices/cartridge_rows.h"
+#include "scenarios/host.h"
+#include "scenarios/status_window.h"
+#include "standins/printer/answers.h"
+#include "standins/printer/chips.h"
+#include "statuswindow/resource_ids.h"
+#include "support/layout.h"
+#include "support/window.h"
+
+using kelv::CString;
+using rig::WaitUntil;
+using testing::ElementsAre;
+
+namespace {
+
+namespace printer = standin::printer;
+using printer::Chip;
+
+// The slots, from 1, whose chips were asked for.
+std::vector<int> AskedSlots()
+{
+    std::vector<int> slots;
+    for (const std::string& command : printer::ReceivedCommands()) {
+        if (command.starts_with("ii"))
+            slots.push_back(command.back());
+    }
+    return slots;
+}
+
+std::vector<CString> Rows(HWND dialog, int count = 4)
+{
+    EXPECT_TRUE(WaitUntil([&] { return !rig::TextOf(dialog, kelv::CartridgeRowId(count - 1)).IsEmpty(); }));
+    SendMessageW(dialog, WM_NULL, 0, 0);
+    std::vector<CString> rows(count);
+    for (int slot = 0; slot < count; ++slot) {
+        for (const int column :
+             {CARTRIDGE_COLUMN_INK, CARTRIDGE_COLUMN_CODE, CARTRIDGE_COLUMN_DATE, CARTRIDGE_COLUMN_MAKER})
+            rows[slot] += rig::TextOf(dialog, kelv::CartridgeRowId(slot) + column) + L"|";
+    }
+    return rows;
+}
+
+HWND OpenInformation(const rig::StatusWindow& window)
+{
+    rig::Press(window.Handle(), IDC_CSICINFO_BTN);
+    return rig::WaitForWindowWithControl(IDC_CARTRIDGE_TITLES);
+}
+
+TEST(CartridgeInfo, AsksSlotBySlotAndGoesOnAfterASilentChip)
+{
+    const rig::ReachablePrinter driver;
+    driver.SetProfileKey(L"CsicKind", 1);
+    printer::FitChips(driver.model, {.cartridges = {{1, Chip::Silent}, {2, Chip::OtherMaker}, {3, Chip::Refilled}}});
+    rig::StatusWindow window(driver);
+    const HWND dialog = OpenInformation(window);
+    EXPECT_THAT(Rows(dialog), ElementsAre(L"Black|N401|2024-06|NORVO|", L"Unknown||Unknown|Unknown|",
+                                          L"Unknown|Unknown|Unknown|Unknown|", L"Yellow|N404|2024-06|Unknown|"));
+    EXPECT_THAT(AskedSlots(), ElementsAre(1, 2, 3, 4));
+    EXPECT_TRUE(SendDlgItemMessageW(dialog, IDC_CARTRIDGE_ICON(0), STM_GETICON, 0, 0));
+    rig::Review(dialog, L"cartridge_info", {.mayBeEmpty = {kelv::CartridgeRowId(1) + CARTRIDGE_COLUMN_CODE}});
+
+    window.Close();
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+}
+
+TEST(CartridgeInfo, AnEarlierModelOnTheNetworkIsMatchedAgainstItsCartridges)
+{
+    const rig::ReachablePrinter driver(
+        {.model = standin::Model::LargeFormat, .connection = standin::Connection::Network});
+    driver.ReplaceInXml(L"CommonInfo.xml", "<Version>2</Version>", "<Version>1</Version>");
+    driver.ReplaceInXml(L"CommonInfo.xml", "<ModelYear>22", "<ModelYear>11");
+    printer::FitChips(driver.model, {.cartridges = {{6, Chip::OtherMaker}}});
+    const rig::StatusWindow window(driver);
+    const HWND dialog = OpenInformation(window);
+    const auto rows = Rows(dialog, 8);
+    EXPECT_EQ(rows[6], L"Unknown|Unknown|2023-11|INKMATE|");
+    EXPECT_EQ(rows[7], L"Matte Black|N908|2024-06|Norvo|");
+    EXPECT_TRUE(WaitUntil([&] { return SendDlgItemMessageW(dialog, IDC_CARTRIDGE_ICON(7), STM_GETICON, 0, 0) != 0; }))
+        << "the icons come with the next status";
+    rig::Review(dialog, L"cartridge_info_large_format");
+}
+
+TEST(CartridgeInfo, AllIsUnknownWhenNoChannelOpens)
+{
+    const rig::ReachablePrinter driver;
+    const rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    printer::Inject(printer::Call::OpenChannel, {.result = kelv::QBER_FAILED});
+    const HWND dialog = OpenInformation(window);
+    EXPECT_THAT(Rows(dialog), testing::Each(L"Unknown|Unknown|Unknown|Unknown|"));
+    rig::Press(dialog, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+}
+
+TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
+{
+    const rig::ReachablePrinter driver;
+    printer::FitChips(driver.model, {});
+    rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    const int opens = printer::CallCount(printer::Call::OpenChannel);
+    printer::Inject(printer::Call::OpenChannel, {.hang = true});
+    const HWND first = OpenInformation(window);
+    ASSERT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::OpenChannel) > opens; }));
+    SendMessageW(first, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(IsWindow(first) && !IsWindowVisible(first));
+
+    EXPECT_EQ(OpenInformation(window), first);
+    printer::ClearFault(printer::Call::OpenChannel);
+    EXPECT_THAT(Rows(first)[3], rig::HasText(L"Yellow"));
+    rig::Close(first);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }));
+
+    // The button is not heeded until the first dialog's thread has ended.
+    printer::Inject(printer::Call::Send, {.hang = true});
+    ASSERT_TRUE(WaitUntil([&] {
+        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+        return rig::FindWindowWithControl(IDC_CARTRIDGE_TITLES) != nullptr;
+    }));
+    const int sent = static_cast<int>(AskedSlots().size());
+    ASSERT_TRUE(
+        WaitUntil([&] { return printer::CallCount(printer::Call::Send) > std::ssize(printer::SentMessages()); }));
+    const HWND second = rig::WaitForWindowWithControl(IDC_CARTRIDGE_TITLES);
+    rig::Press(window.Handle(), IDOK);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(second); }));
+    printer::ClearFault(printer::Call::Send);
+    EXPECT_EQ(window.Join(), 0);
+    EXPECT_EQ(std::ssize(AskedSlots()), sent + 4);
+    EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+}
+
+} // namespace
