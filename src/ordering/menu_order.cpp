@@ -14,7 +14,8 @@
 #include "platform/options.h"
 #include "platform/programs.h"
 #include "platform/sync.h"
-#include "printer/target_key.h"
+#include "settings/target_printer.h"
+#include "settings/user_setup.h"
 
 namespace kelv {
 namespace {
@@ -82,7 +83,7 @@ void RunOrderDialog(const OrderPrinter& printer, const TrayOrder& order, const C
     log.Write(L"sInkTankType = %s, length = %d\n", tankType, tankType.GetLength());
 
     const CString resources =
-        GetResPath({.driverName = printer.driverName, .modelId = printer.modelId, .printerName = printer.printerName});
+        GetResPath(printer.Names());
     if (resources.IsEmpty())
         return;
     log.Write(L"Resource path:%s\n", resources);
@@ -131,16 +132,20 @@ void CallInkOrder2(const OrderPrinter& printer, const TrayOrder& order)
     const CNestLog log(L"CallInkOrder2() : start");
     const CString host = ModulePath(nullptr);
     if (printer.printerName.IsEmpty() || printer.driverName.IsEmpty() || printer.portName.IsEmpty() ||
-        printer.modelId.IsEmpty() || host.IsEmpty())
+        printer.modelId.IsEmpty() || host.IsEmpty() || !IsMyTargetPrinter(printer.printerName))
         return;
 
-    const auto targetKey = GetTargetPrnKey(printer.printerName);
-    if (!targetKey) {
+    const auto keyName = FindTargetPrinterSubkey(printer.printerName);
+    if (!keyName) {
         log.Write(L"GetTargetPrinterKey : error\n");
         log.Write(L"Printer = %s\n", printer.printerName);
+        if (!CreateDefaultRegistry(printer.Names(), printer.portName)) {
+            log.Write(L"CreateDefaultRegistry : error\n");
+            return;
+        }
     }
 
-    const CString mutexName = FormatText(L"/P %s/M %s", FileNameOf(targetKey.value_or(CString())), FileNameOf(host));
+    const CString mutexName = FormatText(L"/P %s/M %s", keyName.value_or(CString()), FileNameOf(host));
     log.Write(L"mutex name : %s\n", mutexName);
     const UniqueHandle other(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, mutexName));
     log.Write(L"hMutex = %#x\n", other.Get());

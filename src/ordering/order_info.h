@@ -1,6 +1,7 @@
 // The records through which the answer to an ordering pop-up is stored.
 #pragma once
 
+#include "driverinfo/install_paths.h"
 #include "ordering/order_settings.h"
 
 #include <cstdint>
@@ -16,6 +17,8 @@ struct OrderPrinter
     CString driverName{};
     CString portName{};
     CString modelId{};
+
+    PrinterNames Names() const { return {.driverName = driverName, .modelId = modelId, .printerName = printerName}; }
 };
 
 enum class NotifyType { None = 0, Menu = 3, Auto20 = 4, Auto10 = 5, Auto05 = 6, Auto00 = 7 };

@@ -42,15 +42,10 @@ bool ServePrinter(const OrderPrinter& printer)
                                                    printer.modelId) != PrinterInfoState::Unset;
 }
 
-PrinterNames NamesOf(const OrderPrinter& printer)
-{
-    return {.driverName = printer.driverName, .modelId = printer.modelId, .printerName = printer.printerName};
-}
-
 void LoadModel(const OrderPrinter& printer)
 {
     CK_RTxxxxApp& app = GetApp();
-    const CString profile = GetProfileValue(NamesOf(printer));
+    const CString profile = GetProfileValue(printer.Names());
     PrepareModelData(printer.printerName, READ_XML_UI_DISP);
     app.ReadProfileValue(printer.modelId, profile);
     app.GetTremaxShowMBStatus(printer.modelId, profile);
@@ -174,7 +169,7 @@ public:
             return CallEntry(kNoAnswer, m_oldEntry, printer.printerName, images, resources, &info);
         return CallEntry(kNoAnswer, m_entry, printer.printerName, images, resources, &info,
                          supplies.reply.empty() ? nullptr : supplies.reply.data(), supplies.dwGenuine,
-                         GetStringsPath(NamesOf(printer)));
+                         GetStringsPath(printer.Names()));
     }
 
 private:
@@ -202,11 +197,11 @@ void StoreAnswer(CInkOrderInfo& record, const CString& mode, int answer)
     }
 }
 
-// Both maintenance pop-ups start so. False when there is no strings file.
+// False without the printer's information or its strings file.
 bool PrepareMaintenancePopup(const OrderPrinter& printer, const CNestLog& log)
 {
     const bool isServed = ServePrinter(printer);
-    return SelectStringsFile(NamesOf(printer), &log) && isServed;
+    return SelectStringsFile(printer.Names(), &log) && isServed;
 }
 
 } // namespace
@@ -253,7 +248,7 @@ void ShowBoxOrderPopup(const OrderPrinter& printer, const CNestLog& log)
         return;
     const CBaseInfo& served = GetApp().baseInfo;
     const int answer = CallEntry(kNoAnswer, popup, served.printerName, served.m_strBmpResourceName, served.resourceName,
-                                 GetStringsPath(NamesOf(printer)));
+                                 GetStringsPath(printer.Names()));
     log.Write(L"result %d\n", answer);
     CMaintePopupInfo(printer).SetMainteOrderDisable(answer == kMaintenanceAnswerDisable);
 }
@@ -273,7 +268,7 @@ void ShowWastePadPopup(const OrderPrinter& printer, void* hostRecord, const CNes
         return;
     const CBaseInfo& served = GetApp().baseInfo;
     const int answer = CallEntry(kNoAnswer, popup, served.printerName, served.m_strBmpResourceName, served.resourceName,
-                                 hostRecord, GetStringsPath(NamesOf(printer)));
+                                 hostRecord, GetStringsPath(printer.Names()));
     log.Write(L"result %d\n", answer);
 }
 

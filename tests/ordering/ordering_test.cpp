@@ -229,13 +229,15 @@ TEST_F(Ordering, TheTraysOrderOnlyTraces)
 {
     rig::EnableTraceLog();
     ReadTraceSwitch();
-    Serve();
-    driver.SetDriverSetting(L"DepExe", std::wstring(ModulePath(nullptr).View()));
     const auto traceOf = [&](const TrayOrder& order) {
         const int before = rig::TraceLogText().GetLength();
         CallInkOrder2(printer, order);
         return rig::TraceLogText().Mid(before);
     };
+
+    EXPECT_THAT(traceOf({L"MENU"}), Not(HasText(L"mutex name"))) << "the driver names another program";
+    driver.SetDriverSetting(L"DepExe", std::wstring(ModulePath(nullptr).View()));
+    EXPECT_THAT(traceOf({L"MENU"}), HasText(L"mutex name : /P /M ")) << "the key had to be made";
 
     EXPECT_THAT(traceOf({L"AUTO15"}), testing::AllOf(HasText(L"sMode = AUTO15"), Not(HasText(L"iOderFlag"))));
     const CString trace = traceOf({L"auto10", L"0509"});
