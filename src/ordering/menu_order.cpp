@@ -82,8 +82,7 @@ void RunOrderDialog(const OrderPrinter& printer, const TrayOrder& order, const C
     }
     log.Write(L"sInkTankType = %s, length = %d\n", tankType, tankType.GetLength());
 
-    const CString resources =
-        GetResPath(printer.Names());
+    const CString resources = GetResPath(printer.Names());
     if (resources.IsEmpty())
         return;
     log.Write(L"Resource path:%s\n", resources);
