@@ -3,6 +3,7 @@
 #define KELV_KELV_H
 
 #include "kelv/base.h"
+#include "kelv/cartridge_check.h"
 #include "kelv/commands.h"
 #include "kelv/ink.h"
 #include "kelv/links.h"

@@ -211,4 +211,15 @@ int CMultiLangCtrl::GetREGION(wchar_t* buffer, unsigned& size) const
     return IsInitialized() ? AskInformation(lmw::Information::Region, nullptr, 0, buffer, size) : 0;
 }
 
+LANGID CMultiLangCtrl::GetLanguageId() const
+{
+    constexpr auto kItem = lmw::NumberItem::LanguageId;
+    // Room enough whether the module takes the size for bytes or for characters.
+    wchar_t answer[sizeof(LANGID)]{};
+    unsigned size = sizeof(LANGID);
+    if (IsInitialized())
+        AskInformation(lmw::Information::Number, &kItem, sizeof kItem, answer, size);
+    return answer[0];
+}
+
 } // namespace kelv

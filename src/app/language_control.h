@@ -85,6 +85,8 @@ public:
     std::optional<CString> GetREGION() const;
     // The same into a host's buffer, with the module's own result; 0 when there is no module.
     int GetREGION(wchar_t* buffer, unsigned& size) const;
+    // The language that the driver speaks; 0 when the module does not tell.
+    LANGID GetLanguageId() const;
 
 private:
     std::optional<CString> FindDriverFile(const CString& commonKey, const CString& userModeKey) const;

@@ -25,11 +25,14 @@ struct InitRecord
 static_assert(sizeof(InitRecord) == 40);
 
 enum class Information : int {
+    Number = 1,  // The input is a NumberItem, and its length counts bytes. The answer is 16 bits, not a text.
     InkCode = 2, // The input is a colour name, and its length counts characters.
     Url = 3,     // The input is a UrlQuestion, and its length counts bytes.
     Rid = 6,
     Region = 7,
 };
+
+enum class NumberItem : std::uint32_t { LanguageId = 5 };
 
 struct UrlQuestion
 {

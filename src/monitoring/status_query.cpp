@@ -16,6 +16,7 @@
 #include "status/printer_codes.h"
 #include "status/status_info.h"
 #include "status/supply_flags.h"
+#include "warnings/part_check.h"
 
 #include <algorithm>
 
@@ -26,6 +27,14 @@ constexpr DWORD kDriverTurnWaitMs = 3000;
 constexpr int kReadGuardAttempts = 5;
 constexpr DWORD kReadGuardPauseMs = 1000;
 
+bool HasForeignMaintenancePart()
+{
+    const std::uint32_t result = CsicStatusCheck::GetGenuineResult();
+    return result != FlagField::kAbsent &&
+           std::ranges::any_of(CMainteWaitDlg::CheckMainteGenuineErr(LOWORD(result), CMainteWaitDlg::kPartBits),
+                               std::identity());
+}
+
 GenuineResult JudgeSupplies(const StatusQuery& query, QbChannelEntry channel, ByteSpan reply)
 {
     if (query.printer)
@@ -34,7 +43,7 @@ GenuineResult JudgeSupplies(const StatusQuery& query, QbChannelEntry channel, By
     if (!foreign)
         return GenuineResult::NotJudged;
     const auto slots = std::span(*foreign).first(ChipSlotCount());
-    return std::ranges::count(slots, true) > 0 ? GenuineResult::NotGenuine : GenuineResult::Genuine;
+    return std::ranges::count(slots, true) > 0 || HasForeignMaintenancePart() ? GenuineResult::NotGenuine : GenuineResult::Genuine;
 }
 
 JudgedStatus ReadAndJudge(const CNestLog& log, const StatusQuery& query)

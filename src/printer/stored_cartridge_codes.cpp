@@ -65,4 +65,18 @@ bool SetCartridgeCodeToReg(ByteSpan codes)
     return key.IsOpen();
 }
 
+bool KeepsAllCartridgeCodes()
+{
+    constexpr int kPrinterTypeWithAllCodes = 340;
+    return GetPrinterDependInfoManager().printerType == kPrinterTypeWithAllCodes;
+}
+
+bool SetAllCartridgeCodesToReg(Bytes codes)
+{
+    codes.resize(std::max(GetInkNumAlt4(), 0));
+    CRegistry key = OpenPrinterKey();
+    key.SetBinaryValue(kValueName, codes);
+    return key.IsOpen();
+}
+
 } // namespace kelv

@@ -1,9 +1,7 @@
 #include "status/chip_status_check.h"
 
-#include "app/application.h"
 #include "app/model_manager.h"
 #include "comm/qb_stat_channel.h"
-#include "common/registry.h"
 #include "common/trace_log.h"
 #include "printer/stored_cartridge_codes.h"
 
@@ -11,21 +9,6 @@ namespace kelv {
 namespace {
 
 constexpr std::size_t kShortestReply = 11;
-// This model keeps a code for every cartridge that it takes, not only for those in its slots.
-constexpr int kPrinterTypeWithAllCodes = 340;
-
-bool StoreAllCartridgeCodes(Bytes codes)
-{
-    if (GetInkNumAlt4() < GetInkNumAlt5())
-        return false;
-    codes.resize(static_cast<std::size_t>(GetInkNumAlt4()));
-    const CString& path = GetApp().baseInfo.currentUserKey;
-    CRegistry key;
-    if (path.IsEmpty() || !key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS))
-        return false;
-    key.SetBinaryValue(L"CartridgeCode", codes);
-    return true;
-}
 
 } // namespace
 
@@ -120,7 +103,7 @@ int CsicStatusCheck::OnResultQBStatus(int readResult)
 bool CsicStatusCheck::StoreCartridgeCodes(const CNestLog& log) const
 {
     Bytes codes = m_status->GetInkStatus(InkValue::CartridgeCode);
-    if (GetPrinterDependInfoManager().printerType == kPrinterTypeWithAllCodes && !StoreAllCartridgeCodes(codes))
+    if (KeepsAllCartridgeCodes() && (GetInkNumAlt4() < GetInkNumAlt5() || !SetAllCartridgeCodesToReg(codes)))
         return false;
     if (!IsDependInfoExtFlag())
         return true;

@@ -392,6 +392,7 @@ private:
         std::uint32_t m_dwPrevWaitJobID = 0;
         std::chrono::steady_clock::time_point m_tPrevWaitEnd{};
         bool wasAllCleared = false;
+        bool hasGivenWay = false; // The last alert ended for an error, so the next notice of its reason is no echo.
     } m_wait;
 
     struct

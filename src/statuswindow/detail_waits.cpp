@@ -99,7 +99,7 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
         log.Write(L"running return 0\r\n");
         return WaitEnd::PutOff;
     }
-    if (job.reason == m_wait.m_dwPrevWaitReason && job.jobId == m_wait.m_dwPrevWaitJobID &&
+    if (!m_wait.hasGivenWay && job.reason == m_wait.m_dwPrevWaitReason && job.jobId == m_wait.m_dwPrevWaitJobID &&
         Clock::now() - m_wait.m_tPrevWaitEnd < kEchoTime) {
         log.Write(L"double exec prohibit! return 0\r\n");
         if (!m_wait.wasAllCleared && m_wait.m_bClearWaitReason)
@@ -118,6 +118,7 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
     const WaitAnswer answer = (this->*rule->raise)(job);
     if (!answer || m_bPrimThreadEnd)
         return WaitEnd::PutOff;
+    m_wait.hasGivenWay = *answer == IDJOBKEEP_ABORT;
     log.Write(L"iResult = %d, *** %s end ***\n", *answer, rule->label);
     return !rule->obey || (this->*rule->obey)(job, *answer) ? WaitEnd::GoOn : WaitEnd::Stop;
 }

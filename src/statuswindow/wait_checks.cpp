@@ -5,12 +5,11 @@
 #include "status/chip_status_check.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/resource_ids.h"
+#include "warnings/invalid_cartridges.h"
 #include "warnings/supply_checks.h"
 
 namespace kelv {
 namespace {
-
-constexpr UINT kInvalidCartridgeTemplate = 172;
 
 bool ReadStatus(CsicStatusCheck& check)
 {
@@ -129,7 +128,7 @@ CDetail::WaitAnswer CDetail::CheckInvalidCartridges(const WaitingJob& job)
     }
 }
 
-CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob&)
+CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob& job)
 {
     const CNestLog log(L"CDetail::WarnOfInvalidCartridges");
     m_job.m_dwWaitJobID = 0;
@@ -156,9 +155,14 @@ CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob&)
         return std::nullopt;
     }
 
-    m_wait.m_bClearWaitReason =
-        FindResourceW(GetApp().ResourceHandle(), MAKEINTRESOURCEW(kInvalidCartridgeTemplate), RT_DIALOG) != nullptr;
-    return IDOK;
+    m_wait.m_bClearWaitReason = HasWarningTemplate(IDD_INVALID_CARTRIDGES);
+    if (!m_wait.m_bClearWaitReason)
+        return IDOK;
+
+    CInvalidICWrDlg warning(invalid);
+    m_popups.m_bDispWaitDlg = true;
+    const ScopeExit reset([&] { m_popups.m_bDispWaitDlg = false; });
+    return RunAlert(warning, job);
 }
 
 bool CDetail::ObeyCartridgeCheck(const WaitingJob&, int answer)

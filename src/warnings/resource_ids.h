@@ -34,3 +34,23 @@
 
 // The first of the names of cartridges or boxes, which have a control for each slot.
 #define IDC_WARNING_NAME 32900
+
+// It has the controls of an ink warning.
+#define IDD_INVALID_CARTRIDGES 172
+
+// The check of the maintenance parts, which is never shown, and its warnings.
+#define IDD_PART_CHECK 136
+#define IDD_PART_WARNING1 137
+#define IDD_PART_WARNING2 138
+#define IDD_PART_WARNING3 139
+#define IDD_PART_WARNING4 146
+#define IDD_PART_WARNING5 154
+
+#define IDC_PART_CONTINUE 32106
+#define IDC_PART_HELP 32107
+#define IDC_PART_HOWTOBUY 32108
+// The first of five or six. The second names the parts.
+#define IDC_PART_MESSAGE1 34320
+
+// The first of two.
+#define IDS_MAINTENANCE_PART_NAME 30900

@@ -72,6 +72,12 @@ int WINAPI LMWGetInformation(void* session, lmw::Information what, const void* i
 {
     const CString& vifPath = VifPathOf(session);
     switch (what) {
+    case lmw::Information::Number:
+        if (inputLength != sizeof(lmw::NumberItem) || *size < sizeof(LANGID) ||
+            *static_cast<const lmw::NumberItem*>(input) != lmw::NumberItem::LanguageId)
+            return lmw::kFailed;
+        *output = static_cast<wchar_t>(State().Number(L"LanguageId"));
+        return lmw::kOk;
     case lmw::Information::InkCode: {
         const CString colour(static_cast<const wchar_t*>(input), static_cast<int>(inputLength));
         return Deliver(ReadLocalized(vifPath, L"InkCodes", colour), output, size);

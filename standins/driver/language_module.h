@@ -20,6 +20,12 @@ inline void SetLanguage(const CString& language)
     State().SetText(L"Language", language);
 }
 
+// What the module calls its language; at first 0. It chooses no files.
+inline void SetLanguageId(LANGID language)
+{
+    State().SetNumber(L"LanguageId", language);
+}
+
 // At first "03" and "A". With an empty text, the module fails the question.
 inline void SetRid(const CString& rid)
 {
