@@ -43,7 +43,8 @@ GenuineResult JudgeSupplies(const StatusQuery& query, QbChannelEntry channel, By
     if (!foreign)
         return GenuineResult::NotJudged;
     const auto slots = std::span(*foreign).first(ChipSlotCount());
-    return std::ranges::count(slots, true) > 0 || HasForeignMaintenancePart() ? GenuineResult::NotGenuine : GenuineResult::Genuine;
+    return std::ranges::count(slots, true) > 0 || HasForeignMaintenancePart() ? GenuineResult::NotGenuine
+                                                                              : GenuineResult::Genuine;
 }
 
 JudgedStatus ReadAndJudge(const CNestLog& log, const StatusQuery& query)

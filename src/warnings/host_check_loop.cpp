@@ -168,8 +168,9 @@ void CPelkoWaitDlg::DispError(const ChipFlags& flags)
         return;
 
     std::unique_ptr<WarningDlg> warning;
-    const int answer = RunFirstWarning(InkWarningsFor(m_rule.display),
-                                       {.flags = flags, .offersHelp = m_rule.offersHelp, .forwardTarget = m_hWnd}, warning);
+    const int answer =
+        RunFirstWarning(InkWarningsFor(m_rule.display),
+                        {.flags = flags, .offersHelp = m_rule.offersHelp, .forwardTarget = m_hWnd}, warning);
     log.Write(L"Warning result : iRet = %s\n", NameOfAnswer(answer));
     if (answer == IDCANCEL)
         m_result.nCmd = IDCANCEL;

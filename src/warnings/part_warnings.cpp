@@ -31,7 +31,8 @@ WarningTexts PartTexts(const ChipFlags& flags, bool)
     constexpr int kPartsMessage = 1;
     WarningTexts texts;
     for (int index = 0; index < kMessageCount; ++index)
-        texts.messages[index] = index == kPartsMessage ? ListFlaggedParts(flags) : LoadResModuleString(kStrings + index);
+        texts.messages[index] =
+            index == kPartsMessage ? ListFlaggedParts(flags) : LoadResModuleString(kStrings + index);
     return texts;
 }
 

@@ -1,4 +1,5 @@
-// The check of the cartridges that a host asks for, and the invalid cartridges of a printing job, through the built DLL.
+// The check of the cartridges that a host asks for, and the invalid cartridges of a printing job, through the built
+// DLL.
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "progress/progress_messages.h"
@@ -252,10 +253,12 @@ TEST_F(CartridgeCheck, CountryDateAndRcCodeChooseTheWarning)
         printer::SetStatus(reply.Binary());
 
         const int traced = rig::TraceLogText().GetLength();
-        EXPECT_EQ(Check(Form::W, [&] {
-            if (row.warning)
-                rig::Press(OtherMakerWarning(), IDC_WARNING_CONTINUE);
-        }), 0);
+        EXPECT_EQ(Check(Form::W,
+                        [&] {
+                            if (row.warning)
+                                rig::Press(OtherMakerWarning(), IDC_WARNING_CONTINUE);
+                        }),
+                  0);
         EXPECT_EQ(Outcome(), row.warning ? kAccepted : kAllWell);
         EXPECT_EQ(FlaggedSlots(), row.warning ? std::vector{2} : std::vector<int>());
         EXPECT_EQ(LastCheck(), row.warning ? kToday : row.lastCheck);
@@ -284,10 +287,12 @@ TEST_F(CartridgeCheck, CancellingTheFirstWarningStoresSendsAndShowsNothingMore)
     EXPECT_EQ(LastCheck(), L"");
     EXPECT_THAT(ExCommands(), IsEmpty());
 
-    EXPECT_EQ(Check(Form::SecondW, [] {
-        rig::Press(OtherMakerWarning(), IDC_WARNING_CONTINUE);
-        rig::Press(InvalidWarning(), IDC_WARNING_CONTINUE);
-    }), 0);
+    EXPECT_EQ(Check(Form::SecondW,
+                    [] {
+                        rig::Press(OtherMakerWarning(), IDC_WARNING_CONTINUE);
+                        rig::Press(InvalidWarning(), IDC_WARNING_CONTINUE);
+                    }),
+              0);
     EXPECT_EQ(Outcome(), kAccepted);
     EXPECT_THAT(ExCommands(), ElementsAre(kAcceptReplaced, kAcceptInvalid));
 }
@@ -299,20 +304,24 @@ TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
     standin::browser::Register();
     Fit({{1, Chip::Invalid}, {3, Chip::Invalid}});
 
-    EXPECT_EQ(Check(Form::W, [] {
-        const HWND warning = InvalidWarning();
-        Review(warning, L"invalid_cartridges_for_host");
-        EXPECT_EQ(TextOf(warning, IDC_WARNING_MESSAGE3), L"Please replace the following cartridges.");
-        EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME), L"Cyan N402");
-        EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME + 1), L"Yellow N404");
-        EXPECT_FALSE(rig::IsShown(warning, IDC_WARNING_DETAILS));
-        EXPECT_GT(rig::Capture(warning).Count(RGB(0xF5, 0xB3, 0x16)), 100) << "the icon";
+    EXPECT_EQ(Check(Form::W,
+                    [] {
+                        const HWND warning = InvalidWarning();
+                        Review(warning, L"invalid_cartridges_for_host");
+                        EXPECT_EQ(TextOf(warning, IDC_WARNING_MESSAGE3), L"Please replace the following cartridges.");
+                        EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME), L"Cyan N402");
+                        EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME + 1), L"Yellow N404");
+                        EXPECT_FALSE(rig::IsShown(warning, IDC_WARNING_DETAILS));
+                        EXPECT_GT(rig::Capture(warning).Count(RGB(0xF5, 0xB3, 0x16)), 100) << "the icon";
 
-        rig::Press(warning, IDC_WARNING_HOWTOBUY);
-        rig::Press(rig::WaitForWindow([&](HWND window) { return GetWindow(window, GW_OWNER) == warning; }), IDOK);
-        EXPECT_TRUE(rig::WaitUntil([] { return !standin::browser::OpenedAddresses().empty(); }));
-        rig::Close(warning);
-    }), 0);
+                        rig::Press(warning, IDC_WARNING_HOWTOBUY);
+                        rig::Press(
+                            rig::WaitForWindow([&](HWND window) { return GetWindow(window, GW_OWNER) == warning; }),
+                            IDOK);
+                        EXPECT_TRUE(rig::WaitUntil([] { return !standin::browser::OpenedAddresses().empty(); }));
+                        rig::Close(warning);
+                    }),
+              0);
     EXPECT_EQ(Outcome(), kCancelled);
     EXPECT_THAT(ExCommands(), IsEmpty());
 

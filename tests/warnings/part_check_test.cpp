@@ -71,8 +71,10 @@ TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
         const wchar_t* helpFile;
         int messageCount;
     } cases[] = {
-        {kMainteFY06WrDlg, L"The following", L"Parts1.chm", 5},   {kMainteFY06WrDlg2, L"Some of the", L"Parts2.chm", 5},
-        {kMainteFY06WrDlg3, L"Please check", L"Parts3.chm", 6},   {kMainteFY06WrDlg4, L"You are about", L"Parts4.chm", 6},
+        {kMainteFY06WrDlg, L"The following", L"Parts1.chm", 5},
+        {kMainteFY06WrDlg2, L"Some of the", L"Parts2.chm", 5},
+        {kMainteFY06WrDlg3, L"Please check", L"Parts3.chm", 6},
+        {kMainteFY06WrDlg4, L"You are about", L"Parts4.chm", 6},
         {kMainteFY06WrDlg5, L"The printer has", L"Parts5.chm", 5},
     };
     for (const auto& row : cases) {
