@@ -16,5 +16,6 @@
 #include "kelv/queries.h"
 #include "kelv/queue.h"
 #include "kelv/status_window.h"
+#include "kelv/support.h"
 
 #endif

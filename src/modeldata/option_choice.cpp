@@ -22,11 +22,6 @@ CString PadLeftWithZeros(const CString& reference, CString value)
     return value;
 }
 
-bool EqualsPadded(const CString& attribute, const CString& value)
-{
-    return PadLeftWithZeros(value, attribute) == value;
-}
-
 CString Hex(std::uint8_t value)
 {
     return FormatText(L"%02X", value);
@@ -220,9 +215,8 @@ OptionChoice ChooseBySubscriptionNotice(const Status& status, const OptionList& 
 
 OptionChoice ChooseByPaperMismatch(const PaperMismatch& mismatch, const OptionList& options)
 {
-    const auto decimal = [](std::uint8_t value) { return value == kNoCode ? CString() : FormatText(L"%02d", value); };
-    const CString form = decimal(mismatch.form);
-    const CString cause = decimal(mismatch.cause);
+    const CString form = PaperMismatchText(mismatch.form);
+    const CString cause = PaperMismatchText(mismatch.cause);
     return FirstWhere(options, [&](const Option& option) {
         return EqualsPadded(option.csM1, form) && EqualsPadded(option.csM4, cause);
     });
@@ -287,6 +281,26 @@ CString CutAndTrace(const CString& text)
 }
 
 } // namespace
+
+bool EqualsPadded(const CString& attribute, const CString& value)
+{
+    return PadLeftWithZeros(value, attribute) == value;
+}
+
+CString PaperMismatchText(std::uint8_t value)
+{
+    return value == kNoCode ? CString() : FormatText(L"%02d", value);
+}
+
+std::optional<std::uint8_t> MostUrgentInkError(const Status& status)
+{
+    return MostUrgentInkCondition(status, kErrorRules);
+}
+
+std::uint8_t InkErrorOfToken(const CString& token)
+{
+    return ConditionOf(token.View(), kErrorRules, {});
+}
 
 OptionChoice ChooseStatusOption(std::uint8_t statusCode, const Status& status, const OptionList& options,
                                 const OptionContext& context)

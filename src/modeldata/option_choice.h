@@ -43,4 +43,14 @@ const cOneErrorInfoOption& FindOptionByStatusNo(const ErrorInfo& info, StatusNum
 // Leaves the printer's codes and the ink condition in `trouble` as they are.
 void CopyOption(const cOneErrorInfoOption& option, const OptionContext& context, TroubleInfo& trouble);
 
+// Content.xml states its conditions in the same terms.
+
+// An attribute may leave out leading zeros.
+bool EqualsPadded(const CString& attribute, const CString& value);
+// A member of PaperMismatch as attributes spell it.
+CString PaperMismatchText(std::uint8_t value);
+// Both give an ink_level.
+std::optional<std::uint8_t> MostUrgentInkError(const QO_PRINTER_STATUS& status);
+std::uint8_t InkErrorOfToken(const CString& token);
+
 } // namespace kelv

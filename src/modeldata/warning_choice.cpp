@@ -92,4 +92,14 @@ void RemoveCodes20_22_24(WarningCodes& codes)
     RemoveFirst(codes, warning_code::kMiddleMaintenanceBoxLow);
 }
 
+std::optional<std::uint8_t> MostUrgentWarning(std::span<const std::uint8_t> codes, int inkWarningType)
+{
+    if (codes.empty())
+        return std::nullopt;
+    if (inkWarningType != kPairedInkWarnings)
+        return GetModelIntList(codes);
+    const PairedWarningChoice choice = GetModelIntList2(codes);
+    return choice.remainingCount ? std::optional(choice.code) : std::nullopt;
+}
+
 } // namespace kelv

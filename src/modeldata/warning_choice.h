@@ -29,6 +29,11 @@ struct PairedWarningChoice
 // warn.
 PairedWarningChoice GetModelIntList2(std::span<const std::uint8_t> codes);
 
+inline constexpr int kPairedInkWarnings = 1;
+
+// Picks in the way that the model's InkWarningType asks for.
+std::optional<std::uint8_t> MostUrgentWarning(std::span<const std::uint8_t> codes, int inkWarningType);
+
 std::optional<std::size_t> FindCodeIndex(std::span<const std::uint8_t> codes, std::uint8_t code);
 
 // Removes every low-ink warning.

@@ -6,6 +6,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
+#include "modeldata/warning_choice.h"
 #include "status/cartridge_texts.h"
 #include "status/paper_names.h"
 #include "status/printer_status.h"
@@ -17,7 +18,6 @@ namespace kelv {
 namespace {
 
 constexpr int kReversedSlotsCsicKind = 2;
-constexpr int kPairedInkWarnings = 1;
 constexpr int kSecondInkWordingLanguage = 4;
 constexpr wchar_t kFatalErrorKey[] = L"IDS_OLER00_FATERRINF_MSG";
 

@@ -14,7 +14,6 @@ namespace {
 
 // In place of a code: take the entry's first option.
 constexpr std::uint8_t kFirstOption = 0;
-constexpr int kPairedInkWarnings = 1;
 
 // The errors for which the rest of the reply can choose among several options.
 constexpr std::uint8_t kErrorsWithOptions[] = {
@@ -174,16 +173,6 @@ struct Lookup
     }
 };
 
-std::optional<std::uint8_t> MostUrgentWarning(const CLoadDependXml& xml, const WarningCodes& codes)
-{
-    if (codes.empty())
-        return std::nullopt;
-    if (xml.commonInfo.InkWarningType != kPairedInkWarnings)
-        return GetModelIntList(codes);
-    const PairedWarningChoice choice = GetModelIntList2(codes);
-    return choice.remainingCount ? std::optional(choice.code) : std::nullopt;
-}
-
 } // namespace
 
 StatusNumber CStatusInfo::GetStatusNo2(const QO_PRINTER_STATUS& record, TroubleInfo& trouble)
@@ -211,8 +200,8 @@ std::optional<StatusNumber> CStatusInfo::GetWarningStatusInfo(const QO_PRINTER_S
     }
 
     WarningCodes untried = record.warningCodes;
-    for (auto code = MostUrgentWarning(*xml, untried); code && *code != kNoCode;
-         code = MostUrgentWarning(*xml, untried)) {
+    for (auto code = MostUrgentWarning(untried, xml->commonInfo.InkWarningType); code && *code != kNoCode;
+         code = MostUrgentWarning(untried, xml->commonInfo.InkWarningType)) {
         if (const auto number = Lookup{*xml, record, trouble, log}.Warning(*code)) {
             trouble.warningCode = *code;
             trouble.statusNo = *number;

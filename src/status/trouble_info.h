@@ -53,6 +53,7 @@ struct TroubleInfo
 // What the status window's help button opens or does.
 enum class TroubleDialogKind : std::uint32_t {
     None = 0,
+    Document = 1, // TroubleDialogInfo::text names it.
     HelpResource = 2,
     InkReplacementUtility = 3, // TROUBLESHOOT_TYPE_UTILITY
     InkReplacementWindow = 4,  // TROUBLESHOOT_TYPE_WINDOW

@@ -237,6 +237,8 @@ void CDetail::OnCommand(int id, LPARAM lParam)
         return;
     if (id == IDC_INKTANKVIEW_CTRL_BTN)
         OnInkTankViewCommand(ReasonOfInkTankCommand(lParam));
+    else if (id == IDC_TROUBLE_BTN)
+        OnTroubleShootBtn(lParam);
     else if (id == IDC_BUYNOW_BTN || id == IDC_PROGRESS_BUYNOW_BTN)
         OnInkOrderBtn(id);
     else if (const auto command = std::ranges::find(kCommands, id, &Command::id); command != std::end(kCommands))

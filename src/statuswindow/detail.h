@@ -160,6 +160,11 @@ private:
     void UpdateCartridgeInfo();
     void EndCartridgeInfo();
 
+    // detail_trouble.cpp: the help button.
+    void OnTroubleShootBtn(LPARAM lParam);
+    // True when the status is to be applied again afterwards.
+    bool RunTroubleAction(const CPrinterStatus& status, LPARAM reason, const CNestLog& log);
+
     // detail_views.cpp: changes of the view that the user or a message asks for.
     void ShowAs(DialogType type);
     void OnTipBtn();

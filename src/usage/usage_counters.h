@@ -63,7 +63,7 @@ enum class DetailCounter {
     InvalidCartridgeClosed = 73,
     InvalidCartridgeHowToBuy = 74,
     GenuineWarningHowToBuy = 75,
-    TroubleResume = 76,
+    TroubleUnclogTool = 76,
     PopupKind502 = 77,
     SelectiveInkSaveFirstAnswer = 78,
     SelectiveInkSaveSecondAnswer = 79,

@@ -9,6 +9,7 @@
 #include "standins/programs/programs.h"
 #include "standins/services/comm_service.h"
 #include "standins/services/status_agent.h"
+#include "standins/support/downloader.h"
 
 namespace standin::contents {
 namespace {
@@ -55,6 +56,7 @@ std::vector<File> Files()
         {language::kModule, L"language_module.dll"},
         {url_service::kModule, L"url_module.dll"},
         {utility::kModule, L"utility_module.dll"},
+        {downloader::kModule, L"downloader_module.dll"},
         {printer::kModuleFile, printer::kModuleFile},
         {programs::kMonitorProgram, L"monitor_program.exe"},
         {L"winspool.drv", L"winspool.drv"}, // for the programs that run from this folder
@@ -103,6 +105,7 @@ std::vector<IniKey> VifKeys()
         {kCommon, L"QBPShareDLL", status_agent::kModuleFile},
         {kCommon, L"APMIFModule", print_monitor::kLibraryFile},
 
+        {L"DownLoad", L"FRESKADLL", downloader::kModule},
         {L"Utility", L"DependCabName", kCabinetFile},
         {L"Utility", L"Strings", kStringsFile},
     };

@@ -95,6 +95,12 @@ int ShowNotice(const Host& host)
                                                  Kind, kFlags);
 }
 
+int DownloadUnclogTool(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrUnclogToolDownloadDlg)(given.printerName, given.driverName, given.portName, given.modelId);
+}
+
 struct Action
 {
     bool kelv::ProgramOptions::* option;
@@ -107,6 +113,7 @@ constexpr Action kActions[] = {
     {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
     {&kelv::ProgramOptions::ASMRT, OrderInk},
     {&kelv::ProgramOptions::MA, OrderMaintenanceBox},
+    {&kelv::ProgramOptions::unclogDownload, DownloadUnclogTool},
     {&kelv::ProgramOptions::WA, OrderWastePad},
     {&kelv::ProgramOptions::trayIconEntry, AskAboutTrayIcon},
     {&kelv::ProgramOptions::printNotice, ShowPrintNotice},

@@ -40,7 +40,8 @@ void CleanMachine()
             RegDeleteTreeW(root, key);
     }
     std::error_code ignored;
-    for (const int folder : {CSIDL_COMMON_APPDATA, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_PROGRAM_FILES})
+    for (const int folder :
+         {CSIDL_COMMON_APPDATA, CSIDL_APPDATA, CSIDL_LOCAL_APPDATA, CSIDL_PROGRAM_FILES, CSIDL_PROGRAM_FILESX86})
         std::filesystem::remove_all(kelv::JoinPath(kelv::SpecialFolder(folder), L"NORVO").View(), ignored);
     EmptyFolder(standin::kFolder);
     EmptyFolder(kelv::TempFolder().TrimRight(L"\\"));

@@ -1,0 +1,16 @@
+/* The tool that clears a clogged print queue. */
+#ifndef KELV_SUPPORT_H
+#define KELV_SUPPORT_H
+
+#include "kelv/base.h"
+
+/* Downloads the tool with a dialog that shows the progress, installs it and starts it for the printer. The installer
+ * is run only if Windows trusts its signature, and may need an administrator's rights. The call returns when the dialog
+ * has closed and the installer has ended; a failure is shown to the user.
+ *
+ * Returns 0 after the dialog, however it ended; 1 when the driver's strings file is missing; -1 when a name or the
+ * dialog's template is missing, or when the user has such a dialog open already, which a message then says. */
+KELV_API int PrUnclogToolDownloadDlg(const WCHAR* printerName, const WCHAR* driverName, const WCHAR* portName,
+                                     const WCHAR* modelId);
+
+#endif

@@ -1,0 +1,175 @@
+#include "support/content_file.h"
+
+#include "app/application.h"
+#include "common/registry.h"
+#include "common/trace_log.h"
+#include "ordering/promotion.h"
+#include "platform/files.h"
+#include "platform/ini_file.h"
+#include "support/content_loader.h"
+#include "support/downloader.h"
+
+#include <algorithm>
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kLastServerAccessValue[] = L"ContentXML_LastServerAccess";
+constexpr int kRefreshDays = 30;
+constexpr int kDaysInYear = 365;
+
+// Results of the downloader module that do not count as a contact with the server.
+constexpr std::int64_t kVersionNotAsked[] = {-8, -7, -6, -5};
+constexpr std::int64_t kContentNotAsked[] = {-10, -8, -7, -6, -5, 1};
+
+CString ContentFile()
+{
+    return JoinPath(GetApp().GetImageFolder(), kContentFileName);
+}
+
+CString SoftwareName()
+{
+    return FormatText(L"%s Content", GetApp().baseInfo.modelId);
+}
+
+CString SoftwareFolder()
+{
+    return JoinPath(DownloadFolder(), SoftwareName());
+}
+
+SYSTEMTIME LocalTime()
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return now;
+}
+
+void StampServerAccess()
+{
+    if (const CString& path = GetApp().baseInfo.currentUserKey; !path.IsEmpty()) {
+        CRegistry(HKEY_CURRENT_USER, path, CRegistry::Mode::Open, KEY_ALL_ACCESS)
+            .SetBinaryValue(kLastServerAccessValue, BytesOf(LocalTime()));
+    }
+}
+
+CheckDate DateOf(const SYSTEMTIME& time)
+{
+    return {.year = time.wYear, .month = time.wMonth, .day = time.wDay};
+}
+
+std::optional<CheckDate> CreationDate(const CString& path)
+{
+    const UniqueHandle file(CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    FILETIME created;
+    FILETIME local;
+    SYSTEMTIME time;
+    if (!file || !GetFileTime(file.Get(), &created, nullptr, nullptr) || !FileTimeToLocalFileTime(&created, &local) ||
+        !FileTimeToSystemTime(&local, &time))
+        return std::nullopt;
+    return DateOf(time);
+}
+
+// Leap days are not counted.
+std::int64_t DayNumber(CheckDate date)
+{
+    return date.year * kDaysInYear + CsicDayOfYear(date.month, date.day);
+}
+
+bool DeployContentFile(const CString& source, const CNestLog& log)
+{
+    if (!ContentFile().IsEmpty() && CopyFileW(source, ContentFile(), FALSE))
+        return true;
+    log.Write(L"%s was not copied: %d\n", source, GetLastError());
+    return false;
+}
+
+ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
+{
+    const CNestLog log(L"DownloadAndDeployXml");
+    if (DownloadFolder().IsEmpty())
+        return ContentDownload::Failed;
+    const auto DownloadXmlCallback = [&](DownloadEvent event, int) {
+        if (event == DownloadEvent::Abandoned)
+            onAbandoned();
+    };
+    const auto outcome = Downloader(GetApp().baseInfo.printerName)
+                             .Download({.code = DownloadCode::Content,
+                                        .item = DownloadItemCode::Content,
+                                        .softwareName = SoftwareName(),
+                                        .folder = DownloadFolder(),
+                                        .query = L"PR=AIO&PR=INK",
+                                        .listener = DownloadXmlCallback});
+    if (!outcome || std::ranges::count(kContentNotAsked, outcome->result) != 0)
+        return ContentDownload::Failed;
+
+    StampServerAccess();
+    if (outcome->result != 0)
+        return ContentDownload::NeedsPlaceholder;
+    const CString downloaded = JoinPath(SoftwareFolder(), kContentFileName);
+    if (!FileExists(downloaded) || ContentFile().IsEmpty()) {
+        log.Write(L"There is no downloaded file, or no folder for it\n");
+        return ContentDownload::Failed;
+    }
+    return DeployContentFile(downloaded, log) ? ContentDownload::Deployed : ContentDownload::NeedsPlaceholder;
+}
+
+} // namespace
+
+bool IsXmlDownloadAvailable()
+{
+    return FileExists(ContentFile());
+}
+
+bool IsRefreshDue(const ContentDates& dates, int expiration)
+{
+    const std::int64_t sinceAccess = DayNumber(dates.today) - DayNumber(dates.lastServerAccess);
+    const std::int64_t fileAge = DayNumber(dates.today) - DayNumber(dates.fileCreation);
+    return sinceAccess >= kRefreshDays && fileAge >= 0 && fileAge < std::int64_t{expiration} * kRefreshDays;
+}
+
+bool CWendraXml::IsXMLDateExpire(const CString& modelProfile)
+{
+    const CNestLog log(L"CWendraXml::IsXMLDateExpire");
+    const CBaseInfo& printer = GetApp().baseInfo;
+    SYSTEMTIME stamp{};
+    if (const CRegistry key(HKEY_CURRENT_USER, printer.currentUserKey);
+        key.IsOpen() && !key.QueryValue(&stamp, sizeof stamp, kLastServerAccessValue)) {
+        log.Write(L"The server has never been asked\n");
+        return false;
+    }
+    const auto created = CreationDate(ContentFile());
+    return !created ||
+           !IsRefreshDue({.today = DateOf(LocalTime()), .lastServerAccess = DateOf(stamp), .fileCreation = *created},
+                         ReadIniInt(modelProfile, printer.modelId, L"ContentExpiration"));
+}
+
+bool IsServerContentVersion(const CString& version)
+{
+    const auto outcome =
+        Downloader(GetApp().baseInfo.printerName)
+            .Download(
+                {.code = DownloadCode::Version, .item = DownloadItemCode::Content, .softwareName = SoftwareName()});
+    if (!outcome || std::ranges::count(kVersionNotAsked, outcome->result) != 0)
+        return false;
+    StampServerAccess();
+    return outcome->result == 0 && ReadIniString(outcome->output, L"Common", L"NewVersion") == version;
+}
+
+ContentDownload DownloadXmlPlus(const std::function<void()>& onAbandoned)
+{
+    const CNestLog log(L"DownloadXmlPlus");
+    if (SettlePromotion(GetApp().baseInfo.printerName))
+        return DownloadAndDeployXml(onAbandoned);
+    log.Write(L"The user has not accepted the online terms\n");
+    return ContentDownload::NeedsPlaceholder;
+}
+
+bool CreateDummyContentXml()
+{
+    const CNestLog log(L"CreateDummyContentXml");
+    const CString folder = JoinPath(SoftwareFolder(), L"DummyContentFile");
+    const CString dummy = JoinPath(folder, kContentFileName);
+    return CreateFolders(folder) && WriteFileBytes(dummy, {}) && DeployContentFile(dummy, log);
+}
+
+} // namespace kelv

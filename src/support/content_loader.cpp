@@ -1,0 +1,112 @@
+#include "support/content_loader.h"
+
+#include "app/application.h"
+#include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
+#include "modeldata/xml_node.h"
+#include "platform/com.h"
+#include "platform/files.h"
+
+#include <shlobj.h>
+
+namespace kelv {
+namespace {
+
+constexpr MnpRegion kPortalFolders[] = {MNP_REGION_CONNECT, MNP_REGION_PORTAL};
+
+// Downloads go to the application's data folder, which is not always the usual one.
+CString ContentFileOf(const CString& driverName)
+{
+    CString folder = GetApp().GetImageFolder();
+    if (const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA); folder.IsEmpty() && !shared.IsEmpty())
+        folder = UtilityDataFolder(shared, driverName);
+    return JoinPath(folder, kContentFileName);
+}
+
+} // namespace
+
+CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1)) {}
+
+bool CLoadContentXml::Initialize(XmlToInit which)
+{
+    const CNestLog log(L"CLoadContentXml::Initialize");
+    if (!GetApp().XmlData()) {
+        log.Write(L"The model's XML data is not loaded\n");
+        return false;
+    }
+    bool& isLoaded = which == INIT_CONTENT_XML ? m_cContentXmlInfo.m_bInit : m_cAsmXmlInfo.m_bInit;
+    if (isLoaded)
+        return true;
+
+    const ComApartment com;
+    auto document = XmlDocument::Create();
+    if (!document || !LoadTargetInfo(which, *document)) {
+        log.Write(L"File %d cannot be loaded\n", which);
+        return false;
+    }
+    isLoaded = true;
+    try {
+        return which == INIT_CONTENT_XML ? ReadContentXml(*document, m_cContentXmlInfo)
+                                         : SetAsmInfoToMember(*document, m_cAsmXmlInfo);
+    } catch (const XmlReadError& error) {
+        log.Write(error.traceLine);
+        return false;
+    }
+}
+
+bool CLoadContentXml::LoadTargetInfo(XmlToInit which, XmlDocument& document) const
+{
+    if (which == INIT_CONTENT_XML)
+        return !m_csDriverName.IsEmpty() && document.LoadInfoFile(ContentFileOf(m_csDriverName));
+    return document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_CONNECT, MNP_FILE_ASM_XML)) ||
+           document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_PORTAL, MNP_FILE_ASM_XML));
+}
+
+std::optional<CString> CLoadContentXml::GetContentVersion() const
+{
+    return m_cContentXmlInfo.m_bInit ? std::optional(m_cContentXmlInfo.csVersion) : std::nullopt;
+}
+
+std::optional<SupportModule> CLoadContentXml::GetMnpExportDllName() const
+{
+    const CString extension = L".DLL";
+    const auto& entry = m_cAsmXmlInfo.clAsmInfo;
+    CString file = entry ? entry->csAssemblyFile : CString();
+    if (!file.MakeUpper().Contains(extension))
+        return std::nullopt;
+    file = file.Left(file.GetLength() - extension.GetLength()) + L"64" + extension;
+
+    for (const MnpRegion region : kPortalFolders) {
+        const CString path = JoinPath(JoinPath(GetMnpXmlFullPath(region, MNP_FILE_NONE), entry->csClientUri), file);
+        if (FileExists(path))
+            return SupportModule{.path = path, .contentName = entry->csName};
+    }
+    return std::nullopt;
+}
+
+CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
+{
+    CString path = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    if (path.IsEmpty() || region == MNP_REGION_ANY)
+        return {};
+    path += L'\\';
+    if (region != MNP_REGION_NONE)
+        path += region == MNP_REGION_CONNECT ? L"NORVO\\MyNORVO Connect" : L"NORVO\\MyNorvo Portal";
+    if (file == MNP_FILE_NONE)
+        return path;
+    return JoinPath(path, file == MNP_FILE_ASM_XML ? L"AsmFile.xml" : L"mnp.exe");
+}
+
+CString CLoadContentXml::GetMnpFileFullPath(MnpRegion region, MnpFile file)
+{
+    if (region == MNP_REGION_NONE || file == MNP_FILE_NONE)
+        return GetMnpXmlFullPath(region, file);
+    for (const MnpRegion candidate : kPortalFolders) {
+        const CString path = GetMnpXmlFullPath(candidate, file);
+        if ((region == candidate || region == MNP_REGION_ANY) && FileExists(path))
+            return path;
+    }
+    return {};
+}
+
+} // namespace kelv

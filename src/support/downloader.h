@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/handles.h"
+#include "support/downloader_interface.h"
+
+#include <functional>
+#include <optional>
+
+namespace kelv {
+
+struct DownloadOrder
+{
+    DownloadCode code;
+    DownloadItemCode item;
+    CString softwareName;
+    CString folder{};
+    const wchar_t* query = nullptr;
+    // Called on any thread. The value is that of DownloadEvent::Progress.
+    std::function<void(DownloadEvent event, int value)> listener{};
+};
+
+struct DownloadOutcome
+{
+    std::int64_t result; // The module's.
+    bool obtained;
+    CString output;
+};
+
+// The downloader module of a printer's driver, loaded for as long as the object lives.
+class Downloader
+{
+public:
+    explicit Downloader(const CString& printerName);
+
+    // Nothing when the module or its export is missing, or raises an exception.
+    std::optional<DownloadOutcome> Download(const DownloadOrder& order) const;
+    // Asks a download that any object of the process runs to stop.
+    void Cancel() const;
+
+private:
+    UniqueModule m_module;
+};
+
+// The folder for all downloads, without a closing backslash; empty when the user has no temporary folder.
+[[nodiscard]] CString DownloadFolder();
+
+} // namespace kelv

@@ -1,0 +1,32 @@
+#pragma once
+
+// The unclog tool and its installer. Both note their runs: see programs::Runs.
+
+#include "standins/state/store.h"
+
+namespace standin::unclog_tool {
+
+inline constexpr wchar_t kTool[] = L"Cobrith.exe";
+inline constexpr wchar_t kInstaller[] = L"CobrithSetup.exe";
+
+enum class Signature { Intact, None, Altered, Stranger };
+
+struct Package
+{
+    Signature signature = Signature::Intact;
+    CString parameters = L"/S /Q '%QUE%' /D '%DRV%' /M '%MDL%' /END";
+    CString installer = kInstaller; // The file that the package says is to be run, from its own folder.
+    bool hasTool = true;            // Without it the installer installs nothing.
+};
+
+// Puts the package on the downloader module's server.
+void Publish(const Package& package = {});
+// Has the user trust the publisher's certificate, beyond the test case. Nobody trusts the stranger's.
+void TrustPublisher();
+// A copy of the signed installer.
+void CopyInstallerTo(const CString& path);
+
+// Installs the tool at once, from the build or from another file.
+void Install(const CString& source = {});
+
+} // namespace standin::unclog_tool

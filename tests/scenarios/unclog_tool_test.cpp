@@ -1,0 +1,183 @@
+#include "kelv/support.h"
+#include "platform/files.h"
+#include "scenarios/host.h"
+#include "scenarios/status_window.h"
+#include "standins/printer/printer.h"
+#include "standins/programs/programs.h"
+#include "standins/spooler/spooler.h"
+#include "standins/support/downloader.h"
+#include "standins/support/unclog_tool.h"
+#include "statuswindow/resource_ids.h"
+#include "support/layout.h"
+#include "support/library.h"
+#include "support/resource_ids.h"
+#include "support/rig.h"
+#include "support/screenshot.h"
+#include "support/window.h"
+
+namespace {
+
+namespace downloader = standin::downloader;
+namespace tool = standin::unclog_tool;
+using standin::programs::Runs;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr wchar_t kDownloadCall[] = L"9 Cobrith (61)";
+
+class UnclogTool : public testing::Test
+{
+protected:
+    UnclogTool()
+    {
+        tool::TrustPublisher();
+        rig::LoadKelv();
+    }
+
+    int Download() const
+    {
+        return KELV(PrUnclogToolDownloadDlg)(driver.printerName.c_str(), driver.driverName.c_str(),
+                                             driver.portName.c_str(), driver.modelId.c_str());
+    }
+
+    void ExpectFailureMessage() const
+    {
+        rig::Background call([&] { return Download(); });
+        rig::Close(rig::WaitForWindowShowing(L"could not be installed"));
+        EXPECT_EQ(call.Join(), 0);
+    }
+
+    void ClogTheQueue() const
+    {
+        rig::SetDefaults(driver);
+        rig::SetUserNumber(rig::kNotifyKey, L"018", 1);
+        standin::spooler::QueueJob(driver.printerName, {.status = JOB_STATUS_ERROR | JOB_STATUS_PRINTING});
+        standin::printer::Unplug();
+    }
+
+    static void ExpectToolStarted()
+    {
+        ASSERT_TRUE(rig::WaitUntil([] { return !Runs(tool::kTool).empty(); }));
+        EXPECT_EQ(Runs(tool::kTool)[0].arguments, L"/P \"Bob's\" /KELV");
+    }
+
+    standin::DriverPackage driver = standin::InstallDriver({.printerName = L"Bob's"});
+};
+
+TEST_F(UnclogTool, IsDownloadedVerifiedInstalledAndStarted)
+{
+    tool::Publish();
+    downloader::Hold(true);
+    rig::Background call([&] { return Download(); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_UNCLOG_MESSAGE);
+    EXPECT_TRUE(rig::WaitUntil([&] {
+        const rig::Picture bar = rig::Capture(rig::Control(dialog, IDC_UNCLOG_PROGRESS));
+        return bar.At(bar.width * 2 / 5, bar.height / 2) == GetSysColor(COLOR_ACTIVECAPTION) &&
+               bar.At(bar.width * 3 / 5, bar.height / 2) == RGB(255, 255, 255);
+    }));
+    EXPECT_EQ(rig::TextOf(dialog), L"Norvo Status Monitor : Bob's");
+    rig::Review(dialog, L"unclog_download");
+
+    downloader::Hold(false);
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_EQ(Runs(tool::kInstaller).at(0).arguments,
+              L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END");
+    ExpectToolStarted();
+}
+
+TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
+{
+    tool::Publish();
+    downloader::Hold(true);
+    rig::Background first([&] { return Download(); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_UNCLOG_MESSAGE);
+    ASSERT_TRUE(rig::WaitUntil([] { return !downloader::Calls().empty(); }));
+
+    rig::Background second([&] { return Download(); });
+    const HWND message = rig::WaitForWindow([&](HWND window) { return window != dialog; });
+    EXPECT_THAT(rig::VisibleText(message), rig::HasText(L"being downloaded"));
+    rig::Close(message);
+    EXPECT_EQ(second.Join(), -1);
+
+    rig::Press(dialog, IDC_UNCLOG_CANCEL);
+    EXPECT_EQ(first.Join(), 0);
+    EXPECT_THAT(downloader::Calls(), ElementsAre(kDownloadCall, L"DL_Cancel"));
+
+    // The module's giving up is a cancel too: no message waits for an answer.
+    downloader::Abandon(true);
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+}
+
+TEST_F(UnclogTool, AnInstallerThatCannotBeTrustedIsNotRun)
+{
+    tool::CopyInstallerTo(kelv::TempFolder() + L"NORVO2\\Outside.exe");
+    const tool::Package packages[] = {
+        {.signature = tool::Signature::None},
+        {.signature = tool::Signature::Altered},
+        {.signature = tool::Signature::Stranger},
+        {.installer = L"..\\..\\NORVO2\\Outside.exe"},
+        {.parameters = L""},
+    };
+    for (const tool::Package& package : packages) {
+        tool::Publish(package);
+        ExpectFailureMessage();
+        EXPECT_THAT(Runs(tool::kInstaller), IsEmpty()) << &package - packages;
+    }
+}
+
+TEST_F(UnclogTool, OtherFailuresAreReported)
+{
+    EXPECT_EQ(KELV(PrUnclogToolDownloadDlg)(driver.printerName.c_str(), driver.driverName.c_str(), nullptr,
+                                            driver.modelId.c_str()),
+              -1);
+    ExpectFailureMessage();
+
+    tool::Publish({.hasTool = false});
+    ExpectFailureMessage();
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+
+    DeleteFileW(driver.stringsFile.c_str());
+    EXPECT_EQ(Download(), 1);
+    DeleteFileW(driver.resourceModule.c_str());
+    EXPECT_EQ(Download(), -1);
+}
+
+TEST_F(UnclogTool, TheStatusWindowOffersToFetchIt)
+{
+    tool::Publish();
+    ClogTheQueue();
+    rig::StatusWindow window(driver);
+    const HWND offer = rig::WaitForWindowWithControl(IDC_UNCLOG_OFFER_MESSAGE);
+    rig::Review(offer, L"unclog_offer_download");
+    rig::Press(offer, IDC_UNCLOG_OFFER_NEVER);
+    rig::Press(offer, IDC_UNCLOG_OFFER_CANCEL);
+    ASSERT_TRUE(rig::WaitUntilClosed(offer));
+    EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"SuppAutoPopupNeverOff"), 1u);
+
+    rig::Press(window.Handle(), IDC_TROUBLE_BTN);
+    const HWND question = rig::WaitForWindowShowing(L"download and install it now");
+    EXPECT_THAT(downloader::Calls(), IsEmpty());
+    rig::Press(question, IDYES);
+    ExpectToolStarted();
+    EXPECT_EQ(Runs(standin::programs::kMonitorProgram).back().arguments, L"/UCDL /P \"Bob's\"");
+}
+
+TEST_F(UnclogTool, TheStatusWindowAsksBeforeItStartsItUnasked)
+{
+    tool::Install();
+    ClogTheQueue();
+    rig::StatusWindow window(driver);
+    const HWND offer = rig::WaitForWindowWithControl(IDC_UNCLOG_OFFER_MESSAGE);
+    rig::Review(offer, L"unclog_offer_start");
+    EXPECT_FALSE(rig::IsShown(offer, IDC_UNCLOG_OFFER_NEVER));
+    rig::Close(offer);
+    EXPECT_THAT(Runs(tool::kTool), IsEmpty());
+    rig::Press(offer, IDC_UNCLOG_OFFER_START);
+    ExpectToolStarted();
+
+    rig::Press(window.Handle(), IDC_TROUBLE_BTN);
+    EXPECT_TRUE(rig::WaitUntil([] { return Runs(tool::kTool).size() == 2; }));
+}
+
+} // namespace

@@ -1,0 +1,111 @@
+#include "app/installed_printer.h"
+#include "app/resource_module.h"
+#include "common/registry.h"
+#include "platform/files.h"
+#include "platform/sync.h"
+#include "standins/support/downloader.h"
+#include "standins/support/portal.h"
+#include "support/content_file.h"
+#include "support/downloaded_installer.h"
+#include "support/rig.h"
+#include "support/support_program.h"
+
+namespace kelv {
+namespace {
+
+namespace downloader = standin::downloader;
+namespace portal = standin::portal;
+
+TEST(ContentFile, IsRefreshedMonthlyUntilItIsTooOld)
+{
+    const struct
+    {
+        CheckDate lastAccess, created;
+        int expiration;
+        bool isDue;
+    } cases[] = {
+        {{2025, 12, 27}, {2025, 12, 1}, 2, false},  {{2025, 12, 26}, {2025, 11, 27}, 2, true},
+        {{2025, 12, 26}, {2025, 11, 26}, 2, false}, {{2025, 1, 1}, {2026, 1, 25}, 0, false},
+        {{2025, 1, 1}, {2026, 1, 25}, -1, false},   {{2025, 1, 1}, {2026, 1, 26}, 2, false},
+        {{2027, 1, 1}, {2026, 1, 1}, 2, false},     {{}, {2026, 1, 1}, INT_MAX, true},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(IsRefreshDue({{2026, 1, 25}, row.lastAccess, row.created}, row.expiration), row.isDue)
+            << &row - cases;
+}
+
+TEST(ContentFile, OnlyAnAnswerOfTheServerIsStamped)
+{
+    constexpr wchar_t kStamp[] = L"ContentXML_LastServerAccess";
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    GetKelvImageFilePath(driver.driverName);
+    CRegistry key(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+    key.SetDWORDValue(L"SO_GetBanner", 1);
+    key.SetDWORDValue(L"SO_ShowPromotionDlg", 1);
+    downloader::PublishContent("<C/>", L"2.0");
+
+    const struct
+    {
+        int result;
+        ContentDownload outcome;
+        bool downloadStamps, checkStamps;
+    } cases[] = {
+        {-6, ContentDownload::Failed, false, false},
+        {1, ContentDownload::Failed, false, true},
+        {-9, ContentDownload::NeedsPlaceholder, true, true},
+        {0, ContentDownload::Deployed, true, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.result);
+        downloader::FailWith(row.result);
+        EXPECT_EQ(DownloadXmlPlus([] {}), row.outcome);
+        EXPECT_EQ(IsXmlDownloadAvailable(), row.result == 0);
+        EXPECT_EQ(key.DeleteValue(kStamp), row.downloadStamps);
+        EXPECT_EQ(IsServerContentVersion(L"2.0"), row.result == 0);
+        EXPECT_EQ(key.DeleteValue(kStamp), row.checkStamps);
+    }
+
+    driver.RemoveFile(downloader::kModule);
+    EXPECT_EQ(DownloadXmlPlus([] {}), ContentDownload::Failed);
+    EXPECT_EQ(key.GetValueSize(kStamp), 0u);
+}
+
+TEST(SupportProgram, IsFoundInEitherFolderAndNotAwaitedInVain)
+{
+    constexpr SupportCodes kCodes{0x04, 0x00, 0xFF};
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    portal::AddContent(driver.driverName, 0x04, 0x00, 0xFF);
+    EXPECT_FALSE(CMnsControl().IsMnsContentExist(kCodes));
+
+    const CString folder = portal::Install(CString(driver.driverName).MakeUpper());
+    EXPECT_FALSE(CMnsControl::IsMnsAvailable());
+    EXPECT_EQ(CMnsControl().IsMnsContentExist(kCodes), CString(L"MyNorvoSupport"));
+    EXPECT_FALSE(CMnsControl().IsMnsContentExist({0x04, 0x00, 0x10}));
+
+    // Waiting would take longer than a test case may.
+    Event stop;
+    WriteFileBytes(JoinPath(folder, portal::kProgram), {});
+    EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+    {
+        const InstanceMarker working(portal::kWorkingMutex);
+        EXPECT_TRUE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+    }
+
+    const CString preferred = portal::Install(driver.driverName, L"MyNORVO Connect");
+    EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(MNP_REGION_ANY, MNP_FILE_MNP_EXE),
+              JoinPath(preferred, portal::kProgram));
+    stop.Set();
+    EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+}
+
+TEST(InstallerParameters, NamesAreNeverReadAsPartOfThePattern)
+{
+    EXPECT_EQ(ExpandInstallerParameters(L"/Q '%QUE%' /D '%DRV%' %MDL% 5%",
+                                        {.driverName = L"%QUE%\" /X", .modelId = L"M", .printerName = L"Bob's %MDL%"}),
+              L"/Q \"Bob's %MDL%\" /D \"%QUE%\\\" /X\" M 5%");
+}
+
+} // namespace
+} // namespace kelv
