@@ -83,9 +83,14 @@ bool StatusService::CanBeSet() const
            LastWriteTime(m_source);
 }
 
+bool StatusService::CopyProgram() const
+{
+    return CreateFolders(FolderOf(m_destination)) && CopyFileW(m_source, m_destination, FALSE);
+}
+
 bool StatusService::Install() const
 {
-    return CanBeSet() && CreateFolders(FolderOf(m_destination)) && CopyFileW(m_source, m_destination, FALSE) &&
+    return CanBeSet() && CopyProgram() &&
            ExecCommandLine(CommandLine(m_destination).Literal(L"/IS"));
 }
 
@@ -104,11 +109,16 @@ bool StatusService::IsUpdateNeeded() const
 bool StatusService::Update() const
 {
     constexpr int kWaits = 20;
+    constexpr int kCopyWaits = 10;
     constexpr DWORD kWaitMs = 500;
     if (!CanBeSet() || !IsUpdateNeeded())
         return false;
     Remove();
     for (int wait = 0; wait < kWaits && Check() >= State::Unknown; ++wait)
+        Sleep(kWaitMs);
+
+    // The copy is in use until the program that removed the service has ended.
+    for (int wait = 0; wait < kCopyWaits && !CopyProgram(); ++wait)
         Sleep(kWaitMs);
     return Install();
 }

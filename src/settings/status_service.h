@@ -27,6 +27,7 @@ public:
 
 private:
     bool CanBeSet() const;
+    bool CopyProgram() const;
 
     Kind m_kind;
     CString m_name;

@@ -20,7 +20,7 @@ class PreferencesDialog
 {
 public:
     explicit PreferencesDialog(const standin::DriverPackage& driver)
-        : m_call([&driver] { return StartPreference(driver); }), m_window(WaitForWindowWithControl(IDC_PREF_TRAY))
+        : m_call(Opener(driver)), m_window(WaitForWindowWithControl(IDC_PREF_TRAY))
     {
     }
     ~PreferencesDialog()
@@ -41,6 +41,13 @@ public:
     }
 
 private:
+    static std::function<int()> Opener(const standin::DriverPackage& driver)
+    {
+        // Wine deadlocks when one thread loads the library while another makes the process's first window call.
+        LoadKelv();
+        return [&driver] { return StartPreference(driver); };
+    }
+
     Background<int> m_call;
     HWND m_window;
 };

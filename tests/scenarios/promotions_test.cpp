@@ -210,6 +210,10 @@ TEST_F(Promotion, TheNoticeOpensItsLinkAndGivesConsentOnlyWhenAccepted)
     rig::Background call([&] { return Offer(); });
     const HWND dialog = WaitForPromotion();
     EXPECT_EQ(Offer(), IDCANCEL) << "without a second dialog";
+    PostMessageW(rig::Control(dialog, IDC_PROMOTION_PREFERENCES_LINK), WM_LBUTTONUP, 0, 0);
+    const HWND preferences = rig::WaitForWindowShowing(L"Monitoring Preferences : ");
+    rig::Press(preferences, IDCANCEL);
+    ASSERT_TRUE(rig::WaitUntilClosed(preferences));
     rig::Press(dialog, IDC_OFFER_ACCEPT);
     EXPECT_EQ(call.Join(), IDOK);
     EXPECT_EQ(StoredAnswers(), Stored(1, 1, 1));

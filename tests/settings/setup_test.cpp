@@ -93,7 +93,12 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
     std::filesystem::last_write_time(copy, written + std::chrono::hours(1));
     EXPECT_FALSE(service.IsUpdateNeeded());
     std::filesystem::last_write_time(copy, written - std::chrono::hours(1));
-    EXPECT_TRUE(service.IsUpdateNeeded());
+    EXPECT_TRUE(service.Update());
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R83FL5.EXE").size() == 2; }));
+    EXPECT_THAT(programs::Runs(L"K_R83FL5.EXE"),
+                testing::UnorderedElementsAre(testing::Field(&programs::Run::arguments, L"/R"),
+                                              testing::Field(&programs::Run::arguments, L"/IS")));
+    EXPECT_FALSE(service.IsUpdateNeeded());
 
     const UniqueHandle inUse(
         CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
