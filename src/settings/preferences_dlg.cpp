@@ -56,6 +56,14 @@ INT_PTR CKelvEnvDlg::DoModal()
     return CBaseDlg::DoModal();
 }
 
+bool CKelvEnvDlg::ShowMessageByKey(HWND owner, const CString& key)
+{
+    if (key.IsEmpty())
+        return false;
+    ShowMessageBox(owner, GetLocalizedString(key), GetLocalizedString(L"IDS_TITLE"), MB_OK);
+    return true;
+}
+
 INT_PTR CKelvEnvDlg::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {

@@ -29,6 +29,9 @@ public:
 
     bool GetTrayIconEnable() const { return m_trayIcon; }
 
+    // Shows the key's text in a message box. False, and nothing is shown, for an empty key.
+    static bool ShowMessageByKey(HWND owner, const CString& key);
+
 protected:
     enum class Transfer { ToControls, ToFields };
 

@@ -90,8 +90,7 @@ bool StatusService::CopyProgram() const
 
 bool StatusService::Install() const
 {
-    return CanBeSet() && CopyProgram() &&
-           ExecCommandLine(CommandLine(m_destination).Literal(L"/IS"));
+    return CanBeSet() && CopyProgram() && ExecCommandLine(CommandLine(m_destination).Literal(L"/IS"));
 }
 
 bool StatusService::Remove() const

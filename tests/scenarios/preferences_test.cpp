@@ -107,8 +107,9 @@ TEST(Preferences, ASecondProcessOpensNoSecondDialog)
     const ReachablePrinter driver;
     const PreferencesDialog dialog(driver);
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto second = Process::StartRole(L"OpenPreferences", {driver.printerName, driver.driverName, driver.portName,
-                                                                    driver.modelId, driver.modelDataFile, driver.resourceModule});
+        const auto second =
+            Process::StartRole(L"OpenPreferences", {driver.printerName, driver.driverName, driver.portName,
+                                                    driver.modelId, driver.modelDataFile, driver.resourceModule});
         EXPECT_EQ(second.Wait(), KELV_PREFERENCES_CANCELLED);
     }
     EXPECT_TRUE(IsWindowVisible(dialog));

@@ -84,9 +84,9 @@ TEST_F(SharedMonitoring, Version4GoesThroughTheAgentModuleAndTheServiceFollows)
     EXPECT_EQ(programs::Runs(kServiceProgram).at(0).commandLine, L"\"" + copy + L"\" /IS");
 
     const kelv::UniqueService manager(OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
-    const kelv::UniqueService service(CreateServiceW(manager.Get(), kServiceName, nullptr, DELETE,
-                                                     SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
-                                                     SERVICE_ERROR_IGNORE, copy, nullptr, nullptr, nullptr, nullptr, nullptr));
+    const kelv::UniqueService service(
+        CreateServiceW(manager.Get(), kServiceName, nullptr, DELETE, SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                       SERVICE_ERROR_IGNORE, copy, nullptr, nullptr, nullptr, nullptr, nullptr));
     ASSERT_TRUE(service);
     const kelv::ScopeExit uninstall([&] { DeleteService(service.Get()); });
     Switch();
@@ -112,8 +112,8 @@ TEST_F(SharedMonitoring, OlderVersionsWaitForTheSetUpProgram)
         Press(dialog, IDOK);
         const HWND wait = WaitForWindow([&](HWND window) { return GetWindow(window, GW_OWNER) == dialog; });
         EXPECT_THAT(AwaitRuns(L"qbapiset.exe", ++runs),
-                    testing::Contains(kelv::FormatText(L"/Act=Ch /QBP=A:NC /Ret=WM:%x;40a  /Agt=%s",
-                                                       HandleToULong(wait), option)));
+                    testing::Contains(
+                        kelv::FormatText(L"/Act=Ch /QBP=A:NC /Ret=WM:%x;40a  /Agt=%s", HandleToULong(wait), option)));
         SendMessageW(wait, WM_COMMAND, IDCANCEL, 0);
         Review(wait, L"preferences_wait");
         PostMessageW(wait, 0x40A, 0, 0);

@@ -43,10 +43,10 @@ class TrayIcon : public testing::Test
 {
 protected:
     TrayIcon()
-{
- driver.SetProfileKey(L"TrayIconEnable", 1);
- standin::SetOrderingLink(driver, L"INK_OrderURL", L"");
-}
+    {
+        driver.SetProfileKey(L"TrayIconEnable", 1);
+        standin::SetOrderingLink(driver, L"INK_OrderURL", L"");
+    }
 
     void InstallProgram() const
     {

@@ -1,8 +1,10 @@
+#include "app/texts.h"
 #include "common/registry.h"
 #include "common/startup_entry.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
 #include "settings/document_properties.h"
+#include "settings/preferences_dlg.h"
 #include "settings/preferences_help.h"
 #include "settings/status_service.h"
 #include "settings/target_printer.h"
@@ -11,7 +13,9 @@
 #include "standins/driver/web_links.h"
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
+#include "support/background.h"
 #include "support/rig.h"
+#include "support/window.h"
 
 #include <shlobj.h>
 
@@ -153,6 +157,18 @@ TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
     }
     driver.SetProfileKey(L"RegistryBaseKELV", 1);
     EXPECT_EQ(ReadAboutVersions(names).communication, CString(L"1.5")) << "the registry names no network extension";
+}
+
+TEST_F(Settings, AMessageIsShownByItsKey)
+{
+    SetStringsFilePath(driver.stringsFile);
+    EXPECT_FALSE(CKelvEnvDlg::ShowMessageByKey(nullptr, L""));
+    GetDesktopWindow(); // Loads Wine's display driver before a second thread runs.
+    rig::Background call([] { return CKelvEnvDlg::ShowMessageByKey(nullptr, L"IDS_SETUP_MENU"); });
+    const HWND box = rig::WaitForWindowShowing(L"Monitoring Preferences");
+    EXPECT_EQ(rig::TextOf(box), L"Norvo Status Monitor");
+    rig::Close(box);
+    EXPECT_TRUE(call.Join());
 }
 
 TEST(HelpWindow, FlipsAtTheScreensEdge)
