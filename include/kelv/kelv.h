@@ -4,6 +4,7 @@
 
 #include "kelv/base.h"
 #include "kelv/cartridge_check.h"
+#include "kelv/brs.h"
 #include "kelv/commands.h"
 #include "kelv/ink.h"
 #include "kelv/links.h"

@@ -1,13 +1,13 @@
 #include "common/http_connection.h"
 
+#include "common/web_url.h"
+
 #include <winhttp.h>
 
 #include <algorithm>
 
 namespace kelv {
 namespace {
-
-constexpr int kTimeoutMs = 120000;
 
 constexpr DWORD kProxyStatuses[] = {HTTP_STATUS_USE_PROXY, HTTP_STATUS_PROXY_AUTH_REQ, HTTP_STATUS_BAD_GATEWAY,
                                     HTTP_STATUS_GATEWAY_TIMEOUT};
@@ -16,29 +16,9 @@ constexpr DWORD kSchemesByStrength[] = {WINHTTP_AUTH_SCHEME_NEGOTIATE, WINHTTP_A
                                         WINHTTP_AUTH_SCHEME_PASSPORT, WINHTTP_AUTH_SCHEME_DIGEST,
                                         WINHTTP_AUTH_SCHEME_BASIC};
 
-struct Url
-{
-    CString host;
-    INTERNET_PORT port = 0;
-    CString resource; // The path and the query.
-    bool isSecure = false;
-};
-
 std::optional<Url> ParseUrl(const CString& address)
 {
-    URL_COMPONENTS parts{};
-    parts.dwStructSize = sizeof parts;
-    parts.dwHostNameLength = parts.dwUrlPathLength = parts.dwExtraInfoLength = MAXDWORD;
-    if (address.GetLength() > MAX_PATH || !WinHttpCrackUrl(address, 0, 0, &parts) || parts.dwHostNameLength == 0)
-        return std::nullopt;
-    const auto text = [](const wchar_t* start, DWORD length) {
-        return start ? CString(start, static_cast<int>(length)) : CString();
-    };
-    return Url{.host = text(parts.lpszHostName, parts.dwHostNameLength),
-               .port = parts.nPort,
-               .resource =
-                   text(parts.lpszUrlPath, parts.dwUrlPathLength) + text(parts.lpszExtraInfo, parts.dwExtraInfoLength),
-               .isSecure = parts.nScheme == INTERNET_SCHEME_HTTPS};
+    return address.GetLength() > MAX_PATH ? std::nullopt : CrackUrl(address);
 }
 
 bool WriteBlock(HINTERNET request, ByteSpan block)
@@ -75,8 +55,8 @@ bool CHttpConnection::OpenSession(const CString& proxy)
         proxyName = url->host + L":" + std::to_wstring(url->port);
     }
     const DWORD access = proxy.IsEmpty() ? WINHTTP_ACCESS_TYPE_DEFAULT_PROXY : WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-    m_session.Reset(WinHttpOpen(L"Kelvora", access, proxy.IsEmpty() ? nullptr : proxyName.GetString(), nullptr, 0));
-    return m_session && WinHttpSetTimeouts(m_session.Get(), kTimeoutMs, kTimeoutMs, kTimeoutMs, kTimeoutMs);
+    m_session.Reset(WinHttpOpen(kUserAgent, access, proxy.IsEmpty() ? nullptr : proxyName.GetString(), nullptr, 0));
+    return m_session && WinHttpSetTimeouts(m_session.Get(), kWebTimeoutMs, kWebTimeoutMs, kWebTimeoutMs, kWebTimeoutMs);
 }
 
 bool CHttpConnection::Open(const HttpTarget& target)
@@ -142,16 +122,7 @@ std::optional<CString> CHttpConnection::GetProxyForUrl(const CString& address, c
 {
     if (!OpenSession({}) || !ParseUrl(address))
         return std::nullopt;
-    WINHTTP_AUTOPROXY_OPTIONS options{};
-    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    options.lpszAutoConfigUrl = scriptAddress;
-    options.fAutoLogonIfChallenged = TRUE;
-    WINHTTP_PROXY_INFO info{};
-    if (!WinHttpGetProxyForUrl(m_session.Get(), address, &options, &info))
-        return CString();
-    const UniqueGlobal<wchar_t> proxy(info.lpszProxy);
-    const UniqueGlobal<wchar_t> bypass(info.lpszProxyBypass);
-    return proxy ? CString(L"http://") + proxy.Get() : CString();
+    return RunProxyScript(m_session.Get(), address, scriptAddress).value_or(CString());
 }
 
 bool CHttpConnection::SetProxyCredentials()

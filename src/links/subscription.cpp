@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "links/order_switches.h"
 #include "modeldata/load_depend_xml.h"
@@ -18,7 +19,7 @@ CString ContractKey(const CBaseInfo& printer)
 {
     CString name = printer.printerName;
     name.Replace(L'\\', L',');
-    return FormatText(L"SOFTWARE\\NORVO\\PRINTER\\%s\\%s", printer.driverName, name);
+    return MachineKey(printer.driverName, name);
 }
 
 bool ModelHasSubscriptions()

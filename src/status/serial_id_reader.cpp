@@ -5,6 +5,7 @@
 #include "comm/command_bytes.h"
 #include "comm/get_printer_model_id.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/thread.h"
@@ -143,7 +144,7 @@ bool CFY08Printer::Keep(ByteSpan id, std::uint8_t kind)
 
 CString CFY08Printer::CacheKey(const CString& printerName, const CString& driverName)
 {
-    return FormatText(L"SOFTWARE\\NORVO\\PRINTER\\%s\\%s", driverName, printerName);
+    return MachineKey(driverName, printerName);
 }
 
 void CFY08Printer::SetSerialIDCache(const CString& printerName, const CString& driverName, ByteSpan id,

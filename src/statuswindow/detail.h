@@ -263,6 +263,7 @@ private:
     static const WaitRule* FindWaitRule(std::uint32_t reason);
     template <typename Alert>
     WaitAnswer Raise(const WaitingJob& job);
+    WaitAnswer ReadBrsInformation(const WaitingJob& job);
     WaitAnswer RaiseInkSetAlert(const WaitingJob& job);
     WaitAnswer RaisePanelMismatchAlerts(const WaitingJob& job);
     bool ObeyAlert(const WaitingJob& job, int answer);

@@ -3,7 +3,9 @@
 #include "alerts/panel_mismatch_dlg.h"
 #include "alerts/paper_questions.h"
 #include "alerts/printer_alerts.h"
+#include "app/application.h"
 #include "app/model_manager.h"
+#include "brs/system_manager.h"
 #include "common/trace_log.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/resource_ids.h"
@@ -43,11 +45,21 @@ const CDetail::WaitRule* CDetail::FindWaitRule(std::uint32_t reason)
         {QOM_WAIT_TRAYPOS1, L"Tray position Alert(1)", &CDetail::Raise<CCdDvdTrayAlertDlg2>},
         {QOM_WAIT_TRAYPOS2, L"Tray position Alert(2)", &CDetail::Raise<CAsfTrayAlertDlg2>},
         {QOM_WAIT_PWSENSOR, L"PW Sensor Check Alert", &CDetail::Raise<CPwAlertDlg>, &CDetail::ObeyAlert},
+        {QOM_WAIT_BRSINFO, L"BRS Info Mute dialog", &CDetail::ReadBrsInformation},
         {QOM_WAIT_REEL, L"Reel Alert", &CDetail::Raise<CReelWaitDlg>, &CDetail::ObeyAlert},
         {QOM_WAIT_PANELMISMATCH, L"Panel Mismatch Alert", &CDetail::RaisePanelMismatchAlerts, &CDetail::ObeyAlert},
     };
     const auto rule = std::ranges::find(kRules, reason, &WaitRule::reason);
     return rule == kRules.end() ? nullptr : &*rule;
+}
+
+// Nothing is shown, and the job goes on whatever the result.
+CDetail::WaitAnswer CDetail::ReadBrsInformation(const WaitingJob&)
+{
+    const CNestLog log(L"CDetail::ReadBrsInformation");
+    const CBaseInfo& printer = GetApp().baseInfo;
+    log.Write(L"PrGetBRSInfo() = %d\n", GetBRSInfo(printer.printerName, printer.driverName, printer.modelId));
+    return IDOK;
 }
 
 CDetail::WaitAnswer CDetail::RaiseInkSetAlert(const WaitingJob& job)

@@ -101,6 +101,12 @@ int DownloadUnclogTool(const Host& host)
     return EXPORT_OF(host, PrUnclogToolDownloadDlg)(given.printerName, given.driverName, given.portName, given.modelId);
 }
 
+int ReadBrsInformation(const Host& host)
+{
+    const kelv::CCommandOption& given = host.options;
+    return EXPORT_OF(host, PrGetBRSInfo)(given.printerName, given.driverName, given.modelId);
+}
+
 struct Action
 {
     bool kelv::ProgramOptions::* option;
@@ -109,6 +115,7 @@ struct Action
 
 // The first row whose option is set is carried out.
 constexpr Action kActions[] = {
+    {&kelv::ProgramOptions::BRS, ReadBrsInformation},
     {&kelv::ProgramOptions::MON, ShowStatusWindow},
     {&kelv::ProgramOptions::firstPromotion, OfferFirstPromotion},
     {&kelv::ProgramOptions::ASMRT, OrderInk},

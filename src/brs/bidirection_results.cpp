@@ -1,0 +1,152 @@
+// What a BRS run leaves behind: the result file and the registry values.
+#include "brs/bidirection.h"
+#include "brs/multi_exec.h"
+#include "brs/registry_calls.h"
+#include "driverinfo/machine_keys.h"
+#include "driverinfo/redirected_registry.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+
+#include <algorithm>
+
+namespace kelv {
+namespace {
+
+constexpr wchar_t kFileNameValue[] = L"BRSFileName";
+
+UniqueHandle OpenResultFile(const CString& path, DWORD disposition)
+{
+    return UniqueHandle(CreateFileW(path, GENERIC_WRITE, 0, nullptr, disposition,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
+}
+
+// A short write sets no error of its own.
+std::int32_t LastFileError()
+{
+    const DWORD error = GetLastError();
+    return static_cast<std::int32_t>(error == ERROR_SUCCESS ? ERROR_WRITE_FAULT : error);
+}
+
+} // namespace
+
+bool CBRSBidirection::WriteToResultFile(HANDLE file, ByteSpan data)
+{
+    SetLastError(ERROR_SUCCESS);
+    if (!WriteAllBytes(file, data))
+        return info.Fail(BrsStage::WriteFile, 0, LastFileError());
+    info.bytesWritten += static_cast<std::uint32_t>(data.size());
+    return true;
+}
+
+bool CBRSBidirection::WriteResultFile()
+{
+    if (info.resultPath.IsEmpty())
+        return false;
+    if (pages.empty()) {
+        RegisterResultFile({});
+        return true;
+    }
+
+    UniqueHandle file = OpenResultFile(info.resultPath, CREATE_ALWAYS);
+    if (!file)
+        return info.Fail(BrsStage::WriteFile, 0, LastFileError());
+    const bool isWhole = std::ranges::all_of(
+        pages, [&](const CBRSPageRecord& record) { return WriteToResultFile(file.Get(), record.data); });
+    file.Reset();
+    if (isWhole)
+        RegisterResultFile(info.resultPath);
+    else
+        DeleteResultFile();
+    return isWhole;
+}
+
+// An empty path withdraws the name of an earlier run's file.
+void CBRSBidirection::RegisterResultFile(const CString& path) const
+{
+    const ScopedRedirection redirection(RedirectBy::DriverName, info.driverName);
+    QOAUDFRegistry key(HKEY_LOCAL_MACHINE, MachineKey(info.driverName, info.serial),
+                       path.IsEmpty() ? CRegistry::Mode::Open : CRegistry::Mode::Create, KEY_ALL_ACCESS);
+    if (path.IsEmpty())
+        key.DeleteBrsFileName();
+    else
+        key.SetStringValue(kFileNameValue, path);
+}
+
+void CBRSBidirection::RemoveResultEntry() const
+{
+    if (info.GetSerial().IsEmpty())
+        return;
+    const ScopedRedirection redirection(RedirectBy::DriverName, info.driverName);
+    // The value goes first, since the key may have a subkey that cannot be deleted.
+    RegisterResultFile({});
+    QOAUDFRegistry driverKey(HKEY_LOCAL_MACHINE, MachineKey(info.driverName), CRegistry::Mode::Open, KEY_ALL_ACCESS);
+    driverKey.DeleteKeyTree(info.serial);
+}
+
+bool CBRSBidirection::WriteResultRecord(bool& hasFailed) const
+{
+    Unique<HKEY, BrsRegCloseKey> key;
+    if (info.GetSerial().IsEmpty() ||
+        BrsRegCreateKey(info.registryRoot, info.registrySubKey + L'\\' + info.serial, key.Put()) != ERROR_SUCCESS)
+        return false;
+    const auto setNumber = [&](const wchar_t* name, DWORD number) {
+        return BrsRegSetValue(key.Get(), name, REG_DWORD, BytesOf(number)) == ERROR_SUCCESS;
+    };
+    const auto setText = [&](const wchar_t* name, const CString& text) {
+        return BrsRegSetValue(key.Get(), name, REG_SZ, Utf16Bytes(text, Terminator::Included)) == ERROR_SUCCESS;
+    };
+
+    hasFailed = info.outcome.error != kBrsNoError;
+    if (!setNumber(L"BRSResult", hasFailed) || !setNumber(L"BRSSubResult", info.outcome.SubResult()))
+        return false;
+    if (hasFailed)
+        DeleteResultFile();
+    const bool hasFile = !hasFailed && !info.resultPath.IsEmpty() && info.bytesWritten != 0;
+    const bool results[] = {setText(L"BRSSolidID", info.serial),
+                            setText(kFileNameValue, hasFile ? info.resultPath : CString()),
+                            setNumber(L"BRSFileSize", hasFile ? info.bytesWritten : 0)};
+    return std::ranges::count(results, false) == 0;
+}
+
+bool CBRSBidirection::AppendPageBuffer(ByteSpan data)
+{
+    if (data.empty())
+        return true;
+    if (info.resultPath.IsEmpty())
+        return info.Fail(BrsStage::WriteFile, 0, kBrsNoResultPath);
+    const UniqueHandle file = OpenResultFile(info.resultPath, OPEN_ALWAYS);
+    if (!file)
+        return false;
+    if (!SetFilePointerEx(file.Get(), {}, nullptr, FILE_END))
+        return info.Fail(BrsStage::WriteFile, 0, LastFileError());
+    return WriteToResultFile(file.Get(), data);
+}
+
+bool CBRSBidirection::ResultFileExists(const CString& serial)
+{
+    info.outcome.error = kBrsNoError;
+    return serial.IsEmpty() ? info.SerialFileExists() : FileExists(info.ResultPathOf(serial));
+}
+
+void CBRSBidirection::DeletePreviousFile() const
+{
+    if (FileExists(previousFile))
+        DeleteFileW(previousFile);
+}
+
+bool CBRSBidirection::InitRunInfo(const BrsRunInputs& inputs)
+{
+    DeletePreviousFile();
+    return info.Initialize(inputs);
+}
+
+bool CBRSBidirection::CreateRunSharedMemory()
+{
+    UniqueHandle section = CBRSMultiExec::CreateSharedMemoryForOs(info.printerName);
+    if (!section)
+        return info.Fail(kBrsAlreadyRunning);
+    m_runSection = std::move(section);
+    return true;
+}
+
+} // namespace kelv

@@ -1,0 +1,109 @@
+#include "brs/run_info.h"
+
+#include "brs/brs_string.h"
+#include "brs/printer_info.h"
+#include "brs/registry_calls.h"
+#include "common/open_printer.h"
+#include "common/spooler_query.h"
+#include "platform/files.h"
+#include "status/job_clog_tool.h"
+
+namespace kelv {
+
+bool CBRSRunInfo::Initialize(const BrsRunInputs& inputs)
+{
+    outcome = {};
+    bytesWritten = 0;
+    printerName = inputs.printerName;
+    guardQualifier = inputs.guardQualifier;
+    registrySubKey = inputs.registrySubKey;
+    if (printerName.IsEmpty())
+        return Fail(kBrsBadPrinter);
+    return SetOutputFolder(inputs.outputFolder) && ReadDriverFolder() && ReadSystemDirectory() &&
+           ReadSpoolerInfo(inputs.portName.IsEmpty());
+}
+
+bool CBRSRunInfo::SetOutputFolder(const CString& folder)
+{
+    CBRSString usable(folder);
+    if (!IsNt5OrLater() && !usable.ToShortPath())
+        usable.Empty();
+    outputFolder = usable;
+    return !outputFolder.IsEmpty() || Fail(kBrsNoOutputFolder);
+}
+
+bool CBRSRunInfo::ReadDriverFolder()
+{
+    driverFolder = CJobClogUtyTool::GetVifName(printerName).folder;
+    return !driverFolder.IsEmpty() || Fail(kBrsNoSystemFolder);
+}
+
+bool CBRSRunInfo::ReadSystemDirectory()
+{
+    systemDirectory = CBRSPrinterInfo::GetSystemDirectory();
+    return !systemDirectory.IsEmpty() || Fail(kBrsNoSystemFolder);
+}
+
+bool CBRSRunInfo::ReadSpoolerInfo(bool needsPort)
+{
+    const auto info = ReadPrinterInfo(OpenedPrinter(printerName, PRINTER_ACCESS_USE).Get());
+    if (!info)
+        return Fail(kBrsBadPrinter);
+    driverName = info->pDriverName;
+    if (driverName.IsEmpty())
+        return Fail(kBrsNoDriverName);
+    if (!needsPort)
+        return true;
+    portName = info->pPortName;
+    return !portName.IsEmpty() || Fail(kBrsNoPortName);
+}
+
+bool CBRSRunInfo::SetSerial(ByteSpan field)
+{
+    if (field.empty())
+        return false;
+    serial = CBRSString::BytesToHex(field);
+    return MakeResultPath() || Fail(kBrsNoFolderForPath);
+}
+
+CString CBRSRunInfo::GetSerial() const
+{
+    return CBRSString(serial).IsHexBytes() ? serial : CString();
+}
+
+bool CBRSRunInfo::MakeResultPath()
+{
+    resultPath = ResultPathOf(serial);
+    return !resultPath.IsEmpty();
+}
+
+CString CBRSRunInfo::ResultPathOf(const CString& serialText) const
+{
+    return CBRSString(serialText).IsHexBytes() ? JoinPath(outputFolder, FormatText(L"K_C%s.BR1", serialText))
+                                               : CString();
+}
+
+bool CBRSRunInfo::SerialFileExists() const
+{
+    return FileExists(ResultPathOf(serial));
+}
+
+void CBRSRunInfo::DeleteResultFile() const
+{
+    if (FileExists(resultPath))
+        DeleteFileW(resultPath);
+}
+
+bool CBRSRunInfo::Fail(std::int32_t error)
+{
+    outcome.error = error;
+    return false;
+}
+
+bool CBRSRunInfo::Fail(BrsStage stage, std::uint32_t page, std::int32_t error)
+{
+    outcome = {.stage = stage, .page = page, .error = error};
+    return false;
+}
+
+} // namespace kelv

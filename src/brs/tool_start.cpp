@@ -1,0 +1,41 @@
+#include "brs/tool_start.h"
+
+#include "brs/registry_calls.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/programs.h"
+#include "status/job_clog_tool.h"
+
+#include <shlobj.h>
+
+namespace kelv {
+namespace {
+
+// Gives the file's path; empty when it cannot be written, or when its path is not shorter than `lengthToBeat`.
+CString WriteToolOptions(const OptionText& options, int lengthToBeat)
+{
+    const CString folder = IsNt5OrLater() ? SpecialFolder(CSIDL_COMMON_APPDATA) : TempFolder();
+    wchar_t name[MAX_PATH] = {};
+    if (folder.IsEmpty() || !GetTempFileNameW(folder, L"K_G", 0, name))
+        return {};
+    const CString path = name;
+    if (path.GetLength() < lengthToBeat && WriteFileBytes(path, Utf16Bytes(options.Lines())))
+        return path;
+    DeleteFileW(path);
+    return {};
+}
+
+} // namespace
+
+bool RunToolWithOptionFile(const CString& toolPath, const CString& printerName)
+{
+    const OptionText options = OptionText().Value(L"/P", printerName);
+    CommandLine command(toolPath);
+    if (!command.IsValid() || !options.IsValid())
+        return false;
+    const CString file = WriteToolOptions(options, printerName.GetLength());
+    command.Options(file.IsEmpty() ? options : OptionText().Value(L"/FU", file));
+    return CJobClogUtyTool::QoShellExecuteEx(nullptr, command.Program(), command.Arguments(), false);
+}
+
+} // namespace kelv

@@ -1,0 +1,220 @@
+// What a run records of a failure, and the operations that no export reaches.
+#include "brs/brs_string.h"
+#include "brs/language_module.h"
+#include "brs/multi_exec.h"
+#include "brs/printer_info.h"
+#include "brs/system_manager.h"
+#include "brs/tool_start.h"
+#include "driverinfo/redirected_registry.h"
+#include "platform/module.h"
+#include "standins/driver/language_module.h"
+#include "standins/printer/answers.h"
+#include "standins/printer/printer.h"
+#include "standins/printer/status_reply.h"
+#include "standins/programs/programs.h"
+#include "support/rig.h"
+
+namespace {
+
+using namespace kelv;
+using namespace std::string_literals;
+namespace printer = standin::printer;
+using printer::Call;
+
+class BrsRun : public testing::Test
+{
+protected:
+    BrsRunInputs Inputs() const
+    {
+        return {.printerName = m_driver.printerName, .registrySubKey = L"Results", .outputFolder = m_folder};
+    }
+
+    BrsOutcome FailureOf(const BrsRunInputs& inputs) const
+    {
+        CBRSSystemManager run;
+        EXPECT_FALSE(run.ExecuteBRSSystem(inputs));
+        return run.Outcome();
+    }
+
+    standin::DriverPackage m_driver = standin::InstallDriver();
+    CString m_folder = FolderOf(rig::ScratchPath(L"out\\file"));
+};
+
+TEST_F(BrsRun, AFailureIsRecordedWithItsStageAndPage)
+{
+    EXPECT_EQ(FailureOf({.outputFolder = m_folder}).error, kBrsBadPrinter);
+    EXPECT_EQ(FailureOf({.printerName = m_driver.printerName}).error, kBrsNoOutputFolder);
+    EXPECT_EQ(FailureOf({.printerName = L"Nobody", .outputFolder = m_folder}).error, kBrsNoSystemFolder);
+
+    const struct
+    {
+        Call call;
+        printer::Fault fault;
+        BrsOutcome outcome;
+    } cases[] = {
+        {Call::Initialize, {.result = -1}, {BrsStage::None, 0, kBrsNoCommunication}},
+        {Call::GetAvailableChannel, {.result = 0, .skip = 1}, {BrsStage::ChannelList, 0, kBrsNoCommunication}},
+        {Call::OpenChannel, {.result = -17}, {BrsStage::OpenChannel, 0, kBrsNoCommunication}},
+        {Call::GetStatus, {.result = -4, .size = INT_MAX}, {BrsStage::Status, 0, kBrsNoMemory}},
+        {Call::Send, {.result = 0, .skip = 2}, {BrsStage::Send, 2, -16}},
+        {Call::Receive, {.raise = printer::Raise::AccessViolation, .skip = 2}, {BrsStage::Receive, 1, QBER_EXCEPTION}},
+    };
+    for (const auto& row : cases) {
+        printer::Inject(row.call, row.fault);
+        EXPECT_EQ(FailureOf(Inputs()).SubResult(), row.outcome.SubResult());
+        EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+        printer::ClearFault(row.call);
+    }
+
+    printer::SetStatus(printer::BinaryReply({1, 1, 4}));
+    EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{BrsStage::Serial, 0, kBrsNoSerial}));
+    m_driver.RemoveDriverSetting(kQbModuleSetting);
+    EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{.error = kBrsNoCommunication}));
+}
+
+TEST_F(BrsRun, TheTimeLimitEndsARunAfterThePageInProgress)
+{
+    EXPECT_FALSE(CBRSSystemManager(std::time(nullptr) - 211).ExecuteBRSSystem(Inputs()));
+    EXPECT_EQ(printer::ReceivedCommands().size(), 2u);
+    EXPECT_TRUE(CBRSSystemManager(std::time(nullptr) - 150).ExecuteBRSSystemForHandle(nullptr, Inputs()));
+}
+
+TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)
+{
+    const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
+    CBRSBidirection link;
+    ASSERT_TRUE(link.InitRunInfo(Inputs()) && link.info.SetSerial(Bytes{0x01, 0xFF}));
+    ASSERT_TRUE(link.AppendPageBuffer(AsBytes("ab")) && link.AppendPageBuffer(AsBytes("c")));
+    EXPECT_EQ(ReadFileBytes(m_folder + L"\\K_C01FF.BR1"), ToBytes("abc"));
+
+    bool hasFailed = true;
+    ASSERT_TRUE(link.WriteResultRecord(hasFailed));
+    const QOAUDFRegistry record(HKEY_LOCAL_MACHINE, L"Results\\01FF");
+    EXPECT_FALSE(hasFailed);
+    EXPECT_EQ(record.QueryStringValue(L"BRSSolidID"), L"01FF");
+    EXPECT_EQ(record.QueryStringValue(L"BRSFileName"), link.info.resultPath);
+    EXPECT_EQ(record.QueryDWORDValue(L"BRSFileSize"), 3u);
+    EXPECT_TRUE(link.ResultFileExists(L"01FF"));
+
+    link.info.Fail(BrsStage::Receive, 300, -19);
+    ASSERT_TRUE(link.WriteResultRecord(hasFailed));
+    EXPECT_EQ(record.QueryDWORDValue(L"BRSResult"), 1u);
+    EXPECT_EQ(record.QueryDWORDValue(L"BRSSubResult"), 0x062CFFEDu);
+    EXPECT_EQ(record.QueryDWORDValue(L"BRSFileSize"), 0u);
+    EXPECT_FALSE(link.ResultFileExists());
+
+    const UniqueHandle section = CBRSMultiExec::CreateSharedMemoryForOs(LR"(\\server\printer)");
+    EXPECT_TRUE(UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\PELKO_BRS___server_printer")));
+    link.info.printerName = LR"(\\server\printer)";
+    EXPECT_FALSE(link.CreateRunSharedMemory());
+}
+
+TEST_F(BrsRun, ARawCommandLoadsAndReleasesTheModule)
+{
+    printer::ScriptAnswer("zz", "zz:OK;");
+    const CString module = m_driver.PathOf(printer::kModuleFile);
+    EXPECT_EQ(CBRSBidirection().ExchangeCommand(L"Other", module, AsBytes("zz\0\0"s)), ToBytes("zz:OK;"));
+    EXPECT_EQ(printer::LastAddress().name, "Other");
+    EXPECT_EQ(printer::CallCount(Call::Release), 1);
+    EXPECT_TRUE(CBRSBidirection::MakeSnmpRequest(Bytes(113, 1)));
+    EXPECT_FALSE(CBRSBidirection::MakeSnmpRequest(Bytes(57, 0xC8)));
+
+    CBRSBidModule bare;
+    EXPECT_FALSE(bare.Initialize(m_driver.PathOf(standin::language::kModule)));
+    EXPECT_EQ(bare.LastError(), CBRSBidModule::kEntryMissing);
+    ASSERT_TRUE(bare.Initialize(module));
+    EXPECT_EQ(bare.SendAndReceive(AsBytes("zz\0\0"s)).result, CBRSBidModule::kNoChannel);
+    bare.OpenChannel("Other", QBCH_REMOTE);
+    EXPECT_EQ(bare.SendAndReceive(AsBytes("zz\0\0"s)).data, ToBytes("zz:OK;"));
+}
+
+TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
+{
+    CBRSPrinterInfo info;
+    EXPECT_EQ(info.GetUIModulePath(), L"");
+    EXPECT_EQ(info.GetVifFilePath(m_driver.printerName), CString(m_driver.vifFile).MakeUpper());
+    EXPECT_EQ(info.GetPortName(), CString(m_driver.portName));
+    const CString folder = info.GetDriverFolder();
+    const CString system = CBRSPrinterInfo::GetSystemDirectory();
+
+    m_driver.SetVifKey(L"UTILITY", L"INKREPLACE", L"INK.DLL # replaces ink");
+    m_driver.SetVifKey(L"UTILITY", L"RESOURCE", L"#none");
+    m_driver.SetVifKey(L"UTILITY", L"CHECKKELV3", L"D:\\CHECK.DLL");
+    m_driver.SetVifKey(L"UTILITY", L"QBAPINAME64", L"qbapi3.dll");
+    EXPECT_EQ(info.GetInkReplacePath(), folder + L"\\INK.DLL");
+    EXPECT_EQ(info.GetResourcePath(), L"");
+    EXPECT_EQ(info.GetCheckModulePath(), L"D:\\CHECK.DLL");
+    EXPECT_EQ(info.GetCommModulePath(), system + L"\\qbapi3.dll");
+    EXPECT_EQ(info.GetCommModulePath(L"QBAPI4.DLL"), folder + L"\\QBAPI4.DLL");
+
+    m_driver.SetVifKey(L"UTILITY", L"RESNAME", L"JA.DLL");
+    m_driver.SetVifKey(L"UTILITY", L"RESNAME2", L"EN.DLL");
+    m_driver.SetVifKey(L"UTILITY:fr", L"RESNAME2", L"FR.DLL");
+    EXPECT_THAT(info.GetResourceModule(0x411), testing::FieldsAre(folder + L"\\JA.DLL", false));
+    standin::language::SetLanguage(L"fr");
+    EXPECT_THAT(info.GetResourceModule(0x40C), testing::FieldsAre(folder + L"\\EN.DLL", true));
+    m_driver.SetFile(L"FR.DLL", "");
+    EXPECT_THAT(info.GetResourceModule(0x40C).path, rig::HasText(L"\\FR.DLL"));
+    EXPECT_EQ(standin::language::OpenSessions(), 0);
+
+    EXPECT_EQ(info.GetUIModulePath(), folder + L"\\K_DRVUI.DLL");
+    m_driver.SetVifKey(L"VersionInformation", L"DriverType", 3);
+    EXPECT_EQ(info.GetUIModulePath(), system + L"\\QOSET32.DLL");
+    EXPECT_FALSE(CBRSLmw({.printerName = m_driver.printerName, .moduleFolder = folder}).IsLoaded());
+}
+
+TEST_F(BrsRun, TheExistenceCheckerNamesTheCommunicationModule)
+{
+    CBRSBidirection link;
+    ASSERT_TRUE(link.InitRunInfo(Inputs()));
+    EXPECT_FALSE(link.FindExistChecker());
+    EXPECT_EQ(link.info.outcome.error, kBrsNoCommunication);
+    m_driver.InstallFile(L"existence_checker.dll", L"CHECK.DLL");
+    m_driver.SetVifKey(L"UTILITY", L"CHECKKELV3", L"CHECK.DLL");
+    EXPECT_TRUE(link.FindExistChecker());
+    EXPECT_EQ(link.m_cBidModuleName, link.info.driverFolder + L"\\K_COMM.DLL");
+    EXPECT_EQ(link.ReadModuleResourceNumbers(), 1);
+}
+
+TEST_F(BrsRun, AToolGetsALongNameInAFileAndNoNameAddsAnOption)
+{
+    m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    const CString tool = m_driver.PathOf(L"TOOL.EXE");
+    const auto start = [&](const CString& name, std::size_t runs) {
+        EXPECT_TRUE(RunToolWithOptionFile(tool, name));
+        EXPECT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(L"TOOL.EXE").size() == runs; }));
+        return standin::programs::Runs(L"TOOL.EXE").at(runs - 1);
+    };
+    EXPECT_THAT(start(L"a\" /X", 1).arguments, rig::HasText(L"/P5 \"a\" /X\""));
+    const CString longName(L'n', 120);
+    const auto run = start(longName, 2);
+    EXPECT_THAT(run.optionFile, rig::HasText(L"K_G"));
+    EXPECT_EQ(run.options, FormatText(L"/P \"%s\"\n", longName));
+    EXPECT_FALSE(RunToolWithOptionFile(tool, L"a\n/X"));
+    EXPECT_FALSE(RunToolWithOptionFile({}, L"a"));
+}
+
+TEST_F(BrsRun, TextsMakeListsAndNumbers)
+{
+    const CBRSString format(L"Trays %s.");
+    const auto list = [&](int count, bool isZeroBased) { return format.FormatNumberList(count, 1, 2, isZeroBased); };
+    EXPECT_EQ(list(1, true), L"Trays #1.");
+    EXPECT_EQ(list(2, true), L"Trays #1 and #2.");
+    EXPECT_EQ(list(5, false), L"Trays #1 through #5.");
+    EXPECT_EQ(list(5, true), L"Trays #0 through #4.");
+    EXPECT_EQ(list(0, false) + list(16, false), L"");
+    EXPECT_EQ(CBRSString(L"%d trays").FormatNumberList(16, 1, 2, false), L"16 trays");
+    EXPECT_EQ(FormatSpacedNumber(999) + FormatSpacedNumber(1000) + FormatHashNumber(100), L"  999 ");
+    EXPECT_EQ(CBRSString(L"2147483647").ToInt(), -1);
+    EXPECT_EQ(CBRSString(L"12ab").ToInt(), 12);
+
+    constexpr UINT kOffersTitle = 17617;
+    const UniqueModule resources = LoadModule(m_driver.resourceModule);
+    CBRSString text({}, resources.Get());
+    text.FormatResource(kOffersTitle);
+    text.SetUnderscoreAt(5);
+    EXPECT_EQ(text.CompareNoCaseN(L"NORVO_OFFICE", 9), 0);
+    EXPECT_GT(text.CompareN(L"NORVO_OFFICE", 9), 0);
+}
+
+} // namespace
