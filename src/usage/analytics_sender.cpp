@@ -17,6 +17,7 @@ bool GAMainThread::StartThread(DWORD intervalMs)
         return false;
     // A worker that EndThread gave up on must not see the order to stop withdrawn.
     m_worker.Join();
+    m_record.reset();
     m_intervalMs = intervalMs;
     m_stop.Reset();
     m_isStarted = m_worker.Start([this] { QbGAThreadMain(); });
@@ -35,18 +36,21 @@ void GAMainThread::EndThread()
 
 void GAMainThread::AddRequest(const GARequest& request)
 {
+    const CNestLog log(L"GAMainThread::AddRequest\r\n");
     const CriticalSectionLock held(m_lock);
     m_requests.push_back(request);
 }
 
 std::optional<GARequest> GAMainThread::GetFirstRequest()
 {
+    const CNestLog log(L"GAMainThread::GetFirstRequest\r\n");
     const CriticalSectionLock held(m_lock);
     return m_requests.empty() ? std::nullopt : std::optional(m_requests.front());
 }
 
 void GAMainThread::DeleteFirstRequest()
 {
+    const CNestLog log(L"GAMainThread::DeleteFirstRequest\r\n");
     const CriticalSectionLock held(m_lock);
     if (!m_requests.empty())
         m_requests.pop_front();
@@ -69,16 +73,18 @@ void GAMainThread::GetAllRequestAndUpdateLog()
     const CNestLog log(L"GAMainThread::GetAllRequestAndUpdateLog\r\n");
     const CriticalSectionLock held(m_lock);
     // The owner can be quicker than the worker, and a blank record must not replace the stored one.
-    if (!m_record)
-        InitializeGALog();
+    InitializeGALog();
     while (!m_requests.empty())
         CountFirstRequest();
 }
 
+// Once for each start.
 void GAMainThread::InitializeGALog()
 {
     const CNestLog log(L"GAMainThread::InitializeGALog\r\n");
     const CriticalSectionLock held(m_lock);
+    if (m_record)
+        return;
     m_isDue = IsGALogSendDue();
     m_record = GALogInfo();
     m_record->GetInitialLogData();

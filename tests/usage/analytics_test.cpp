@@ -115,7 +115,13 @@ TEST_F(Analytics, OneHitIsSentInSevenDaysAndAFailedOneStaysDue)
 
     m_server.Answer({});
     const std::size_t failed = m_server.Requests().size();
-    RunSender();
+    analytics::SetCheckConnectionFlg();
+    GAMainThread sender(m_settings);
+    for (int start = 0; start < 2; ++start) {
+        sender.StartThread(1);
+        sender.EnterSendGALogData();
+        sender.EndThread();
+    }
     RunSender({8});
     EXPECT_THAT(m_server.Requests(), SizeIs(failed + 1));
     EXPECT_THAT(Record(), rig::HasText(L"&cd6=Jet 400&cd7=0&cd8=5&"));
