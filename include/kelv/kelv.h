@@ -3,8 +3,8 @@
 #define KELV_KELV_H
 
 #include "kelv/base.h"
-#include "kelv/cartridge_check.h"
 #include "kelv/brs.h"
+#include "kelv/cartridge_check.h"
 #include "kelv/commands.h"
 #include "kelv/ink.h"
 #include "kelv/links.h"
