@@ -112,6 +112,7 @@ protected:
     // Runs a check while `play` plays the user.
     int Check(Form form, const std::function<void()>& play)
     {
+        rig::LoadKelv();
         rig::Background<int> call([&] { return Check(form); });
         play();
         return call.Join();
