@@ -125,7 +125,7 @@ TEST(BinaryReply, EveryFieldDecodes)
     EXPECT_EQ(record.field33, 0x33);
     EXPECT_THAT(std::tie(record.paperErrorPlace, record.error55Detail, record.openCover, record.error2B4DDetail),
                 FieldsAre(0x35, 0x3B, 0x3E, 0x5D));
-    EXPECT_THAT(record.boxCounters, ElementsAre(FieldsAre(1, false), FieldsAre(2, true)));
+    EXPECT_THAT(record.boxCounters, ElementsAre(FieldsAre(1, 0), FieldsAre(2, 5)));
     EXPECT_THAT(record.paperSettings, ElementsAre(FieldsAre(0x0201, 3, 4, 1, 0x2010, 0x4030)));
     EXPECT_THAT(std::tie(record.inkConsumptionCounterLength, record.inkConsumptionCounter), FieldsAre(2, 60));
     EXPECT_THAT(record.wasteInkCounters, ElementsAre(0x04030201, 5));
