@@ -251,6 +251,15 @@ void DriverPackage::SetFile(const std::wstring& file, std::string_view bytes) co
     WriteBytes(PathOf(file), bytes);
 }
 
+void DriverPackage::SetText(const std::wstring& key, const std::wstring& text) const
+{
+    // The profile functions write in place, so the file must be our own copy first.
+    WriteBytes(stringsFile, ReadBytes(stringsFile));
+    if (!WritePrivateProfileStringW(L"UT", (L'"' + key + L'"').c_str(), (L'"' + text + L"\";").c_str(),
+                                    stringsFile.c_str()))
+        throw std::runtime_error("cannot write the strings file");
+}
+
 void DriverPackage::InstallFile(const std::wstring& builtFile, const std::wstring& file) const
 {
     fs::remove(PathOf(file));

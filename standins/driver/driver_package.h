@@ -86,6 +86,8 @@ struct DriverPackage
     std::wstring PathOf(const std::wstring& file) const;
     void RemoveFile(const std::wstring& file) const;
     void SetFile(const std::wstring& file, std::string_view bytes) const;
+    // A text of the strings file, as the library reads it by key.
+    void SetText(const std::wstring& key, const std::wstring& text) const;
     // Installs a built stand-in (a test's variant of a module, say) under the
     // name `file`.
     void InstallFile(const std::wstring& builtFile, const std::wstring& file) const;

@@ -73,8 +73,7 @@ void SetUserText(const wchar_t* key, const wchar_t* name, const CString& text)
 void MarkTypes(const standin::DriverPackage& driver)
 {
     for (const int type : {1, 2, 4, 6})
-        WritePrivateProfileStringW(L"UT", FormatText(L"\"IDS_FY06CSIC_%d_DLG_BKCOLOR\"", type),
-                                   FormatText(L"\"%d\";", type), driver.stringsFile.c_str());
+        driver.SetText(FormatText(L"IDS_FY06CSIC_%d_DLG_BKCOLOR", type).GetString(), std::to_wstring(type));
 }
 
 int TypeOf(HWND warning)

@@ -81,11 +81,7 @@ protected:
         ASSERT_TRUE(*m_scope);
     }
 
-    void SetText(const wchar_t* key, const CString& text) const
-    {
-        ASSERT_TRUE(WritePrivateProfileStringW(L"UT", FormatText(L"\"%s\"", key), FormatText(L"\"%s\";", text),
-                                               m_driver.stringsFile.c_str()));
-    }
+    void SetText(const wchar_t* key, const CString& text) const { m_driver.SetText(key, text.GetString()); }
 
     standin::DriverPackage m_driver;
     std::optional<WindowScope> m_scope;
