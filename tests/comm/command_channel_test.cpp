@@ -3,6 +3,7 @@
 #include "comm/qb_cmd_channel.h"
 #include "standins/printer/answers.h"
 #include "standins/printer/printer.h"
+#include "support/resources.h"
 #include "support/rig.h"
 
 #include <format>
@@ -235,6 +236,21 @@ TEST_F(CommandChannel, CallbackCanStopTheWorkerWhichThenEnds)
     ASSERT_TRUE(rig::WaitUntil([&] { return m_notified > 0; }));
     EXPECT_EQ(WaitForSingleObject(worker.Get(), 30000), WAIT_OBJECT_0);
     EXPECT_EQ(printer::SentMessages().size(), 1U);
+}
+
+TEST_F(CommandChannel, WorkerAndChannelEndWithTheirOwner)
+{
+    const auto threads = rig::ThreadIds().size();
+    Open(QBCH_D4);
+    StartWorker();
+    m_channel->ResetPrinter();
+    ASSERT_TRUE(rig::WaitUntil([&] { return m_notified == 1; }));
+    EXPECT_GT(rig::ThreadIds().size(), threads);
+    m_channel->ResetPrinter();
+
+    m_channel.reset();
+    EXPECT_EQ(rig::ThreadIds().size(), threads) << "the worker is gone once its owner is";
+    EXPECT_TRUE(printer::OpenChannels().empty());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Our requests, and what Net-SNMP 5.9.3's snmpd answered to them over UDP. It had "public" and "murvel" as read
 // communities and an "override" line for each object that it answers, named there in dotted form.
+// check_recorded_snmp.py beside this file replays the requests to a local snmpd and compares its answers.
 #pragma once
 
 namespace recorded {

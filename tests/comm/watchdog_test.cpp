@@ -2,6 +2,8 @@
 #include "support/resources.h"
 #include "support/rig.h"
 
+#include <optional>
+
 using namespace kelv;
 using namespace std::chrono_literals;
 
@@ -58,6 +60,18 @@ TEST_F(WatchDog, NeverMissesAShutdown)
     }
     EXPECT_EQ(emergencies, 0);
     EXPECT_LT(rig::CountHandles(), handles + 5);
+}
+
+TEST_F(WatchDog, ItsThreadEndsWithItsOwner)
+{
+    const auto threads = rig::ThreadIds().size();
+    std::optional<CWatchDog> owned(std::in_place);
+    owned->SetPeriodSecond(1h);
+    owned->Wakeup(L"owned", [this] { ++emergencies; });
+    EXPECT_GT(rig::ThreadIds().size(), threads);
+    owned.reset();
+    EXPECT_EQ(rig::ThreadIds().size(), threads);
+    EXPECT_EQ(emergencies, 0);
 }
 
 } // namespace
