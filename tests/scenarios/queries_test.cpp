@@ -280,6 +280,8 @@ TEST(SerialId, ComesFromThePrinterOrFromTheCopyKeptOfIt)
     const int reads = printer::CallCount(Call::GetStatus);
     EXPECT_THAT(ask(TRUE), FieldsAre(10, 10, KELV_SERIAL_KIND_10_BYTES, "NJ40012345"));
     EXPECT_EQ(KELV(PrGetSerialID2)(jet.Name(), nullptr, &size, nullptr, TRUE), KELV_E_NO_BUFFER);
+    size = sizeof(buffer);
+    EXPECT_EQ(KELV(PrGetSerialID2)(jet.Name(), buffer, &size, nullptr, TRUE), 10) << "the kind is not needed";
     EXPECT_EQ(printer::CallCount(Call::GetStatus), reads);
     EXPECT_THAT(ask(FALSE), FieldsAre(10, 11, KELV_SERIAL_KIND_10_BYTES, "NJ40012345"));
 
