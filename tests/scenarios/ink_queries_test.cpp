@@ -96,8 +96,8 @@ int AskInkName(const wchar_t* printer)
 }
 
 constexpr std::pair<const char*, InkQuery> kInkQueries[] = {
-    {"PrGetKelvSpec", AskSpec}, {"PrGetStaticInkInfo", AskStaticInks}, {"PrGetInkStatus", AskLevels},
-    {"PrGetInkStatusEx", AskChips}, {"PrGetKelvMonitorTimer", AskTimer}, {"PrGetInkName", AskInkName}};
+    {"PrGetKelvSpec", AskSpec},     {"PrGetStaticInkInfo", AskStaticInks}, {"PrGetInkStatus", AskLevels},
+    {"PrGetInkStatusEx", AskChips}, {"PrGetKelvMonitorTimer", AskTimer},   {"PrGetInkName", AskInkName}};
 
 TEST(InkQueries, AnUnknownPrinterDoesNotSpoilTheNextCall)
 {
@@ -225,6 +225,10 @@ TEST(InkQueries, RefuseAnotherModel)
     EXPECT_EQ(KELV(PrGetInkStatusEx)(driver.printerName.c_str(), 1, nullptr, nullptr, &size), KELV_INK_E_WRONG_MODEL);
     EXPECT_EQ(AskTimer(driver.printerName.c_str()), -1);
     EXPECT_EQ(AskSpec(driver.printerName.c_str()), 0) << "it asks only the model's data";
+    BYTE* status = nullptr;
+    DWORD mask = 9;
+    EXPECT_EQ(KELV(PrGetGenuineCartridge)(driver.printerName.c_str(), &status, &mask), 0);
+    EXPECT_EQ(std::pair(status, mask), std::pair(static_cast<BYTE*>(nullptr), DWORD{0}));
 }
 
 TEST(InkQueries, ASecondCallerIsTurnedAwayUntilTheFirstIsDone)

@@ -155,6 +155,8 @@ TEST(StatusQueries, TheThirdFormWaitsItsTurnButNotForEver)
         *static_cast<DWORD*>(view.Get()) = 1;
         EXPECT_EQ(ReadStatus(3, jet.Name()).first, 0);
     }
+    const std::wstring tooLong = L"\\\\server\\" + std::wstring(300, L'P');
+    EXPECT_EQ(ReadStatus(3, tooLong.c_str()).first, 0) << "a name that does not fit the guard's";
     EXPECT_EQ(printer::CallCount(Call::GetStatus), 0);
 
     HANDLE own = nullptr;
