@@ -9,6 +9,7 @@ namespace {
 
 using namespace standin::printer;
 using kelv::CString;
+using rig::UnloadKelv;
 using standin::Model;
 
 struct Levels
@@ -54,6 +55,76 @@ TEST(InkQueries, RecordQueriesCheckTheirArgumentsAndRecoverFromAnUnknownPrinter)
         EXPECT_THAT(buffer, testing::Each(0xEE));
         EXPECT_EQ(query(printer, 1, nullptr, nullptr, &size), KELV_INK_E_NULL_ARGUMENT);
     }
+}
+
+// Each query, made as a host would make it once it knows the sizes: 0 when it worked.
+using InkQuery = int (*)(const wchar_t* printer);
+int AskSpec(const wchar_t* printer)
+{
+    KelvSpecInfo spec{};
+    DWORD size = sizeof spec;
+    return KELV(PrGetKelvSpec)(printer, 1, nullptr, &spec, &size);
+}
+int AskStaticInks(const wchar_t* printer)
+{
+    StaticInkInfo slots[4]{};
+    DWORD size = sizeof slots;
+    return KELV(PrGetStaticInkInfo)(printer, 1, nullptr, slots, &size);
+}
+int AskLevels(const wchar_t* printer)
+{
+    return Levels().Read(printer);
+}
+int AskChips(const wchar_t* printer)
+{
+    IcStatusEx chips[4]{};
+    InkStatusExInfo block{0, sizeof chips, chips};
+    DWORD size = sizeof block;
+    return KELV(PrGetInkStatusEx)(printer, 1, nullptr, &block, &size);
+}
+int AskTimer(const wchar_t* printer)
+{
+    DWORD network = 0;
+    DWORD period = 0;
+    return KELV(PrGetKelvMonitorTimer)(printer, &network, &period);
+}
+int AskInkName(const wchar_t* printer)
+{
+    wchar_t name[40];
+    DWORD size = std::size(name);
+    return KELV(PrGetInkName)(printer, KELV_COLOR_CYAN, name, &size);
+}
+
+constexpr std::pair<const char*, InkQuery> kInkQueries[] = {
+    {"PrGetKelvSpec", AskSpec},     {"PrGetStaticInkInfo", AskStaticInks}, {"PrGetInkStatus", AskLevels},
+    {"PrGetInkStatusEx", AskChips}, {"PrGetKelvMonitorTimer", AskTimer},   {"PrGetInkName", AskInkName}};
+
+TEST(InkQueries, AnUnknownPrinterDoesNotSpoilTheNextCall)
+{
+    const auto driver = standin::InstallDriver();
+    for (const auto& [name, ask] : kInkQueries) {
+        SCOPED_TRACE(name);
+        UnloadKelv(); // The library fixes the first printer that it gets to know.
+        EXPECT_LT(ask(L"No such printer"), 0);
+        EXPECT_EQ(ask(driver.printerName.c_str()), 0);
+    }
+    EXPECT_THAT(OpenChannels(), testing::IsEmpty());
+}
+
+TEST(InkQueries, ThoseThatAskThePrinterWaitNotForAnotherProcess)
+{
+    const auto driver = standin::InstallDriver();
+    const wchar_t* const printer = driver.printerName.c_str();
+    const InkQuery asking[] = {AskLevels, AskChips, AskTimer};
+    {
+        const kelv::UniqueHandle otherCaller(CreateMutexW(nullptr, FALSE, L"KELVPIC_MUTEX_QBAPI"));
+        for (const InkQuery ask : asking)
+            EXPECT_EQ(ask(printer), KELV_INK_E_BUSY);
+        EXPECT_EQ(CallCount(Call::GetStatus), 0);
+        EXPECT_EQ(AskSpec(printer), 0) << "it asks only the model's data";
+    }
+    for (const InkQuery ask : asking)
+        EXPECT_EQ(ask(printer), 0);
 }
 
 TEST(InkQueries, DescribeTheModel)
@@ -152,6 +223,12 @@ TEST(InkQueries, RefuseAnotherModel)
     DWORD size = 0;
     EXPECT_EQ(Levels().Read(driver.printerName), -1);
     EXPECT_EQ(KELV(PrGetInkStatusEx)(driver.printerName.c_str(), 1, nullptr, nullptr, &size), KELV_INK_E_WRONG_MODEL);
+    EXPECT_EQ(AskTimer(driver.printerName.c_str()), -1);
+    EXPECT_EQ(AskSpec(driver.printerName.c_str()), 0) << "it asks only the model's data";
+    BYTE* status = nullptr;
+    DWORD mask = 9;
+    EXPECT_EQ(KELV(PrGetGenuineCartridge)(driver.printerName.c_str(), &status, &mask), 0);
+    EXPECT_EQ(std::pair(status, mask), std::pair(static_cast<BYTE*>(nullptr), DWORD{0}));
 }
 
 TEST(InkQueries, ASecondCallerIsTurnedAwayUntilTheFirstIsDone)

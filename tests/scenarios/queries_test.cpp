@@ -155,6 +155,8 @@ TEST(StatusQueries, TheThirdFormWaitsItsTurnButNotForEver)
         *static_cast<DWORD*>(view.Get()) = 1;
         EXPECT_EQ(ReadStatus(3, jet.Name()).first, 0);
     }
+    const std::wstring tooLong = L"\\\\server\\" + std::wstring(300, L'P');
+    EXPECT_EQ(ReadStatus(3, tooLong.c_str()).first, 0) << "a name that does not fit the guard's";
     EXPECT_EQ(printer::CallCount(Call::GetStatus), 0);
 
     HANDLE own = nullptr;
@@ -280,6 +282,8 @@ TEST(SerialId, ComesFromThePrinterOrFromTheCopyKeptOfIt)
     const int reads = printer::CallCount(Call::GetStatus);
     EXPECT_THAT(ask(TRUE), FieldsAre(10, 10, KELV_SERIAL_KIND_10_BYTES, "NJ40012345"));
     EXPECT_EQ(KELV(PrGetSerialID2)(jet.Name(), nullptr, &size, nullptr, TRUE), KELV_E_NO_BUFFER);
+    size = sizeof(buffer);
+    EXPECT_EQ(KELV(PrGetSerialID2)(jet.Name(), buffer, &size, nullptr, TRUE), 10) << "the kind is not needed";
     EXPECT_EQ(printer::CallCount(Call::GetStatus), reads);
     EXPECT_THAT(ask(FALSE), FieldsAre(10, 11, KELV_SERIAL_KIND_10_BYTES, "NJ40012345"));
 
