@@ -22,6 +22,7 @@ namespace printer = standin::printer;
 using rig::Fields;
 constexpr std::uint8_t kPaperPath = 0x06;
 constexpr std::uint8_t kRcCode = 0x0E;
+constexpr std::uint8_t kBoxRcCode = 0x2A;
 constexpr std::uint8_t kBodyInfo = 0x28;
 constexpr std::uint8_t kMediaInfo = 0x3F;
 
@@ -219,7 +220,12 @@ TEST_F(PrinterAlerts, TheWindowEndsUnderAnAlertAndLeavesTheJobWaiting)
 TEST_F(PrinterAlerts, TheChecksOfSuppliesInGoodOrderTellThePrinterToGoOn)
 {
     Install(Model::Desktop);
-    Report({{kRcCode, {0x01}}});
+    // The box check warns only where a country is set, and reads a box code of 0 as nothing to judge by date.
+    const CString germany = L"94";
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3\\Debug", L"Debug_Nation", REG_SZ,
+                              germany.GetString(), 2 * germany.GetLength() + 2),
+              0);
+    Report({{kRcCode, {0x01}}, {kBoxRcCode, {0x00}}});
     Print(QOM_WAIT_CSIC | QOM_WAIT_MBOX | QOM_WAIT_INVALIDIC);
     EXPECT_TRUE(GoesOn());
 
