@@ -67,6 +67,21 @@ TEST_F(Application, ProfileIsReadOnceButNotSpoiltByACallWithoutAPrinter)
     }
 }
 
+TEST(ModelProfile, AGarbledOrTruncatedFileGivesTheDefaults)
+{
+    const CString file = rig::ScratchPath(L"model.dat");
+    using namespace std::string_view_literals;
+    const std::string_view contents[] = {"\xFF\xFE\x00[\x01\x02Jet 400\x00]=\x7F"sv, "\x00\x00\x00\x00"sv,
+                                         "[Jet 400]\r\nINKCOLO"sv, ""sv};
+    for (const std::string_view content : contents) {
+        WriteFileBytes(file, AsBytes(content));
+        const ModelProfile profile = ReadModelProfile(L"Jet 400", file, L"J");
+        EXPECT_EQ(profile.INKCOLORNUM, 4);
+        EXPECT_EQ(profile.Language + profile.NOT_D4 + profile.MaintenanceTankNum + profile.PrinterCategoryLFP, 0);
+        EXPECT_EQ(profile.AutoRollPaperPath, L"");
+    }
+}
+
 struct RegionalCase
 {
     const char* modelYear;

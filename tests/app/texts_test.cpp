@@ -57,6 +57,18 @@ TEST(Texts, OnlyWellFormedLinesGiveAText)
     EXPECT_EQ(GetWindowTextLengthW(label), 0);
 }
 
+TEST(Texts, AGarbledOrTruncatedFileGivesNoText)
+{
+    using namespace std::string_view_literals;
+    const CString path = rig::ScratchPath(L"strings.txt");
+    SetStringsFilePath(path);
+    for (const std::string_view content :
+         {"\xFF\xFE\x00[UT]\x00\"K\"=\"x\";"sv, "\xFF\xFF\xFF\xFF"sv, "[UT]\r\n\"K\"=\"Hel"sv}) {
+        WriteFileBytes(path, AsBytes(content));
+        EXPECT_EQ(GetLocalizedString(L"K"), L"") << content.size();
+    }
+}
+
 TEST(Texts, OneMessageHasAnAlternateKey)
 {
     EXPECT_EQ(AlternateMessageKey(L"IDS_ER47_MSG", 1), L"IDS_ER47_VRU_MSG");

@@ -42,6 +42,9 @@ TEST_F(Redirection, ValuesGoToTheModuleOnlyWhileItIsOn)
         QOAUDFRegistry key;
         EXPECT_FALSE(key.Open(kKey));
         EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, kKey, KEY_ALL_ACCESS));
+        QOAUDFRegistry again;
+        EXPECT_FALSE(again.Create(HKEY_LOCAL_MACHINE, kKey, KEY_ALL_ACCESS)) << "the key is not new";
+        EXPECT_TRUE(again.IsOpen());
         EXPECT_TRUE(key.SetDWORDValue(L"CheckProxySetting", 2));
         EXPECT_TRUE(key.SetStringValue(L"BRSFileName", L"text"));
         EXPECT_STREQ(key.QueryStringValue(L"BRSFileName", L"").GetString(), L"text");

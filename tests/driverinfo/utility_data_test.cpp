@@ -71,6 +71,23 @@ TEST_F(UtilityData, PrinterIdentityComesFromTheSpoolerAndTheDriver)
     EXPECT_EQ(GetPrinterDriverName(L"Gone"), L"");
 }
 
+TEST(PackedCabinet, OnlyTheExactHeaderIsCutOff)
+{
+    const CString packed = rig::ScratchPath(L"MODEL.BIN");
+    const CString folder = FolderOf(packed) + L"\\";
+    const CString copy = folder + L"MODEL.DAT";
+    const std::pair<std::string_view, std::optional<std::string_view>> cases[] = {
+        {"NORVO", ""}, {"NORVOMSCF body", "MSCF body"}, {"NORV", std::nullopt}, {"norvoMSCF", std::nullopt}};
+    for (const auto& [content, body] : cases) {
+        SCOPED_TRACE(content);
+        WriteFileBytes(copy, AsBytes("an older copy"));
+        WriteFileBytes(packed, AsBytes(content));
+        EXPECT_EQ(CopyCabBodyToDat(packed, folder), body ? std::optional(copy) : std::nullopt);
+        EXPECT_EQ(AsText(ReadFileBytes(copy).value()), body.value_or("an older copy"));
+    }
+    EXPECT_EQ(CopyCabBodyToDat(folder + L"MISSING.BIN", folder), std::nullopt);
+}
+
 TEST(PackedCabinet, EntriesCannotLeaveTheFolder)
 {
     CabinetContext context{L"C:\\UT\\"};

@@ -40,6 +40,19 @@ TEST(PrinterData, ARefusedOpenIsAFailure)
     EXPECT_EQ(GetKelvSettingData(L"Gone"), 1u);
     const UniqueHandle installer(CreateMutexW(nullptr, FALSE, L"Global\\NorvoPrinterInstaller"));
     EXPECT_EQ(GetKelvSettingData(L"Gone"), 0u);
+
+    // The printer and its values exist, but the installer keeps it closed.
+    spooler::InstallPrinter({.name = L"Jet"});
+    spooler::SetDataBytes(L"Jet", L"QO_DISABLE_KELVFUNC", {1, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    spooler::SetDataNumber(L"Jet", L"QO_DISABLE_UPDATE", 1);
+    spooler::SetDataText(L"Jet", L"TaskGUID", std::wstring(38, L'0'));
+    CSetReg refused;
+    EXPECT_FALSE(refused.LoadDisableFuncFlags(L"Jet"));
+    EXPECT_FALSE(refused.Disabled().inkOrder || refused.Disabled().trayIcon);
+    EXPECT_FALSE(refused.SaveNotifySettings(AddTargetPrinter(L"Jet").value()));
+    EXPECT_EQ(refused.IsDriverUpdateDisabled(L"Jet"), std::nullopt);
+    EXPECT_EQ(IsUpdaterTaskGUID(L"Jet"), std::nullopt);
+    EXPECT_EQ(GetKelvSettingData(L"Jet"), 0u);
 }
 
 TEST(PrinterData, GroupingFollowsTheModelProfile)

@@ -1,3 +1,4 @@
+#include "host.h"
 #include "kelv/kelv.h"
 #include "standins/driver/driver_package.h"
 #include "support/library.h"
@@ -50,6 +51,31 @@ TEST(Loading, OpensNoWindowStartsNoThreadLoadsNoModuleAndUnloadsCleanly)
     rig::UnloadKelv();
     EXPECT_THAT(rig::LoadedModules(), testing::UnorderedElementsAreArray(modules));
     EXPECT_EQ(rig::CountHandles(), handles);
+}
+
+// Windows keeps the modules of MSXML and of the cabinet reader that the run used: only the driver's must go.
+TEST(Loading, UnloadingAfterARunReleasesTheDriversModules)
+{
+    const rig::ReachablePrinter jet;
+    LoadImports();
+    const auto before = rig::LoadedModules();
+
+    rig::StartRun(jet);
+    ASSERT_EQ(rig::Poll().result, 1);
+    KELV(PrMonitoringEnd)();
+    const auto isRegistryAccess = [](const kelv::CString& name) {
+        return name.EqualsNoCase(standin::kRegistryAccessModule);
+    };
+    EXPECT_THAT(rig::LoadedModules(), testing::Contains(testing::Truly(isRegistryAccess)))
+        << "the run keeps the driver's registry redirected";
+
+    rig::UnloadKelv();
+    wchar_t system[MAX_PATH] = {};
+    ASSERT_NE(GetSystemDirectoryW(system, MAX_PATH), 0u);
+    for (const kelv::CString& module : rig::LoadedModules()) {
+        if (std::ranges::find(before, module) == before.end())
+            EXPECT_NE(GetFileAttributesW(kelv::CString(system) + L"\\" + module), INVALID_FILE_ATTRIBUTES) << module;
+    }
 }
 
 TEST(Loading, IsTracedOnlyWhenTheUserSwitchedTheLogOn)
