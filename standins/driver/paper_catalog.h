@@ -50,7 +50,8 @@ inline const Entry* Find(kelv::PaperCategory category, DWORD Entry::* column, DW
     return nullptr;
 }
 
-// The number "Open" counts the modules' handles and instances; a test sets "RefuseOpen" to have them refused.
+// The number "Open" counts the modules' handles and instances; a test sets "RefuseOpen" to have them refused, and
+// "SpecificsState" to have the PIC interface hand out printer specifics in that state.
 inline Store State()
 {
     return Store(L"Paper");

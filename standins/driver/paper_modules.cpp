@@ -124,6 +124,7 @@ int PIC_DisposeInstance(HANDLE* instance)
 
 int PICPreset_PrinterSpecifiesW(HANDLE*, PicSpecifics* specifics, const wchar_t*)
 {
+    specifics->state = static_cast<std::uint32_t>(State().Number(L"SpecificsState"));
     specifics->functions = &kPicFunctions;
     return kSuccess;
 }

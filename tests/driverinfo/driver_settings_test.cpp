@@ -1,9 +1,11 @@
 #include "driverinfo/driver_settings.h"
 
 #include "common/registry.h"
+#include "driverinfo/audf_path_finder.h"
 #include "driverinfo/driver_file_locator.h"
 #include "driverinfo/printer_handle_holder.h"
 #include "driverinfo/vif_file.h"
+#include "standins/driver/contents.h"
 #include "standins/driver/driver_package.h"
 #include "standins/spooler/spooler.h"
 
@@ -13,6 +15,7 @@ namespace kelv {
 namespace {
 
 namespace spooler = standin::spooler;
+using namespace std::string_literals;
 
 class DriverSettings : public testing::Test
 {
@@ -86,8 +89,24 @@ TEST_F(DriverSettings, TheModelDataFileHasTwoKeysAndLiesInTheDriverDirectory)
     EXPECT_STREQ(CDriverFileLocator::GetSADatPathFromVif(driver.PathOf(L"K_DRIVER.vif").c_str()).GetString(),
                  L"second.dat");
 
+    spooler::InstallDriver({driver.driverName, L"main.dll", driver.vifFile});
+    EXPECT_STREQ(CDriverFileLocator::GetSADatPath(printer).GetString(), L"main.dll\\second.dat");
+
     driver.RemoveVifKey(kVifUserModeSection, L"SADatI");
     EXPECT_TRUE(CDriverFileLocator::GetSADatPath(printer).IsEmpty());
+}
+
+TEST_F(DriverSettings, AGarbledOrTruncatedVifFileGivesTheDefaults)
+{
+    for (const std::string& file : {"\xFF\xFE\0[Common\x80"
+                                    "DrvInfo]\nSADat=\x81"s,
+                                    "[CommonDrvInfo]\r\nSADat=K_MOD"s}) {
+        driver.SetFile(standin::contents::kVifFile, file);
+        EXPECT_EQ(ReadDriverRegString(printer, key, L"ModelID"), L"");
+        EXPECT_EQ(ReadDriverRegInt2(driverName, key, L"QBAPI_VERSION"), kNoDriverValue);
+        EXPECT_EQ(ReadDriverIniInt(printer, driver.modelId.c_str(), L"ITEMNUM"), kNoDriverValue);
+        EXPECT_EQ(CAudfPathFinder<wchar_t>::ForPrinter(printer).GetString(), driver.PathOf(L"K_VHRYB5.DLL"));
+    }
 }
 
 TEST_F(DriverSettings, OnlyAVifFileOnADriveIsTakenAsItIs)

@@ -110,6 +110,27 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     CPic names;
     ASSERT_TRUE(names.LoadPicSdk());
     EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_LETTER), L"Letter");
+
+    standin::paper::State().SetNumber(L"SpecificsState", PicSpecifics::kNotToBeUsed);
+    CPic2 refused = MakePic();
+    EXPECT_EQ(refused.GetMediaNameFromPic(kMatte), L"");
+    EXPECT_FALSE(refused.GetPaperSizeIDOfDriver(DMPAPER_A5));
+    EXPECT_FALSE(refused.QueryPicFunction23(7));
+}
+
+// Without an install folder the modules go by their bare names, which must not find the copies in the current
+// directory.
+TEST_F(PaperModules, NoModuleComesFromTheCurrentDirectory)
+{
+    driver.RemoveDriverSetting(L"InstallPath");
+    ASSERT_TRUE(SetCurrentDirectoryW(driver.folder.c_str()));
+    const auto settings = Make<CDrvSetupModule>();
+    auto interfaceModule = Make<CQodi2>();
+    SetCurrentDirectoryW(L"C:\\");
+
+    EXPECT_FALSE(settings.IsLoaded());
+    EXPECT_EQ(interfaceModule.GetPaperSizeString(kA5), L"");
+    EXPECT_FALSE(interfaceModule.ConvertPaperSizeIDFromPrinterID(kA5));
 }
 
 } // namespace
