@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 #include "status/cartridge_texts.h"
+#include "status/text_formats.h"
 
 #include <algorithm>
 
@@ -135,7 +136,7 @@ std::optional<CString> GetInkColorNameFromInfoFile(int slot)
 
 CString FormatProductionDate(std::uint8_t year, std::uint8_t month)
 {
-    return FormatText(GetLocalizedString(L"IDS_CSIC_DATE_FORMAT"), year % 100, month % 100);
+    return FormatFileText(GetLocalizedString(L"IDS_CSIC_DATE_FORMAT"), year % 100, month % 100);
 }
 
 } // namespace kelv

@@ -6,6 +6,7 @@
 #include "driverinfo/interface_module.h"
 #include "modeldata/load_depend_xml.h"
 #include "status/printer_status.h"
+#include "status/text_formats.h"
 
 namespace kelv {
 namespace {
@@ -71,7 +72,7 @@ CString CPrinterStatus::GetMediaName() const
     if (m_bStatus && m_Status.mediaKind == kUnnamedMediaKind && m_Status.mediaValue == 0)
         return ModelText(&CLoadDependXml::GetPSUnknownPaperTextKey);
     if (m_Status.mediaKind == kCustomMediaKind)
-        return FormatText(ModelText(&CLoadDependXml::GetPSCustomPaperTextKey), m_Status.mediaValue);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSCustomPaperTextKey), m_Status.mediaValue);
     return {};
 }
 
@@ -90,7 +91,7 @@ CString CPrinterStatus::GetPaperSize() const
         return {};
     constexpr int kTenthMillimetresPerInch = 254;
     const auto millimetres = static_cast<int>((dots * kTenthMillimetresPerInch + dotsPerInch * 5) / (dotsPerInch * 10));
-    return FormatText(format, dots / dotsPerInch, millimetres);
+    return FormatFileText(format, dots / dotsPerInch, millimetres);
 }
 
 CString CPrinterStatus::GetPaperRemain(Roll which) const
@@ -104,11 +105,11 @@ CString CPrinterStatus::GetPaperRemain(Roll which) const
         return GetPSUnknownText();
     switch (m_Status.paperRemain.unit) {
     case PaperRemainUnit::Centimetres:
-        return FormatText(ModelText(&CLoadDependXml::GetPSRemainUnitOfMeterKey), amount / kHundredths);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSRemainUnitOfMeterKey), amount / kHundredths);
     case PaperRemainUnit::Feet:
-        return FormatText(ModelText(&CLoadDependXml::GetPSRemainUnitOfFeetKey), amount);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSRemainUnitOfFeetKey), amount);
     case PaperRemainUnit::Sheets:
-        return FormatText(ModelText(&CLoadDependXml::GetPSRemainUnitOfSheetKey), amount);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSRemainUnitOfSheetKey), amount);
     }
     return GetPSUnknownText();
 }
@@ -230,7 +231,7 @@ CString CPrinterStatus::GetUserMediaNameNumberForV2(int index) const
     const CNestLog log(L"CPrinterStatus::GetUserMediaNameNumberForV2()");
     const std::uint8_t number = GetUserMediaNumber(index);
     const CString name =
-        OrUnknown(number ? FormatText(GetLocalizedString(L"IDS_PINFO_USERMEDIANUM"), number) : CString());
+        OrUnknown(number ? FormatFileText(GetLocalizedString(L"IDS_PINFO_USERMEDIANUM"), number) : CString());
     log.Write(L"csMediaName = %s\n", name);
     return name;
 }
@@ -238,12 +239,12 @@ CString CPrinterStatus::GetUserMediaNameNumberForV2(int index) const
 CString CPrinterStatus::GetCustomSizeText(const PaperSetting& entry)
 {
     if (entry.unit == PaperSetting::kTenthsOfMillimetre) {
-        return FormatText(ModelText(&CLoadDependXml::GetPSWidthUnitOfDecimalMilliMilliKey), entry.width / kTenths,
-                          entry.length / kTenths);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfDecimalMilliMilliKey), entry.width / kTenths,
+                              entry.length / kTenths);
     }
     if (entry.unit == PaperSetting::kHundredthsOfInch) {
-        return FormatText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchInchKey), entry.width / kHundredths,
-                          entry.length / kHundredths);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchInchKey), entry.width / kHundredths,
+                              entry.length / kHundredths);
     }
     return {};
 }
@@ -251,9 +252,9 @@ CString CPrinterStatus::GetCustomSizeText(const PaperSetting& entry)
 CString CPrinterStatus::GetWidthValueText(const PaperSetting& entry)
 {
     if (entry.unit == PaperSetting::kTenthsOfMillimetre)
-        return FormatText(ModelText(&CLoadDependXml::GetPSWidthUnitOfMilliKey), entry.width / kTenths);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfMilliKey), entry.width / kTenths);
     if (entry.unit == PaperSetting::kHundredthsOfInch)
-        return FormatText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchKey), entry.width / kHundredths);
+        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchKey), entry.width / kHundredths);
     return {};
 }
 

@@ -11,6 +11,7 @@
 #include "status/paper_names.h"
 #include "status/printer_status.h"
 #include "status/supply_flags.h"
+#include "status/text_formats.h"
 
 #include <algorithm>
 
@@ -79,17 +80,6 @@ CString SubMessage(const QO_PRINTER_STATUS& record, const TroubleInfo& trouble, 
     const bool namesQueue = trouble.statusNo == StatusNumber::CommunicationError2 ||
                             trouble.textBKey == L"IDS_ST_COMERR2" || trouble.textBKey == L"COM_TEXTB_004";
     return namesQueue ? WrongPrinterQueueName() : CString();
-}
-
-// The length of the "%name%" that the text starts with, or 0.
-std::size_t PlaceholderLength(std::wstring_view text)
-{
-    constexpr std::wstring_view kLetters = L"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    constexpr std::size_t kShortestName = 3;
-    if (!text.starts_with(L'%'))
-        return 0;
-    const std::size_t end = text.find_first_not_of(kLetters, 1);
-    return end != text.npos && end > kShortestName && text[end] == L'%' ? end + 1 : 0;
 }
 
 // Not FormatText, which would take the "%S" of "%SubcriptionErrorInfo%" for a directive.

@@ -6,6 +6,7 @@
 #include "standins/printer/answers.h"
 #include "standins/printer/chips.h"
 #include "standins/printer/printer.h"
+#include "status/chip_flags.h"
 #include "status/chip_vendor_check.h"
 #include "status/serial_id_reader.h"
 #include "support/rig.h"
@@ -55,6 +56,8 @@ TEST(StatusCheck, TakesThePrintersVerdictsAgainAndAgainInAHiddenWindow)
         EXPECT_THAT(Marked(check.GetInvalidICResult()), ElementsAre(7));
         EXPECT_THAT(Marked(check.GetMBLogoResult()), ElementsAre(1));
         EXPECT_EQ(check.GetInvalidIcFlagParams().value, 0x80u);
+        EXPECT_EQ(GetThirdPartyFlagOfFourParam(check.GetLogoFlagParams().value), 0x01u) << "other maker";
+        EXPECT_EQ(GetRefillFlagOfFourParam(check.GetLogoFlagParams().value), 0x20u) << "refilled";
         EXPECT_FALSE(check.IsReplyStateClear());
 
         status = FitChips(Model::LargeFormat, {});
@@ -93,7 +96,10 @@ TEST(VendorCheck, JudgesEachChipThatCanBeRead)
         CsicIIStatusCheck check(GetApp().baseInfo.profileName);
         ASSERT_EQ(check.CheckComInkStatus(printer), 0);
         EXPECT_THAT(Marked(check.GetLogoResult()), ElementsAre(1, 3));
-        EXPECT_EQ(check.ExaminedSlotCount(), 3);
+        EXPECT_EQ(check.ExaminedSlotCount(), 3) << "the invalid chip cannot be read";
+        EXPECT_EQ(check.GetCartridgeRecords()[2].Format, CsicCartridgeData{}.Format);
+        EXPECT_EQ(InvalidCartridgeBits(check.FirstGeneration().GetInvalidIcFlagParams()), 0b100u);
+        EXPECT_EQ(check.GetInkNameByIndex(check.GetCartridgeRecords()[0]), L"N401");
         EXPECT_EQ(check.GetInkNameByIndex(check.GetCartridgeRecords()[1]), L"");
         EXPECT_EQ(check.GetInkNameByIndex(check.GetCartridgeRecords()[3]), L"N404");
         EXPECT_EQ(check.GetInkNameByIndex({.Format = 1, .Ic1 = 401, .Ic2 = 9}), L"");

@@ -1,5 +1,8 @@
 #include "app/model_manager.h"
+#include "app/texts.h"
+#include "platform/files.h"
 #include "standins/spooler/spooler.h"
+#include "status/cartridge_reference.h"
 #include "status/served_printer.h"
 #include "status/supply_flags.h"
 
@@ -191,6 +194,25 @@ TEST_F(LargeFormatStatus, DescribesASingleSource)
     record.mediaValue = 4;
     EXPECT_EQ(Wrap(record).GetPaperSize(), L"8.3 in (212 mm)");
     EXPECT_EQ(Wrap(record).GetMediaName(), L"Custom paper 4");
+}
+
+// A placeholder is filled in by name later, if at all: it must not take the number that the text is formatted with.
+TEST_F(LargeFormatStatus, TextsFromFilesKeepTheirPlaceholders)
+{
+    const CString file = rig::ScratchPath(L"placeholders.txt");
+    WriteFileBytes(file, AsBytes("[UT]\r\n"
+                                 "\"IDS_PAPER_INFO_CUSTOM_MEDIA\" = \"%papersize% %ink% paper %d, 100%%\";\r\n"
+                                 "\"IDS_PAPER_INFO_FEET\" = \"%d ft %cnt%\";\r\n"
+                                 "\"IDS_CSIC_DATE_FORMAT\" = \"%ink% 20%02d-%02d\";\r\n"));
+    SetStringsFilePath(file);
+    QO_PRINTER_STATUS record;
+    record.mediaKind = 2;
+    record.mediaValue = 4;
+    record.paperRemain = {true, PaperRemainUnit::Feet, {12, 0}};
+    const CPrinterStatus status = Wrap(record);
+    EXPECT_EQ(status.GetMediaName(), L"%papersize% %ink% paper 4, 100%");
+    EXPECT_EQ(status.GetPaperRemain(Roll::First), L"12 ft %cnt%");
+    EXPECT_EQ(FormatProductionDate(24, 6), L"%ink% 2024-06");
 }
 
 } // namespace
