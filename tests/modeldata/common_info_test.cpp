@@ -1,5 +1,8 @@
 #include "driver_files.h"
 
+#include <algorithm>
+#include <tuple>
+
 namespace kelv {
 namespace {
 
@@ -152,6 +155,56 @@ TEST(InkMeterTables, GiveEachBitItsSlotAndCommand)
     EXPECT_THAT(CLoadDependXml::GetFixedTable13C()[2], FieldsAre(4, 18062, 45, 1, 1, 2, 3));
     EXPECT_THAT(CLoadDependXml::GetFixedTable25A()[11], FieldsAre(1ULL << 45, 18071, 30, 1, 0, 0, 0));
     EXPECT_THAT(CLoadDependXml::GetFixedTable25A()[13], FieldsAre(1ULL << 4, 18061, 30, 1, 0, 0, 0));
+}
+
+auto Fields(const InkConditionIDRow& row)
+{
+    return std::tuple(row.uiCtrlID, row.wStyle, row.wProgress, row.iMaxLevel, row.uiLabelID);
+}
+
+auto Fields(const InkReportIDRow& row)
+{
+    return std::tuple(row.ullMask, row.uiCtrlID, row.wReport, row.iOption0, row.iOption1, row.iOption2, row.iSlot);
+}
+
+TEST(InkMeterTables, EveryFamilyHasItsRowsAndAnAllZeroEndRow)
+{
+    const InkConditionIDRow noCondition{};
+    const InkReportIDRow noReport{};
+    const auto expectShape = [](auto table, std::size_t rows, const auto& endRow) {
+        ASSERT_EQ(table.size(), rows + 1);
+        EXPECT_EQ(Fields(table.back()), Fields(endRow));
+        EXPECT_TRUE(std::ranges::none_of(table.first(rows), [](const auto& row) { return row.IsEndRow(); }));
+    };
+    const struct
+    {
+        std::span<const InkConditionIDRow> conditions;
+        std::span<const InkReportIDRow> errors, errors2, warnings;
+        std::uint64_t setUpCommand;
+    } families[] = {
+        {CLoadDependXml::GetFixedTable13B(), CLoadDependXml::GetFixedTable61A(), CLoadDependXml::GetFixedTable13A(),
+         CLoadDependXml::GetFixedTable25A(), 28},
+        {CLoadDependXml::GetFixedTable13F(), CLoadDependXml::GetFixedTable61C(), CLoadDependXml::GetFixedTable13E(),
+         CLoadDependXml::GetFixedTable25C(), 34},
+        {CLoadDependXml::GetFixedTable13D(), CLoadDependXml::GetFixedTable61B(), CLoadDependXml::GetFixedTable13C(),
+         CLoadDependXml::GetFixedTable25B(), 41},
+    };
+    for (const auto& family : families) {
+        SCOPED_TRACE(family.setUpCommand);
+        expectShape(family.conditions, 12, noCondition);
+        expectShape(family.errors, 60, noReport);
+        expectShape(family.errors2, 12, noReport);
+        expectShape(family.warnings, 24, noReport);
+
+        std::uint64_t errorBits = 0;
+        for (const InkReportIDRow& row : family.errors.first(60))
+            errorBits |= row.ullMask;
+        EXPECT_EQ(errorBits, (std::uint64_t{1} << 60) - 1);
+        for (const InkConditionIDRow& row : family.conditions.first(12)) {
+            EXPECT_EQ(row.wStyle, family.setUpCommand);
+            EXPECT_EQ(row.wProgress, row.wStyle + 1);
+        }
+    }
 }
 
 TEST(Keywords, MatchWholeWordsOnly)

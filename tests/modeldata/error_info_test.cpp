@@ -1,8 +1,12 @@
+#include "driver_files.h"
 #include "modeldata/load_depend_xml.h"
+#include "modeldata/option_choice.h"
 #include "modeldata/status_keywords.h"
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
 #include "support/rig.h"
+
+#include <chrono>
 
 namespace kelv {
 namespace {
@@ -91,6 +95,92 @@ TEST(ErrorInfoFile, AMalformedEntryEndsOnlyItsOwnList)
     EXPECT_THAT(info.clError,
                 ElementsAre(FieldsAre(0xFF, testing::_), FieldsAre(0x10, testing::_), FieldsAre(0, testing::_)));
     EXPECT_EQ(info.clPopup.size(), 1u);
+}
+
+// ErrorInfo.xml comes with the other two files, and only the level that adds it reads it.
+std::unique_ptr<CLoadDependXml> LoadedErrorInfo()
+{
+    rig::WriteDriverXml(L"CommonInfo.xml", "<UtilityBaseParam/>");
+    rig::WriteDriverXml(L"InkInfo.xml", "<InkInfo/>");
+    auto data = std::make_unique<CLoadDependXml>(rig::kXmlDriver);
+    EXPECT_TRUE(data->Initialize(READ_XML_UI_DISP));
+    return data;
+}
+
+TEST(ErrorInfoFile, ABrokenFileInTheFirstFolderGivesWayToTheSecond)
+{
+    rig::WriteDriverXml(L"ErrorInfo.xml", "<ErrorInfo><Status><S StatusCode='04'><a/></S></Status></ErrorInfo>",
+                        rig::XmlFolder::Temp);
+    for (const char* broken : {"", "<ErrorInfo><Status><S StatusCode='01'><a",
+                               "<ErrorInfo><Status></ErrorInfo></Status>", "<ErrorInfo/><ErrorInfo/>"}) {
+        SCOPED_TRACE(broken);
+        rig::WriteDriverXml(L"ErrorInfo.xml", broken);
+        const auto data = LoadedErrorInfo();
+        const ErrorInfo& info = data->errorInfo;
+        EXPECT_TRUE(info.m_bInitialized);
+        EXPECT_EQ(Outline(info.clStatus, &cOneStatus::csStatusCode), L"04: a;");
+    }
+}
+
+TEST(ErrorInfoFile, WellFormedButMisplacedContentIsPassedOver)
+{
+    const struct
+    {
+        const char* file;
+        const wchar_t* statuses;
+        std::size_t others;
+    } cases[] = {
+        {"<Errors><Status><S StatusCode='01'><a/></S></Status></Errors>", L"", 0},
+        {"<Root><Status><S StatusCode='01'><a/></S></Status><Deep><ErrorInfo><Status><S StatusCode='02'><b/></S>"
+         "</Status></ErrorInfo></Deep><ErrorInfo><Other><Lost><c/></Lost></Other></ErrorInfo></Root>",
+         L"02: b;", 0},
+        {"<ErrorInfo><S StatusCode='01'><a/></S><Other><Status><S "
+         "StatusCode='03'><d/></S></Status></Other></ErrorInfo>",
+         L"", 1},
+        {"<ErrorInfo><Status><Error ErrorCode='05'><a/></Error></Status><Other><Lost><c/></Lost></Other></ErrorInfo>",
+         L"", 1},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.file);
+        rig::WriteDriverXml(L"ErrorInfo.xml", each.file);
+        const auto data = LoadedErrorInfo();
+        const ErrorInfo& info = data->errorInfo;
+        EXPECT_TRUE(info.m_bInitialized);
+        EXPECT_EQ(Outline(info.clStatus, &cOneStatus::csStatusCode), each.statuses);
+        EXPECT_EQ(info.clOther.size(), each.others);
+        EXPECT_TRUE(info.clError.empty());
+    }
+}
+
+TEST(ErrorInfoFile, LoadingAndLookupsGrowInStepWithTheEntries)
+{
+    const auto fastest = [](int count) {
+        std::string popUps;
+        std::string others;
+        for (int i = 0; i < count; ++i) {
+            popUps += "<InvalidIC><Default><TextAKey>A</TextAKey></Default></InvalidIC>";
+            others += "<Lost><a><Win><StatusNo>SEARCHING</StatusNo></Win></a></Lost>";
+        }
+        const std::string sections = "<PopUp>" + popUps + "</PopUp><Other>" + others + "</Other>";
+        auto best = std::chrono::steady_clock::duration::max();
+        for (int run = 0; run < 3; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            CLoadDependXml xml(L"Driver");
+            xml.inkInfo.m_bInitialized = true;
+            xml.errorInfo = Read(sections);
+            EXPECT_EQ(xml.GetXmlEachListSize(L"PopUp"), static_cast<std::size_t>(count));
+            EXPECT_EQ(xml.GetInvalidICAlertMessageString(L"Default")->textA, L"A");
+            EXPECT_EQ(FindOptionByStatusNo(xml.errorInfo, StatusNumber::Ready, {}).wStatusNo, StatusNumber::None);
+            const std::size_t otherCount = xml.GetXmlEachListSize(L"Other").value_or(0);
+            EXPECT_EQ(otherCount, static_cast<std::size_t>(count));
+            for (std::size_t i = 0; i < otherCount; ++i)
+                EXPECT_TRUE(xml.GetTargetOhterList(i));
+            best = std::min(best, std::chrono::steady_clock::now() - start);
+        }
+        return best.count();
+    };
+    // Sixteen times the entries would take 256 times as long if a walk were quadratic.
+    EXPECT_LT(fastest(8000), 80 * fastest(500));
 }
 
 TEST(StatusKeywords, AreExactAndDifferByTable)

@@ -151,6 +151,14 @@ TEST(OptionChoice, StatusesAndTheSubscriptionWarning)
     EXPECT_EQ(ChooseStatusOption(8, status, options, {}).option, &options[1]);
     EXPECT_EQ(IndexOf(ChooseStatusOption(4, status, options, {}), options), kNone);
 
+    // Without the box's own option the inks decide; a single option serves any status.
+    const OptionList withoutBoxOption = MakeOptions(L"m3=67|name=Header0D m1=72|m3=73");
+    EXPECT_EQ(ChooseStatusOption(8, status, withoutBoxOption, {}).option, &withoutBoxOption[2]);
+    status.errorCodes = {0x3C, 0x05};
+    EXPECT_EQ(ChooseStatusOption(8, status, options, {}).option, &options[0]);
+    const OptionList one = MakeOptions(L"m3=00 RID=01");
+    EXPECT_EQ(ChooseStatusOption(4, status, one, ContextWithRid(L"03")).option, &one[0]);
+
     const OptionList single(1);
     EXPECT_TRUE(ChooseSubscriptionWarningOption(status, single).option);
     EXPECT_TRUE(ChooseSubscriptionWarningOption(status, options).failed);
