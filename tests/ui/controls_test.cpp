@@ -307,10 +307,36 @@ void ShowEveryControl(Stage& stage)
 
     const InkMeterTankData data{.head = 2, .levels = {10}, .module = stage.Module(), .slotNumber = 1, .option = 1};
     const HWND meter = stage.Add(kInkMeterClassName, place);
-    for (const std::uint32_t command : {QOINK_SIZED_TANK_SETUP, QOINK_SIZED_TANK_LOW, QOINK_SIZED_TANK_HATCHED,
-                                        QOINK_BOTTLE_SETUP, QOINK_BOTTLE_LOW, QOINK_WELL_SETUP, QOINK_WELL_GREYED}) {
-        SendMeterCommand(meter, command, &data);
+    const auto paint = [&](HWND control, std::uint32_t command, LPARAM parameter) {
+        SendMeterCommand(control, command, parameter);
         RedrawWindow(stage.Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    };
+    for (const std::uint32_t command :
+         {QOINK_SIZED_TANK_SETUP, QOINK_SIZED_TANK_LOW, QOINK_SIZED_TANK_HATCHED, QOINK_BOTTLE_SETUP, QOINK_BOTTLE_LOW,
+          QOINK_BOTTLE_HATCHED, QOINK_WELL_SETUP, QOINK_WELL_HATCHED, QOINK_WELL_GREYED})
+        paint(meter, command, reinterpret_cast<LPARAM>(&data));
+
+    // The cartridges' segments and the bars have hatch brushes and well ramps of their own.
+    const InkMeterKindData cartridge{6, stage.Module()};
+    const InkMeterKindData tank{2, stage.Module()};
+    const std::pair<std::uint32_t, const void*> upright[] = {
+        {QOINK_CARTRIDGE_SETUP, &cartridge},
+        {QOINK_CARTRIDGE_LOW, &data},
+        {QOINK_CARTRIDGE_HATCHED, &data},
+        {QOINK_NARROW_CARTRIDGE_SETUP, &cartridge},
+        {QOINK_NARROW_CARTRIDGE_HATCHED, &data},
+        {QOINK_TANK_SETUP, &tank},
+        {QOINK_TANK_LOW, &data},
+    };
+    for (const auto& [command, parameter] : upright)
+        paint(meter, command, reinterpret_cast<LPARAM>(parameter));
+    const InkMeterPackData inks{3, {2, 3, 4}, stage.Module()};
+    const InkMeterPackData levels{3, {10, 40, 60}};
+    for (const HWND bars : {meter, stage.Add(kInkMeterClassName, place)}) {
+        const bool second = bars != meter;
+        paint(bars, second ? QOINK_BARS2_SETUP : QOINK_BARS_SETUP, reinterpret_cast<LPARAM>(&inks));
+        paint(bars, second ? QOINK_BARS2_LOW : QOINK_BARS_LOW, reinterpret_cast<LPARAM>(&levels));
+        paint(bars, second ? QOINK_BARS2_GRAYOUT : QOINK_GRAYOUT, kGrayMarkEnd);
     }
     while (const HWND child = GetWindow(stage.Window(), GW_CHILD))
         DestroyWindow(child);
