@@ -54,6 +54,8 @@ bool ComesFromWorker(UINT message)
 
 } // namespace
 
+std::atomic<CDetail*> g_pCurrentDetail = nullptr;
+
 CDetail::CDetail() : CBaseLoopDlg(IDD_STATUS_WINDOW, nullptr) {}
 
 CDetail::~CDetail() = default;
@@ -83,7 +85,8 @@ int CDetail::DoModal(const StatusWindowRequest& request)
     }
 
     m_view.m_bSimpleSt = request.type != KELV_DLGTYPE_ZMODE && PrefersSimpleStatus(request, m_printer.key);
-    m_ProgressIFTask.Initialize(m_printer.name, m_printer.port);
+    if (!m_ProgressIFTask.Initialize(m_printer.name, m_printer.port))
+        return IDCANCEL;
     return DoModal() == IDOK ? IDOK : IDCANCEL;
 }
 

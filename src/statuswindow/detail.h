@@ -12,6 +12,7 @@
 #include "ui/base_dlg.h"
 #include "ui/window_subclass.h"
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -437,5 +438,9 @@ private:
     WastePadWorker m_wastePad;
     CWatchDog m_watchdog;
 };
+
+// The status window that this process has open, or null. Only the thread that runs it sets it, just before the
+// window's loop starts, and clears it once the loop has ended, however it ended.
+extern std::atomic<CDetail*> g_pCurrentDetail;
 
 } // namespace kelv

@@ -8,6 +8,7 @@
 #include "driverinfo/utility_data.h"
 #include "links/promotion_switches.h"
 #include "links/registered_links.h"
+#include "platform/handles.h"
 #include "printer/notify_settings.h"
 #include "printer/printer_data.h"
 #include "statuswindow/detail.h"
@@ -96,7 +97,10 @@ bool RunStatusWindow(ViewRequest request, const CNestLog& log)
     RegisterInkMeterClass(scope.Resources());
     const DialogType type = FirstDialogType(request.viewType);
     const bool hasJob = type == KELV_DLGTYPE_PROGRESS && request.jobInfo.size() >= sizeof(std::uint32_t);
-    std::make_unique<CDetail>()->DoModal({
+    const auto window = std::make_unique<CDetail>();
+    const ScopeExit closed([] { g_pCurrentDetail = nullptr; });
+    g_pCurrentDetail = window.get();
+    window->DoModal({
         .printerName = request.printerName,
         .portName = request.portName,
         .modelId = request.modelId,
