@@ -57,6 +57,11 @@ std::span<const tInkCart> TracedTable(const wchar_t* getter,
 
 } // namespace
 
+std::span<const tNotifyCd> GetInkColorTable()
+{
+    return GetPrinterDependInfoManager().inkColorTable;
+}
+
 CString PrinterRid(const CNestLog& log)
 {
     const CK_RTxxxxApp& app = GetApp();

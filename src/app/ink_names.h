@@ -12,6 +12,9 @@ namespace kelv {
 
 class CNestLog;
 
+// The model manager's ink colour table, end row included.
+std::span<const tNotifyCd> GetInkColorTable();
+
 // The printer's ink variant: the application's, or else what the language module says. Empty when neither knows.
 CString PrinterRid(const CNestLog& log);
 

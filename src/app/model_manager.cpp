@@ -93,6 +93,7 @@ CPrinterDependInfoManager::CPrinterDependInfoManager(const CLoadDependXml& xml, 
 {
     const cCommonInfo& info = xml.commonInfo;
     printerType = info.PRINTER_ID;
+    specValue = static_cast<std::uint32_t>(info.PRINTER_MODEL);
     country = CountryOf(region);
     inkNum = info.CSIC_INK_NUM;
     cartridgeNum = info.MAX_INKCARTNUM;
@@ -156,6 +157,16 @@ int GetInkNumAlt5()
 std::uint16_t GetDependXmlFlagWord()
 {
     return GetPrinterDependInfoManager().allInkBits;
+}
+
+std::uint32_t GetDependInfoSpecValue()
+{
+    return GetPrinterDependInfoManager().specValue;
+}
+
+std::span<const tCartColorCode> GetDependWordTable()
+{
+    return GetPrinterDependInfoManager().cartColorCodes;
 }
 
 int GetDependInfoValueByIndex(int index)

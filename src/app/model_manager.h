@@ -71,7 +71,8 @@ public:
     CPrinterDependInfoManager(const CLoadDependXml& xml, const CString& region);
 
     int printerType = 0;
-    int printerModel = 0; // No model sets it.
+    int printerModel = 0;        // No model sets it.
+    std::uint32_t specValue = 0; // The category of CommonInfo.xml's PRINTER_MODEL.
     Country country = Country::None;
     int inkNum = 0;       // The ink slots.
     int cartridgeNum = 0; // The cartridges that the model takes; 0: as many as slots.
@@ -112,6 +113,9 @@ int GetInkNum();
 int GetInkNumAlt4(); // The number of cartridges.
 int GetInkNumAlt5(); // The number of ink levels.
 std::uint16_t GetDependXmlFlagWord();
+std::uint32_t GetDependInfoSpecValue();
+// The codes of the cartridges, one for each that the model takes.
+std::span<const tCartColorCode> GetDependWordTable();
 int GetDependInfoValueByIndex(int index);
 const ModelSwitches& GetDependInfoExtPtr();
 bool IsDependInfoExtFlag(); // Whether the ink-set switch is on.

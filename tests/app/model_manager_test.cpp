@@ -19,6 +19,9 @@ TEST(ModelManager, GivesZerosAndKeepsNothingUntilTheXmlDataIsLoaded)
     driver.UnpackXml();
     EXPECT_EQ(GetApp().EnsureXmlData({}), nullptr);
     EXPECT_EQ(GetInkNum(), 0);
+    EXPECT_EQ(GetDependInfoSpecValue(), 0u);
+    EXPECT_TRUE(GetDependWordTable().empty());
+    EXPECT_TRUE(GetInkColorTable().empty());
     EXPECT_EQ(CreatePrinterDependInfoManager(L"No such printer"), kManagerFailed);
 
     CLoadDependXml* xml = GetApp().EnsureXmlData(driver.driverName);
@@ -63,6 +66,11 @@ TEST(ModelManager, DescribesTheLargeFormatModel)
     EXPECT_EQ(GetInkNum(), GetApp().profile.INKCOLORNUM);
     EXPECT_TRUE(model.type5Meters.conditions.empty());
     EXPECT_EQ(model.packedMeters.conditions.front().wStyle, 34u);
+    EXPECT_EQ(GetDependInfoSpecValue(), static_cast<std::uint32_t>(PrinterCategory::Lfp));
+    ASSERT_EQ(GetDependWordTable().size(), 8u);
+    EXPECT_EQ(GetDependWordTable()[6].byCartCodeInfo, 0x0A) << "LK";
+    ASSERT_EQ(GetInkColorTable().size(), 9u);
+    EXPECT_TRUE(GetInkColorTable().back().IsEndRow());
     UINT first = 0;
     UINT second = 0;
     GetInkSelectNumber(&first, &second);

@@ -59,6 +59,67 @@ TEST(LoadDependXml, EachFileComesFromTheFirstFolderWhereItLoads)
     }
 }
 
+// The three files, in the order of loading, each with a mark that tells which copy was read.
+struct DriverFile
+{
+    const wchar_t* name;
+    std::string (*text)(const std::string& mark);
+    CString (*readMark)(const CLoadDependXml& data);
+    bool (*loaded)(const CLoadDependXml& data);
+};
+
+const DriverFile kDriverFiles[] = {
+    {L"ErrorInfo.xml",
+     [](const std::string& mark) {
+         return "<ErrorInfo><Status><E StatusCode='" + mark +
+                "'><O><TextAKey>T</TextAKey></O></E></Status></ErrorInfo>";
+     },
+     [](const CLoadDependXml& data) {
+         return data.errorInfo.clStatus.empty() ? CString() : data.errorInfo.clStatus[0].csStatusCode;
+     },
+     [](const CLoadDependXml& data) { return data.errorInfo.m_bInitialized; }},
+    {L"InkInfo.xml",
+     [](const std::string& mark) { return "<InkInfo><Inks RID='" + mark + "'><ICLogo/></Inks></InkInfo>"; },
+     [](const CLoadDependXml& data) {
+         return data.inkInfo.clInkInfo.empty() ? CString() : data.inkInfo.clInkInfo[0].RID;
+     },
+     [](const CLoadDependXml& data) { return data.inkInfo.m_bInitialized; }},
+    {L"CommonInfo.xml", [](const std::string& mark) { return ModelOfYear(std::stoi(mark)); },
+     [](const CLoadDependXml& data) {
+         return data.commonInfo.ModelYear ? CString(std::to_wstring(data.commonInfo.ModelYear).c_str()) : CString();
+     },
+     [](const CLoadDependXml& data) { return data.commonInfo.m_bInitialized; }},
+};
+
+TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
+{
+    for (const DriverFile& broken : kDriverFiles) {
+        for (const char* text : {"", "<ErrorInfo><Status><E StatusCode='1'><O><Text", "<a><b></a></b>"}) {
+            SCOPED_TRACE(CString(broken.name));
+            SCOPED_TRACE(text);
+            for (const DriverFile& file : kDriverFiles) {
+                WriteDriverXml(file.name, &file == &broken ? text : file.text("1"));
+                WriteDriverXml(file.name, file.text("2"), XmlFolder::Temp);
+            }
+            CLoadDependXml fallen(kXmlDriver);
+            EXPECT_TRUE(fallen.Initialize(READ_XML_UI_DISP));
+            for (const DriverFile& file : kDriverFiles)
+                EXPECT_EQ(file.readMark(fallen), CString(&file == &broken ? L"2" : L"1")) << CString(file.name);
+
+            // A file before the broken one loads but is not read; those after it are not tried.
+            WriteDriverXml(broken.name, text, XmlFolder::Temp);
+            CLoadDependXml failed(kXmlDriver);
+            EXPECT_FALSE(failed.Initialize(READ_XML_UI_DISP));
+            bool before = true;
+            for (const DriverFile& file : kDriverFiles) {
+                before = before && &file != &broken;
+                EXPECT_EQ(file.loaded(failed), before) << CString(file.name);
+                EXPECT_EQ(file.readMark(failed), CString()) << CString(file.name);
+            }
+        }
+    }
+}
+
 TEST(LoadDependXml, AMissingFileSpoilsItsLevelForGood)
 {
     EnableTraceLog();
@@ -135,6 +196,19 @@ TEST(XmlDocument, DoesNotReadExternalEntities)
     EXPECT_EQ(text, L"");
 }
 
+// The fastest of three loads, in clock ticks.
+template <typename Load>
+auto FastestLoad(Load load)
+{
+    auto fastest = std::chrono::steady_clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        load();
+        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+    }
+    return fastest.count();
+}
+
 TEST(LoadDependXml, TimeGrowsInStepWithTheRows)
 {
     const auto fastestLoad = [](int count) {
@@ -142,16 +216,28 @@ TEST(LoadDependXml, TimeGrowsInStepWithTheRows)
         for (int i = 0; i < count; ++i)
             rows += "<Row><iSlotNum>1</iSlotNum></Row>";
         const auto sections = Element("DisplayCondition", Element("Win", Element("m_InkCartTable", rows)));
-        auto fastest = std::chrono::steady_clock::duration::max();
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            EXPECT_EQ(LoadedXml(sections).data.GetSpecTable76C().size(), static_cast<std::size_t>(count));
-            fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
-        }
-        return fastest.count();
+        return FastestLoad(
+            [&] { EXPECT_EQ(LoadedXml(sections).data.GetSpecTable76C().size(), static_cast<std::size_t>(count)); });
     };
     // Sixteen times the rows would take 256 times as long if the walk were quadratic.
     EXPECT_LT(fastestLoad(32000), 80 * fastestLoad(2000));
+}
+
+TEST(LoadDependXml, TimeGrowsInStepWithTheInkSets)
+{
+    const auto fastestLoad = [](int count) {
+        const std::string set = Element("S",
+                                        "<IC><A Number='1'><Code>N401</Code></A></IC><RecommendedInkSet><R Number='1'>"
+                                        "<CartrigeCode><C Number='1'>N401</C></CartrigeCode>"
+                                        "<ColorName><C Number='1'>BK</C></ColorName></R></RecommendedInkSet>",
+                                        "RID='03'");
+        std::string sets;
+        for (int i = 0; i < count; ++i)
+            sets += set;
+        return FastestLoad(
+            [&] { EXPECT_EQ(LoadedXml("", sets).data.inkInfo.clInkInfo.size(), static_cast<std::size_t>(count)); });
+    };
+    EXPECT_LT(fastestLoad(8000), 40 * fastestLoad(1000));
 }
 
 } // namespace

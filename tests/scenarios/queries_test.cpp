@@ -398,4 +398,37 @@ TEST(DriverQueries, GiveACartridgesCodeAndTheRegion)
     EXPECT_EQ(KELV(PrGetREGION)(jet.Name(), text, &size), 0);
 }
 
+// Whichever export comes first, the files are parsed once, and a later change to them goes unseen.
+TEST(ModelData, IsParsedOncePerProcess)
+{
+    const ReachablePrinter jet;
+    jet.UnpackXml();
+    rig::EnableTraceLog();
+    const auto cyanCartridge = [&] {
+        wchar_t code[20] = L"";
+        DWORD size = 20;
+        EXPECT_EQ(KELV(PrGetInkInformation)(jet.driverName.c_str(), L"03", L"CY", &size, code), 0);
+        return CString(code);
+    };
+    EXPECT_EQ(cyanCartridge(), L"N402");
+    jet.ReplaceInXml(L"CommonInfo.xml", "<PRINTER_ID>400", "<PRINTER_ID>401");
+    jet.ReplaceInXml(L"InkInfo.xml", "N402", "N492");
+
+    StartRun(jet);
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(Poll().real, 1u);
+    jet.ReplaceInXml(L"ErrorInfo.xml", "<StatusNo>NOERROR", "<StatusNo>PAPEROUT");
+    EXPECT_EQ(Poll().real, 1u);
+    EXPECT_EQ(cyanCartridge(), L"N402");
+    EXPECT_EQ(KELV(GetPrinterTypeID)(), 400);
+    KELV(PrMonitoringEnd)();
+
+    const std::wstring trace(rig::TraceLogText().GetString());
+    std::size_t passes = 0;
+    for (auto at = trace.find(L"LoadXmlToMemory() start"); at != std::wstring::npos;
+         at = trace.find(L"LoadXmlToMemory() start", at + 1))
+        ++passes;
+    EXPECT_EQ(passes, 3u) << "one for each file";
+}
+
 } // namespace
