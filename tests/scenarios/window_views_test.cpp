@@ -147,6 +147,13 @@ TEST(WindowViews, AJobIsFollowedThroughAnErrorToItsEnd)
     ASSERT_TRUE(Becomes(window, IDC_TIP_TEXT));
     Review(window, L"progress_tips");
 
+    // Minimised, the window tells in its title how far the job has come.
+    const CString printerAndPort = driver.printerName + L" - " + driver.portName;
+    ShowWindow(dialog, SW_MINIMIZE);
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(dialog) == L"(50%) " + printerAndPort; }));
+    ShowWindow(dialog, SW_RESTORE);
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(dialog) == printerAndPort; }));
+
     Report(driver, Condition::PaperOut);
     ASSERT_TRUE(window.Shows(L"Out of paper"));
     EXPECT_TRUE(Becomes(window, IDC_PROGRESS_BAR, false));
@@ -243,6 +250,8 @@ TEST(WindowViews, RightToLeft)
     const StatusWindow window(driver);
     ASSERT_TRUE(window.Shows(L"Ink is low"));
     Review(window, L"right_to_left");
+    // The mark keeps the printer's name in its order at the end of a right-to-left caption.
+    EXPECT_TRUE(rig::TextOf(window.Handle()).EndsWith(L"\u200E"));
 
     RECT picture{};
     RECT message{};
