@@ -165,6 +165,18 @@ TEST(WindowViews, AJobIsFollowedThroughAnErrorToItsEnd)
     EXPECT_EQ(window.Join(), 0);
 }
 
+TEST(WindowViews, AJobsTextsUseNoNumberThatTheirStringsDoNotAskFor)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetText(L"IDS_SHEETREMAIN", L"Sheet %s of %d%n");
+    driver.SetText(L"IDS_TIMEREMAIN_MIN", L"About %d min and %d s %s");
+    Report(driver, Condition::Printing);
+    const auto job = print_monitor::StartJob(driver.printerName, {.sheets = 4, .secondsPerSheet = 45});
+    const StatusWindow window(driver, {.jobId = job.jobId, .spoolerId = job.spoolerId});
+    EXPECT_TRUE(window.Shows(L"Sheet %s of 1%n"));
+    EXPECT_TRUE(window.Shows(L"About 3 min and %d s %s"));
+}
+
 TEST(WindowViews, TheDetailViewTurnsIntoProgressForAJobAndBack)
 {
     const auto driver = standin::InstallDriver();
