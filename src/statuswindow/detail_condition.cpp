@@ -70,8 +70,6 @@ DialogType CDetail::CheckDialogCondition()
         log.Write(L"InkMonitor Disable Clear 3\n");
         if (GetSubscContractState() == 0)
             WriteInkOrderDisable(m_printer.key, 0);
-        log.Write(L"InkMonitor Disable Clear 3\r\n");
-        ClearInkOrderDisable(m_printer.key);
         log.Write(L"CDetail::CheckDialogCondition : exit : dialog end (return 0)\n");
         return type;
     }

@@ -147,6 +147,13 @@ TEST(WindowViews, AJobIsFollowedThroughAnErrorToItsEnd)
     ASSERT_TRUE(Becomes(window, IDC_TIP_TEXT));
     Review(window, L"progress_tips");
 
+    // Minimised, the window tells in its title how far the job has come.
+    const CString printerAndPort = driver.printerName + L" - " + driver.portName;
+    ShowWindow(dialog, SW_MINIMIZE);
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(dialog) == L"(50%) " + printerAndPort; }));
+    ShowWindow(dialog, SW_RESTORE);
+    EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(dialog) == printerAndPort; }));
+
     Report(driver, Condition::PaperOut);
     ASSERT_TRUE(window.Shows(L"Out of paper"));
     EXPECT_TRUE(Becomes(window, IDC_PROGRESS_BAR, false));
@@ -156,6 +163,18 @@ TEST(WindowViews, AJobIsFollowedThroughAnErrorToItsEnd)
     job.Finish();
     Report(driver, Condition::Ready);
     EXPECT_EQ(window.Join(), 0);
+}
+
+TEST(WindowViews, AJobsTextsUseNoNumberThatTheirStringsDoNotAskFor)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetText(L"IDS_SHEETREMAIN", L"Sheet %s of %d%n");
+    driver.SetText(L"IDS_TIMEREMAIN_MIN", L"About %d min and %d s %s");
+    Report(driver, Condition::Printing);
+    const auto job = print_monitor::StartJob(driver.printerName, {.sheets = 4, .secondsPerSheet = 45});
+    const StatusWindow window(driver, {.jobId = job.jobId, .spoolerId = job.spoolerId});
+    EXPECT_TRUE(window.Shows(L"Sheet %s of 1%n"));
+    EXPECT_TRUE(window.Shows(L"About 3 min and %d s %s"));
 }
 
 TEST(WindowViews, TheDetailViewTurnsIntoProgressForAJobAndBack)
@@ -243,6 +262,8 @@ TEST(WindowViews, RightToLeft)
     const StatusWindow window(driver);
     ASSERT_TRUE(window.Shows(L"Ink is low"));
     Review(window, L"right_to_left");
+    // The mark keeps the printer's name in its order at the end of a right-to-left caption.
+    EXPECT_TRUE(rig::TextOf(window.Handle()).EndsWith(L"\u200E"));
 
     RECT picture{};
     RECT message{};
