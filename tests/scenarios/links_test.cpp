@@ -1,5 +1,6 @@
 #include "ordering/resource_ids.h"
 #include "scenarios/host.h"
+#include "scenarios/preferences_dialog.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/driver/web_links.h"
@@ -265,6 +266,24 @@ TEST_F(Consent, SendsTheSerialIdEncodedAndNoCountsWithoutACommandChannel)
     EXPECT_EQ(SmartLink(),
               FromService(KELV_LINK_SMART_ORDER, L"&ICNUM=4&IC01=K,82,,&IC02=C,64,,&IC03=M,47,,&IC04=Y,71,," + boxes +
                                                      L"&&&" + driverAndSerial));
+}
+
+TEST_F(Consent, OpensFromThePreferencesWithTheStoredAnswer)
+{
+    rig::SetUserNumber(SerialKey(), L"Accept", 2);
+    SetOrderingLink(driver, L"INK_OrderURL", L"https://shop.example/");
+    driver.SetProfileKey(L"TremaxJpSiteNum", L"12");
+    rig::PreferencesDialog preferences(driver);
+    ASSERT_TRUE(preferences.IsEnabled(IDC_PREF_MARKETING));
+    rig::Press(preferences, IDC_PREF_MARKETING);
+    const HWND consent = rig::WaitForWindowWithControl(IDC_CONSENT_FIRST_CHECK);
+    EXPECT_TRUE(rig::IsChecked(consent, IDC_CONSENT_FIRST_CHECK) && rig::IsChecked(consent, IDC_CONSENT_SECOND_CHECK));
+    EXPECT_TRUE(IsWindowEnabled(rig::Control(consent, IDC_OFFER_ACCEPT)));
+    rig::Press(consent, IDC_CONSENT_SECOND_CHECK);
+    EXPECT_FALSE(IsWindowEnabled(rig::Control(consent, IDC_OFFER_ACCEPT)));
+    rig::Press(consent, IDC_OFFER_DECLINE);
+    ASSERT_TRUE(rig::WaitUntilClosed(consent));
+    EXPECT_EQ(Stored(L"Accept"), 0u);
 }
 
 TEST_F(Consent, IsNotTakenFromAnotherPrintersKey)
