@@ -8,6 +8,7 @@
 #include "links/subscription.h"
 #include "links/web_link.h"
 #include "modeldata/load_depend_xml.h"
+#include "printer/target_key.h"
 #include "standins/driver/web_links.h"
 #include "standins/spooler/spooler.h"
 #include "status/status_record.h"
@@ -98,6 +99,61 @@ TEST(Profile, GivesTheRegionsPromotionAndTheBoxCodes)
     EXPECT_EQ(GetMaintenanceCode(0), L"");
     EXPECT_EQ(GetMaintenanceCode(3), L"MB93");
     EXPECT_EQ(GetMaintenanceCode(4), L"");
+}
+
+TEST(Promotion, TheTwoAnswersSayWhetherTheOfferIsDue)
+{
+    const auto driver = standin::InstallDriver();
+    const CString printer = driver.printerName.c_str();
+    EXPECT_EQ(IsShowPromotionDlg(printer), PromotionState::Due) << "without a target key";
+
+    constexpr DWORD kNone = CRegistry::kNoValue;
+    const struct
+    {
+        DWORD banner;
+        DWORD answered;
+        PromotionState state;
+    } kCases[] = {
+        {1, kNone, PromotionState::NotDue}, {1, 0, PromotionState::Accepted},   {1, 5, PromotionState::Accepted},
+        {0, 1, PromotionState::NotDue},     {0, kNone, PromotionState::NotDue}, {0, 0, PromotionState::Due},
+        {0, 2, PromotionState::Due},        {kNone, 0, PromotionState::NotDue}, {3, 0, PromotionState::NotDue},
+    };
+    CRegistry key(HKEY_CURRENT_USER, AddTargetPrinter(printer).value(), Mode::Create);
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(testing::Message() << row.banner << ", " << row.answered);
+        key.SetDWORDValue(kGetBannerValue, row.banner);
+        key.SetDWORDValue(kPromotionAnsweredValue, row.answered);
+        EXPECT_EQ(IsShowPromotionDlg(printer), row.state);
+    }
+}
+
+TEST(UsageParameters, NeedTheModelTheRegionAndTheUsersAgreement)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    CK_RTxxxxApp& app = GetApp();
+    app.profile.AddTremaxParameterForVRK = 1;
+    CRegistry serialKey(HKEY_CURRENT_USER, standin::RedirectedKey(L"SOFTWARE\\NORVO\\KELV3\\PRINTER\\S1").c_str(),
+                        Mode::Create);
+    serialKey.SetDWORDValue(kAcceptValue, 1);
+
+    for (const auto& [rid, isConsentRegion] :
+         {std::pair(L"41", true), {L"4", false}, {L"401", false}, {L"51", false}}) {
+        app.m_strRID = rid;
+        EXPECT_EQ(IsAddTremaxParameterForVRK(L"S1"), isConsentRegion) << rid;
+    }
+    EXPECT_FALSE(IsAddTremaxParameterForVRK(L"")) << "no serial ID";
+    EXPECT_FALSE(IsAddTremaxParameterForVRK(L"S2")) << "never asked";
+    serialKey.SetDWORDValue(kAcceptValue, 2);
+    EXPECT_FALSE(IsAddTremaxParameterForVRK(L"S1"));
+    serialKey.SetDWORDValue(kAcceptValue, 1);
+    app.profile.AddTremaxParameterForVRK = 0;
+    EXPECT_FALSE(IsAddTremaxParameterForVRK(L"S1"));
+
+    EXPECT_EQ(GetFirstPrintDateFromReg(L"S1", driver.printerName.c_str()), std::nullopt);
+    serialKey.SetDWORDValue(L"FirstPrintDate", 20240615);
+    EXPECT_EQ(GetFirstPrintDateFromReg(L"S1", driver.printerName.c_str()), 20240615u);
+    EXPECT_EQ(GetFirstPrintDateFromReg(L"S1", L""), std::nullopt);
 }
 
 TEST(DriverVersion, HasFourPiecesOfTwoDigits)

@@ -1,5 +1,6 @@
 #include "ordering/resource_ids.h"
 #include "scenarios/host.h"
+#include "scenarios/preferences_dialog.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/driver/web_links.h"
@@ -29,6 +30,14 @@ void ReportSerialId(std::string_view serialId)
     auto reply = standin::printer::SampleStatus(standin::Model::Desktop);
     reply.fields[0x40] = kelv::ToBytes(serialId);
     standin::printer::SetStatus(reply.Binary());
+}
+
+void SetNation(const CString& nation)
+{
+    const kelv::ByteSpan text = kelv::Utf16Bytes(nation, kelv::Terminator::Included);
+    ASSERT_EQ(RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3\\Debug", L"Debug_Nation", REG_SZ, text.data(),
+                              static_cast<DWORD>(text.size())),
+              ERROR_SUCCESS);
 }
 
 class Links : public testing::Test
@@ -71,12 +80,16 @@ TEST_F(Links, PlainCategoriesAreFixedByTheDriverOrLeftToTheService)
                                                       {KELV_LINK_PART_BANNER, L"INK_PadURL"}};
     for (const auto& [category, value] : kCases) {
         SCOPED_TRACE(category);
+        standin::language::SetUrl(standin::OrderingKeyOf(driver), value, L"");
         SetOrderingLink(driver, value, L"");
         EXPECT_EQ(Link(category), kNone);
         SetOrderingLink(driver, value, L"gonorvo");
         EXPECT_EQ(Link(category, L"CLK=1"), L"gonorvo");
         SetOrderingLink(driver, value, kAskUrlService);
         EXPECT_EQ(Link(category, L"CLK=1"), FromService(category, L"CLK=1"));
+        const CString translated = CString(L"https://lang.example/") + value;
+        standin::language::SetUrl(standin::OrderingKeyOf(driver), value, translated);
+        EXPECT_EQ(Link(category, L"CLK=1"), translated);
     }
     standin::language::SetUrl(standin::OrderingKeyOf(driver), L"INK_PadURL", L"https://pad.example/fr");
     EXPECT_EQ(Link(KELV_LINK_PART_ERROR), L"https://pad.example/fr");
@@ -115,8 +128,9 @@ TEST_F(Links, BuyingAndMailCarryTheSupplies)
     EXPECT_EQ(Link(KELV_LINK_BUY_INK, L"CLK=1"), L"https://shop.example/?a=%s&" + supplies + L"&CLK=1");
     driver.SetProfileKey(L"EnableStUrlHdr", 1);
     driver.SetProfileKey(L"IOURLMDL", L"J400");
-    const CString mail = Link(KELV_LINK_MAIL, L"CLK=1");
-    EXPECT_TRUE(mail.StartsWith(L"https://mail.example/?MDL=J400&CTRY=") && mail.EndsWith(L"&" + supplies)) << mail;
+    SetNation(L"94");
+    EXPECT_EQ(Link(KELV_LINK_MAIL, L"CLK=1"), L"https://mail.example/?MDL=J400&CTRY=94&" + supplies);
+    EXPECT_EQ(Link(KELV_LINK_BUY_INK), L"https://shop.example/?a=%s?MDL=J400&CTRY=94&" + supplies);
     EXPECT_THAT(standin::printer::OpenChannels(), testing::IsEmpty());
 
     driver.RemoveFile(kelv::FileNameOf(driver.stringsFile).GetString());
@@ -234,6 +248,42 @@ TEST_F(Consent, IsOnlyGivenWithBothBoxesAndTheButton)
     EXPECT_EQ(call.Join(), bareLink);
     EXPECT_EQ(Stored(L"Accept"), 0u);
     EXPECT_EQ(SmartLink(), bareLink) << "and the user is not asked again";
+}
+
+TEST_F(Consent, SendsTheSerialIdEncodedAndNoCountsWithoutACommandChannel)
+{
+    rig::SetUserNumber(standin::RedirectedKey(L"SOFTWARE\\NORVO\\KELV3\\PRINTER\\A&B 1"), L"Accept", 1);
+    ReportSerialId("A&B 1");
+    const CString boxes = L"&MBNUM=1&MB01=76";
+    const CString driverAndSerial = L"&DV=02.60.00.00&SN=A%26B%201";
+    EXPECT_EQ(SmartLink(),
+              FromService(KELV_LINK_SMART_ORDER,
+                          L"&ICNUM=4&IC01=K,82,,3&IC02=C,64,,3&IC03=M,47,,3&IC04=Y,71,,3" + boxes +
+                              L"&MTTP=0x00000000000004D2&CTTP=0x0000000000000237&FPD=20240615" + driverAndSerial));
+
+    // The status is read first, with one list of channels (two calls); the MIB's channel is chosen after it.
+    standin::printer::Inject(standin::printer::Call::GetAvailableChannel, {.result = kelv::QBER_FAILED, .skip = 2});
+    EXPECT_EQ(SmartLink(),
+              FromService(KELV_LINK_SMART_ORDER, L"&ICNUM=4&IC01=K,82,,&IC02=C,64,,&IC03=M,47,,&IC04=Y,71,," + boxes +
+                                                     L"&&&" + driverAndSerial));
+}
+
+TEST_F(Consent, OpensFromThePreferencesWithTheStoredAnswer)
+{
+    rig::SetUserNumber(SerialKey(), L"Accept", 2);
+    SetOrderingLink(driver, L"INK_OrderURL", L"https://shop.example/");
+    driver.SetProfileKey(L"TremaxJpSiteNum", L"12");
+    rig::PreferencesDialog preferences(driver);
+    ASSERT_TRUE(preferences.IsEnabled(IDC_PREF_MARKETING));
+    rig::Press(preferences, IDC_PREF_MARKETING);
+    const HWND consent = rig::WaitForWindowWithControl(IDC_CONSENT_FIRST_CHECK);
+    EXPECT_TRUE(rig::IsChecked(consent, IDC_CONSENT_FIRST_CHECK) && rig::IsChecked(consent, IDC_CONSENT_SECOND_CHECK));
+    EXPECT_TRUE(IsWindowEnabled(rig::Control(consent, IDC_OFFER_ACCEPT)));
+    rig::Press(consent, IDC_CONSENT_SECOND_CHECK);
+    EXPECT_FALSE(IsWindowEnabled(rig::Control(consent, IDC_OFFER_ACCEPT)));
+    rig::Press(consent, IDC_OFFER_DECLINE);
+    ASSERT_TRUE(rig::WaitUntilClosed(consent));
+    EXPECT_EQ(Stored(L"Accept"), 0u);
 }
 
 TEST_F(Consent, IsNotTakenFromAnotherPrintersKey)
