@@ -227,6 +227,9 @@ TEST_F(Promotion, BuyingInkIsConfirmedInTheModelsWording)
     const auto ask = [&](const std::function<int()>& call, const CString& text, const CString& caption, int button) {
         rig::Background background(call);
         const HWND box = rig::WaitForWindowShowing(text);
+        CString name = L"buy_ink_" + text + (caption.IsEmpty() ? L"" : L"_titled");
+        name.Replace(L' ', L'_');
+        rig::Review(box, name);
         EXPECT_EQ(rig::TextOf(box), caption);
         rig::Press(box, button);
         EXPECT_EQ(background.Join(), button);
