@@ -106,6 +106,15 @@ TEST_F(Promotion, OnlyANoticeIsSettledWithoutTheUserAndNeverTheConsent)
     EXPECT_EQ(StoredAnswers(), Stored(0, 1, 0)) << "the first start happens once";
 }
 
+TEST_F(Promotion, TheFirstStartKeepsAConsentGivenBefore)
+{
+    SetKind(1);
+    rig::SetUserNumber(standin::RedirectedKey(L"SOFTWARE\\NORVO\\UsageInformation"), L"Accept", 1);
+    EXPECT_EQ(First(), KELV_FIRST_PROMOTION_DONE);
+    EXPECT_EQ(StoredAnswers(), Stored(1, kAbsent, 1));
+    EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"First_time_start"), 1u);
+}
+
 TEST_F(Promotion, IsLeftOutForAModelWithoutOrWhenTheDriverForbidsIt)
 {
     SetKind(0);
