@@ -194,6 +194,21 @@ TEST_F(Ordering, TheInkMonitorIsHeldBack)
     EXPECT_FALSE(start(L"H"));
 }
 
+TEST_F(Ordering, NoNameAddsAnOptionForTheInkMonitor)
+{
+    Serve();
+    CRegistry slot(HKEY_CURRENT_USER, key + L"\\IC_JP\\PopupInk01", CRegistry::Mode::Create);
+    driver.SetDriverSetting(L"INKMONITOR_NAME", driver.PathOf(kOrderProgram));
+    OrderPrinter named = printer;
+    named.modelId = L"Jet\n/PS \"E\"";
+    EXPECT_FALSE(CInkMonitor::InkMonitorExec(named, L"L", 1));
+    EXPECT_EQ(slot.QueryDWORDValue(L"Popup", 0), 0u);
+
+    named.modelId = L"Jet\" /PS \"E";
+    ASSERT_TRUE(CInkMonitor::InkMonitorExec(named, L"L", 1));
+    EXPECT_THAT(OptionsOfRun(1), HasText(L" /m11 \"Jet\" /PS \"E\"\n /PS \"L\"\n /X \"01\"\n"));
+}
+
 TEST_F(LargeOrdering, APopupsContentIsReadFromPairs)
 {
     using Kind = CInkOrderInfo::SlotKind;

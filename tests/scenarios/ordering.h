@@ -15,7 +15,7 @@ namespace rig {
 class OrderingTest : public testing::Test
 {
 protected:
-    OrderingTest()
+    explicit OrderingTest(const standin::InstallOptions& options = {}) : driver(options)
     {
         driver.UnpackXml();
         standin::ordering::Install(driver);

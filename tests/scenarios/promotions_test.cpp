@@ -106,6 +106,15 @@ TEST_F(Promotion, OnlyANoticeIsSettledWithoutTheUserAndNeverTheConsent)
     EXPECT_EQ(StoredAnswers(), Stored(0, 1, 0)) << "the first start happens once";
 }
 
+TEST_F(Promotion, TheFirstStartKeepsAConsentGivenBefore)
+{
+    SetKind(1);
+    rig::SetUserNumber(standin::RedirectedKey(L"SOFTWARE\\NORVO\\UsageInformation"), L"Accept", 1);
+    EXPECT_EQ(First(), KELV_FIRST_PROMOTION_DONE);
+    EXPECT_EQ(StoredAnswers(), Stored(1, kAbsent, 1));
+    EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"First_time_start"), 1u);
+}
+
 TEST_F(Promotion, IsLeftOutForAModelWithoutOrWhenTheDriverForbidsIt)
 {
     SetKind(0);
@@ -227,6 +236,9 @@ TEST_F(Promotion, BuyingInkIsConfirmedInTheModelsWording)
     const auto ask = [&](const std::function<int()>& call, const CString& text, const CString& caption, int button) {
         rig::Background background(call);
         const HWND box = rig::WaitForWindowShowing(text);
+        CString name = L"buy_ink_" + text + (caption.IsEmpty() ? L"" : L"_titled");
+        name.Replace(L' ', L'_');
+        rig::Review(box, name);
         EXPECT_EQ(rig::TextOf(box), caption);
         rig::Press(box, button);
         EXPECT_EQ(background.Join(), button);

@@ -34,7 +34,7 @@ BOOL WINAPI CountStart(const wchar_t* program, wchar_t* commandLine, SECURITY_AT
 class WindowOrdering : public rig::OrderingTest
 {
 protected:
-    WindowOrdering()
+    explicit WindowOrdering(const standin::InstallOptions& options = {}) : OrderingTest(options)
     {
         rig::SetDefaults(driver);
         EXPECT_TRUE(rig::PatchImport(rig::LoadKelv(), "CreateProcessW", reinterpret_cast<void*>(CountStart)));
@@ -87,6 +87,22 @@ protected:
         return programs::Runs(ordering::kOrderProgram).at(runs).options;
     }
 };
+
+// Its name would be options if it were written as it stands.
+class HostileNameOrdering : public WindowOrdering
+{
+protected:
+    HostileNameOrdering() : WindowOrdering({.printerName = L"Jet\" /MON \"4"}) {}
+};
+
+TEST_F(HostileNameOrdering, TheNameStaysOneValueOnItsWayToThePopup)
+{
+    rig::StatusWindow window(driver);
+    ExpectNoOrderAt(20);
+    EXPECT_THAT(OrderAt(19, ordering::kRemindMeLater), HasText(L"\n /P12 \"Jet\" /MON \"4\"\n /D \""));
+    EXPECT_THAT(WaitForCall(1), HasText(L"Ink(Jet\" /MON \"4, @BDC ST2, 0) AUTO20 "));
+    EXPECT_EQ(Stored(L"InkOrderLevel_1"), 10u);
+}
 
 TEST_F(WindowOrdering, FallingInkIsOrderedOnceForEachThreshold)
 {
