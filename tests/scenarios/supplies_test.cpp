@@ -7,6 +7,7 @@
 #include "standins/state/store.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "support/layout.h"
+#include "support/screenshot.h"
 #include "support/window.h"
 
 #include <filesystem>
@@ -14,6 +15,7 @@
 namespace {
 
 using standin::Model;
+using standin::printer::Condition;
 using standin::printer::SampleStatus;
 using standin::printer::SetStatus;
 
@@ -54,7 +56,8 @@ TEST(Supplies, TwoBatteriesHaveAPaneOfTheirOwn)
     Review(window, L"supplies_one_of_two_batteries");
 }
 
-TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
+// The large-format model as an older one: upright battery pictures, boxes with percentages, the first paper pane.
+standin::DriverPackage InstallOlderModel()
 {
     const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
     driver.InstallFile(L"resources_classic.dll", standin::contents::kResourceModule);
@@ -69,7 +72,52 @@ TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
     driver.ReplaceInXml(kXml, "</MTankInfo>", "</Unused>");
     driver.ReplaceInXml(kXml, "<PaperSettingInfo>\n      <Version>2", "<PaperSettingInfo><Version>1");
     driver.SetProfileKey(L"MaintenanceTankNum", 2);
+    return driver;
+}
 
+bool ShowsIn(const rig::StatusWindow& window, int control, const wchar_t* text)
+{
+    return rig::WaitUntil([&] { return rig::TextOf(window.Handle(), control) == text; });
+}
+
+int MarkPixels(const rig::StatusWindow& window, int meter, COLORREF mark)
+{
+    return rig::Capture(rig::Control(window.Handle(), meter)).Count(mark);
+}
+
+TEST(Supplies, TheMetersMarkLowAndEmptyInks)
+{
+    constexpr COLORREF kLowMark = RGB(0xF5, 0xB3, 0x16);
+    constexpr COLORREF kEndMark = RGB(0xD9, 0x3A, 0x35);
+    constexpr int kMagentaMeter = IDC_INK_METER + 2;
+    const auto driver = standin::InstallDriver();
+    const rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready to print"));
+    EXPECT_EQ(MarkPixels(window, kMagentaMeter, kLowMark) + MarkPixels(window, kMagentaMeter, kEndMark), 0);
+
+    const struct
+    {
+        Condition condition;
+        COLORREF shown, hidden;
+    } marks[] = {
+        {Condition::InkLow, kLowMark, kEndMark},
+        {Condition::InkOut, kEndMark, kLowMark},
+    };
+    for (const auto& mark : marks) {
+        SCOPED_TRACE(static_cast<int>(mark.condition));
+        SetStatus(SampleStatus(driver.model, mark.condition).Binary());
+        EXPECT_TRUE(rig::WaitUntil([&] { return MarkPixels(window, kMagentaMeter, mark.shown) > 0; }));
+        EXPECT_EQ(MarkPixels(window, kMagentaMeter, mark.hidden), 0);
+        EXPECT_EQ(MarkPixels(window, IDC_INK_METER + 1, mark.shown), 0) << "cyan is fine";
+    }
+
+    SetStatus(SampleStatus(driver.model).Binary());
+    EXPECT_TRUE(rig::WaitUntil([&] { return MarkPixels(window, kMagentaMeter, kEndMark) == 0; }));
+}
+
+TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
+{
+    const auto driver = InstallOlderModel();
     auto reply = SampleStatus(driver.model);
     reply.boxLevels = {64, 7};
     reply.warnings = {0x22};
@@ -80,6 +128,17 @@ TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
     for (const wchar_t* text : {L" 72%", L"64%", L"7%", L"Unknown paper", L"24.0 in (610 mm)"})
         ASSERT_TRUE(window.Shows(text));
     Review(window, L"supplies_classic");
+}
+
+TEST(Supplies, APaperWidthWithoutAHeadResolutionIsUnknown)
+{
+    const auto driver = InstallOlderModel();
+    driver.ReplaceInXml(kXml, "<HeadResolution>360", "<HeadResolution>0");
+    auto reply = SampleStatus(driver.model);
+    reply.fields[0x2C] = {0xC0, 0x21};
+    SetStatus(reply.Binary());
+    const rig::StatusWindow window(driver);
+    EXPECT_TRUE(ShowsIn(window, IDC_PAPER_WIDTH, L"Unknown"));
 }
 
 TEST(Supplies, ThePaperPaneFollowsBothFormsOfReport)
@@ -103,6 +162,26 @@ TEST(Supplies, ThePaperPaneFollowsBothFormsOfReport)
         ASSERT_TRUE(window.Shows(text));
     EXPECT_FALSE(rig::IsShown(window.Handle(), IDC_SOURCE3_REMAIN_LABEL));
     Review(window, L"supplies_paper_3");
+}
+
+TEST(Supplies, TheThirdPaperVersionReadsTheLongestEntries)
+{
+    const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
+    driver.ReplaceInXml(kXml, "<PaperSettingInfo>\n      <Version>2", "<PaperSettingInfo>\n      <Version>3");
+    auto reply = SampleStatus(driver.model);
+    // clang-format off
+    reply.fields[kSourcesField] = {4,
+        0x03, 0x00, 0, 'c', 0, 0xD4, 0x17, 0, 0, 0, 1, 11, 0, 0, 0, 0,
+        0x02, 0x00, 5, 61,  0, 0,    0,    0, 0, 0, 1, 0,  0, 0, 0, 0};
+    // clang-format on
+    SetStatus(reply.Binary());
+    const rig::StatusWindow window(driver);
+    for (const wchar_t* text : {L"Roll 1", L"Glossy photo paper", L"Paper cassette", L"Matte paper", L"A3"})
+        ASSERT_TRUE(window.Shows(text));
+    EXPECT_TRUE(rig::IsShown(window.Handle(), IDC_SOURCE1_REMAIN));
+    EXPECT_FALSE(rig::IsShown(window.Handle(), IDC_SOURCE2_REMAIN));
+    EXPECT_FALSE(rig::IsShown(window.Handle(), IDC_SOURCE3_NAME));
+    Review(window, L"supplies_paper_4");
 }
 
 } // namespace

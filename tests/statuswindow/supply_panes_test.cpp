@@ -163,6 +163,23 @@ TEST(InkPane, OnlyTheSelectedOfTwoBlacksShowsALevel)
     host.Review(L"supplies_two_blacks");
 }
 
+// Only the large-format category names the two alternatives: elsewhere neither slot is one, and every meter draws.
+TEST(InkPane, AlternativesWithoutSlotsLeaveEveryMeterDrawn)
+{
+    const auto driver = InstallClassic("0");
+    driver.ReplaceInXml(kXml, "<m_INK_SELECT>0", "<m_INK_SELECT>1");
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    auto reply = SampleStatus(driver.model);
+    for (const std::uint8_t set : {'Q', '1', 'Q'}) {
+        reply.fields[0x27] = {set};
+        --reply.inks[1].level;
+        host.Show(reply);
+        EXPECT_TRUE(Has(host, IDC_INK_METER, kBlackInk) && Has(host, IDC_INK_METER + 1, kCyan));
+        EXPECT_TRUE(Has(host, IDC_INK_METER + 2, kMagenta) && Has(host, IDC_INK_METER + 3, kYellow));
+    }
+}
+
 TEST(InkPane, AModelThatTellsChipFaultsApartBlanksAMissingCartridge)
 {
     const auto driver = standin::InstallDriver();
