@@ -41,6 +41,8 @@ protected:
 
 TEST_F(SupplyChecks, ALoopWithoutAWaitingJobWarnsOfNothing)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     Serve(Model::Desktop);
     const CString printer = m_driver.printerName.c_str();
     const CString profile = m_driver.modelDataFile.c_str();
@@ -61,6 +63,10 @@ TEST_F(SupplyChecks, ALoopWithoutAWaitingJobWarnsOfNothing)
         EXPECT_EQ(CCsicWaitDialog().DoModal(printerName, profile, meter), IDOK_ABORT);
         EXPECT_EQ(CMBoxWaitDialog().DoModal(printerName, profile, meter), IDOK_ABORT);
     }
+    // The loops did start for the idle meter, and stopped before they asked the printer.
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"CCsicWaitDialog::OnInitDialog"));
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"CMBoxWaitDialog::OnInitDialog"));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"CsicStatusCheck::CheckPrnStatus"));
     EXPECT_FALSE(GetLastCheckDate(kInkLastCheck));
     EXPECT_FALSE(GetLastCheckDate(kBoxLastCheck));
 }
