@@ -114,6 +114,7 @@ bool JobStop::SendResetCommand()
         log.Write(L"HostInfo is invalid\n");
         return false;
     }
+    log.Write(L"Current Job ID : 0x%08X\n", job.dwJobId);
     log.Write(L"*** Host infomation from Tamrel ***\n");
     log.Write(L"Host infomation m1 = %#x\n", job.hostInfo->m1);
     log.Write(L"Host infomation Length = %#x\n", job.hostInfo->length);
@@ -153,6 +154,8 @@ JobStop::Outcome JobStop::OnQbSendRev(int channelHandle, int result)
 JobStop::Outcome JobStop::Judge(std::string_view reply, int result)
 {
     const bool isFromPrintServer = m_channel->GetPrintServerType() == PrintServerType::MibD4 && result > 0;
+    if (!isFromPrintServer)
+        m_attempts = 0;
     if (Begins(reply, "rs:01:") || (isFromPrintServer && Begins(reply, "rj:OK;")))
         return Outcome::Acknowledged;
     if (!Begins(reply, "rj:NA;") && !Begins(reply, "rj:BUSY;"))

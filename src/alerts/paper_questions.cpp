@@ -75,8 +75,9 @@ void CScrapeDlg::SetUp()
 
 void CScrapeDlg::EndDialog(int code)
 {
+    // The driver's key may not exist yet, and the user's choice is not to be dropped for that.
     if (IsTicked(IDC_SCRAPE_NOT_AGAIN))
-        SuppressMessage(GetApp().baseInfo.driverName, SuppressibleMessage::PaperScrape, CRegistry::Mode::Open);
+        SuppressMessage(GetApp().baseInfo.driverName, SuppressibleMessage::PaperScrape);
     QuestionDlg::EndDialog(code);
 }
 

@@ -132,6 +132,23 @@ TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
 }
 
+TEST_F(InkPopups, ASenderNameTooLongForTheCommandIsSentAsZeros)
+{
+    m_driver = standin::InstallDriver({.connection = standin::Connection::Network});
+    BeginPrinting();
+    auto reply = InkError(0x47, 0);
+    reply.fields[kJobField] = {0, 1, 0, 0, 0};
+    reply.fields[kJobField].resize(5 + 40, 'W');
+    printer::SetStatus(reply.Binary());
+    const HWND popup = rig::WaitForWindowWithControl(IDC_BLACK_MODE_POPUP_INKS);
+
+    rig::Press(popup, IDC_INK_POPUP_STOP);
+    ASSERT_TRUE(rig::WaitUntil([] { return !Received("rj").empty(); }));
+    EXPECT_THAT(Received("rj").front(), testing::EndsWith(std::string(32, '\0')));
+    EXPECT_THAT(Received("rj").front(), testing::Not(testing::HasSubstr("WORK")));
+    EXPECT_TRUE(rig::WaitUntil([&] { return !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
+}
+
 TEST_F(InkPopups, APopUpHidesAnAlertWhichComesBackAfterIt)
 {
     BeginPrinting();

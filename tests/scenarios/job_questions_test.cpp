@@ -108,6 +108,27 @@ TEST_F(JobQuestions, DoNotShowAgainIsStoredOnlyWhenTickedAndHoweverTheNoticeEnds
     EXPECT_EQ(rig::UserNumber(DriverKey(), L"MESDLG_FLAG"), kOtherBit | 0x400000 | 0x200000);
 }
 
+TEST_F(JobQuestions, DoNotShowAgainOnAFreshAccountLastsToTheNextJob)
+{
+    ASSERT_FALSE(rig::UserNumber(DriverKey(), L"MESDLG_FLAG"));
+    Print(QOM_WAIT_SCRAPE);
+    const HWND scrape = rig::WaitForWindowWithControl(IDC_SCRAPE_MESSAGE);
+    rig::Press(scrape, IDC_SCRAPE_NOT_AGAIN);
+    rig::Press(scrape, IDC_SCRAPE_RESUME);
+    ASSERT_TRUE(GoesOn());
+    m_job.Finish();
+    m_window.reset();
+    EXPECT_EQ(rig::UserNumber(DriverKey(), L"MESDLG_FLAG"), 0x200000U);
+
+    // The next job's window neither clears the choice nor loses it when the user makes another.
+    Print(QOM_WAIT_POSTCARD2);
+    const HWND postcard = rig::WaitForWindowWithControl(IDC_POSTCARD_PRINT);
+    rig::Press(postcard, IDC_POSTCARD_NOT_AGAIN);
+    rig::Press(postcard, IDC_POSTCARD_STOP);
+    ExpectDeleted(1);
+    EXPECT_EQ(rig::UserNumber(DriverKey(), L"MESDLG_FLAG"), 0x200000U | 0x400000U);
+}
+
 TEST_F(JobQuestions, TheTwoSidedGuideNamesTheSourceAndComesBackAfterAnError)
 {
     PrintTwoSided(0x10000001);

@@ -40,6 +40,7 @@ struct Alert
     int goOnButton; // 0: only the printer lets the job go on.
     int stopButton;
     std::uint32_t deleteReason;
+    int otherGoOnButton = 0; // Pressed at a second wait, before the stop.
 };
 
 const Alert kAlerts[] = {
@@ -82,7 +83,8 @@ const Alert kAlerts[] = {
      L"loaded paper suits",
      IDC_MEDIA_CHECK_CONTINUE,
      IDCANCEL,
-     0x20000},
+     0x20000,
+     IDOK},
     {L"lever", QOM_WAIT_PGLEVER2, Model::Desktop, {}, L"lever to the right", IDC_LEVER_RESUME, IDC_LEVER_STOP, 0x70000},
     {L"scrape",
      QOM_WAIT_SCRAPE,
@@ -157,6 +159,11 @@ TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
 
     // So soon after the first, this looks like an echo. It must be put off, not lost.
     Report(alert.condition);
+    if (alert.otherGoOnButton != 0) {
+        m_job.RaiseWait(alert.reason);
+        rig::Press(rig::WaitForWindowShowing(alert.text), alert.otherGoOnButton);
+        ASSERT_TRUE(GoesOn());
+    }
     m_job.RaiseWait(alert.reason);
     rig::Press(rig::WaitForWindowShowing(alert.text), alert.stopButton);
     ExpectDeleted(alert.deleteReason);
@@ -186,6 +193,33 @@ TEST_F(PrinterAlerts, ATrayAlertClosesWhenTheTrayIsMovedOrThePrinterIsGone)
     const HWND feeder = rig::WaitForWindowWithControl(IDC_FEEDER_TRAY_MESSAGE);
     printer::Unplug();
     EXPECT_TRUE(rig::WaitUntilClosed(feeder));
+    EXPECT_TRUE(GoesOn());
+}
+
+TEST_F(PrinterAlerts, TheReelAlertGoesByTheReplyThatItOpenedWith)
+{
+    Install(Model::LargeFormat);
+    Report({{kBodyInfo, {0x28, 0, 0, 0}}});
+    rig::EnableTraceLog();
+    Print(QOM_WAIT_REEL);
+    const HWND dialog = rig::WaitForWindowShowing(L"reel is in use");
+
+    // Later readings of the printer only tell it to look at that reply again.
+    const auto readings = [] {
+        const CString log = rig::TraceLogText();
+        int count = 0;
+        for (int at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus"); at >= 0;
+             at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus", at + 1))
+            ++count;
+        return count;
+    };
+    const int before = readings();
+    Report({});
+    ASSERT_TRUE(rig::WaitUntil([&] { return readings() >= before + 2; }));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+    EXPECT_EQ(m_job.PendingWaits(), QOM_WAIT_REEL);
+
+    rig::Press(dialog, IDOK);
     EXPECT_TRUE(GoesOn());
 }
 
