@@ -3,6 +3,7 @@
 #include "app/window_scope.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/files.h"
 #include "progress/progress_messages.h"
 #include "progress/progress_meter.h"
 #include "standins/driver/language_module.h"
@@ -98,6 +99,23 @@ TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
         m_driver.RemoveFile(row.helpFile);
     }
     EXPECT_THAT(standin::browser::OpenedAddresses(), testing::Each(HasText(L"/maintenance-parts")));
+}
+
+TEST(MaintenancePartWarnings, ATaiwaneseInstallationWithoutItsFormGetsTheSecondType)
+{
+    const standin::DriverPackage driver = standin::InstallDriver();
+    driver.InstallFile(L"resources_legacy_warnings.dll", FileNameOf(driver.resourceModule).GetString());
+    rig::ServePrinter(driver);
+    const WindowScope scope(CNestLog(L"test"));
+    ASSERT_TRUE(scope);
+    standin::language::SetLanguageId(1028);
+
+    std::unique_ptr<WarningDlg> running;
+    rig::Background run([&] { return RunFirstWarning(PartWarningsFor(CSICDISPTYPE_2, 237), {}, running); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_PART_CONTINUE);
+    EXPECT_EQ(running->m_templateId, UINT{IDD_PART_WARNING2});
+    rig::Press(dialog, IDC_PART_CONTINUE);
+    EXPECT_EQ(run.Join(), IDOK);
 }
 
 TEST_F(MaintenanceParts, TheCheckGoesByCountryDateAndThePrintersWords)

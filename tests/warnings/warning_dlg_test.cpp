@@ -426,6 +426,12 @@ TEST_F(Warnings, AWaitNoticeEndsTheWarningAndIsPassedOn)
     EXPECT_TRUE(PeekMessageW(&notice, opener, WM_PROGRESSIF_WAIT, WM_PROGRESSIF_WAIT, PM_REMOVE));
     EXPECT_EQ(notice.lParam, 1001);
     EXPECT_EQ(warning.run.Join(), IDOK_ABORT);
+
+    // A status notice only ends the warning.
+    OpenWarning another(kMBFY06WrDlg6, {.forwardTarget = opener});
+    SendMessageW(another.window, WM_PROGRESSIF_STATUS, 0, 1002);
+    EXPECT_EQ(another.run.Join(), IDOK_ABORT);
+    EXPECT_FALSE(PeekMessageW(&notice, opener, 0, 0, PM_REMOVE));
 }
 
 } // namespace
