@@ -185,8 +185,8 @@ TEST_F(Warnings, EachBoxTypeGivesTheCodesOfTheFlaggedBoxes)
         int control;
         const wchar_t* codes;
     } cases[] = {
-        {kMBFY06WrDlg, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
-        {kMBFY06WrDlg2, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg, L"One or more", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg2, L"One or more", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
         {kMBFY06WrDlg3, L"Please check", IDC_WARNING_MESSAGE4, L"\nModel number: MB91,MB93"},
         {kMBFY06WrDlg4, L"You are about", IDC_WARNING_NAME + 2, L"Model number: MB93"},
         {kMBFY06WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
