@@ -1,9 +1,11 @@
 #include "alerts/waiting_job.h"
+#include "app/application.h"
 #include "app/installed_printer.h"
 #include "app/window_scope.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "progress/progress_messages.h"
 #include "progress/progress_meter.h"
 #include "standins/driver/language_module.h"
@@ -174,6 +176,11 @@ TEST_F(MaintenanceParts, TheCheckGoesByCountryDateAndThePrintersWords)
         }
         EXPECT_EQ(run.Join(), row.result);
         EXPECT_EQ(GetLastCheckDate(kMaintenancePartLastCheck) != before, row.warning && row.result == IDOK);
+        if (row.warning && row.result == IDOK) {
+            EXPECT_EQ(
+                CRegistry(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey).QueryStringValue(L"MainteLastCheck"),
+                FormatText(L"%04d,%04d,%04d", today.year, today.month, today.day));
+        }
     }
 }
 
