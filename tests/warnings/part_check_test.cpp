@@ -1,8 +1,11 @@
 #include "alerts/waiting_job.h"
+#include "app/application.h"
 #include "app/installed_printer.h"
 #include "app/window_scope.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/files.h"
+#include "platform/format.h"
 #include "progress/progress_messages.h"
 #include "progress/progress_meter.h"
 #include "standins/driver/language_module.h"
@@ -100,6 +103,23 @@ TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
     EXPECT_THAT(standin::browser::OpenedAddresses(), testing::Each(HasText(L"/maintenance-parts")));
 }
 
+TEST(MaintenancePartWarnings, ATaiwaneseInstallationWithoutItsFormGetsTheSecondType)
+{
+    const standin::DriverPackage driver = standin::InstallDriver();
+    driver.InstallFile(L"resources_legacy_warnings.dll", FileNameOf(driver.resourceModule).GetString());
+    rig::ServePrinter(driver);
+    const WindowScope scope(CNestLog(L"test"));
+    ASSERT_TRUE(scope);
+    standin::language::SetLanguageId(1028);
+
+    std::unique_ptr<WarningDlg> running;
+    rig::Background run([&] { return RunFirstWarning(PartWarningsFor(CSICDISPTYPE_2, 237), {}, running); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_PART_CONTINUE);
+    EXPECT_EQ(running->m_templateId, UINT{IDD_PART_WARNING2});
+    rig::Press(dialog, IDC_PART_CONTINUE);
+    EXPECT_EQ(run.Join(), IDOK);
+}
+
 TEST_F(MaintenanceParts, TheCheckGoesByCountryDateAndThePrintersWords)
 {
     const auto job = standin::print_monitor::StartJob(m_driver.printerName, {.waitReasons = QOM_WAIT_CSIC});
@@ -156,6 +176,11 @@ TEST_F(MaintenanceParts, TheCheckGoesByCountryDateAndThePrintersWords)
         }
         EXPECT_EQ(run.Join(), row.result);
         EXPECT_EQ(GetLastCheckDate(kMaintenancePartLastCheck) != before, row.warning && row.result == IDOK);
+        if (row.warning && row.result == IDOK) {
+            EXPECT_EQ(
+                CRegistry(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey).QueryStringValue(L"MainteLastCheck"),
+                FormatText(L"%04d,%04d,%04d", today.year, today.month, today.day));
+        }
     }
 }
 

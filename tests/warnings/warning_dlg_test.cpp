@@ -15,6 +15,8 @@
 #include "support/window.h"
 #include "warnings/box_warnings.h"
 #include "warnings/ink_warnings.h"
+#include "warnings/invalid_cartridges.h"
+#include "warnings/part_warnings.h"
 
 namespace {
 
@@ -51,6 +53,14 @@ std::vector<int> ShownAmong(HWND dialog, std::initializer_list<int> ids)
 std::vector<int> Buttons(HWND dialog)
 {
     return ShownAmong(dialog, {IDC_WARNING_DETAILS, IDC_WARNING_HOWTOBUY, IDC_WARNING_CONTINUE, IDCANCEL});
+}
+
+LOGFONTW FontOf(HWND dialog, int id)
+{
+    LOGFONTW font{};
+    const LRESULT handle = SendDlgItemMessageW(dialog, id, WM_GETFONT, 0, 0);
+    GetObjectW(reinterpret_cast<HFONT>(handle), sizeof font, &font);
+    return font;
 }
 
 int FocusedControl(HWND dialog)
@@ -175,8 +185,8 @@ TEST_F(Warnings, EachBoxTypeGivesTheCodesOfTheFlaggedBoxes)
         int control;
         const wchar_t* codes;
     } cases[] = {
-        {kMBFY06WrDlg, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
-        {kMBFY06WrDlg2, L"The installed", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg, L"One or more", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
+        {kMBFY06WrDlg2, L"One or more", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
         {kMBFY06WrDlg3, L"Please check", IDC_WARNING_MESSAGE4, L"\nModel number: MB91,MB93"},
         {kMBFY06WrDlg4, L"You are about", IDC_WARNING_NAME + 2, L"Model number: MB93"},
         {kMBFY06WrDlg6, L"Printing has stopped", IDC_WARNING_MESSAGE3, L"\nModel number: MB91,MB93"},
@@ -300,11 +310,93 @@ TEST_F(Warnings, TheLookComesFromTheStringsFile)
     EXPECT_GT(picture.Count(kIconYellow), 2 * usualIcon);
     EXPECT_GT(rig::Capture(rig::Control(warning.window, IDC_WARNING_NAME)).Count(RGB(0, 0, 255)), 0);
 
-    LOGFONTW font{};
-    const LRESULT handle = SendDlgItemMessageW(warning.window, IDC_WARNING_MESSAGE3, WM_GETFONT, 0, 0);
-    GetObjectW(reinterpret_cast<HFONT>(handle), sizeof font, &font);
+    const LOGFONTW font = FontOf(warning.window, IDC_WARNING_MESSAGE3);
     EXPECT_STREQ(font.lfFaceName, kDefaultFaceName);
     EXPECT_EQ(font.lfHeight, -11);
+}
+
+TEST_F(Warnings, NumberedStringsOfTheResourceModuleStyleTheirTypes)
+{
+    constexpr LONG kNinePoints = -12;
+    constexpr LONG kElevenPoints = -15;
+    Install(Model::Desktop);
+    Serve();
+    ChipFlags flags{true, true};
+
+    const auto show = [&](const WarningType& type) { return WarningDlg(type, {.flags = flags}).DoModal(); };
+    const struct
+    {
+        const char* name;
+        std::function<INT_PTR()> open;
+        int proceed;
+        int control;
+        LONG height;
+        LONG weight;
+    } cases[] = {
+        {"box type 2", [&] { return show(kMBFY06WrDlg2); }, IDC_WARNING_CONTINUE, IDC_WARNING_MESSAGE1, kElevenPoints,
+         FW_NORMAL},
+        {"box type 3", [&] { return show(kMBFY06WrDlg3); }, IDC_WARNING_CONTINUE, IDC_WARNING_MESSAGE4, kNinePoints,
+         FW_NORMAL},
+        {"box type 4", [&] { return show(kMBFY06WrDlg4); }, IDC_WARNING_CONTINUE, IDC_WARNING_NAME, kNinePoints,
+         FW_BOLD},
+        {"invalid cartridges", [&] { return CPelkoInvalidIcDlg(flags).DoModal(); }, IDC_WARNING_CONTINUE,
+         IDC_WARNING_NAME, kNinePoints, FW_BOLD},
+        {"part type 1", [&] { return show(kMainteFY06WrDlg); }, IDC_PART_CONTINUE, IDC_PART_MESSAGE1, kElevenPoints,
+         FW_NORMAL},
+        {"part type 2", [&] { return show(kMainteFY06WrDlg2); }, IDC_PART_CONTINUE, IDC_PART_MESSAGE1 + 1, kNinePoints,
+         FW_BOLD},
+        {"part type 3", [&] { return show(kMainteFY06WrDlg3); }, IDC_PART_CONTINUE, IDC_PART_MESSAGE1 + 5, kNinePoints,
+         FW_NORMAL},
+        {"part type 4", [&] { return show(kMainteFY06WrDlg4); }, IDC_PART_CONTINUE, IDC_PART_MESSAGE1, kElevenPoints,
+         FW_NORMAL},
+        {"part type 5", [&] { return show(kMainteFY06WrDlg5); }, IDC_PART_CONTINUE, IDC_PART_MESSAGE1 + 1, kNinePoints,
+         FW_BOLD},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        rig::Background<INT_PTR> run(row.open);
+        const HWND dialog = rig::WaitForWindowWithControl(row.proceed);
+        const LOGFONTW font = FontOf(dialog, row.control);
+        EXPECT_STREQ(font.lfFaceName, L"Segoe UI");
+        EXPECT_EQ(font.lfHeight, row.height);
+        EXPECT_EQ(font.lfWeight, row.weight);
+        const rig::Picture picture = rig::Capture(dialog);
+        EXPECT_GT(picture.Count(RGB(255, 255, 255)), picture.width * picture.height / 2);
+        rig::Press(dialog, row.proceed);
+        EXPECT_EQ(run.Join(), IDOK);
+    }
+}
+
+// The controls end with the twentieth slot, whatever the model's data say.
+TEST_F(Warnings, CountsBeyondTheControlsAreCutToTwenty)
+{
+    Install(Model::LargeFormat);
+    m_driver.ReplaceInXml(L"CommonInfo.xml", "<MTankNum>3</MTankNum>", "<MTankNum>300</MTankNum>");
+    m_driver.ReplaceInXml(L"CommonInfo.xml", "<CSIC_INK_NUM>8</CSIC_INK_NUM>", "<CSIC_INK_NUM>300</CSIC_INK_NUM>");
+    Serve();
+    EXPECT_EQ(MaintenanceBoxCount(), 20);
+    EXPECT_EQ(ChipSlotCount(), 20);
+    ChipFlags all;
+    all.fill(true);
+
+    for (const WarningType* type : {&kMBFY06WrDlg4, &kMBFY06WrDlg6, &kCsicFY06WrDlg6}) {
+        SCOPED_TRACE(CString(type->name));
+        OpenWarning warning(*type, {.flags = all});
+        if (type == &kMBFY06WrDlg4) {
+            EXPECT_EQ(TextOf(warning.window, IDC_WARNING_NAME + 2), L"Model number: MB93");
+        } else if (type == &kMBFY06WrDlg6) {
+            EXPECT_THAT(TextOf(warning.window, IDC_WARNING_MESSAGE3), HasText(L"Model number: MB91,MB92,MB93"));
+        } else {
+            EXPECT_EQ(TextOf(warning.window, IDC_WARNING_NAME + 7), L"Matte Black N908");
+        }
+        rig::Press(warning.window, IDC_WARNING_CONTINUE);
+        EXPECT_EQ(warning.run.Join(), IDOK);
+    }
+    rig::Background run([&] { return CPelkoInvalidIcDlg(all).DoModal(); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_WARNING_CONTINUE);
+    EXPECT_EQ(TextOf(dialog, IDC_WARNING_NAME + 7), L"Matte Black N908");
+    rig::Press(dialog, IDC_WARNING_CONTINUE);
+    EXPECT_EQ(run.Join(), IDOK);
 }
 
 TEST_F(Warnings, NothingButTheUserGivesAnAnswer)
@@ -334,6 +426,12 @@ TEST_F(Warnings, AWaitNoticeEndsTheWarningAndIsPassedOn)
     EXPECT_TRUE(PeekMessageW(&notice, opener, WM_PROGRESSIF_WAIT, WM_PROGRESSIF_WAIT, PM_REMOVE));
     EXPECT_EQ(notice.lParam, 1001);
     EXPECT_EQ(warning.run.Join(), IDOK_ABORT);
+
+    // A status notice only ends the warning.
+    OpenWarning another(kMBFY06WrDlg6, {.forwardTarget = opener});
+    SendMessageW(another.window, WM_PROGRESSIF_STATUS, 0, 1002);
+    EXPECT_EQ(another.run.Join(), IDOK_ABORT);
+    EXPECT_FALSE(PeekMessageW(&notice, opener, 0, 0, PM_REMOVE));
 }
 
 } // namespace
