@@ -69,7 +69,9 @@ TEST_F(WindowNotices, AJamAndAnEmptyInkBringTheirNoticesUntilSwitchedOff)
 
     driver.Report(Condition::PaperJam);
     rig::WaitForWindowWithControl(IDC_JAM_NOTICE_CLOSE);
-    EXPECT_EQ(programs::Runs(programs::kMonitorProgram).back().options, L"/PJN\n/P13 \"Norvo Jet 400\"");
+    const programs::Run run = programs::Runs(programs::kMonitorProgram).back();
+    EXPECT_EQ(run.options, L"/PJN\n/P13 \"Norvo Jet 400\"");
+    EXPECT_EQ(run.arguments, L"/FU \"" + run.optionFile + L"\"");
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1)) << "it is open";
     Dismiss(IDC_JAM_NOTICE_CLOSE, IDC_JAM_NOTICE_NO_MORE);
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1));
@@ -109,6 +111,8 @@ TEST_F(WindowNotices, AJobBringsThePrintNoticeAndEndsWithTheOthers)
     }
     EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"PNQNoMore"), 1u);
     EXPECT_EQ(rig::UserNumber(L"Software\\NORVO\\PRINTER\\" + driver.driverName, L"MESDLG_FLAG"), 0x4000000u);
+    EXPECT_FALSE(Launches(kelv::WM_PRINT_QUALITY_NOTIFY, 1));
+    EXPECT_FALSE(Launches(kelv::WM_DCINK_NOTIFY, 4, 325));
 }
 
 TEST_F(WindowNotices, InkThatWasUsedBringsThePrintNoticeOnce)
