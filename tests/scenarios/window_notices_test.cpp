@@ -133,6 +133,19 @@ TEST_F(WindowNotices, InkThatWasUsedBringsThePrintNoticeOnce)
     Dismiss(IDC_PRINT_NOTICE_CLOSE);
 }
 
+TEST_F(WindowNotices, AnInkOfNoKnownLevelHoldsThePrintNoticeBack)
+{
+    SwitchOn("PrintNotify", kelv::PRINT_NOTIFY_DEPENDON_INKLEVEL);
+    auto reply = standin::printer::SampleStatus(driver.model);
+    reply.inks[1].level = 'i';
+    standin::printer::SetStatus(reply.Binary());
+    OpenWindow();
+    const kelv::Bytes full(4, 100);
+    rig::SetUserBytes(rig::kTargetKey, L"PrintNotifyInkRemain", full);
+    EXPECT_FALSE(Launches(kelv::WM_PRINT_NOTIFY));
+    EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), full) << "nor are the levels stored";
+}
+
 TEST_F(WindowNotices, TheConsumptionCounterBringsThePrintNotice)
 {
     SwitchOn("PrintNotify", kelv::PRINT_NOTIFY_DEPENDON_STATUSREPLY);
