@@ -79,7 +79,7 @@ void CInkInfoDlg::AskForChipData()
 {
     m_awaited = Awaited::ChipData;
     for (; m_iBlock < m_rowCount; ++m_iBlock) {
-        if (m_pCmdChnl->SendPresetCommand(GetInkNum(), m_iBlock))
+        if (m_pCmdChnl->SendPresetCommand(m_rowCount, m_iBlock))
             return;
         DispData(m_iBlock, UnreadableCartridge());
     }

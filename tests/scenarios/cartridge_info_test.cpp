@@ -8,6 +8,8 @@
 #include "support/layout.h"
 #include "support/window.h"
 
+#include <numeric>
+
 using kelv::CString;
 using rig::WaitUntil;
 using testing::ElementsAre;
@@ -90,6 +92,25 @@ TEST(CartridgeInfo, AllIsUnknownWhenNoChannelOpens)
     printer::Inject(printer::Call::OpenChannel, {.result = kelv::QBER_FAILED});
     const HWND dialog = OpenInformation(window);
     EXPECT_THAT(Rows(dialog), testing::Each(L"Unknown|Unknown|Unknown|Unknown|"));
+    rig::Press(dialog, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+}
+
+// The dialog serves twelve cartridges at most: a model that claims more has those twelve read. The sample template has
+// rows for the model's own four.
+TEST(CartridgeInfo, AModelWithMoreSlotsThanRowsHasTheFirstTwelveRead)
+{
+    const rig::ReachablePrinter driver;
+    driver.ReplaceInXml(L"CommonInfo.xml", "<CSIC_INK_NUM>4<", "<CSIC_INK_NUM>14<");
+    driver.SetProfileKey(L"CsicKind", 1);
+    printer::FitChips(driver.model, {});
+    const rig::StatusWindow window(driver);
+    const HWND dialog = OpenInformation(window);
+    // The sample printer has only four codes to give, and the last ends where a fifth was awaited.
+    EXPECT_EQ(Rows(dialog)[2], L"Magenta|N403|2024-06|NORVO|");
+    std::vector<int> slots(12);
+    std::iota(slots.begin(), slots.end(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return AskedSlots() == slots; }));
     rig::Press(dialog, IDCANCEL);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
 }

@@ -93,6 +93,7 @@ TEST_F(SharedPrinterNotices, EachOpensOnceAcrossProcesses)
             rig::Process::StartRole(L"AskAgain", {driver.printerName, driver.driverName, driver.portName,
                                                   driver.modelId, std::to_wstring(row.kind)});
         EXPECT_EQ(second.Wait(), KELV_NOTICE_FAILED);
+        EXPECT_EQ(Call(row.kind), KELV_NOTICE_FAILED) << "nor in this process, which then lets go of the name";
 
         rig::Press(dialog, row.button);
         EXPECT_EQ(call.Join(), KELV_NOTICE_DONE);

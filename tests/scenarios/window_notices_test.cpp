@@ -69,7 +69,9 @@ TEST_F(WindowNotices, AJamAndAnEmptyInkBringTheirNoticesUntilSwitchedOff)
 
     driver.Report(Condition::PaperJam);
     rig::WaitForWindowWithControl(IDC_JAM_NOTICE_CLOSE);
-    EXPECT_EQ(programs::Runs(programs::kMonitorProgram).back().options, L"/PJN\n/P13 \"Norvo Jet 400\"");
+    const programs::Run run = programs::Runs(programs::kMonitorProgram).back();
+    EXPECT_EQ(run.options, L"/PJN\n/P13 \"Norvo Jet 400\"");
+    EXPECT_EQ(run.arguments, L"/FU \"" + run.optionFile + L"\"");
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1)) << "it is open";
     Dismiss(IDC_JAM_NOTICE_CLOSE, IDC_JAM_NOTICE_NO_MORE);
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1));
@@ -109,6 +111,8 @@ TEST_F(WindowNotices, AJobBringsThePrintNoticeAndEndsWithTheOthers)
     }
     EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"PNQNoMore"), 1u);
     EXPECT_EQ(rig::UserNumber(L"Software\\NORVO\\PRINTER\\" + driver.driverName, L"MESDLG_FLAG"), 0x4000000u);
+    EXPECT_FALSE(Launches(kelv::WM_PRINT_QUALITY_NOTIFY, 1));
+    EXPECT_FALSE(Launches(kelv::WM_DCINK_NOTIFY, 4, 325));
 }
 
 TEST_F(WindowNotices, InkThatWasUsedBringsThePrintNoticeOnce)
@@ -127,6 +131,19 @@ TEST_F(WindowNotices, InkThatWasUsedBringsThePrintNoticeOnce)
     EXPECT_FALSE(Launches(kelv::WM_PRINT_NOTIFY));
     EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), full) << "so soon, nothing is stored either";
     Dismiss(IDC_PRINT_NOTICE_CLOSE);
+}
+
+TEST_F(WindowNotices, AnInkOfNoKnownLevelHoldsThePrintNoticeBack)
+{
+    SwitchOn("PrintNotify", kelv::PRINT_NOTIFY_DEPENDON_INKLEVEL);
+    auto reply = standin::printer::SampleStatus(driver.model);
+    reply.inks[1].level = 'i';
+    standin::printer::SetStatus(reply.Binary());
+    OpenWindow();
+    const kelv::Bytes full(4, 100);
+    rig::SetUserBytes(rig::kTargetKey, L"PrintNotifyInkRemain", full);
+    EXPECT_FALSE(Launches(kelv::WM_PRINT_NOTIFY));
+    EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), full) << "nor are the levels stored";
 }
 
 TEST_F(WindowNotices, TheConsumptionCounterBringsThePrintNotice)
