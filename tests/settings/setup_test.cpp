@@ -175,6 +175,18 @@ TEST(HelpWindow, FlipsAtTheScreensEdge)
 {
     const RECT rect = FitRectToScreen({900, 100}, {250, 200}, {1000, 800});
     EXPECT_THAT(rect, testing::FieldsAre(650, 100, 900, 300));
+    EXPECT_THAT(FitRectToScreen({100, 700}, {250, 200}, {1000, 800}), testing::FieldsAre(100, 500, 350, 700));
+}
+
+TEST(HelpWindow, TakesAQuarterOfTheScreenAtTheCursor)
+{
+    ASSERT_TRUE(SetCursorPos(40, 30));
+    const CursorQuarter quarter = GetCursorScreenQuarter(GetDesktopWindow());
+    EXPECT_EQ(quarter.cursor.x, 40);
+    EXPECT_EQ(quarter.cursor.y, 30);
+    EXPECT_EQ(quarter.size.cx, GetSystemMetrics(SM_CXSCREEN) / 4);
+    EXPECT_EQ(quarter.size.cy, GetSystemMetrics(SM_CYSCREEN) / 4);
+    EXPECT_EQ(quarter.window, WindowFromPoint({40, 30}));
 }
 
 } // namespace
