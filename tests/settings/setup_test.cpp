@@ -3,6 +3,7 @@
 #include "common/startup_entry.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
+#include "settings/dialog_controls.h"
 #include "settings/document_properties.h"
 #include "settings/preferences_dlg.h"
 #include "settings/preferences_help.h"
@@ -169,6 +170,16 @@ TEST_F(Settings, AMessageIsShownByItsKey)
     EXPECT_EQ(rig::TextOf(box), L"Norvo Status Monitor");
     rig::Close(box);
     EXPECT_TRUE(call.Join());
+}
+
+TEST(DialogControls, AControlsPlaceIsGivenInItsParent)
+{
+    const Unique<HWND, DestroyWindow> parent(CreateWindowExW(0, L"STATIC", L"",
+                                                             WS_POPUP | WS_BORDER | WS_CAPTION | WS_VISIBLE, 100, 80,
+                                                             300, 200, nullptr, nullptr, nullptr, nullptr));
+    const HWND child = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 12, 34, 56, 20, parent.Get(), nullptr,
+                                       nullptr, nullptr);
+    EXPECT_THAT(GetWindowRectInParent(child), testing::FieldsAre(12, 34, 68, 54));
 }
 
 TEST(HelpWindow, FlipsAtTheScreensEdge)
