@@ -143,6 +143,13 @@ OptionText LineOf(const OptionRule& rule, const ProgramOptions& options)
     return line;
 }
 
+// A longer value would end the reading of the file there, and lose the options after it.
+bool IsReadable(const OptionRule& rule, const ProgramOptions& options)
+{
+    const auto* text = std::get_if<TextField>(&rule.field);
+    return !text || static_cast<std::size_t>((options.**text).GetLength()) <= kMaxOptionValue;
+}
+
 CString OptionFolder()
 {
     const CString folder = TempFolder();
@@ -273,7 +280,7 @@ bool CCommandOption::WriteOptionFile() const
     CString text;
     for (const OptionRule& rule : kWrittenOptions) {
         const OptionText line = LineOf(rule, *this);
-        if (!line.IsValid() || line.Lines().GetLength() > kMaxWrittenLine)
+        if (!line.IsValid() || line.Lines().GetLength() > kMaxWrittenLine || !IsReadable(rule, *this))
             return false;
         text += line.Lines();
     }

@@ -21,6 +21,15 @@ inline void EnableControl(HWND dialog, int id, bool enable)
     EnableWindow(GetDlgItem(dialog, id), enable);
 }
 
+// The window's rectangle in its parent's client coordinates.
+inline RECT GetWindowRectInParent(HWND window)
+{
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    MapWindowPoints(HWND_DESKTOP, GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 // Each control with the key of its text.
 inline void LabelControls(HWND dialog, std::initializer_list<std::pair<int, const wchar_t*>> labels)
 {

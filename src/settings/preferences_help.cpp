@@ -13,17 +13,30 @@ namespace {
 constexpr char kTopicWindow[] = "KelvHH_Context";
 constexpr int kAddressLimit = 2 * MAX_PATH;
 
+SIZE ScreenSize(HWND window)
+{
+    const ClientDC dc(window);
+    return {GetDeviceCaps(dc.Get(), HORZRES), GetDeviceCaps(dc.Get(), VERTRES)};
+}
+
 // A quarter of the screen's width and height, at the cursor.
 RECT TopicWindowRect(HWND dialog)
 {
-    const ClientDC dc(dialog);
-    const SIZE screen{GetDeviceCaps(dc.Get(), HORZRES), GetDeviceCaps(dc.Get(), VERTRES)};
-    POINT cursor{};
-    GetCursorPos(&cursor);
-    return FitRectToScreen(cursor, {screen.cx / 4, screen.cy / 4}, screen);
+    const CursorQuarter quarter = GetCursorScreenQuarter(dialog);
+    return FitRectToScreen(quarter.cursor, quarter.size, ScreenSize(dialog));
 }
 
 } // namespace
+
+CursorQuarter GetCursorScreenQuarter(HWND window)
+{
+    CursorQuarter quarter{};
+    GetCursorPos(&quarter.cursor);
+    quarter.window = WindowFromPoint(quarter.cursor);
+    const SIZE screen = ScreenSize(window);
+    quarter.size = {screen.cx / 4, screen.cy / 4};
+    return quarter;
+}
 
 RECT FitRectToScreen(POINT corner, SIZE size, SIZE screen)
 {

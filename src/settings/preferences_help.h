@@ -72,6 +72,15 @@ private:
     HH_WINTYPE m_windowType{};
 };
 
+struct CursorQuarter
+{
+    HWND window = nullptr; // under the cursor
+    POINT cursor{};
+    SIZE size{}; // a quarter of the width and the height of the screen that `window` of the call is on
+};
+
+[[nodiscard]] CursorQuarter GetCursorScreenQuarter(HWND window);
+
 // A rectangle of that size with a corner at `corner`: right of it and below, unless the screen ends there.
 [[nodiscard]] RECT FitRectToScreen(POINT corner, SIZE size, SIZE screen);
 

@@ -154,6 +154,25 @@ TEST(Preferences, DefaultsAreSeededRestoredAndStandInForNonsense)
     EXPECT_EQ(Setting(L"SoundNotifyEnable"), 0u) << "the language has no sound";
 }
 
+TEST(Preferences, ATrayPictureOfNoKnownKindShowsTheOffOne)
+{
+    const ReachablePrinter driver;
+    SetDefaults(driver);
+    for (const DWORD selected : {2, 3}) {
+        SCOPED_TRACE(selected);
+        SetUserNumber(kTargetKey, L"TrayIconEnable", 1);
+        SetUserNumber(kTargetKey, L"TrayIconSelected", selected);
+        PreferencesDialog dialog(driver);
+        ASSERT_TRUE(IsChecked(dialog, IDC_PREF_TRAY));
+        const Picture shown = Capture(Control(dialog, IDC_PREF_TRAY_PICTURE));
+        Press(dialog, IDC_PREF_TRAY);
+        EXPECT_TRUE(Capture(Control(dialog, IDC_PREF_TRAY_PICTURE)) == shown);
+        Press(dialog, IDC_PREF_TRAY);
+        dialog.End(IDOK);
+        EXPECT_EQ(Setting(L"TrayIconSelected"), selected);
+    }
+}
+
 TEST(Preferences, TheDriverDecidesWhichDialogIfAny)
 {
     ReachablePrinter driver;
@@ -254,12 +273,25 @@ struct Viewer
         return text;
     }
 
-    static HWND WINAPI Html(HWND, const wchar_t* file, UINT command, DWORD_PTR)
+    // The viewer's own record of the help file's window type, which it hands out by its address.
+    static constexpr char kCaption[] = "Norvo help";
+    static inline const HH_WINTYPE windowType{.cbStruct = sizeof(HH_WINTYPE),
+                                              .pszCaption = reinterpret_cast<const wchar_t*>(kCaption)};
+    static inline std::vector<std::string> captionsSet;
+
+    static HWND WINAPI Html(HWND, const wchar_t* file, UINT command, DWORD_PTR data)
     {
-        if (command == HH_DISPLAY_TOPIC)
+        if (command == HH_DISPLAY_TOPIC) {
             Note(file);
-        else if (command == HH_TP_HELP_WM_HELP)
+        } else if (command == HH_TP_HELP_WM_HELP) {
             Note(L"pop-up");
+        } else if (command == HH_GET_WIN_TYPE) {
+            *reinterpret_cast<const HH_WINTYPE**>(data) = &windowType;
+        } else if (command == HH_SET_WIN_TYPE) {
+            const auto* caption = reinterpret_cast<const char*>(reinterpret_cast<const HH_WINTYPE*>(data)->pszCaption);
+            const std::scoped_lock held(lock);
+            captionsSet.emplace_back(caption ? caption : "(none)");
+        }
         return nullptr;
     }
 
@@ -320,6 +352,10 @@ TEST_P(EitherDialog, HelpLeadsToEachControlsTopic)
     WaitForWindow([](HWND window) { return ClassOf(window) == L"#32768"; });
     PostMessageW(dialog, WM_CHAR, L'w', 0);
     EXPECT_THAT(Viewer::Take(), HasText(IsExtended() ? L"0X3045.htm" : L"0X3010.htm"));
+
+    const std::scoped_lock held(Viewer::lock);
+    EXPECT_THAT(Viewer::captionsSet, testing::AllOf(testing::SizeIs(4), testing::Each(std::string(Viewer::kCaption))))
+        << "the Help button, F1 on a box and on a button, and the menu each set the window type";
 }
 
 } // namespace

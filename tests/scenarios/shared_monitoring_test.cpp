@@ -66,6 +66,10 @@ TEST_F(SharedMonitoring, TheBoxIsDisabledWhereNothingCanBeShared)
     ProvideSharing4();
     driver.SetDriverSetting(L"SAgentType", 0);
     EXPECT_TRUE(PreferencesDialog(driver).IsEnabled(IDC_PREF_SHARED));
+    driver.SetDriverSetting(L"QBAPI_VERSION", 3);
+    standin::SetMachineText(L"Software\\NORVO\\QBPrinter\\QBRequestRouter", L"QBP01", L"SHARE");
+    EXPECT_FALSE(PreferencesDialog(driver).IsEnabled(IDC_PREF_SHARED)) << "the third generation shares nothing";
+    driver.SetDriverSetting(L"QBAPI_VERSION", 4);
     driver.SetProfileKey(L"QOWTYPE", L"smart");
     EXPECT_FALSE(PreferencesDialog(driver).IsEnabled(IDC_PREF_SHARED));
 }

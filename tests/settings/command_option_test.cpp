@@ -61,8 +61,9 @@ TEST(CommandOption, LeavesNoFileWithAValueThatALineCannotHold)
     EXPECT_TRUE(DeleteTempFileByName(options.TempFileName()));
     EXPECT_FALSE(DeleteTempFileByName(options.TempFileName()));
 
-    EXPECT_TRUE(options.CreateOptionFileFor(CString(L'x', 269), L"port", L"model"));
-    for (const CString& printer : {CString(L'x', 270), CString(L"name\n/R")}) {
+    EXPECT_TRUE(options.CreateOptionFileFor(CString(L'x', 259), L"port", L"model"));
+    EXPECT_EQ(CCommandOption(Naming(options.TempFileName())).printerName, CString(L'x', 259));
+    for (const CString& printer : {CString(L'x', 260), CString(L"name\n/R")}) {
         EXPECT_FALSE(options.CreateOptionFileFor(printer, L"port", L"model"));
         EXPECT_FALSE(FileExists(PathOf(options)));
     }

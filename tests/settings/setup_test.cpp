@@ -3,6 +3,7 @@
 #include "common/startup_entry.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
+#include "settings/dialog_controls.h"
 #include "settings/document_properties.h"
 #include "settings/preferences_dlg.h"
 #include "settings/preferences_help.h"
@@ -171,10 +172,32 @@ TEST_F(Settings, AMessageIsShownByItsKey)
     EXPECT_TRUE(call.Join());
 }
 
+TEST(DialogControls, AControlsPlaceIsGivenInItsParent)
+{
+    const Unique<HWND, DestroyWindow> parent(CreateWindowExW(0, L"STATIC", L"",
+                                                             WS_POPUP | WS_BORDER | WS_CAPTION | WS_VISIBLE, 100, 80,
+                                                             300, 200, nullptr, nullptr, nullptr, nullptr));
+    const HWND child = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE, 12, 34, 56, 20, parent.Get(), nullptr,
+                                       nullptr, nullptr);
+    EXPECT_THAT(GetWindowRectInParent(child), testing::FieldsAre(12, 34, 68, 54));
+}
+
 TEST(HelpWindow, FlipsAtTheScreensEdge)
 {
     const RECT rect = FitRectToScreen({900, 100}, {250, 200}, {1000, 800});
     EXPECT_THAT(rect, testing::FieldsAre(650, 100, 900, 300));
+    EXPECT_THAT(FitRectToScreen({100, 700}, {250, 200}, {1000, 800}), testing::FieldsAre(100, 500, 350, 700));
+}
+
+TEST(HelpWindow, TakesAQuarterOfTheScreenAtTheCursor)
+{
+    ASSERT_TRUE(SetCursorPos(40, 30));
+    const CursorQuarter quarter = GetCursorScreenQuarter(GetDesktopWindow());
+    EXPECT_EQ(quarter.cursor.x, 40);
+    EXPECT_EQ(quarter.cursor.y, 30);
+    EXPECT_EQ(quarter.size.cx, GetSystemMetrics(SM_CXSCREEN) / 4);
+    EXPECT_EQ(quarter.size.cy, GetSystemMetrics(SM_CYSCREEN) / 4);
+    EXPECT_EQ(quarter.window, WindowFromPoint({40, 30}));
 }
 
 } // namespace
