@@ -98,7 +98,9 @@ TEST_F(TrayIcon, IsInstalledForTheHostsOwnPrinters)
     EXPECT_EQ(Install(nullptr), 1) << "no model";
     EXPECT_EQ(UserNumber(kTargetKey, L"Setting"), std::nullopt);
 
+    RegSetKeyValueW(HKEY_CURRENT_USER, kTargetKey, L"Name", REG_SZ, L"Gone", sizeof L"Gone");
     EXPECT_EQ(Install(L"norvo jet 400 ,winspool"), 1);
+    EXPECT_EQ(UserNumber(kTargetKey, L"Setting"), 0u) << "the key of a printer that is gone is used again";
     EXPECT_EQ(UserNumber(kNotifyKey, L"009"), 1u);
     EXPECT_EQ(RunValue(kFirstEntry), runCommand);
     const auto first = AwaitRun(1);
