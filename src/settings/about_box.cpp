@@ -4,6 +4,7 @@
 #include "settings/about_versions.h"
 #include "settings/dialog_controls.h"
 #include "settings/resource_ids.h"
+#include "ui/base_wnd.h"
 
 namespace kelv {
 
@@ -40,7 +41,29 @@ void CAboutBox::OnInitDialog()
     ShowVersion(IDC_ABOUT_INSTALL_LABEL, IDC_ABOUT_INSTALL, versions.install);
     for (const int id : {IDC_ABOUT_NOTICE_TITLE, IDC_ABOUT_NOTICE})
         ShowWindow(GetDlgItem(m_hWnd, id), versions.hasOldestModule ? SW_SHOW : SW_HIDE);
+    if (!versions.hasOldestModule)
+        CloseNoticeGap();
     ShowWindow(m_hWnd, SW_SHOW);
+}
+
+// Without the notice, the button takes its place and the box stays centred where it was.
+void CAboutBox::CloseNoticeGap() const
+{
+    const HWND notice = GetDlgItem(m_hWnd, IDC_ABOUT_NOTICE_TITLE);
+    const HWND button = GetDlgItem(m_hWnd, IDOK);
+    if (!notice || !button)
+        return;
+    const RECT noticeRect = RectInParent(notice);
+    const RECT buttonRect = RectInParent(button);
+    const int gap = buttonRect.top - noticeRect.top;
+    if (gap <= 0)
+        return;
+    constexpr UINT kKeepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(button, nullptr, buttonRect.left, noticeRect.top, 0, 0, SWP_NOSIZE | kKeepOrder);
+    RECT frame{};
+    GetWindowRect(m_hWnd, &frame);
+    SetWindowPos(m_hWnd, nullptr, frame.left, frame.top + gap / 2, frame.right - frame.left,
+                 frame.bottom - frame.top - gap, kKeepOrder);
 }
 
 // An unknown version keeps the template's text.

@@ -14,6 +14,7 @@ private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitDialog();
     void ShowVersion(int label, int value, const std::optional<CString>& version) const;
+    void CloseNoticeGap() const;
 };
 
 } // namespace kelv

@@ -145,4 +145,10 @@ int QBReceiveCancel(int handle)
     return 0;
 }
 
+// The first module of this name lacked it, which is all that anyone asks of it here.
+int QBGetEnvInfo(void*, int*)
+{
+    return kelv::QBER_FAILED;
+}
+
 } // extern "C"

@@ -98,7 +98,9 @@ TEST_F(TrayIcon, IsInstalledForTheHostsOwnPrinters)
     EXPECT_EQ(Install(nullptr), 1) << "no model";
     EXPECT_EQ(UserNumber(kTargetKey, L"Setting"), std::nullopt);
 
+    RegSetKeyValueW(HKEY_CURRENT_USER, kTargetKey, L"Name", REG_SZ, L"Gone", sizeof L"Gone");
     EXPECT_EQ(Install(L"norvo jet 400 ,winspool"), 1);
+    EXPECT_EQ(UserNumber(kTargetKey, L"Setting"), 0u) << "the key of a printer that is gone is used again";
     EXPECT_EQ(UserNumber(kNotifyKey, L"009"), 1u);
     EXPECT_EQ(RunValue(kFirstEntry), runCommand);
     const auto first = AwaitRun(1);
@@ -150,6 +152,7 @@ TEST(DocumentSettings, AreStoredAtTheFirstLevelThatIsAllowed)
     MakeThisTheHost(driver);
     edit(std::nullopt);
     EXPECT_THAT(StoredLevels(), ElementsAre());
+    EXPECT_EQ(spooler::CallCount(spooler::Call::Properties), 3u) << "size, the driver's settings, the dialog";
     edit(3);
     auto printer = *spooler::FindPrinter(driver.printerName);
     EXPECT_EQ(printer.copies, 3);
@@ -159,7 +162,16 @@ TEST(DocumentSettings, AreStoredAtTheFirstLevelThatIsAllowed)
     spooler::Fail(spooler::Call::WritePrinter, {.level = 8});
     edit(4);
     EXPECT_THAT(StoredLevels(), ElementsAre(2, 8, 9));
+    EXPECT_EQ(spooler::CallCount(spooler::Call::Properties), 7u) << "the printer's own settings need no fetching";
     EXPECT_EQ(spooler::OpenHandleCount(), 0u);
+}
+
+bool IsDialogOpenFor(const std::wstring& printer)
+{
+    const auto requests = spooler::Requests();
+    return std::ranges::any_of(requests, [&](const spooler::Request& request) {
+        return request.call == spooler::Call::Properties && request.printer == printer;
+    });
 }
 
 TEST(DocumentSettings, OpenOnceForASharedPrinterToo)
@@ -169,10 +181,14 @@ TEST(DocumentSettings, OpenOnceForASharedPrinterToo)
     const auto edit = [&] { return KELV(PrDocumentProperties)(driver.printerName.c_str()); };
     spooler::HoldPropertiesDialog(true);
     Background first(edit);
-    EXPECT_TRUE(WaitUntil([] { return spooler::CallCount(spooler::Call::Properties) > 0; }));
+    EXPECT_TRUE(WaitUntil([&] { return IsDialogOpenFor(driver.printerName); }));
     EXPECT_EQ(Background(edit).Join(), 0);
+    spooler::InstallPrinter({.name = L"Other", .driver = driver.driverName});
+    Background other([] { return KELV(PrDocumentProperties)(L"Other"); });
+    EXPECT_TRUE(WaitUntil([] { return IsDialogOpenFor(L"Other"); })) << "another printer has its own dialog";
     spooler::HoldPropertiesDialog(false);
     EXPECT_EQ(first.Join(), 1);
+    EXPECT_EQ(other.Join(), 1);
     EXPECT_EQ(edit(), 1);
 }
 

@@ -158,6 +158,8 @@ TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
     }
     driver.SetProfileKey(L"RegistryBaseKELV", 1);
     EXPECT_EQ(ReadAboutVersions(names).communication, CString(L"1.5")) << "the registry names no network extension";
+    driver.SetProfileKey(L"QOWVER", L"N/A");
+    EXPECT_EQ(ReadAboutVersions(names).product, L"") << "the template says so in words";
 }
 
 TEST_F(Settings, AMessageIsShownByItsKey)
