@@ -22,11 +22,6 @@ constexpr int kDaysInYear = 365;
 constexpr std::int64_t kVersionNotAsked[] = {-8, -7, -6, -5};
 constexpr std::int64_t kContentNotAsked[] = {-10, -8, -7, -6, -5, 1};
 
-CString ContentFile()
-{
-    return JoinPath(GetApp().GetImageFolder(), kContentFileName);
-}
-
 CString SoftwareName()
 {
     return FormatText(L"%s Content", GetApp().baseInfo.modelId);
@@ -77,7 +72,7 @@ std::int64_t DayNumber(CheckDate date)
 
 bool DeployContentFile(const CString& source, const CNestLog& log)
 {
-    if (!ContentFile().IsEmpty() && CopyFileW(source, ContentFile(), FALSE))
+    if (!ContentFilePath().IsEmpty() && CopyFileW(source, ContentFilePath(), FALSE))
         return true;
     log.Write(L"%s was not copied: %d\n", source, GetLastError());
     return false;
@@ -106,7 +101,7 @@ ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
     if (outcome->result != 0)
         return ContentDownload::NeedsPlaceholder;
     const CString downloaded = JoinPath(SoftwareFolder(), kContentFileName);
-    if (!FileExists(downloaded) || ContentFile().IsEmpty()) {
+    if (!FileExists(downloaded) || ContentFilePath().IsEmpty()) {
         log.Write(L"There is no downloaded file, or no folder for it\n");
         return ContentDownload::Failed;
     }
@@ -117,7 +112,7 @@ ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
 
 bool IsXmlDownloadAvailable()
 {
-    return FileExists(ContentFile());
+    return FileExists(ContentFilePath());
 }
 
 bool IsRefreshDue(const ContentDates& dates, int expiration)
@@ -137,7 +132,7 @@ bool CWendraXml::IsXMLDateExpire(const CString& modelProfile)
         log.Write(L"The server has never been asked\n");
         return false;
     }
-    const auto created = CreationDate(ContentFile());
+    const auto created = CreationDate(ContentFilePath());
     return !created ||
            !IsRefreshDue({.today = DateOf(LocalTime()), .lastServerAccess = DateOf(stamp), .fileCreation = *created},
                          ReadIniInt(modelProfile, printer.modelId, L"ContentExpiration"));

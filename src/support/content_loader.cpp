@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "common/trace_log.h"
-#include "driverinfo/utility_data.h"
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
 #include "platform/files.h"
@@ -14,16 +13,12 @@ namespace {
 
 constexpr MnpRegion kPortalFolders[] = {MNP_REGION_CONNECT, MNP_REGION_PORTAL};
 
-// Downloads go to the application's data folder, which is not always the usual one.
-CString ContentFileOf(const CString& driverName)
-{
-    CString folder = GetApp().GetImageFolder();
-    if (const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA); folder.IsEmpty() && !shared.IsEmpty())
-        folder = UtilityDataFolder(shared, driverName);
-    return JoinPath(folder, kContentFileName);
-}
-
 } // namespace
+
+CString ContentFilePath()
+{
+    return JoinPath(GetApp().GetImageFolder(), kContentFileName);
+}
 
 CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1)) {}
 
@@ -57,7 +52,7 @@ bool CLoadContentXml::Initialize(XmlToInit which)
 bool CLoadContentXml::LoadTargetInfo(XmlToInit which, XmlDocument& document) const
 {
     if (which == INIT_CONTENT_XML)
-        return !m_csDriverName.IsEmpty() && document.LoadInfoFile(ContentFileOf(m_csDriverName));
+        return !m_csDriverName.IsEmpty() && document.LoadInfoFile(ContentFilePath());
     return document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_CONNECT, MNP_FILE_ASM_XML)) ||
            document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_PORTAL, MNP_FILE_ASM_XML));
 }

@@ -11,6 +11,9 @@ struct QO_PRINTER_STATUS;
 
 inline constexpr wchar_t kContentFileName[] = L"Content.xml";
 
+// Where Content.xml is kept: the application's data folder, which is not always the usual one. Empty without it.
+[[nodiscard]] CString ContentFilePath();
+
 enum XmlToInit { INIT_CONTENT_XML = 1, INIT_ASM_XML = 2 };
 
 // The customer portal has been installed under two names.

@@ -29,6 +29,20 @@ TEST(HttpConnection, SendsTheBodyAndItsFurtherBlocks)
     EXPECT_EQ(http.GetProxyForUrl(L"http://www.norvo.example/", server.Address(L"/proxy.pac")), CString());
 }
 
+TEST(HttpConnection, AsksTheConfigurationScriptForTheProxy)
+{
+    standin::HttpServer server;
+    server.Answer({.headers = {{"Content-Type", "application/x-ns-proxy-autoconfig"}},
+                   .body = "function FindProxyForURL(url, host) {\n"
+                           "  return host == 'direct.example' ? 'DIRECT' : 'PROXY proxy.norvo.example:3128';\n"
+                           "}\n"});
+    CHttpConnection http;
+    EXPECT_EQ(http.GetProxyForUrl(L"http://www.norvo.example/a", server.Address(L"/proxy.pac")),
+              CString(L"http://proxy.norvo.example:3128"));
+    EXPECT_EQ(http.GetProxyForUrl(L"http://direct.example/", server.Address(L"/proxy.pac")), CString());
+    EXPECT_EQ(server.Requests().at(0).target, "/proxy.pac");
+}
+
 TEST(HttpConnection, ReportsRedirectsAndFailuresOfTheProxy)
 {
     const struct

@@ -61,6 +61,15 @@ protected:
         EXPECT_EQ(Runs(tool::kTool)[0].arguments, L"/P \"Bob's\" /KELV");
     }
 
+    // A private copy of the driver's resource module, without any resources.
+    void EmptyTheResourceModule() const
+    {
+        const kelv::Bytes module = kelv::ReadFileBytes(driver.resourceModule).value();
+        driver.SetFile(kelv::FileNameOf(driver.resourceModule).GetString(), kelv::AsText(module));
+        const HANDLE update = BeginUpdateResourceW(driver.resourceModule.c_str(), TRUE);
+        ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
+    }
+
     standin::DriverPackage driver = standin::InstallDriver({.printerName = L"Bob's"});
 };
 
@@ -139,6 +148,9 @@ TEST_F(UnclogTool, OtherFailuresAreReported)
 
     DeleteFileW(driver.stringsFile.c_str());
     EXPECT_EQ(Download(), 1);
+    EmptyTheResourceModule();
+    EXPECT_EQ(Download(), -1);
+    EXPECT_EQ(GetModuleHandleW(driver.resourceModule.c_str()), nullptr);
     DeleteFileW(driver.resourceModule.c_str());
     EXPECT_EQ(Download(), -1);
 }

@@ -44,6 +44,11 @@ protected:
 
 TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
 {
+    // Without a data folder nothing is downloaded, so nothing is read from the usual one either.
+    Write("<C/>");
+    GetApp().imageFolder.Empty();
+    EXPECT_FALSE(loader.Initialize(INIT_CONTENT_XML));
+
     GetApp().imageFolder = FolderOf(rig::ScratchPath(L"elsewhere\\file")) + L"\\";
     Write("");
     EXPECT_FALSE(loader.Initialize(INIT_CONTENT_XML));
