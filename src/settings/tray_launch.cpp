@@ -65,16 +65,6 @@ bool InstallIcon(const PrinterNames& names, const CString& portName, const CNest
     return true;
 }
 
-// For when no option file can be written. The blanks at the end are what the program has always been given.
-OptionText DirectOptions(bool trayIcon, const PrinterNames& names, const CString& portName)
-{
-    return OptionText()
-        .CountedValue(L"/P", names.printerName)
-        .CountedValue(L"/O", portName)
-        .Value(L"/M", names.modelId)
-        .Flag(trayIcon ? L"" : L" /R");
-}
-
 } // namespace
 
 InstanceMarker AwaitIconInstallTurn()
@@ -170,14 +160,14 @@ bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CStrin
 
     CCommandOption file;
     file.R = !trayIcon;
-    const bool hasFile = file.CreateOptionFileFor(names.printerName, portName, names.modelId);
+    // The program learns its printer only from the file: nothing is started without one.
+    if (!file.CreateOptionFileFor(names.printerName, portName, names.modelId))
+        return false;
     CommandLine command(program);
-    command.Options(hasFile ? OptionText().Value(L"/FU", file.TempFileName())
-                            : DirectOptions(trayIcon, names, portName));
+    command.Options(OptionText().Value(L"/FU", file.TempFileName()));
     if (command.Text().GetLength() < kTrayCommandLimit && ExecCommandLine(command))
         return true;
-    if (hasFile)
-        DeleteTempFileByName(file.TempFileName());
+    DeleteTempFileByName(file.TempFileName());
     return false;
 }
 

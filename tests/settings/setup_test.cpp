@@ -73,14 +73,15 @@ TEST_F(Settings, APrinterWithoutAKeyLeavesTheUnnamedRunValueAlone)
     EXPECT_EQ(run.QueryStringValue(L""), L"other");
 }
 
-TEST_F(Settings, WithoutAnOptionFileTheOptionsGoOnTheCommandLine)
+TEST_F(Settings, WithoutAnOptionFileNothingIsStarted)
 {
     driver.InstallFile(programs::kRecorder, L"K_R67ZA9.EXE");
-    SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
     ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
-    ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(L"K_R67ZA9.EXE").empty(); }));
-    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE")[0].arguments,
-              L"/P13 \"Norvo Jet 400\" /O6 \"USB001\" /M \"Jet 400\"  /R");
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R67ZA9.EXE").size() == 1; }));
+
+    SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
+    EXPECT_FALSE(StartTrayIconProgram(false, names, L"USB001"));
+    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE").size(), 1u);
 }
 
 TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
