@@ -19,7 +19,8 @@ KELV_API int PrDispPPmodeDlg(const WCHAR* printerName, const WCHAR* driverName, 
  * printer's queue is deleted. While it runs for the printer, in any process, a second call hands its working time to
  * it, which then counts that time afresh, and returns.
  *
- * Returns as PrDispPPmodeDlg; a working time out of range ends the call at once with 0. */
+ * Returns 0 once the call has run, a working time out of range included, which ends it at once; 1 when the driver's
+ * strings file is missing; -1 when the printer's names cannot be set or the resource module is missing. */
 KELV_API int PrStckModeDlg(const WCHAR* printerName, const WCHAR* driverName, const WCHAR* portName,
                            const WCHAR* modelId, const WCHAR* workingTime);
 
