@@ -13,6 +13,7 @@
 #include "kelv/notices.h"
 #include "kelv/ordering.h"
 #include "kelv/preferences.h"
+#include "kelv/printer_modes.h"
 #include "kelv/promotions.h"
 #include "kelv/queries.h"
 #include "kelv/queue.h"

@@ -13,4 +13,12 @@
 KELV_API int PrUnclogToolDownloadDlg(const WCHAR* printerName, const WCHAR* driverName, const WCHAR* portName,
                                      const WCHAR* modelId);
 
+/* Offers to run the connection checker for the printer, or, when it is not installed, to download and install it (which
+ * asks for an administrator's rights). Yes waits up to the tool's own "MaxReturnTime" for it to end. Shows nothing
+ * while the status window tells the user that the printer does not answer.
+ *
+ * Returns 1 in that case, otherwise 0, whatever the user answered and also when a name is null or the driver's
+ * strings file or resource module is missing. */
+KELV_API int PrExecConnectionChecker(const WCHAR* driverName, const WCHAR* modelId, const WCHAR* printerName);
+
 #endif

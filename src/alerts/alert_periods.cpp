@@ -36,6 +36,11 @@ AlertPeriods FromRegistry(const CBaseInfo& printer, const AlertPeriods& defaults
     return {read(kLocalSetting, defaults.local), read(kNetworkSetting, defaults.network)};
 }
 
+AlertPeriods DefaultPeriods()
+{
+    return {ParseInt(LoadResModuleString(kDefaultLocalPeriodString)), kDefaultNetworkPeriod};
+}
+
 } // namespace
 
 AlertPeriods ReadAlertPeriods(const wchar_t* alertName)
@@ -45,9 +50,17 @@ AlertPeriods ReadAlertPeriods(const wchar_t* alertName)
     const bool inRegistry = ReadIniInt(GetProfileValue(printer.Names()), printer.modelId, L"RegistryBaseKELV") == 1;
     log.Write(L"%s::OnInitDialog() %s\n", alertName, inRegistry ? L"レジストリベース" : L"SorvinDAT方式");
 
-    const AlertPeriods defaults{ParseInt(LoadResModuleString(kDefaultLocalPeriodString)), kDefaultNetworkPeriod};
+    const AlertPeriods defaults = DefaultPeriods();
     const AlertPeriods periods = inRegistry ? FromRegistry(printer, defaults) : FromRegistryImage(printer, defaults);
     log.Write(L"%s::OnInitDialog() dwLocal=%d, dwNetWk=%d\n", alertName, periods.local, periods.network);
+    log.Write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
+    return periods;
+}
+
+AlertPeriods ReadDriverImagePeriods()
+{
+    const CNestLog log(L"ReadDriverImagePeriods");
+    const AlertPeriods periods = FromRegistryImage(GetApp().baseInfo, DefaultPeriods());
     log.Write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
     return periods;
 }

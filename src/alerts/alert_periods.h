@@ -11,5 +11,7 @@ struct AlertPeriods
 
 // From the driver's registry image or, for a model whose profile says "RegistryBaseKELV", from the machine's registry.
 AlertPeriods ReadAlertPeriods(const wchar_t* alertName);
+// Always from the driver's registry image, as the printer-mode dialogs read them.
+AlertPeriods ReadDriverImagePeriods();
 
 } // namespace kelv

@@ -139,14 +139,19 @@ bool CJobClogUtyTool::DetermineCommunicationError3(const CString& printerName, M
     return true;
 }
 
-std::optional<CString> CJobClogUtyTool::CheckUnclogToolExist()
+CString CJobClogUtyTool::RegisteredUnclogTool()
 {
     constexpr wchar_t kToolKey[] = L"software\\NORVO\\Cobrith";
     constexpr DWORD kPathByteLimit = 260;
     CRegistry key;
     if (!key.Open(HKEY_LOCAL_MACHINE, kToolKey, KEY_READ))
         key.Open(HKEY_LOCAL_MACHINE, kToolKey, KEY_READ | KEY_WOW64_32KEY);
-    const CString path = key.QueryStringValue(L"Application File", {}, kPathByteLimit);
+    return key.QueryStringValue(L"Application File", {}, kPathByteLimit);
+}
+
+std::optional<CString> CJobClogUtyTool::CheckUnclogToolExist()
+{
+    const CString path = RegisteredUnclogTool();
     return FileExists(path) ? std::optional(path) : std::nullopt;
 }
 

@@ -48,6 +48,8 @@ public:
     // with the status unchanged, when the model or the user does not want that, or when no such job is found.
     static bool DetermineCommunicationError3(const CString& printerName, MonitorItemCare care, StatusNumber& status);
 
+    // The program under which the tool is registered, whether or not the file exists; empty when none is.
+    static CString RegisteredUnclogTool();
     // The tool's program, if it is registered and exists.
     static std::optional<CString> CheckUnclogToolExist();
     static bool ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice);

@@ -1,0 +1,142 @@
+// The host's questions about a print job, through the built DLL.
+#include "alerts/job_dialog_ids.h"
+#include "kelv/queue.h"
+#include "kelv/support.h"
+#include "scenarios/host.h"
+#include "standins/programs/programs.h"
+#include "standins/support/unclog_tool.h"
+#include "support/background.h"
+#include "support/layout.h"
+#include "support/library.h"
+#include "support/rig.h"
+#include "support/wait.h"
+#include "support/window.h"
+
+namespace {
+
+using kelv::CString;
+namespace programs = standin::programs;
+namespace tool = standin::unclog_tool;
+using testing::IsEmpty;
+
+constexpr wchar_t kPrinter[] = L"Bob's \"Jet\"";
+
+class JobDialogs : public testing::Test
+{
+protected:
+    JobDialogs() { rig::LoadKelv(); }
+
+    int DeleteJob() const
+    {
+        return KELV(PrShowMessageDeleteJob)(driver.driverName.c_str(), driver.modelId.c_str(),
+                                            driver.printerName.c_str());
+    }
+    int CheckConnection() const
+    {
+        return KELV(PrExecConnectionChecker)(driver.driverName.c_str(), driver.modelId.c_str(),
+                                             driver.printerName.c_str());
+    }
+    std::optional<DWORD> SuppressedMessages() const
+    {
+        return rig::UserNumber(L"Software\\NORVO\\PRINTER\\" + CString(driver.driverName.c_str()), L"MESDLG_FLAG");
+    }
+
+    standin::DriverPackage driver = standin::InstallDriver({.printerName = kPrinter});
+};
+
+TEST_F(JobDialogs, DeleteJobAnswersYesOrNoAndRemembersTheTickedBox)
+{
+    const struct
+    {
+        int button;
+        bool tick;
+        int answer;
+        std::optional<DWORD> flags;
+    } kCases[] = {
+        {IDC_DELETE_JOB_NO, false, IDNO, std::nullopt},
+        {IDC_DELETE_JOB_YES, true, IDYES, 0x1000000},
+        {IDC_DELETE_JOB_NO, true, IDNO, 0x1200000},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.answer);
+        if (row.flags == 0x1200000u)
+            rig::SetUserNumber(L"Software\\NORVO\\PRINTER\\" + CString(driver.driverName.c_str()), L"MESDLG_FLAG",
+                               0x200000);
+        rig::Background call([&] { return DeleteJob(); });
+        const HWND dialog = rig::WaitForWindowWithControl(IDC_DELETE_JOB_MESSAGE);
+        EXPECT_EQ(rig::TextOf(dialog), kPrinter);
+        EXPECT_THAT(rig::TextOf(dialog, IDC_DELETE_JOB_MESSAGE), rig::HasText(L"delete the print job"));
+        if (row.button == IDC_DELETE_JOB_YES && row.tick)
+            rig::Review(dialog, L"delete_job");
+        // Neither Esc nor the system's close is an answer.
+        PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        if (row.tick)
+            rig::Press(dialog, IDC_DELETE_JOB_NOT_AGAIN);
+        EXPECT_TRUE(IsWindow(dialog));
+        rig::Press(dialog, row.button);
+        EXPECT_EQ(call.Join(), row.answer);
+        EXPECT_EQ(SuppressedMessages(), row.flags);
+    }
+}
+
+TEST_F(JobDialogs, NeedAllNamesAndTheStringsFile)
+{
+    EXPECT_EQ(KELV(PrShowMessageDeleteJob)(nullptr, driver.modelId.c_str(), driver.printerName.c_str()), 0);
+    EXPECT_EQ(KELV(PrExecConnectionChecker)(driver.driverName.c_str(), nullptr, driver.printerName.c_str()), 0);
+    driver.RemoveFile(kelv::FileNameOf(driver.stringsFile.c_str()).GetString());
+    EXPECT_EQ(DeleteJob(), 0);
+    EXPECT_EQ(CheckConnection(), 0);
+    EXPECT_TRUE(rig::TopLevelWindows().empty() || !rig::FindWindowWithControl(IDC_DELETE_JOB_MESSAGE));
+}
+
+TEST_F(JobDialogs, ConnectionCheckerIsNotOfferedWhileTheStatusWindowReportsTheError)
+{
+    const kelv::UniqueHandle notice(CreateMutexW(nullptr, FALSE, L"Global\\QOKelvora_ComErr3"));
+    EXPECT_EQ(CheckConnection(), 1);
+    EXPECT_FALSE(rig::FindWindowWithControl(IDC_CHECKER_MESSAGE));
+}
+
+TEST_F(JobDialogs, ConnectionCheckerThatIsMissingIsInstalledByTheMonitorProgram)
+{
+    driver.InstallFile(programs::kRecorder, programs::kMonitorProgram);
+    rig::Background call([&] { return CheckConnection(); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE);
+    EXPECT_EQ(rig::TextOf(dialog), kPrinter);
+    EXPECT_THAT(rig::TextOf(dialog, IDC_CHECKER_MESSAGE), rig::HasText(L"not installed"));
+    rig::Review(dialog, L"connection_checker_install");
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    rig::Press(dialog, IDC_CHECKER_YES);
+    EXPECT_EQ(call.Join(), 0);
+    ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(programs::kMonitorProgram).empty(); }));
+    // The name stays one value, however it is quoted.
+    EXPECT_EQ(programs::Runs(programs::kMonitorProgram)[0].arguments, L"/UCDL /P11 \"Bob's \"Jet\"\"");
+}
+
+TEST_F(JobDialogs, ConnectionCheckerRunsTheInstalledToolAndWaitsForIt)
+{
+    tool::Install();
+    programs::SetExitCode(tool::kTool, -1);
+    rig::Background call([&] { return CheckConnection(); });
+    const HWND dialog = rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE);
+    EXPECT_THAT(rig::TextOf(dialog, IDC_CHECKER_MESSAGE), rig::HasText(L"run it now"));
+    rig::Review(dialog, L"connection_checker_run");
+    rig::Press(dialog, IDC_CHECKER_YES);
+    // A tool that is running already says so through its exit code.
+    rig::Close(rig::WaitForWindowShowing(L"already running"));
+    EXPECT_EQ(call.Join(), 0);
+    ASSERT_EQ(programs::Runs(tool::kTool).size(), 1U);
+    EXPECT_EQ(programs::Runs(tool::kTool)[0].arguments, L"/P \"Bob's \\\"Jet\\\"\" /KELV");
+    EXPECT_THAT(programs::Runs(programs::kMonitorProgram), IsEmpty());
+}
+
+TEST_F(JobDialogs, NoEndsTheConnectionCheckerWithoutStartingAnything)
+{
+    tool::Install();
+    rig::Background call([&] { return CheckConnection(); });
+    rig::Press(rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE), IDC_CHECKER_NO);
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_THAT(programs::Runs(tool::kTool), IsEmpty());
+}
+
+} // namespace
