@@ -218,6 +218,32 @@ PrinterReply CQbApiEx2::GetCsicCartridgeInfo(int kind, int index)
     return {IsOpen() ? QBER_FAILED : QBER_NOTOPEN};
 }
 
+PrinterReply CQbApiEx2::SendToNetWkServer(ByteSpan command)
+{
+    if (!IsOpen())
+        return {QBER_NOTOPEN};
+    if (ServerInUse() != PrintServerType::NetWk)
+        return {QBER_FAILED};
+    return CommonQBSend(SnmpNetWkPacket(command));
+}
+
+PrinterReply CQbApiEx2::GetCsicReplacementResetNetWork()
+{
+    return SendToNetWkServer(PlainEx(ExFunction::CsicReplacementReset));
+}
+
+PrinterReply CQbApiEx2::GetInvalidIcReplacementResetNetWork()
+{
+    return SendToNetWkServer(PlainEx(ExFunction::InvalidIcReplacementReset));
+}
+
+PrinterReply CQbApiEx2::GetCsicCartridgeInfoNetWork(int kind, int index)
+{
+    if (const auto command = CartridgeInfoCommand(kind, index))
+        return SendToNetWkServer(*command);
+    return {IsOpen() ? QBER_FAILED : QBER_NOTOPEN};
+}
+
 PrinterReply CQbApiEx2::ResetPrinter(std::uint32_t jobId, std::uint8_t jobNameType, ByteSpan jobName)
 {
     return CommonQBSend(BuildJobCancel(jobId, jobNameType, jobName));

@@ -67,6 +67,10 @@ public:
     PrinterReply GetPrinterStatus();
     // The chip data of slot `index` (from 0) of a model with 4, 6, 7 or 8 slots; kinds 1 and 2 ask for all at once.
     PrinterReply GetCsicCartridgeInfo(int kind, int index);
+    // The same three for a print server that takes only the older SNMP form: QBER_FAILED behind any other.
+    PrinterReply GetCsicReplacementResetNetWork();
+    PrinterReply GetInvalidIcReplacementResetNetWork();
+    PrinterReply GetCsicCartridgeInfoNetWork(int kind, int index);
     using CQbApiEx::ResetPrinter;
     // Cancels one job.
     PrinterReply ResetPrinter(std::uint32_t jobId, std::uint8_t jobNameType, ByteSpan jobName);
@@ -90,6 +94,7 @@ private:
     static Bytes MakeSnmpPacket(ByteSpan command);
     static Bytes BuildLocalRJcommand(Bytes jobCancel);
     PrinterReply SendIfTaken(Bytes command, std::initializer_list<std::uint32_t> plainChannels);
+    PrinterReply SendToNetWkServer(ByteSpan command);
     PrinterReply Unwrap(ByteSpan packet, CNestLog& log);
 
     // An owner reads these while the worker thread sets them.

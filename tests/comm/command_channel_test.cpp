@@ -143,6 +143,12 @@ TEST_F(CommandChannel, WrapsOnlySomeCommandsForAnOldPrintServer)
     ASSERT_EQ(channel.CheckPrintServer(), PrintServerType::NetWk);
     EXPECT_EQ(channel.LastSnmpErrorStatus(), 2);
     EXPECT_EQ(channel.GetCsicReplacementReset().result, QBER_FAILED);
+    EXPECT_GT(channel.GetCsicReplacementResetNetWork().result, 0);
+    EXPECT_EQ(printer::SentMessages().back().bytes, InNetWk(10, kEx25));
+    EXPECT_GT(channel.GetInvalidIcReplacementResetNetWork().result, 0);
+    EXPECT_EQ(printer::SentMessages().back().bytes, InNetWk(10, "6578 0600 00000000 3A00"));
+    EXPECT_GT(channel.GetCsicCartridgeInfoNetWork(2, 0).result, 0);
+    EXPECT_EQ(printer::SentMessages().back().bytes, InNetWk(5, "6969010001"));
     ASSERT_TRUE(rig::WaitUntil([&] { return m_notified == 1; }));
     EXPECT_EQ(channel.GetReplyHead()->command, Hex("6363010003")) << "queued before the probe";
     channel.RemoveReplyHead();
@@ -175,6 +181,7 @@ TEST_F(CommandChannel, ImmediateCommandsReportWhatWentWrong)
     EXPECT_GT(channel.GetCsicCartridgeInfo(2, 0).result, 0);
     EXPECT_EQ(printer::SentMessages().back().bytes, Hex("6969010001"));
     EXPECT_EQ(channel.GetCsicCartridgeInfo(5, 0).result, QBER_FAILED);
+    EXPECT_EQ(channel.GetCsicReplacementResetNetWork().result, QBER_FAILED) << "no print server on this channel";
 
     printer::WithholdAnswer("ex");
     EXPECT_EQ(channel.GetCsicReplacementReset().result, 0);
