@@ -3,6 +3,7 @@
 
 #include "common/trace_log.h"
 #include "driverinfo/driver_settings.h"
+#include "driverinfo/install_paths.h"
 #include "driverinfo/printer_identity.h"
 
 #include <algorithm>
@@ -21,12 +22,7 @@ CString DriverNameOf(const CString& printerName, HANDLE printer)
 
 int ModuleVersion(const CString& printerName, HANDLE printer)
 {
-    if (printerName.IsEmpty())
-        return 0;
-    const CString key = KelvDriverKey(DriverNameOf(printerName, printer));
-    const int version = printer ? ReadDriverRegIntForPrinter(printer, printerName, key, L"QBAPI_VERSION")
-                                : ReadDriverRegInt(printerName, key, L"QBAPI_VERSION");
-    return version == kNoDriverValue ? 0 : version;
+    return printer ? GetQbapiVersionByHandle(printer, printerName) : GetQbapiVersionByName({}, printerName);
 }
 
 // Modules before version 4 were installed into the system's folder.
