@@ -5,6 +5,8 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/answers.h"
 #include "standins/programs/programs.h"
+#include "standins/spooler/spooler.h"
+#include "support/resources.h"
 
 namespace {
 
@@ -119,6 +121,23 @@ TEST_F(Brs, AFullDiskLeavesNothing)
     RemoveDirectoryW(m_folder);
     EXPECT_EQ(Read(), KELV_BRS_FAILED);
     ExpectNothingLeft();
+}
+
+// Keys are opened through the driver's registry module, which each run loads and unloads: one closed after that would
+// stay open.
+TEST_F(Brs, RunsLeaveNothingOpen)
+{
+    ASSERT_EQ(Read(), KELV_BRS_DONE);
+    const int handles = rig::CountHandles();
+    const std::string secondPage = "PI\6\0\1\x10\2\0"s;
+    for (int run = 0; run < 3; ++run) {
+        ASSERT_EQ(Read(), KELV_BRS_DONE);
+        printer::ScriptAnswers(secondPage, {""});
+        ASSERT_EQ(Read(), KELV_BRS_FAILED);
+        printer::RestoreAnswer(secondPage);
+    }
+    EXPECT_EQ(rig::CountHandles(), handles);
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), 0u);
 }
 
 TEST_F(Brs, PagesWithoutDataWithdrawTheLastResult)

@@ -1,4 +1,5 @@
 #include "app/installed_printer.h"
+#include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 #include "standins/services/http_server.h"
 #include "support/library.h"
@@ -177,6 +178,22 @@ TEST_F(Analytics, TheProxyThatPassedTheCheckCarriesTheHit)
     sender.EnterSendGALogData();
     ASSERT_THAT(m_server.Requests(), SizeIs(2));
     EXPECT_THAT(m_server.Requests()[1].target, testing::StartsWith("http://127.0.0.2:9/collect?v=1&"));
+}
+
+TEST_F(Analytics, AScriptThatGoesDirectRecordsNothing)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const CString unreachable = L"http://127.0.0.2:9/";
+    m_internetOptions.SetStringValue(L"AutoConfigURL", m_server.Address(L"/proxy.pac"));
+    m_server.Answer({.body = "function FindProxyForURL(url, host) { return 'DIRECT'; }"});
+    analytics::CheckConnectionServer(unreachable);
+    EXPECT_FALSE(analytics::IsAlreadyCheckConnection());
+    EXPECT_EQ(GetProxySettingFromReg(), L"");
+    // The script was fetched, and nothing was sent through a proxy.
+    ASSERT_THAT(m_server.Requests(), SizeIs(1));
+    EXPECT_EQ(m_server.Requests()[0].target, "/proxy.pac");
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"ProxyInfo.lpszProxy = null"));
 }
 
 TEST_F(Analytics, TheUsersProxyIsChosenFromTheInternetOptions)
