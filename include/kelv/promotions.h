@@ -8,6 +8,7 @@
 
 #include "kelv/base.h"
 
+/* Whether the user has accepted the promotion. */
 KELV_API BOOL PrIsAcceptPromotion(const wchar_t* printerName);
 
 #define KELV_SETTLE_ALWAYS 1

@@ -6,8 +6,8 @@
 #include "modeldata/load_depend_xml.h"
 #include "progress/progress_messages.h"
 #include "progress/progress_meter.h"
-#include "statuswindow/detail_messages.h"
 #include "ui/foreground.h"
+#include "ui/popup_messages.h"
 #include "warnings/ink_warnings.h"
 #include "warnings/warning_looks.h"
 
