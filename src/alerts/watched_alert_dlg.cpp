@@ -20,8 +20,7 @@ constexpr std::size_t BINARY_STATUS_HEADER_S = 10; // "@BDC ST2\r\n"
 std::optional<StoredStatus> ReadStoredStatus(const CNestLog& log)
 {
     const CBaseInfo& printer = GetApp().baseInfo;
-    const auto key = printer.printerName.IsEmpty() ? GetTargetPrnKey(printer.portName, TargetList::Network)
-                                                   : GetTargetPrnKey(printer.printerName);
+    const auto key = FindTargetKey(printer.printerName, printer.portName);
     if (!key)
         return std::nullopt;
     log.Write(L"CommonReg : %s\n", *key);

@@ -213,8 +213,7 @@ int CDetailQbStatus::GetPrinterStatus()
 int CDetailQbStatus::FindStoredStatus(CNestLog& log) const
 {
     log.Write(L"from Registry\n");
-    const bool byPort = m_csPrnName.IsEmpty() && !m_csPrnPath.IsEmpty();
-    const auto path = byPort ? GetTargetPrnKey(m_csPrnPath, TargetList::Network) : GetTargetPrnKey(m_csPrnName);
+    const auto path = FindTargetKey(m_csPrnName, m_csPrnPath);
     if (!path) {
         log.Write(L"throw -1:if(0 != GetTargetPrnKey((nNetFlag ? m_csPrnPath : m_csPrnName), \n");
         return kStatusFailed;

@@ -9,6 +9,7 @@
 #include "common/window_list.h"
 #include "platform/guard.h"
 #include "platform/ini_file.h"
+#include "printer/status_values.h"
 #include "printer/target_key.h"
 #include "statuswindow/job_record.h"
 #include "statuswindow/resource_ids.h"
@@ -23,9 +24,7 @@ CString FindPrinterKey(const CString& printerName, const CString& portName)
 {
     if (const CString& known = GetApp().baseInfo.currentUserKey; !known.IsEmpty())
         return known;
-    const auto found =
-        printerName.IsEmpty() ? GetTargetPrnKey(portName, TargetList::Network) : GetTargetPrnKey(printerName);
-    return found.value_or(CString());
+    return FindTargetKey(printerName, portName).value_or(CString());
 }
 
 // The profile says whether the model has the simple views, and whether they are used until the user chooses.
