@@ -29,6 +29,32 @@ int CountGdiObjects()
     return count;
 }
 
+std::size_t HeapBytesInUse(HANDLE heap)
+{
+    if (!HeapLock(heap))
+        return 0;
+    std::size_t bytes = 0;
+    PROCESS_HEAP_ENTRY entry{};
+    while (HeapWalk(heap, &entry)) {
+        if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY)
+            bytes += entry.cbData;
+    }
+    HeapUnlock(heap);
+    return bytes;
+}
+
+std::size_t HeapBytesInUse()
+{
+    std::vector<HANDLE> heaps(16);
+    for (DWORD count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()); count != heaps.size();
+         count = GetProcessHeaps(static_cast<DWORD>(heaps.size()), heaps.data()))
+        heaps.resize(count);
+    std::size_t bytes = 0;
+    for (const HANDLE heap : heaps)
+        bytes += HeapBytesInUse(heap);
+    return bytes;
+}
+
 std::vector<DWORD> ThreadIds()
 {
     const kelv::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));

@@ -93,5 +93,16 @@ TEST(Rig, CountsHandlesAndGdiObjects)
     EXPECT_EQ(CountGdiObjects(), objects + 1);
 }
 
+TEST(Rig, CountsHeapBytes)
+{
+    constexpr std::size_t kBlock = 256 * 1024;
+    const std::size_t before = HeapBytesInUse();
+    {
+        const std::vector<char> block(kBlock);
+        EXPECT_GE(HeapBytesInUse(), before + kBlock);
+    }
+    EXPECT_LT(HeapBytesInUse(), before + kBlock);
+}
+
 } // namespace
 } // namespace rig

@@ -1,0 +1,63 @@
+#include "bench/figures.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace bench {
+namespace {
+
+bool g_anyMissed = false;
+
+// Tab-separated fields: what, figure, baseline, ratio, target, verdict. scripts/bench lines the columns up.
+void PrintRow(const char* what, double figure, double baseline, const char* unit, const char* ratio, const char* target,
+              bool met)
+{
+    g_anyMissed = g_anyMissed || !met;
+    std::printf("%s\t%.3g %s\t%.3g %s\t%s\t%s\t%s\n", what, figure, unit, baseline, unit, ratio, target,
+                met ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+double Now()
+{
+    static const double ticksPerSecond = [] {
+        LARGE_INTEGER frequency{};
+        QueryPerformanceFrequency(&frequency);
+        return static_cast<double>(frequency.QuadPart);
+    }();
+    LARGE_INTEGER ticks{};
+    QueryPerformanceCounter(&ticks);
+    return static_cast<double>(ticks.QuadPart) / ticksPerSecond;
+}
+
+void ReportRatio(const char* what, double figure, double baseline, const char* unit, double maxRatio)
+{
+    const double ratio = baseline > 0 ? figure / baseline : 1e300;
+    char ratioText[32];
+    char target[32];
+    std::snprintf(ratioText, sizeof(ratioText), "%.2fx", ratio);
+    std::snprintf(target, sizeof(target), "<= %gx", maxRatio);
+    PrintRow(what, figure, baseline, unit, ratioText, target, ratio <= maxRatio);
+}
+
+void ReportLimit(const char* what, double figure, double baseline, const char* unit, double limit, bool inclusive)
+{
+    char target[32];
+    std::snprintf(target, sizeof(target), "%s %g %s", inclusive ? "<=" : "<", limit, unit);
+    PrintRow(what, figure, baseline, unit, "-", target, inclusive ? figure <= limit : figure < limit);
+}
+
+int ExitStatus()
+{
+    return g_anyMissed ? EXIT_FAILURE : EXIT_SUCCESS;
+}
+
+void Fail(const char* reason)
+{
+    std::fprintf(stderr, "bench: %s\n", reason);
+    std::exit(2);
+}
+
+} // namespace bench

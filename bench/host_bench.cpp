@@ -1,0 +1,271 @@
+// Measures the library through its DLL, the way a host uses it: a status poll against the calls that it cannot do
+// without, an idle status window, and what polling and opening windows leave behind. "--plant-leak" leaks a handle, a
+// GDI object and some heap in each of the two loops, to show that the growth figures can fail.
+#include "bench/figures.h"
+#include "kelv/kelv.h"
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/module.h"
+#include "standins/driver/driver_package.h"
+#include "standins/printer/printer.h"
+#include "standins/state/store.h"
+#include "support/resources.h"
+
+#include <winspool.h>
+
+#include <malloc.h>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+namespace printer = standin::printer;
+
+// The target key of the first printer that the library meets.
+constexpr wchar_t kTargetKey[] = L"Software\\NORVO\\KELV3\\KELVData\\QOLTarget\\P0000000000000000";
+constexpr const wchar_t* kFlags[] = {L"ComStatus", L"ComStatus2", L"ComStatus3", L"ComStatus5pp", L"ComStatus4stck"};
+constexpr DWORD kFresh = 1;
+
+constexpr int kPolls = 10000;
+constexpr int kOpenings = 100;
+// The system keeps a few GDI objects from the first paintings that need them.
+constexpr int kWarmUpOpenings = 3;
+constexpr DWORD kIdleMs = 10000;
+constexpr DWORD kPatienceMs = 30000;
+constexpr double kHeapLimit = 64 * 1024;
+
+bool g_plantLeak = false;
+
+// What the process holds.
+struct Holdings
+{
+    int handles = rig::CountHandles();
+    int gdiObjects = rig::CountGdiObjects();
+    double heapBytes = static_cast<double>(rig::HeapBytesInUse());
+    // Where the library's own allocations, and those of the C++ library, come from.
+    double runTimeHeapBytes = static_cast<double>(rig::HeapBytesInUse(reinterpret_cast<HANDLE>(_get_heap_handle())));
+};
+
+void ReportGrowth(const char* over, const Holdings& before)
+{
+    const Holdings after;
+    char what[96];
+    std::snprintf(what, sizeof(what), "handles gained over %s", over);
+    bench::ReportLimit(what, after.handles - before.handles, before.handles, "", 0, true);
+    std::snprintf(what, sizeof(what), "GDI objects gained over %s", over);
+    bench::ReportLimit(what, after.gdiObjects - before.gdiObjects, before.gdiObjects, "", 0, true);
+    std::snprintf(what, sizeof(what), "heap gained over %s", over);
+    bench::ReportLimit(what, (after.heapBytes - before.heapBytes) / 1024, before.heapBytes / 1024, "KB",
+                       kHeapLimit / 1024, false);
+    std::snprintf(what, sizeof(what), "  of which in the C run time's heap");
+    bench::ReportLimit(what, (after.runTimeHeapBytes - before.runTimeHeapBytes) / 1024, before.runTimeHeapBytes / 1024,
+                       "KB", kHeapLimit / 1024, false);
+}
+
+// One handle, one GDI object and more heap than the limit, never given back.
+void PlantLeak()
+{
+    if (!g_plantLeak)
+        return;
+    CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    CreateSolidBrush(RGB(1, 2, 3));
+    std::memset(new char[static_cast<std::size_t>(kHeapLimit)], 1, static_cast<std::size_t>(kHeapLimit));
+}
+
+int Poll()
+{
+    BOOL popUp = FALSE;
+    BOOL playSound = FALSE;
+    DWORD printing = 0;
+    DWORD realStatus = 0;
+    DWORD simpleStatus = 0;
+    return PrGetStatus(0, &popUp, &playSound, &printing, &realStatus, &simpleStatus);
+}
+
+// The least that a poll has to do: read the status from the module in two calls, open the printer and its key, and
+// leave the reply and the five flags there.
+class BarePoll
+{
+public:
+    BarePoll(const standin::DriverPackage& driver, DWORD channel)
+        : m_printerName(driver.printerName), m_channel(channel)
+    {
+        m_module = GetModuleHandleW(printer::kModuleFile);
+        if (!m_module)
+            bench::Fail("the library has not loaded the communication module");
+        int (*openChannel)(int, const char*, std::uint32_t) = nullptr;
+        kelv::FindEntry(m_module, "QBGetStatus", m_getStatus);
+        kelv::FindEntry(m_module, "QBOpenChannel", openChannel);
+        kelv::FindEntry(m_module, "QBCloseChannel", m_closeChannel);
+        if (!m_getStatus || !openChannel || !m_closeChannel)
+            bench::Fail("the communication module lacks an export");
+        m_handle = openChannel(static_cast<int>(kelv::NameMode::Printer),
+                               kelv::ToNarrow(driver.printerName.c_str()).c_str(), channel);
+        if (m_handle <= 0)
+            bench::Fail("no channel of its own for the bare poll");
+    }
+    ~BarePoll() { m_closeChannel(m_handle); }
+
+    void operator()(int) const
+    {
+        int size = 0;
+        if (m_getStatus(m_handle, nullptr, &size) != kelv::QBER_BUFFERSIZE || size <= 0)
+            bench::Fail("the module gave no size");
+        std::vector<std::uint8_t> reply(static_cast<std::size_t>(size));
+        if (m_getStatus(m_handle, reply.data(), &size) <= 0)
+            bench::Fail("the module gave no status");
+
+        HANDLE opened = nullptr;
+        if (!OpenPrinterW(const_cast<wchar_t*>(m_printerName.c_str()), &opened, nullptr))
+            bench::Fail("the printer does not open");
+        ClosePrinter(opened);
+
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kTargetKey, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr))
+            bench::Fail("the target key does not open");
+        RegSetValueExW(key, L"Status", 0, REG_BINARY, reply.data(), static_cast<DWORD>(size));
+        RegSetValueExW(key, L"Channel", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&m_channel), sizeof(m_channel));
+        for (const wchar_t* flag : kFlags)
+            RegSetValueExW(key, flag, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kFresh), sizeof(kFresh));
+        RegCloseKey(key);
+    }
+
+private:
+    std::wstring m_printerName;
+    DWORD m_channel;
+    HMODULE m_module = nullptr;
+    int (*m_getStatus)(int, void*, int*) = nullptr;
+    int (*m_closeChannel)(int) = nullptr;
+    int m_handle = 0;
+};
+
+void MeasurePolls(const standin::DriverPackage& driver)
+{
+    if (PrSetRegDefaultValue(driver.printerName.c_str(), driver.driverName.c_str(), driver.portName.c_str(),
+                             driver.modelId.c_str(), nullptr) != KELV_MONITOR_OK)
+        bench::Fail("PrSetRegDefaultValue failed");
+    DWORD channel = 0;
+    if (PrMonitoringStart(nullptr, driver.printerName.c_str(), driver.driverName.c_str(), driver.portName.c_str(),
+                          driver.modelId.c_str(), nullptr, nullptr, nullptr) != KELV_MONITOR_OK ||
+        PrGetChannel(&channel) != KELV_MONITOR_OK || channel == 0)
+        bench::Fail("the monitoring run does not start");
+    PrCheckModelID();
+    // The first poll loads the model's data, which is not what is measured.
+    for (int warmUp = 0; warmUp < 20; ++warmUp) {
+        if (Poll() != KELV_POLL_DELIVERED)
+            bench::Fail("PrGetStatus delivers no status");
+    }
+
+    {
+        const BarePoll bare(driver, channel);
+        const auto [poll, baseline] = bench::SideBySide([](int) { Poll(); }, bare, 200);
+        bench::ReportRatio("PrGetStatus, against its module calls, opens and writes", poll, baseline, "us", 5);
+    }
+
+    const Holdings before;
+    for (int index = 0; index < kPolls; ++index) {
+        Poll();
+        if (index == kPolls / 2)
+            PlantLeak();
+    }
+    ReportGrowth("10,000 polls", before);
+    PrMonitoringEnd();
+}
+
+// A status window on a thread of its own, closed by its main button as a user would.
+class OpenWindow
+{
+public:
+    explicit OpenWindow(const standin::DriverPackage& driver)
+        : m_thread([this, &driver] {
+              m_threadId = GetCurrentThreadId();
+              m_result = PrStartView(KELV_VIEW_DETAIL, driver.printerName.c_str(), driver.driverName.c_str(),
+                                     driver.portName.c_str(), driver.modelId.c_str(), driver.modelDataFile.c_str(),
+                                     driver.resourceModule.c_str(), nullptr, nullptr, nullptr, 0);
+          })
+    {
+        for (const double deadline = bench::Now() + kPatienceMs / 1000.0; !Find(); Sleep(20)) {
+            if (bench::Now() > deadline)
+                bench::Fail("the status window did not appear");
+        }
+    }
+    ~OpenWindow()
+    {
+        SendMessageW(Find(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        m_thread.join();
+        if (m_result != 0)
+            bench::Fail("the status window did not end well");
+    }
+
+    HWND Find() const
+    {
+        HWND found = nullptr;
+        EnumThreadWindows(
+            m_threadId,
+            [](HWND window, LPARAM result) {
+                if (!IsWindowVisible(window) || !GetDlgItem(window, IDOK))
+                    return TRUE;
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&found));
+        return found;
+    }
+
+private:
+    std::atomic<DWORD> m_threadId = 0;
+    int m_result = -1;
+    std::thread m_thread;
+};
+
+double ProcessSeconds()
+{
+    FILETIME created{}, ended{}, kernel{}, user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto seconds = [](FILETIME time) {
+        return static_cast<double>(ULARGE_INTEGER{{time.dwLowDateTime, time.dwHighDateTime}}.QuadPart) / 1e7;
+    };
+    return seconds(kernel) + seconds(user);
+}
+
+// The share of one core that the process used while it waited.
+double ShareOfCore(DWORD milliseconds)
+{
+    const double wallStart = bench::Now();
+    const double cpuStart = ProcessSeconds();
+    Sleep(milliseconds);
+    return 100 * (ProcessSeconds() - cpuStart) / (bench::Now() - wallStart);
+}
+
+void MeasureWindows(const standin::DriverPackage& driver)
+{
+    driver.SetDriverSetting(L"LocalMonitoringTimer", L"1");
+    {
+        const double idleProcess = ShareOfCore(kIdleMs);
+        const OpenWindow window(driver);
+        Sleep(2000); // It settles after its first status.
+        bench::ReportLimit("an open status window, nothing changing, polling each second", ShareOfCore(kIdleMs),
+                           idleProcess, "% of a core", 1, false);
+    }
+    for (int index = 0; index < kWarmUpOpenings; ++index)
+        const OpenWindow window(driver);
+    const Holdings before;
+    for (int index = 0; index < kOpenings; ++index) {
+        const OpenWindow window(driver);
+        if (index == kOpenings / 2)
+            PlantLeak();
+    }
+    ReportGrowth("100 openings of the status window", before);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    g_plantLeak = argc > 1 && std::strcmp(argv[1], "--plant-leak") == 0;
+    const auto driver = standin::InstallDriver();
+    MeasurePolls(driver);
+    MeasureWindows(driver);
+    return bench::ExitStatus();
+}
