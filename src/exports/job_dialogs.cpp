@@ -12,6 +12,7 @@
 #include "platform/guard.h"
 #include "platform/sync.h"
 #include "status/job_clog_tool.h"
+#include "statuswindow/communication_error_mark.h"
 
 using namespace kelv;
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr int kNotShown = 0;
 constexpr int kCommunicationErrorShown = 1;
-// Held by the status window while it tells the user that the printer does not answer.
-constexpr wchar_t kCommunicationErrorMutex[] = L"Global\\QOKelvora_ComErr3";
 
 // The resource module of the printer, which is loaded only once its strings file has been found.
 CString FindResourceModule(const PrinterNames& names, const CNestLog& log)

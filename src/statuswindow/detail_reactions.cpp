@@ -4,6 +4,7 @@
 #include "comm/qb_messages.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "statuswindow/communication_error_mark.h"
 #include "statuswindow/consumables_switch.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/resource_ids.h"
@@ -192,7 +193,7 @@ void CDetail::DetermineExecComErr3Mutex(StatusNumber number)
         m_reading.comErr3Mutex.Reset();
         return;
     }
-    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, L"Global\\QOKelvora_ComErr3"));
+    UniqueHandle mutex(CreateMutexW(nullptr, FALSE, kCommunicationErrorMutex));
     if (mutex && GetLastError() != ERROR_ALREADY_EXISTS)
         m_reading.comErr3Mutex = std::move(mutex);
 }

@@ -29,8 +29,8 @@ CDetail::WaitAnswer CDetail::GuideSecondSide(const WaitingJob& job)
 
     m_job.m_dwWaitJobID = 0;
     const DialogType type = m_DialogView.GetCurrentDialogType();
-    const bool showsWarning =
-        IsMereWarning(*m_pPrinterStatus) && (type == KELV_DLGTYPE_PROGRESS || type == KELV_DLGTYPE_SIMPLE);
+    const bool showsWarning = m_pPrinterStatus && IsMereWarning(*m_pPrinterStatus) &&
+                              (type == KELV_DLGTYPE_PROGRESS || type == KELV_DLGTYPE_SIMPLE);
     if (!showsWarning) {
         log.Write(L"Main Dialog hides\n");
         Cover();
@@ -70,6 +70,11 @@ CDetail::WaitAnswer CDetail::AskBlackPrintMode(const WaitingJob& job)
     if (job.reason == QOM_WAIT_BPM) {
         CBkPrintModeDlg notice;
         return RunAlert(notice, job);
+    }
+    // The question names the printer's status.
+    if (!m_pPrinterStatus) {
+        CNestLog(L"CDetail::AskBlackPrintMode").Write(L"else (NULL == m_pPrinterStatus) end\r\n");
+        return std::nullopt;
     }
     using enum CBkPrintModeDlgC2::Mode;
     CBkPrintModeDlgC2 question(job.reason == QOM_WAIT_BKALONE ? BlackAlone : BlackPrint, m_pPrinterStatus->StatusNo());

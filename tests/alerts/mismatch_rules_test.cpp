@@ -75,6 +75,7 @@ TEST(MismatchRules, FindTheFirstKindThatHolds)
         {"all agrees", Panel({Sheet()}), A4From(0x0200), None},
         {"the driver knows no code", Panel({}, 4, true), {}, None},
         {"no such source", Panel({Sheet()}), A4From(0x0201), Source},
+        {"source 0 is an unused entry, which has no paper", Panel({Sheet()}), A4From(0), NoPaper},
         {"... from a later kind on", Panel({Sheet()}), A4From(0x0201), NoPaper, Stacker},
         {"a sheet blocks the roll", Panel({Roll(0x0300, 6100), Sheet()}), A4From(0x0300), Source},
         {"... not before version 4", Panel({Roll(0x0300, 6100), Sheet()}, 3), A4From(0x0300), None},

@@ -179,6 +179,15 @@ TEST_F(PrinterAlerts, ReasonsWhoseConditionIsAbsentPassUnseenOneAfterAnother)
     EXPECT_TRUE(GoesOn());
 }
 
+TEST_F(PrinterAlerts, ReasonsWithoutAnAlertAreClearedAtOnce)
+{
+    constexpr std::uint32_t kUnnamed = 0x40 | 0x400 | 0x1000 | 0x20000 | 0x10000000;
+    Install(Model::Desktop);
+    Print(kUnnamed);
+    ASSERT_TRUE(GoesOn());
+    EXPECT_TRUE(std::ranges::none_of(m_job.Told(), [](const CString& line) { return line.Contains(L"reason"); }));
+}
+
 TEST_F(PrinterAlerts, ATrayAlertClosesWhenTheTrayIsMovedOrThePrinterIsGone)
 {
     Install(Model::Desktop);
