@@ -2,7 +2,6 @@
 #include "app/application.h"
 #include "common/open_printer.h"
 #include "common/trace_log.h"
-#include "links/order_switches.h"
 #include "links/subscription.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/dialog_condition.h"
@@ -68,8 +67,7 @@ DialogType CDetail::CheckDialogCondition()
 
     if (type == KELV_DLGTYPE_NONE) {
         log.Write(L"InkMonitor Disable Clear 3\n");
-        if (GetSubscContractState() == 0)
-            WriteInkOrderDisable(m_printer.key, 0);
+        ClearInkOrderDisable(m_printer.key);
         log.Write(L"CDetail::CheckDialogCondition : exit : dialog end (return 0)\n");
         return type;
     }

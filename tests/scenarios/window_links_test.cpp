@@ -1,6 +1,8 @@
 #include "scenarios/host.h"
 #include "scenarios/status_window.h"
 #include "standins/driver/web_links.h"
+#include "standins/printer/printer.h"
+#include "standins/printer/status_reply.h"
 #include "standins/programs/browser.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "statuswindow/resource_ids.h"
@@ -8,6 +10,8 @@
 #include "support/window.h"
 
 namespace {
+
+using standin::printer::Condition;
 
 const rig::LayoutExceptions kSupplyNotes{.mayBeEmpty = {IDC_CSIC_TEXT, IDC_BOX_NON_GENUINE}};
 
@@ -46,6 +50,21 @@ TEST(WindowLinks, ADriverWithAShopGetsItsButtonAndItsOffers)
     EXPECT_EQ(OrderingIsOff(), 0u);
     EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"SO_GetBanner"), 1u);
     EXPECT_EQ(rig::UserNumber(standin::RedirectedKey(L"SOFTWARE\\NORVO\\UsageInformation"), L"Accept"), 0u);
+}
+
+TEST(WindowLinks, WithoutInkOrderingAPopUpThatGoesWithItsCauseLeavesTheOrderSwitchAlone)
+{
+    const auto driver = standin::InstallDriver();
+    standin::printer::SetStatus(standin::printer::SampleStatus(driver.model, Condition::CoverOpen).Binary());
+    rig::StartRun(driver);
+    ASSERT_TRUE(rig::Poll().popUp);
+    rig::SetUserNumber(rig::kTargetKey, L"InkOrderDisable", 1);
+
+    rig::StatusWindow window(driver, KELV_VIEW_POPUP);
+    ASSERT_TRUE(window.Shows(L"The cover is open"));
+    standin::printer::SetStatus(standin::printer::SampleStatus(driver.model, Condition::Ready).Binary());
+    EXPECT_EQ(window.Join(), 0);
+    EXPECT_EQ(OrderingIsOff(), 1u);
 }
 
 TEST(WindowLinks, ASubscriptionSwitchesOrderingOffAndShowsItsLogo)
