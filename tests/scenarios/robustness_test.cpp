@@ -1,16 +1,23 @@
 // What the exports answer to missing arguments, an unknown printer and a driver that lacks a file.
 #include "scenarios/host.h"
+#include "scenarios/status_window.h"
 #include "standins/driver/contents.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/answers.h"
 #include "standins/spooler/spooler.h"
+#include "support/background.h"
+#include "support/window.h"
+
+#include <map>
 
 namespace {
 
 using namespace rig;
 namespace printer = standin::printer;
+using printer::Call;
+using printer::Condition;
 using testing::IsEmpty;
 
 constexpr wchar_t kUnknown[] = L"No such printer";
@@ -401,6 +408,240 @@ TEST(UnknownPrinter, GetsTheDocumentedResultsAndSpoilsNothing)
     const Polled polled = Poll();
     EXPECT_EQ(polled.simple, DWORD{KELV_STATUS_READY}) << testing::PrintToString(polled);
     EXPECT_EQ(KELV(PrMonitoringEnd)(), KELV_MONITOR_OK);
+    EXPECT_THAT(printer::OpenChannels(), IsEmpty());
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), 0u);
+}
+
+// A dialog export called where the header says that it shows nothing. One that waits for a user anyway is a fault; its
+// windows are closed so that the case goes on.
+int WithoutAUser(const std::function<int()>& call)
+{
+    LoadKelv();
+    Background<int> background(call);
+    if (!WaitUntil([&] { return background.IsDone() || !TopLevelWindows().empty(); }, std::chrono::seconds(10))) {
+        ADD_FAILURE() << "the call neither returned nor showed a window";
+    } else if (!background.IsDone()) {
+        ADD_FAILURE() << "the call waits for a user: " << DescribeWindows();
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const HWND window : TopLevelWindows())
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            return background.IsDone();
+        }));
+    }
+    return background.Join();
+}
+
+// A file of the driver that is gone, and what the export that needs it then gives.
+struct MissingFile
+{
+    const wchar_t* file;
+    const char* call;
+    std::function<int(const standin::DriverPackage&)> run;
+    int result;
+};
+
+void PrintTo(const MissingFile& row, std::ostream* out)
+{
+    *out << kelv::ToNarrow(row.file, CP_UTF8) << ", " << row.call;
+}
+
+int ReadInks(const standin::DriverPackage& driver)
+{
+    IcStatus inks[4]{};
+    MaintenanceTankStatus box{};
+    InkStatusInfo block{
+        .dwIcStatusSize = sizeof(inks), .lpIcStatus = inks, .dwMaintenanceSize = sizeof(box), .lpMaintenance = &box};
+    DWORD size = sizeof(block);
+    return KELV(PrGetInkStatus)(driver.printerName.c_str(), 1, nullptr, &block, &size);
+}
+
+int ReadSpec(const standin::DriverPackage& driver)
+{
+    KelvSpecInfo spec{};
+    DWORD size = sizeof(spec);
+    return KELV(PrGetKelvSpec)(driver.printerName.c_str(), 1, nullptr, &spec, &size);
+}
+
+int ReadStatus(const standin::DriverPackage& driver)
+{
+    BYTE* reply = nullptr;
+    const int result = KELV(PrGetPrinterStatus)(driver.printerName.c_str(), &reply);
+    KELV(PrReleasePrinterStatus)(reply);
+    return result;
+}
+
+int PollOnce(const standin::DriverPackage& driver)
+{
+    StartMonitoring(driver);
+    KELV(PrGetChannel)(nullptr);
+    const Polled polled = Poll();
+    KELV(PrMonitoringEnd)();
+    return polled.result == KELV_POLL_DELIVERED ? static_cast<int>(polled.simple) : polled.result;
+}
+
+int NotifyInk(const standin::DriverPackage& driver)
+{
+    return WithoutAUser([&] {
+        return KELV(PrPrintNotifyDlg)(driver.printerName.c_str(), driver.driverName.c_str(), driver.portName.c_str(),
+                                      driver.modelId.c_str());
+    });
+}
+
+int ShowStatusWindow(const standin::DriverPackage& driver)
+{
+    return WithoutAUser([&] { return StartView(driver); });
+}
+
+int CheckCartridges(const standin::DriverPackage& driver)
+{
+    GenuineCheckResult result{};
+    GenuineCheckDetail detail{};
+    DWORD size = sizeof(detail);
+    return KELV(PrCheckGenuineCartridgeW)(driver.printerName.c_str(), &result, &detail, &size);
+}
+
+int AskRegion(const standin::DriverPackage& driver)
+{
+    wchar_t region[8] = L"?";
+    DWORD size = std::size(region);
+    return KELV(PrGetREGION)(driver.printerName.c_str(), region, &size);
+}
+
+int ReadBrs(const standin::DriverPackage& driver)
+{
+    return KELV(PrGetBRSInfo)(driver.printerName.c_str(), driver.driverName.c_str(), L"");
+}
+
+const MissingFile kMissingFiles[] = {
+    {printer::kModuleFile, "PrGetPrinterStatus", ReadStatus, KELV_E_NO_MODULE},
+    {standin::kRegistryAccessModule, "PrGetBRSInfo", ReadBrs, KELV_BRS_NOT_STARTED},
+    {standin::contents::kStringsFile, "PrPrintNotifyDlg", NotifyInk, KELV_NOTICE_NO_STRINGS},
+    {standin::contents::kStringsFile, "PrStartView", ShowStatusWindow, 1},
+    {standin::contents::kResourceModule, "PrPrintNotifyDlg", NotifyInk, KELV_NOTICE_FAILED},
+    {standin::contents::kResourceModule, "PrStartView", ShowStatusWindow, 1},
+    {standin::contents::kResourceModule, "PrGetStatus", PollOnce, KELV_STATUS_READY},
+    {standin::utility::kModule, "PrCheckGenuineCartridgeW", CheckCartridges, KELV_CHECK_E_NO_MODULE},
+    {standin::language::kModule, "PrGetREGION", AskRegion, 0},
+    {standin::contents::kModelDataFile, "PrGetKelvSpec", ReadSpec, KELV_INK_E_NO_PROFILE},
+    {standin::kCabinetFile, "PrGetInkStatus", ReadInks, KELV_INK_E_NO_MODEL_DATA},
+    {standin::kCabinetFile, "PrGetStatus", PollOnce, KELV_POLL_FAILED},
+};
+
+class WithoutAFile : public testing::TestWithParam<MissingFile>
+{
+};
+
+TEST_P(WithoutAFile, TheExportThatNeedsItGivesItsDocumentedResult)
+{
+    const ReachablePrinter jet;
+    jet.RemoveFile(GetParam().file);
+    EXPECT_EQ(GetParam().run(jet), GetParam().result);
+    EXPECT_THAT(printer::OpenChannels(), IsEmpty());
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, WithoutAFile, testing::ValuesIn(kMissingFiles));
+
+// Every value of a key of the user's, by name.
+std::map<std::wstring, kelv::Bytes> ValuesOf(const wchar_t* key)
+{
+    std::map<std::wstring, kelv::Bytes> values;
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &opened) != ERROR_SUCCESS)
+        return values;
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = std::size(name);
+        BYTE data[4096];
+        DWORD size = sizeof(data);
+        if (RegEnumValueW(opened, index, name, &nameLength, nullptr, nullptr, data, &size) != ERROR_SUCCESS)
+            break;
+        values[name] = kelv::Bytes(data, data + size);
+    }
+    RegCloseKey(opened);
+    return values;
+}
+
+// The user's settings for the printer, without what each poll writes afresh.
+std::map<std::wstring, kelv::Bytes> StoredSettings()
+{
+    auto settings = ValuesOf(kTargetKey);
+    std::erase_if(settings, [](const auto& value) {
+        return value.first == L"Status" || value.first == L"Channel" || value.first.starts_with(L"ComStatus");
+    });
+    for (const auto& [name, value] : ValuesOf(kNotifyKey))
+        settings[L"Notify\\" + name] = value;
+    return settings;
+}
+
+// What a printer that misbehaves does to a run and to the one-shot queries, and that the run recovers once it behaves.
+struct Misbehaviour
+{
+    const char* what;
+    std::function<void()> begin;
+    std::function<void()> end;
+    bool spoilsTheStatus = true;
+};
+
+const Misbehaviour kMisbehaviours[] = {
+    {"answers text", [] { printer::SetStatus(kelv::AsBytes("not a status")); }, [] {}},
+    {"answers a binary reply whose field overruns it",
+     [] { printer::SetStatus(printer::BinaryReply({0x01, 0xF0, 0x03})); }, [] {}},
+    {"answers an empty binary reply", [] { printer::SetStatus(printer::BinaryReply({})); }, [] {}},
+    {"answers bytes of every value",
+     [] {
+         kelv::Bytes noise(300);
+         for (std::size_t index = 0; index < noise.size(); ++index)
+             noise[index] = static_cast<std::uint8_t>(index * 37 + 11);
+         printer::SetStatus(noise);
+     },
+     [] {}},
+    {"gives a device ID without a model", [] { printer::SetDeviceId("MFG:;CMD:;MDL:\x01;"); }, [] {}, false},
+    {"claims a huge reply",
+     [] { printer::Inject(Call::GetStatus, {.result = kelv::QBER_BUFFERSIZE, .size = INT_MAX}); },
+     [] { printer::ClearFault(Call::GetStatus); }},
+    {"crashes in its module", [] { printer::Inject(Call::GetStatus, {.raise = printer::Raise::AccessViolation}); },
+     [] { printer::ClearFault(Call::GetStatus); }},
+    {"throws in its module", [] { printer::Inject(Call::GetStatus, {.raise = printer::Raise::CppException}); },
+     [] { printer::ClearFault(Call::GetStatus); }},
+    {"vanishes", [] { printer::Unplug(); }, [] { printer::PlugIn(); }},
+};
+
+TEST(MisbehavingPrinter, LosesNoSettingAndIsReadAgainWhenItBehaves)
+{
+    const ReachablePrinter jet;
+    ASSERT_EQ(SetDefaults(jet), KELV_MONITOR_OK);
+    StartRun(jet);
+    ASSERT_EQ(Poll().simple, DWORD{KELV_STATUS_READY});
+    const auto settings = StoredSettings();
+    ASSERT_FALSE(settings.empty());
+    const std::string deviceId = printer::DeviceId();
+    BYTE serial[32];
+
+    for (const auto& row : kMisbehaviours) {
+        SCOPED_TRACE(row.what);
+        row.begin();
+        for (int quiet : {0, 1}) {
+            const Polled polled = Poll(quiet);
+            EXPECT_NE(polled.result, Polled::kUntouched);
+            if (row.spoilsTheStatus)
+                EXPECT_NE(polled.simple, DWORD{KELV_STATUS_READY}) << testing::PrintToString(polled);
+        }
+        EXPECT_NE(ReadStatus(jet), Polled::kUntouched);
+        if (row.spoilsTheStatus)
+            EXPECT_LT(ReadInks(jet), 0);
+        DWORD size = sizeof(serial);
+        EXPECT_EQ(KELV(PrGetSerialID)(jet.Name(), serial, &size, nullptr), 10) << "the stored one";
+        EXPECT_EQ(StoredSettings(), settings);
+
+        row.end();
+        printer::SetDeviceId(deviceId);
+        jet.Report(Condition::Ready);
+        EXPECT_EQ(Poll().simple, DWORD{KELV_STATUS_READY});
+        EXPECT_EQ(ReadInks(jet), 0);
+    }
+    EXPECT_EQ(KELV(PrMonitoringEnd)(), KELV_MONITOR_OK);
+    EXPECT_EQ(StoredSettings(), settings);
     EXPECT_THAT(printer::OpenChannels(), IsEmpty());
     EXPECT_EQ(standin::spooler::OpenHandleCount(), 0u);
 }
