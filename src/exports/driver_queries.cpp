@@ -3,7 +3,6 @@
 #include "app/language_control.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
-#include "driverinfo/install_paths.h"
 #include "driverinfo/printer_identity.h"
 #include "exports/host_memory.h"
 #include "kelv/links.h"
@@ -32,12 +31,8 @@ std::optional<bool> ReadBannerSetting(const CString& printerName)
 std::optional<CString> FindCartridgeCode(const CString& driverName, const wchar_t* rid, const CString& colour)
 {
     constexpr int kColourByName = 21;
-    // The process keeps the XML data of the first driver that it asks for: a driver that is not installed must not
-    // take that place from the real one.
-    if (GetInstallPath({.driverName = driverName}).IsEmpty())
+    if (!GetApp().EnsureLoadedXmlData(driverName, READ_XML_INK_INFO))
         return std::nullopt;
-    if (CLoadDependXml* const xml = GetApp().EnsureXmlData(driverName))
-        xml->Initialize(READ_XML_INK_INFO);
     return CPrnInkInfo::GetXmlInkInfoVertical(kColourByName, rid ? std::optional<CString>(rid) : std::nullopt, colour);
 }
 
