@@ -56,7 +56,8 @@ KELV_API int PrGetFirmwareVersion2(const wchar_t* printerName, BYTE* buffer, DWO
 KELV_API int PrGetSerialID(const wchar_t* printerName, BYTE* buffer, DWORD* size, BYTE* kind);
 
 /* The same; with `preferStored`, the printer is asked only when no stored ID can be given. A null buffer then asks it
- * nothing, and tells about the stored ID: KELV_E_NO_STORED_SERIAL_ID, KELV_E_BUFFER_TOO_SMALL or KELV_E_NO_BUFFER. */
+ * nothing, and tells about the stored ID: KELV_E_NO_STORED_SERIAL_ID, KELV_E_BUFFER_TOO_SMALL or KELV_E_NO_BUFFER, or
+ * KELV_E_NOT_AVAILABLE when nothing at all has been stored for the printer. */
 KELV_API int PrGetSerialID2(const wchar_t* printerName, BYTE* buffer, DWORD* size, BYTE* kind, BOOL preferStored);
 
 /* The cartridges that have run out, a line for each. `size` is in characters, and becomes the text's with its

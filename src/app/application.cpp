@@ -62,6 +62,22 @@ CLoadDependXml* CK_RTxxxxApp::EnsureXmlData(const CString& driverName)
     return m_pcLoadDependXml.get();
 }
 
+CLoadDependXml* CK_RTxxxxApp::EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level)
+{
+    const std::scoped_lock lock(m_creation);
+    if (m_pcLoadDependXml) {
+        m_pcLoadDependXml->Initialize(level);
+        return m_pcLoadDependXml.get();
+    }
+    if (driverName.IsEmpty())
+        return nullptr;
+    auto candidate = std::make_unique<CLoadDependXml>(driverName);
+    if (!candidate->Initialize(level))
+        return nullptr;
+    m_pcLoadDependXml = std::move(candidate);
+    return m_pcLoadDependXml.get();
+}
+
 const CPrinterDependInfoManager* CK_RTxxxxApp::Manager() const
 {
     const std::scoped_lock lock(m_creation);

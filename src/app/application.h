@@ -14,6 +14,7 @@
 namespace kelv {
 
 class CLoadDependXml;
+enum XmlInitLevel : int;
 class CNestLog;
 class CPrinterDependInfoManager;
 class CQodi2;
@@ -60,6 +61,9 @@ public:
     // Makes it unless it exists: the first driver wins, and an empty name makes
     // nothing. The caller goes on to Initialize the level that it needs.
     CLoadDependXml* EnsureXmlData(const CString& driverName);
+    // The same for a caller that names a driver without a printer: the data are kept only once they have loaded at
+    // `level`, so that a driver that is not installed takes no place from the real one. Null when they do not load.
+    CLoadDependXml* EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level);
 
     // The model manager (model_manager.h). It cannot be made before
     // CommonInfo.xml is loaded: kManagerNotCreated.

@@ -31,8 +31,8 @@ std::optional<bool> ReadBannerSetting(const CString& printerName)
 std::optional<CString> FindCartridgeCode(const CString& driverName, const wchar_t* rid, const CString& colour)
 {
     constexpr int kColourByName = 21;
-    if (CLoadDependXml* const xml = GetApp().EnsureXmlData(driverName))
-        xml->Initialize(READ_XML_INK_INFO);
+    if (!GetApp().EnsureLoadedXmlData(driverName, READ_XML_INK_INFO))
+        return std::nullopt;
     return CPrnInkInfo::GetXmlInkInfoVertical(kColourByName, rid ? std::optional<CString>(rid) : std::nullopt, colour);
 }
 
