@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/texts.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/redirected_registry.h"
 #include "modeldata/load_depend_xml.h"
@@ -171,7 +172,7 @@ CString CPrnInkInfoEx::GetIoUrlString(const CString& valueName) const
     const CString driver = m_orderingPrinter.IsEmpty() ? CString() : GetPrinterDriverName(m_orderingPrinter);
     if (driver.IsEmpty())
         return {};
-    const CString path = FormatText(L"software\\NORVO\\%s IO_URL", driver);
+    const CString path = OrderingLinksKey(driver);
     if (const CRegistry key(HKEY_LOCAL_MACHINE, path); key.IsOpen() || !QOAUDFRegistry::IsRedirecting())
         return key.QueryStringValue(valueName, {}, kLongestValueBytes);
     return QOAUDFRegistry(HKEY_LOCAL_MACHINE, path).QueryStringValue(valueName, {}, kLongestValueBytes);
