@@ -1,6 +1,7 @@
 #include "status/cartridge_texts.h"
 
 #include "app/application.h"
+#include "app/resource_module.h"
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "driverinfo/machine_keys.h"
@@ -55,17 +56,7 @@ CPrnInkInfoEx::CPrnInkInfoEx(const CString& printerName, HINSTANCE module)
 bool CPrnInkInfoEx::JudgeResourceRtlReading(HINSTANCE module)
 {
     constexpr int kTemplateId = 102;
-    constexpr std::size_t kExtendedStyleOffset = 8;
-
-    if (!module)
-        module = GetApp().ResourceHandle();
-    const HRSRC resource = module ? FindResourceW(module, MAKEINTRESOURCEW(kTemplateId), RT_DIALOG) : nullptr;
-    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const auto* const bytes = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
-    if (!bytes)
-        return false;
-    ByteReader reader({bytes, SizeofResource(module, resource)});
-    return reader.Seek(kExtendedStyleOffset) && (reader.LittleEndian32().value_or(0) & WS_EX_RTLREADING) != 0;
+    return DialogReadsRightToLeft(module, kTemplateId).value_or(false);
 }
 
 CString CPrnInkInfoEx::Join(const CString& name, const CString& type) const
