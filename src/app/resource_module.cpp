@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
+#include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "platform/module.h"
 
@@ -85,6 +86,24 @@ void GetKelvImageFilePath(const CString& driverName)
         return;
     if (const CString temporary = TempFolder(); !temporary.IsEmpty())
         StoreImageFolder(temporary, driverName);
+}
+
+std::optional<bool> DialogReadsRightToLeft(HINSTANCE module, int templateId)
+{
+    // Where an extended template keeps its extended style: after its version, signature and help identifier.
+    constexpr std::size_t kExtendedStyleOffset = 8;
+
+    if (!module)
+        module = GetApp().ResourceHandle();
+    const HRSRC resource = module ? FindResourceW(module, MAKEINTRESOURCEW(templateId), RT_DIALOG) : nullptr;
+    if (!resource)
+        return std::nullopt;
+    const HGLOBAL loaded = LoadResource(module, resource);
+    const auto* const bytes = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
+    if (!bytes)
+        return false;
+    ByteReader reader({bytes, SizeofResource(module, resource)});
+    return reader.Seek(kExtendedStyleOffset) && (reader.LittleEndian32().value_or(0) & WS_EX_RTLREADING) != 0;
 }
 
 } // namespace kelv

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 namespace kelv {
 
 class CNestLog;
@@ -36,6 +38,10 @@ private:
 // Makes the strings file of the printer and the user's language the one of the
 // process. False when it does not exist.
 bool SelectStringsFile(const PrinterNames& names, const CNestLog* log = nullptr);
+
+// Whether a dialog template of the module, or of the application's resource module when it is null, is laid out from
+// right to left. Nothing when there is no module or it has no such template.
+std::optional<bool> DialogReadsRightToLeft(HINSTANCE module, int templateId);
 
 // Chooses the application's image folder: the driver's folder under the common
 // application data if it holds the images, or else the one under the temporary

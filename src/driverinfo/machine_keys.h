@@ -16,4 +16,10 @@ inline CString MachineKey(const CString& driverName, const CString& name)
     return MachineKey(driverName) + L'\\' + name;
 }
 
+// The links that the driver's installation registers for ordering supplies, and its texts for the cartridges.
+inline CString OrderingLinksKey(const CString& driverName)
+{
+    return FormatText(L"software\\NORVO\\%s IO_URL", driverName);
+}
+
 } // namespace kelv

@@ -2,6 +2,7 @@
 
 #include "app/language_control.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 
 #include <functional>
@@ -83,11 +84,6 @@ CString FirstAnswer(const std::vector<CString>& keys, const std::function<CStrin
 }
 
 } // namespace
-
-CString OrderingLinksKey(const CString& driverName)
-{
-    return FormatText(L"software\\NORVO\\%s IO_URL", driverName);
-}
 
 bool GetInkOrderURL(const CString& driverName)
 {

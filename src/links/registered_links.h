@@ -16,9 +16,6 @@ inline constexpr wchar_t kPadLinkValue[] = L"INK_PadURL";
 inline constexpr wchar_t kMailLinkValue[] = L"INK_MailURL";
 inline constexpr wchar_t kIntroLinkValue[] = L"INK_IntroURL";
 
-// The driver's ordering key, under HKEY_LOCAL_MACHINE.
-[[nodiscard]] CString OrderingLinksKey(const CString& driverName);
-
 // Whether the driver has registered the link. For the first, a key among the redirected ones is enough.
 [[nodiscard]] bool GetInkOrderURL(const CString& driverName);
 [[nodiscard]] bool GetInkSmartURL(const CString& driverName);

@@ -6,6 +6,7 @@
 #include "app/resource_module.h"
 #include "app/url_service.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "links/promotion_switches.h"
 #include "links/registered_links.h"
 #include "links/shop_settings.h"

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "common/registry.h"
 #include "driverinfo/driver_settings.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "links/registered_links.h"
 #include "platform/format.h"

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/language_control.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "links/order_switches.h"
 #include "links/promotion_switches.h"

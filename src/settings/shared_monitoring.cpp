@@ -1,5 +1,6 @@
 #include "settings/shared_monitoring.h"
 
+#include "app/resource_module.h"
 #include "app/texts.h"
 #include "comm/agent_control.h"
 #include "comm/check_bid.h"
@@ -12,10 +13,9 @@
 #include "settings/agent_wait_dlg.h"
 #include "settings/resource_ids.h"
 #include "settings/status_service.h"
+#include "status/job_clog_tool.h"
 
-#include <shellapi.h>
-
-#include <cstring>
+#include <optional>
 
 namespace kelv {
 namespace {
@@ -26,15 +26,6 @@ constexpr StatusService::Kind kServices[] = {StatusService::Kind::PrintMonitor, 
 
 // From this version of the communication module on, a program of the driver switches the agent.
 constexpr int kFirstVersionWithProgram = 7;
-
-// How an extended dialog template begins.
-struct TemplateHead
-{
-    WORD version;
-    WORD signature;
-    DWORD helpId;
-    DWORD exStyle;
-};
 
 } // namespace
 
@@ -121,14 +112,7 @@ void SharedMonitoring::SetSAgent7(bool on) const
     log.Write(L"FileName=%s, Param=%s\n", program, parameters);
 
     // Through the shell, which can ask for the rights that the program needs.
-    SHELLEXECUTEINFOW request{.cbSize = sizeof request,
-                              .fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC,
-                              .hwnd = m_owner,
-                              .lpVerb = L"open",
-                              .lpFile = program,
-                              .lpParameters = parameters,
-                              .nShow = SW_SHOWNORMAL};
-    const BOOL started = ShellExecuteExW(&request);
+    const bool started = CJobClogUtyTool::QoShellExecuteEx(m_owner, program, parameters, false);
     log.Write(L"bRet = %d, GetLastError[%d]\n", started, GetLastError());
 }
 
@@ -153,14 +137,11 @@ bool SharedMonitoring::AskForFirewallException() const
 bool SharedMonitoring::JudRtlReading() const
 {
     const CNestLog log(L"CKelvEnvDlg::JudRtlReading\n");
-    const HRSRC resource = FindResourceW(m_resources, MAKEINTRESOURCEW(IDD_EXTENDED_PREFERENCES), RT_DIALOG);
-    if (!resource || SizeofResource(m_resources, resource) < sizeof(TemplateHead))
+    const std::optional<bool> rightToLeft = DialogReadsRightToLeft(m_resources, IDD_EXTENDED_PREFERENCES);
+    if (!rightToLeft)
         return false;
     log.Write(L"CKelvEnvDlg::JudRtlReading() NULL != hResource\n");
-    TemplateHead head{};
-    if (const void* const bytes = LockResource(LoadResource(m_resources, resource)))
-        std::memcpy(&head, bytes, sizeof head);
-    return (head.exStyle & WS_EX_RTLREADING) != 0;
+    return *rightToLeft;
 }
 
 bool SharedMonitoring::IsNwLinkInstalled() const

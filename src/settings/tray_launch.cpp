@@ -4,6 +4,7 @@
 #include "common/system.h"
 #include "common/temp_file.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "links/registered_links.h"
 #include "platform/programs.h"

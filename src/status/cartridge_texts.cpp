@@ -1,8 +1,10 @@
 #include "status/cartridge_texts.h"
 
 #include "app/application.h"
+#include "app/resource_module.h"
 #include "app/texts.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/redirected_registry.h"
 #include "modeldata/load_depend_xml.h"
@@ -54,17 +56,7 @@ CPrnInkInfoEx::CPrnInkInfoEx(const CString& printerName, HINSTANCE module)
 bool CPrnInkInfoEx::JudgeResourceRtlReading(HINSTANCE module)
 {
     constexpr int kTemplateId = 102;
-    constexpr std::size_t kExtendedStyleOffset = 8;
-
-    if (!module)
-        module = GetApp().ResourceHandle();
-    const HRSRC resource = module ? FindResourceW(module, MAKEINTRESOURCEW(kTemplateId), RT_DIALOG) : nullptr;
-    const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
-    const auto* const bytes = static_cast<const std::uint8_t*>(loaded ? LockResource(loaded) : nullptr);
-    if (!bytes)
-        return false;
-    ByteReader reader({bytes, SizeofResource(module, resource)});
-    return reader.Seek(kExtendedStyleOffset) && (reader.LittleEndian32().value_or(0) & WS_EX_RTLREADING) != 0;
+    return DialogReadsRightToLeft(module, kTemplateId).value_or(false);
 }
 
 CString CPrnInkInfoEx::Join(const CString& name, const CString& type) const
@@ -171,7 +163,7 @@ CString CPrnInkInfoEx::GetIoUrlString(const CString& valueName) const
     const CString driver = m_orderingPrinter.IsEmpty() ? CString() : GetPrinterDriverName(m_orderingPrinter);
     if (driver.IsEmpty())
         return {};
-    const CString path = FormatText(L"software\\NORVO\\%s IO_URL", driver);
+    const CString path = OrderingLinksKey(driver);
     if (const CRegistry key(HKEY_LOCAL_MACHINE, path); key.IsOpen() || !QOAUDFRegistry::IsRedirecting())
         return key.QueryStringValue(valueName, {}, kLongestValueBytes);
     return QOAUDFRegistry(HKEY_LOCAL_MACHINE, path).QueryStringValue(valueName, {}, kLongestValueBytes);

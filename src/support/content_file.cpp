@@ -16,7 +16,6 @@ namespace {
 
 constexpr wchar_t kLastServerAccessValue[] = L"ContentXML_LastServerAccess";
 constexpr int kRefreshDays = 30;
-constexpr int kDaysInYear = 365;
 
 // Results of the downloader module that do not count as a contact with the server.
 constexpr std::int64_t kVersionNotAsked[] = {-8, -7, -6, -5};
@@ -62,12 +61,6 @@ std::optional<CheckDate> CreationDate(const CString& path)
         !FileTimeToSystemTime(&local, &time))
         return std::nullopt;
     return DateOf(time);
-}
-
-// Leap days are not counted.
-std::int64_t DayNumber(CheckDate date)
-{
-    return date.year * kDaysInYear + CsicDayOfYear(date.month, date.day);
 }
 
 bool DeployContentFile(const CString& source, const CNestLog& log)
@@ -117,8 +110,8 @@ bool IsXmlDownloadAvailable()
 
 bool IsRefreshDue(const ContentDates& dates, int expiration)
 {
-    const std::int64_t sinceAccess = DayNumber(dates.today) - DayNumber(dates.lastServerAccess);
-    const std::int64_t fileAge = DayNumber(dates.today) - DayNumber(dates.fileCreation);
+    const int sinceAccess = DayNumber(dates.today) - DayNumber(dates.lastServerAccess);
+    const int fileAge = DayNumber(dates.today) - DayNumber(dates.fileCreation);
     return sinceAccess >= kRefreshDays && fileAge >= 0 && fileAge < std::int64_t{expiration} * kRefreshDays;
 }
 

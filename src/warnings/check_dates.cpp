@@ -22,6 +22,12 @@ int CsicDayOfYear(std::uint16_t month, std::uint16_t day)
     return day + (month >= 1 && month <= std::size(kDaysBefore) ? kDaysBefore[month - 1] : 0);
 }
 
+int DayNumber(CheckDate date)
+{
+    constexpr int kDaysInYear = 365;
+    return date.year * kDaysInYear + CsicDayOfYear(date.month, date.day);
+}
+
 CheckDate ParseDate(const CString& text)
 {
     const std::vector<CString> fields = text.Split(L',');

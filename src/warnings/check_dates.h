@@ -20,6 +20,8 @@ struct CheckDate
 
 // The number of a day in a year of 365 days. A month that does not exist counts as January.
 [[nodiscard]] int CsicDayOfYear(std::uint16_t month, std::uint16_t day);
+// The days since the start of year 0 in such years, so that two dates subtract to the days between them.
+[[nodiscard]] int DayNumber(CheckDate date);
 
 // Reads "year,month,day". What is missing or no number is 0.
 [[nodiscard]] CheckDate ParseDate(const CString& text);

@@ -10,7 +10,6 @@
 namespace kelv {
 namespace {
 
-constexpr int kDaysOfYear = 365;
 constexpr int kDaysOfWeek = 7;
 constexpr int kDaysOfTwoMonths = 60;
 
@@ -58,8 +57,7 @@ CountryRule StandardRule(GEOID nation)
 // A date in a later year than today's is taken for a wrong one, which must not silence the warning.
 bool HavePassed(int days, CheckDate today, CheckDate last)
 {
-    const int passed = (today.year - last.year) * kDaysOfYear + CsicDayOfYear(today.month, today.day) -
-                       CsicDayOfYear(last.month, last.day);
+    const int passed = DayNumber(today) - DayNumber(last);
     return passed >= days || (passed < 0 && today.year != last.year);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "standins/driver/contents.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "support/rig.h"
@@ -9,6 +10,8 @@
 #include <shlobj.h>
 
 #include <memory>
+#include <optional>
+#include <tuple>
 
 namespace kelv {
 namespace {
@@ -113,6 +116,28 @@ TEST(ResourceModule, NoHandleOutlivesItsModuleWhicheverScopeEndsFirst)
     }
     EXPECT_EQ(GetApp().ResourceHandle(), own);
     EXPECT_EQ(GetApp().ImageHandle(), own);
+}
+
+TEST(ResourceModule, ADialogsDirectionIsThatOfItsTemplate)
+{
+    constexpr int kPreferencesTemplate = 101;
+    constexpr int kStatusWindowTemplate = 102;
+    constexpr int kNoTemplate = 9999;
+    const auto driver = standin::InstallDriver();
+    const ScopedResourceModule leftToRight(driver.PathOf(standin::contents::kResourceModule));
+    ASSERT_TRUE(leftToRight);
+    {
+        const ScopedResourceModule rightToLeft(driver.PathOf(standin::contents::kRightToLeftResourceModule));
+        ASSERT_TRUE(rightToLeft);
+        const std::tuple<HINSTANCE, int, std::optional<bool>> cases[] = {
+            {leftToRight.Get(), kPreferencesTemplate, false}, {leftToRight.Get(), kStatusWindowTemplate, false},
+            {rightToLeft.Get(), kPreferencesTemplate, true},  {rightToLeft.Get(), kStatusWindowTemplate, true},
+            {nullptr, kStatusWindowTemplate, true},           {rightToLeft.Get(), kNoTemplate, std::nullopt},
+        };
+        for (const auto& [module, templateId, expected] : cases)
+            EXPECT_EQ(DialogReadsRightToLeft(module, templateId), expected) << templateId;
+    }
+    EXPECT_EQ(DialogReadsRightToLeft(nullptr, kPreferencesTemplate), false);
 }
 
 TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
