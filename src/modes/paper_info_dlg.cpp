@@ -310,6 +310,31 @@ void CPPModeDlg::ShowDlgStrings(bool show, int rowCount) const
              {row.source, row.media, row.size, row.mediaLabel, row.sizeLabel, row.frame, row.picture})
             ShowWindow(GetDlgItem(m_hWnd, control), state);
     }
+    const int rows = show ? std::min(rowCount, static_cast<int>(kRows.size())) : 0;
+    FitToShownControls(rows > 0 ? kRows[static_cast<std::size_t>(rows - 1)].frame : IDC_PINFO_FAIL);
+}
+
+void CPPModeDlg::FitToShownControls(int lowest) const
+{
+    const auto placeOf = [this](int id) {
+        RECT place{};
+        GetWindowRect(GetDlgItem(m_hWnd, id), &place);
+        MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&place), 2);
+        return place;
+    };
+    RECT margin{0, 0, 0, 7};
+    MapDialogRect(m_hWnd, &margin);
+    const RECT above = placeOf(lowest);
+    const RECT button = placeOf(IDOK);
+    const int shift = above.bottom + margin.bottom - button.top;
+    if (shift == 0)
+        return;
+    SetWindowPos(GetDlgItem(m_hWnd, IDOK), nullptr, button.left, button.top + shift, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left, window.bottom - window.top + shift,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CPPModeDlg::CheckPrinterQueue()

@@ -58,6 +58,8 @@ private:
     void UpdatePaperInfoStrings();
     PaperInfoTexts GetPaperInfoString(const PaperSetting& setting) const;
     void ShowDlgStrings(bool show, int rowCount) const;
+    // Puts the button under the lowest control shown, and the window's bottom under the button.
+    void FitToShownControls(int lowest) const;
     void CheckPrinterQueue();
     void DeleteObj();
 
