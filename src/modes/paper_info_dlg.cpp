@@ -1,6 +1,5 @@
 #include "modes/paper_info_dlg.h"
 
-#include "alerts/alert_periods.h"
 #include "app/texts.h"
 #include "comm/detail_qb_status.h"
 #include "comm/qb_messages.h"
@@ -10,10 +9,9 @@
 #include "driverinfo/interface_module.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/settings_module.h"
+#include "modes/mode_polling.h"
 #include "modes/resource_ids.h"
 #include "platform/guard.h"
-#include "printer/status_values.h"
-#include "printer/target_key.h"
 #include "status/text_formats.h"
 #include "ui/foreground.h"
 
@@ -183,7 +181,7 @@ bool CPPModeDlg::OnInitDialog()
     BringToFront(m_hWnd);
     FindPromoDialogWindow(m_printerName);
 
-    if (!StartPolling()) {
+    if (!StartModePolling(*m_pDetStatChannel, StatusConsumer::InkPPMode, m_hWnd)) {
         EndDialog(m_hWnd, IDOK);
         return true;
     }
@@ -191,17 +189,6 @@ bool CPPModeDlg::OnInitDialog()
     m_interfaceModule = std::make_unique<CQodi2>(m_driverName, m_modelId, m_printerName, m_portName);
     ShowWindow(m_hWnd, SW_SHOWNORMAL);
     return false;
-}
-
-bool CPPModeDlg::StartPolling()
-{
-    const AlertPeriods periods = ReadDriverImagePeriods();
-    if (periods.local != 0)
-        m_pDetStatChannel->SetLocalPeriod(std::chrono::seconds(periods.local));
-    if (periods.network != 0)
-        m_pDetStatChannel->SetNetworkPeriod(std::chrono::seconds(periods.network));
-    m_pDetStatChannel->SetConsumer(StatusConsumer::InkPPMode);
-    return m_pDetStatChannel->StartStatusThread(m_hWnd);
 }
 
 void CPPModeDlg::OnResultQBDeviceID(int result)
@@ -221,9 +208,7 @@ void CPPModeDlg::OnResultQBStatus(int result)
     log.Write(L"Enter CPPModeDlg::OnResultQBStatus\n");
     if (result >= 0 && result != kStatusRead)
         return;
-    const auto key = m_printerName.IsEmpty() && !m_portName.IsEmpty() ? GetTargetPrnKey(m_portName, TargetList::Network)
-                                                                      : GetTargetPrnKey(m_printerName);
-    const auto stored = key ? GetStatusFromReg(*key) : std::nullopt;
+    const auto stored = ReadStoredStatus(m_printerName, m_portName, log);
     const QbChannelEntry selected = m_pDetStatChannel->SelectedChannel();
     const std::uint32_t channel = stored && stored->channel != QBCH_NONE ? stored->channel : selected.number;
     if (!stored || stored->reply.empty() || channel == QBCH_NONE) {

@@ -50,7 +50,6 @@ public:
 private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnInitDialog();
-    bool StartPolling();
     void OnResultQBDeviceID(int result);
     void OnResultQBStatus(int result);
     void ShowFailure();

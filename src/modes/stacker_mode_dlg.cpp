@@ -1,6 +1,5 @@
 #include "modes/stacker_mode_dlg.h"
 
-#include "alerts/alert_periods.h"
 #include "comm/detail_qb_status.h"
 #include "comm/qb_messages.h"
 #include "common/open_printer.h"
@@ -8,12 +7,11 @@
 #include "common/window_list.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/redirected_registry.h"
+#include "modes/mode_polling.h"
 #include "modes/resource_ids.h"
 #include "platform/guard.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
-#include "printer/status_values.h"
-#include "printer/target_key.h"
 
 #include <array>
 
@@ -32,17 +30,6 @@ constexpr DWORD kRecordSucceeded = 2;
 std::uint64_t ListValueOf(HWND window)
 {
     return static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(window));
-}
-
-// What the monitoring left in the printer's key, or nothing.
-std::optional<StoredStatus> ReadStoredStatus(const CString& printerName, const CString& portName, const CNestLog& log)
-{
-    const auto key = !printerName.IsEmpty() || portName.IsEmpty() ? GetTargetPrnKey(printerName)
-                                                                  : GetTargetPrnKey(portName, TargetList::Network);
-    if (!key)
-        return std::nullopt;
-    log.Write(L"CommonReg : %s\n", *key);
-    return GetStatusFromReg(*key);
 }
 
 } // namespace
@@ -151,7 +138,7 @@ void CStckModeDlg::OnInitDialog()
     m_moduleName = GetSKUFileName(m_printerName);
     if (m_moduleName.IsEmpty())
         log.Write(L"GetSKUFileName() error\n");
-    if (!StartPolling())
+    if (!StartModePolling(*m_pDetStatChannel, StatusConsumer::InkStckMode, m_hWnd))
         EndDialog(IDOK);
 }
 
@@ -178,17 +165,6 @@ bool CStckModeDlg::TakeOverFromRunningDialog(HWND running, const CNestLog& log)
     log.Write(L"first exec process continues.\n");
     m_windowList = std::move(again.section);
     return true;
-}
-
-bool CStckModeDlg::StartPolling()
-{
-    const AlertPeriods periods = ReadDriverImagePeriods();
-    if (periods.local != 0)
-        m_pDetStatChannel->SetLocalPeriod(std::chrono::seconds(periods.local));
-    if (periods.network != 0)
-        m_pDetStatChannel->SetNetworkPeriod(std::chrono::seconds(periods.network));
-    m_pDetStatChannel->SetConsumer(StatusConsumer::InkStckMode);
-    return m_pDetStatChannel->StartStatusThread(m_hWnd);
 }
 
 void CStckModeDlg::OnTimer(UINT_PTR id)

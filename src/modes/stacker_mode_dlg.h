@@ -38,7 +38,6 @@ private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitDialog();
     bool TakeOverFromRunningDialog(HWND running, const CNestLog& log);
-    bool StartPolling();
     void OnTimer(UINT_PTR id);
     void OnStckModeRequest(HWND requester, LPARAM workingTime);
     void OnResultQBDeviceID(int result);

@@ -1,0 +1,28 @@
+#include "modes/mode_polling.h"
+
+#include "alerts/alert_periods.h"
+#include "common/trace_log.h"
+
+namespace kelv {
+
+bool StartModePolling(CDetailQbStatus& reader, StatusConsumer consumer, HWND receiver)
+{
+    const AlertPeriods periods = ReadDriverImagePeriods();
+    if (periods.local != 0)
+        reader.SetLocalPeriod(std::chrono::seconds(periods.local));
+    if (periods.network != 0)
+        reader.SetNetworkPeriod(std::chrono::seconds(periods.network));
+    reader.SetConsumer(consumer);
+    return reader.StartStatusThread(receiver);
+}
+
+std::optional<StoredStatus> ReadStoredStatus(const CString& printerName, const CString& portName, const CNestLog& log)
+{
+    const auto key = FindTargetKey(printerName, portName);
+    if (!key)
+        return std::nullopt;
+    log.Write(L"CommonReg : %s\n", *key);
+    return GetStatusFromReg(*key);
+}
+
+} // namespace kelv
