@@ -15,5 +15,5 @@ int wmain(int count, wchar_t** arguments)
         printf("poll %d: status %lu, detail %lu, alert %s\n", result, simpleStatus, realStatus, popUp ? "yes" : "no");
     }
     PrMonitoringEnd();
-    return result == KELV_POLL_DELIVERED ? 0 : 1;
+    return result == KELV_POLL_DELIVERED && printing != KELV_PRINTING_UNKNOWN ? 0 : 1;
 }
