@@ -13,6 +13,7 @@
 #include "standins/state/store.h"
 #include "statuswindow/resource_ids.h"
 #include "support/resources.h"
+#include "ui/ink_meter/ink_meter.h"
 
 #include <winspool.h>
 
@@ -248,11 +249,11 @@ public:
         const WNDCLASSW meterClass{.lpfnWndProc = DefWindowProcW,
                                    .hInstance = GetModuleHandleW(nullptr),
                                    .hbrBackground = GetSysColorBrush(COLOR_BTNFACE),
-                                   .lpszClassName = kInkMeterClass};
+                                   .lpszClassName = kelv::kInkMeterClassName};
         if (!RegisterClassW(&meterClass))
             bench::Fail("the stand-in ink meter class cannot be registered");
     }
-    ~BareDialog() { UnregisterClassW(kInkMeterClass, GetModuleHandleW(nullptr)); }
+    ~BareDialog() { UnregisterClassW(kelv::kInkMeterClassName, GetModuleHandleW(nullptr)); }
 
     std::function<bool()> Shown() const
     {
@@ -262,8 +263,6 @@ public:
     }
 
 private:
-    static constexpr wchar_t kInkMeterClass[] = L"QOInkMeterLIB";
-
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
     {
         if (message == WM_INITDIALOG) {
