@@ -10,12 +10,16 @@ bool g_anyMissed = false;
 
 // Tab-separated fields: what, figure, baseline, ratio, target, verdict. scripts/bench lines the columns up.
 void PrintRow(const char* what, double figure, double baseline, const char* unit, const char* ratio, const char* target,
-              bool met)
+              const char* result)
+{
+    std::printf("%s\t%.3g %s\t%.3g %s\t%s\t%s\t%s\n", what, figure, unit, baseline, unit, ratio, target, result);
+    std::fflush(stdout);
+}
+
+const char* Verdict(bool met)
 {
     g_anyMissed = g_anyMissed || !met;
-    std::printf("%s\t%.3g %s\t%.3g %s\t%s\t%s\t%s\n", what, figure, unit, baseline, unit, ratio, target,
-                met ? "met" : "MISSED");
-    std::fflush(stdout);
+    return met ? "met" : "MISSED";
 }
 
 } // namespace
@@ -39,14 +43,19 @@ void ReportRatio(const char* what, double figure, double baseline, const char* u
     char target[32];
     std::snprintf(ratioText, sizeof(ratioText), "%.2fx", ratio);
     std::snprintf(target, sizeof(target), "<= %gx", maxRatio);
-    PrintRow(what, figure, baseline, unit, ratioText, target, ratio <= maxRatio);
+    PrintRow(what, figure, baseline, unit, ratioText, target, Verdict(ratio <= maxRatio));
 }
 
 void ReportLimit(const char* what, double figure, double baseline, const char* unit, double limit, bool inclusive)
 {
     char target[32];
     std::snprintf(target, sizeof(target), "%s %g %s", inclusive ? "<=" : "<", limit, unit);
-    PrintRow(what, figure, baseline, unit, "-", target, inclusive ? figure <= limit : figure < limit);
+    PrintRow(what, figure, baseline, unit, "-", target, Verdict(inclusive ? figure <= limit : figure < limit));
+}
+
+void ReportFigure(const char* what, double figure, double baseline, const char* unit)
+{
+    PrintRow(what, figure, baseline, unit, "-", "-", "-");
 }
 
 int ExitStatus()

@@ -1,6 +1,7 @@
 // Measures the library through its DLL, the way a host uses it: a status poll against the calls that it cannot do
-// without, an idle status window, and what polling and opening windows leave behind. "--plant-leak" leaks a handle, a
-// GDI object and some heap in each of the two loops, to show that the growth figures can fail.
+// without, an idle status window, and what polling and opening windows leave behind, beside what a bare dialog of the
+// same template leaves. "--plant-leak" leaks a handle, a GDI object and some heap in the loops of polls and of status
+// windows, to show that the growth figures can fail.
 #include "bench/figures.h"
 #include "kelv/kelv.h"
 #include "platform/encoding.h"
@@ -10,12 +11,15 @@
 #include "standins/driver/driver_package.h"
 #include "standins/printer/printer.h"
 #include "standins/state/store.h"
+#include "statuswindow/resource_ids.h"
 #include "support/resources.h"
+#include "ui/ink_meter/ink_meter.h"
 
 #include <winspool.h>
 
 #include <malloc.h>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -173,29 +177,28 @@ void MeasurePolls(const standin::DriverPackage& driver)
     PrMonitoringEnd();
 }
 
-// A status window on a thread of its own, closed by its main button as a user would.
+// A modal window on a thread of its own, closed by its main button as a user would. `run` shows it and says whether
+// it ended well.
 class OpenWindow
 {
 public:
-    explicit OpenWindow(const standin::DriverPackage& driver)
-        : m_thread([this, &driver] {
+    explicit OpenWindow(std::function<bool()> run)
+        : m_thread([this, run = std::move(run)] {
               m_threadId = GetCurrentThreadId();
-              m_result = PrStartView(KELV_VIEW_DETAIL, driver.printerName.c_str(), driver.driverName.c_str(),
-                                     driver.portName.c_str(), driver.modelId.c_str(), driver.modelDataFile.c_str(),
-                                     driver.resourceModule.c_str(), nullptr, nullptr, nullptr, 0);
+              m_endedWell = run();
           })
     {
         for (const double deadline = bench::Now() + kPatienceMs / 1000.0; !Find(); Sleep(20)) {
             if (bench::Now() > deadline)
-                bench::Fail("the status window did not appear");
+                bench::Fail("the window did not appear");
         }
     }
     ~OpenWindow()
     {
         SendMessageW(Find(), WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         m_thread.join();
-        if (m_result != 0)
-            bench::Fail("the status window did not end well");
+        if (!m_endedWell)
+            bench::Fail("the window did not end well");
     }
 
     HWND Find() const
@@ -215,8 +218,66 @@ public:
 
 private:
     std::atomic<DWORD> m_threadId = 0;
-    int m_result = -1;
+    bool m_endedWell = false;
     std::thread m_thread;
+};
+
+std::function<bool()> StatusWindow(const standin::DriverPackage& driver)
+{
+    return [&driver] {
+        return PrStartView(KELV_VIEW_DETAIL, driver.printerName.c_str(), driver.driverName.c_str(),
+                           driver.portName.c_str(), driver.modelId.c_str(), driver.modelDataFile.c_str(),
+                           driver.resourceModule.c_str(), nullptr, nullptr, nullptr, 0) == 0;
+    };
+}
+
+// The status window's own template, shown by a dialog procedure that does nothing but show its controls and close:
+// what the system's dialog code costs without the library. Its ink meters are windows of a class that only paints
+// the background.
+class BareDialog
+{
+public:
+    explicit BareDialog(const standin::DriverPackage& driver)
+        : m_resources(LoadLibraryExW(driver.resourceModule.c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE))
+    {
+        const HRSRC found = FindResourceW(m_resources.Get(), MAKEINTRESOURCEW(IDD_STATUS_WINDOW), RT_DIALOG);
+        m_template =
+            found ? static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(m_resources.Get(), found))) : nullptr;
+        if (!m_template)
+            bench::Fail("the resource module has no status window");
+        const WNDCLASSW meterClass{.lpfnWndProc = DefWindowProcW,
+                                   .hInstance = GetModuleHandleW(nullptr),
+                                   .hbrBackground = GetSysColorBrush(COLOR_BTNFACE),
+                                   .lpszClassName = kelv::kInkMeterClassName};
+        if (!RegisterClassW(&meterClass))
+            bench::Fail("the stand-in ink meter class cannot be registered");
+    }
+    ~BareDialog() { UnregisterClassW(kelv::kInkMeterClassName, GetModuleHandleW(nullptr)); }
+
+    std::function<bool()> Shown() const
+    {
+        return [this] {
+            return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), m_template, nullptr, Procedure, 0) == IDOK;
+        };
+    }
+
+private:
+    static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+    {
+        if (message == WM_INITDIALOG) {
+            EnumChildWindows(dialog, [](HWND control, LPARAM) { return ShowWindow(control, SW_SHOWNA), TRUE; }, 0);
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK) {
+            EndDialog(dialog, IDOK);
+            return TRUE;
+        }
+        return FALSE;
+    }
+
+    kelv::UniqueModule m_resources;
+    const DLGTEMPLATE* m_template = nullptr;
 };
 
 double ProcessSeconds()
@@ -238,25 +299,39 @@ double ShareOfCore(DWORD milliseconds)
     return 100 * (ProcessSeconds() - cpuStart) / (bench::Now() - wallStart);
 }
 
+// Opens and closes a window `count` times.
+void OpenAndClose(const std::function<bool()>& show, int count, bool plantLeak = false)
+{
+    for (int index = 0; index < count; ++index) {
+        const OpenWindow window(show);
+        if (plantLeak && index == count / 2)
+            PlantLeak();
+    }
+}
+
 void MeasureWindows(const standin::DriverPackage& driver)
 {
     driver.SetDriverSetting(L"LocalMonitoringTimer", L"1");
     {
         const double idleProcess = ShareOfCore(kIdleMs);
-        const OpenWindow window(driver);
+        const OpenWindow window(StatusWindow(driver));
         Sleep(2000); // It settles after its first status.
         bench::ReportLimit("an open status window, nothing changing, polling each second", ShareOfCore(kIdleMs),
                            idleProcess, "% of a core", 1, false);
     }
-    for (int index = 0; index < kWarmUpOpenings; ++index)
-        const OpenWindow window(driver);
+    OpenAndClose(StatusWindow(driver), kWarmUpOpenings);
     const Holdings before;
-    for (int index = 0; index < kOpenings; ++index) {
-        const OpenWindow window(driver);
-        if (index == kOpenings / 2)
-            PlantLeak();
-    }
+    OpenAndClose(StatusWindow(driver), kOpenings, true);
     ReportGrowth("100 openings of the status window", before);
+
+    // Under Wine the system's dialog code keeps some heap for each opening of this template: a host's own dialog
+    // leaves as much.
+    const BareDialog bare(driver);
+    OpenAndClose(bare.Shown(), kWarmUpOpenings);
+    const Holdings bareBefore;
+    OpenAndClose(bare.Shown(), kOpenings);
+    bench::ReportFigure("  of which also with a bare dialog", (Holdings().heapBytes - bareBefore.heapBytes) / 1024,
+                        bareBefore.heapBytes / 1024, "KB");
 }
 
 } // namespace

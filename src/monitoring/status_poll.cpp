@@ -87,9 +87,10 @@ private:
 
     void StoreReply(ByteSpan reply) const
     {
-        SetStatusToReg(m_printer, m_port, reply, m_run.dwStatusChannelNo);
-        for (const auto setFlag : {SetComStatus, SetComStatus2, SetComStatus3, SetComStatus5pp, SetComStatus4stck})
-            setFlag(m_printer, m_port, ComStatus::Fresh);
+        StatusValueWriter key(m_printer, m_port);
+        key.SetStatus(reply, m_run.dwStatusChannelNo);
+        for (const ComFlag flag : kEveryComFlag)
+            key.SetFlag(flag, ComStatus::Fresh);
         m_log.Write(L"PrGetStatus : Status info to set Registry\n");
     }
 
@@ -118,9 +119,9 @@ private:
             return {.result = StatusPoll::Result::Failed};
 
         if (m_run.HasChannel()) {
-            for (const auto setFlag : {SetComStatus, SetComStatus5pp, SetComStatus4stck})
-                setFlag(m_printer, m_port,
-                        m_quietErrors ? ComStatus::ConfirmationError : ComStatus::CommunicationError);
+            StatusValueWriter key(m_printer, m_port);
+            for (const ComFlag flag : {ComFlag::StatusWindow, ComFlag::PPMode, ComFlag::StackerMode})
+                key.SetFlag(flag, m_quietErrors ? ComStatus::ConfirmationError : ComStatus::CommunicationError);
         }
         const auto status =
             m_statusInfo.CreateStatusObject({.channel = m_run.dwStatusChannelNo, .number = ErrorStatus()});

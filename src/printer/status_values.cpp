@@ -13,17 +13,34 @@ CRegistry OpenTargetKey(const CString& printerName, const CString& netPrinterNam
     return path ? CRegistry(HKEY_CURRENT_USER, *path, CRegistry::Mode::Create) : CRegistry();
 }
 
-ComStatus GetFlag(const CString& printerName, const CString& netPrinterName, const wchar_t* name)
+const wchar_t* FlagName(ComFlag flag)
+{
+    switch (flag) {
+    case ComFlag::StatusWindow:
+        return L"ComStatus";
+    case ComFlag::WaitAlerts:
+        return L"ComStatus2";
+    case ComFlag::InkZMode:
+        return L"ComStatus3";
+    case ComFlag::PPMode:
+        return L"ComStatus5pp";
+    case ComFlag::StackerMode:
+        return L"ComStatus4stck";
+    }
+    return L"ComStatus";
+}
+
+ComStatus GetFlag(const CString& printerName, const CString& netPrinterName, ComFlag flag)
 {
     const CRegistry key = OpenTargetKey(printerName, netPrinterName);
     if (!key.IsOpen())
         return ComStatus::Fresh;
-    return static_cast<ComStatus>(key.QueryDWORDValue(name, static_cast<DWORD>(ComStatus::Taken)));
+    return static_cast<ComStatus>(key.QueryDWORDValue(FlagName(flag), static_cast<DWORD>(ComStatus::Taken)));
 }
 
-void SetFlag(const CString& printerName, const CString& netPrinterName, const wchar_t* name, ComStatus status)
+void SetFlag(const CString& printerName, const CString& netPrinterName, ComFlag flag, ComStatus status)
 {
-    SetNotifyRegValue(printerName, netPrinterName, name, static_cast<std::uint32_t>(status));
+    StatusValueWriter(printerName, netPrinterName).SetFlag(flag, status);
 }
 
 } // namespace
@@ -35,13 +52,27 @@ std::optional<CString> FindTargetKey(const CString& printerName, const CString& 
     return GetTargetPrnKey(printerName, TargetList::Local);
 }
 
+StatusValueWriter::StatusValueWriter(const CString& printerName, const CString& netPrinterName)
+    : m_key(OpenTargetKey(printerName, netPrinterName))
+{
+}
+
+bool StatusValueWriter::SetStatus(std::span<const std::uint8_t> status, std::uint32_t channel)
+{
+    m_key.SetBinaryValue(L"Status", status);
+    m_key.SetDWORDValue(L"Channel", channel);
+    return m_key.IsOpen();
+}
+
+void StatusValueWriter::SetFlag(ComFlag flag, ComStatus status)
+{
+    m_key.SetDWORDValue(FlagName(flag), static_cast<std::uint32_t>(status));
+}
+
 bool SetStatusToReg(const CString& printerName, const CString& netPrinterName, std::span<const std::uint8_t> status,
                     std::uint32_t channel)
 {
-    CRegistry key = OpenTargetKey(printerName, netPrinterName);
-    key.SetBinaryValue(L"Status", status);
-    key.SetDWORDValue(L"Channel", channel);
-    return key.IsOpen();
+    return StatusValueWriter(printerName, netPrinterName).SetStatus(status, channel);
 }
 
 bool SetNotifyRegValue(const CString& printerName, const CString& netPrinterName, const wchar_t* valueName,
@@ -67,52 +98,52 @@ std::optional<StoredStatus> GetStatusFromReg(const CString& targetKey)
 
 void SetComStatus(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
-    SetFlag(printerName, netPrinterName, L"ComStatus", status);
+    SetFlag(printerName, netPrinterName, ComFlag::StatusWindow, status);
 }
 
 ComStatus GetComStatus(const CString& printerName, const CString& netPrinterName)
 {
-    return GetFlag(printerName, netPrinterName, L"ComStatus");
+    return GetFlag(printerName, netPrinterName, ComFlag::StatusWindow);
 }
 
 void SetComStatus2(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
-    SetFlag(printerName, netPrinterName, L"ComStatus2", status);
+    SetFlag(printerName, netPrinterName, ComFlag::WaitAlerts, status);
 }
 
 ComStatus GetComStatus2(const CString& printerName, const CString& netPrinterName)
 {
-    return GetFlag(printerName, netPrinterName, L"ComStatus2");
+    return GetFlag(printerName, netPrinterName, ComFlag::WaitAlerts);
 }
 
 void SetComStatus3(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
-    SetFlag(printerName, netPrinterName, L"ComStatus3", status);
+    SetFlag(printerName, netPrinterName, ComFlag::InkZMode, status);
 }
 
 ComStatus GetComStatus3(const CString& printerName, const CString& netPrinterName)
 {
-    return GetFlag(printerName, netPrinterName, L"ComStatus3");
+    return GetFlag(printerName, netPrinterName, ComFlag::InkZMode);
 }
 
 void SetComStatus5pp(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
-    SetFlag(printerName, netPrinterName, L"ComStatus5pp", status);
+    SetFlag(printerName, netPrinterName, ComFlag::PPMode, status);
 }
 
 ComStatus GetComStatus5pp(const CString& printerName, const CString& netPrinterName)
 {
-    return GetFlag(printerName, netPrinterName, L"ComStatus5pp");
+    return GetFlag(printerName, netPrinterName, ComFlag::PPMode);
 }
 
 void SetComStatus4stck(const CString& printerName, const CString& netPrinterName, ComStatus status)
 {
-    SetFlag(printerName, netPrinterName, L"ComStatus4stck", status);
+    SetFlag(printerName, netPrinterName, ComFlag::StackerMode, status);
 }
 
 ComStatus GetComStatus4stck(const CString& printerName, const CString& netPrinterName)
 {
-    return GetFlag(printerName, netPrinterName, L"ComStatus4stck");
+    return GetFlag(printerName, netPrinterName, ComFlag::StackerMode);
 }
 
 } // namespace kelv

@@ -3,6 +3,7 @@
 // printer name or, when it is empty, by the network printer name.
 #pragma once
 
+#include "common/registry.h"
 #include "platform/cstring.h"
 
 #include <cstdint>
@@ -59,6 +60,26 @@ ComStatus GetComStatus5pp(const CString& printerName, const CString& netPrinterN
 // The flag of the stacker mode.
 void SetComStatus4stck(const CString& printerName, const CString& netPrinterName, ComStatus status);
 ComStatus GetComStatus4stck(const CString& printerName, const CString& netPrinterName);
+
+// A consumer's flag, for StatusValueWriter.
+enum class ComFlag { StatusWindow, WaitAlerts, InkZMode, PPMode, StackerMode };
+
+inline constexpr ComFlag kEveryComFlag[] = {ComFlag::StatusWindow, ComFlag::WaitAlerts, ComFlag::InkZMode,
+                                            ComFlag::PPMode, ComFlag::StackerMode};
+
+// A run of writes into the printer's key, which is looked up once, when the writer is made. Each write has the effect
+// of the function above that it is named for; none has any when the printer had no key.
+class StatusValueWriter : Pinned
+{
+public:
+    StatusValueWriter(const CString& printerName, const CString& netPrinterName);
+
+    bool SetStatus(std::span<const std::uint8_t> status, std::uint32_t channel);
+    void SetFlag(ComFlag flag, ComStatus status);
+
+private:
+    CRegistry m_key;
+};
 
 // Writes any number into the printer's key. False when it was not written.
 bool SetNotifyRegValue(const CString& printerName, const CString& netPrinterName, const wchar_t* valueName,

@@ -53,6 +53,24 @@ TEST(StoredStatus, TheNetworkNameCountsOnlyWithoutAPrinterName)
     EXPECT_EQ(key.QueryBinaryValue(L"PrintNotifyInkRemain"), Bytes{9});
 }
 
+TEST(StoredStatus, AWriterWritesEveryValueIntoTheKeyItFound)
+{
+    StatusValueWriter withoutKey(L"P", L"");
+    EXPECT_FALSE(withoutKey.SetStatus(Bytes{1}, 2));
+    withoutKey.SetFlag(ComFlag::StatusWindow, ComStatus::Offline);
+    EXPECT_FALSE(FindTargetKey(L"P", L""));
+
+    const CRegistry key = Key(*AddTargetPrinter(L"P"));
+    StatusValueWriter writer(L"P", L"port");
+    EXPECT_TRUE(writer.SetStatus(Bytes{7, 0, 9}, 3));
+    for (const ComFlag flag : kEveryComFlag)
+        writer.SetFlag(flag, ComStatus::Offline);
+    EXPECT_EQ(key.QueryBinaryValue(L"Status"), (Bytes{7, 0, 9}));
+    EXPECT_EQ(key.QueryDWORDValue(L"Channel"), 3U);
+    for (const wchar_t* name : {L"ComStatus", L"ComStatus2", L"ComStatus3", L"ComStatus5pp", L"ComStatus4stck"})
+        EXPECT_EQ(key.QueryDWORDValue(name), 5U) << name;
+}
+
 TEST(NotifySettings, SoundNeedsAPopUpAndSomeItemsAlwaysPopUp)
 {
     rig::ServePrinter(standin::InstallDriver());
