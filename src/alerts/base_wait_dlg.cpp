@@ -7,6 +7,7 @@
 #include "modeldata/load_depend_xml.h"
 #include "progress/progress_meter.h"
 #include "ui/foreground.h"
+#include "ui/popup_messages.h"
 
 namespace kelv {
 
@@ -107,6 +108,12 @@ void CBaseWaitDlg::TakeOverNotices()
 {
     m_savedNoticeWindow = m_job.meter->GetOption();
     m_job.meter->SetOption(m_hWnd);
+}
+
+void CBaseWaitDlg::RegisterPopUp(HWND window) const
+{
+    if (m_forwardTarget)
+        SendMessageW(m_forwardTarget, WM_REGISTER_POPUP, 0, reinterpret_cast<LPARAM>(window));
 }
 
 bool CBaseWaitDlg::OnInitDialog()

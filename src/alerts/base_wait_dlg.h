@@ -50,6 +50,8 @@ protected:
     // Makes this the meter's notice window, until the dialog ends.
     void TakeOverNotices();
     bool HasEnded() const { return m_hasEnded; }
+    // Tells m_forwardTarget which pop-up stands in for it now: this dialog's window, or null as it closes.
+    void RegisterPopUp(HWND window) const;
 
     // Gives a control the model's message of that name. Without one, the control keeps the template's text.
     void SetPopUpMsgStr(const CString& keyword, int controlId);

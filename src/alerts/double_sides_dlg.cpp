@@ -127,20 +127,14 @@ bool CDoubleSidesDlg::OnInitDialog()
 {
     if (!QuestionDlg::OnInitDialog())
         return false;
-    RegisterAs(m_hWnd);
+    RegisterPopUp(m_hWnd);
     return true;
 }
 
 void CDoubleSidesDlg::EndDialog(int code)
 {
-    RegisterAs(nullptr);
+    RegisterPopUp(nullptr);
     QuestionDlg::EndDialog(code);
-}
-
-void CDoubleSidesDlg::RegisterAs(HWND window) const
-{
-    if (m_forwardTarget)
-        SendMessageW(m_forwardTarget, WM_REGISTER_POPUP, 0, reinterpret_cast<LPARAM>(window));
 }
 
 void CDoubleSidesDlg::SetUp()

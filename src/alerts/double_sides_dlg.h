@@ -30,7 +30,6 @@ private:
     bool JudgeRtlRightReading() const;
     HWND MakeMessageControl();
     CString PaperSourceLine() const;
-    void RegisterAs(HWND window) const;
 
     UniqueModule m_richEdit = LoadSystemModule(L"RichEd32.Dll"); // Has the window class of the message control.
     CPictureCtrl m_picture;

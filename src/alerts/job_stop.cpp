@@ -21,11 +21,6 @@ bool Begins(std::string_view reply, std::string_view token)
     return CompareResStringsNoCase(reply, token, token.size()) == 0;
 }
 
-bool IsRemote(const CQbCmdChnl& channel)
-{
-    return channel.SelectedChannel().number == QBCH_REMOTE;
-}
-
 // A sender's name that is longer than ours can be is sent as zeros.
 Bytes NameToCancel(const JobHostInfo& host, const CPrinterStatus& status)
 {
@@ -119,7 +114,7 @@ bool JobStop::SendResetCommand()
     log.Write(L"Host infomation m1 = %#x\n", job.hostInfo->m1);
     log.Write(L"Host infomation Length = %#x\n", job.hostInfo->length);
 
-    if (GetApp().IsDeviceIDCmdNotD4() && IsRemote(*m_channel)) {
+    if (GetApp().IsDeviceIDCmdNotD4() && m_channel->IsOnRemoteChannel()) {
         m_channel->ResetPrinter();
         return true;
     }
@@ -136,7 +131,7 @@ JobStop::Outcome JobStop::OnQbSendRev(int channelHandle, int result)
     const CNestLog log(L"JobStop::OnQbSendRev");
     if (!m_awaitsReply || channelHandle != std::max(m_channel->ChannelHandle(), 0))
         return Outcome::Pending;
-    if (m_trustsRemoteChannel && IsRemote(*m_channel))
+    if (m_trustsRemoteChannel && m_channel->IsOnRemoteChannel())
         return Outcome::Acknowledged;
     const auto head = m_channel->GetReplyHead();
     if (!head)

@@ -73,10 +73,10 @@ bool QuestionDlg::OnCommand(int id)
         m_job.meter->CancelJob(m_job.jobId, choice->deleteReason);
         CNestLog(m_question.name).Write(L"After m_pProgressIFTask->CancelJob()\n");
     }
-    if (choice->answer)
-        EndDialog(*choice->answer);
-    if (choice->counter)
-        DetailCounters().Increment(*choice->counter);
+    if (const auto answer = choice->answer)
+        EndDialog(*answer);
+    if (const auto counter = choice->counter)
+        DetailCounters().Increment(*counter);
     return true;
 }
 

@@ -187,6 +187,8 @@ std::optional<CString> CPrnInkInfo::GetInkCodeTwoLines(const CString& printerNam
 {
     auto code = GetInkCodeForPrinter(printerName, colourIndex);
     if (const int slash = code ? code->Find(L'/') : -1; slash >= 0)
+        // A slash is found only in a code.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
         return code->Left(slash) + L"\r\n" + code->Mid(slash + 1);
     return code;
 }

@@ -60,6 +60,8 @@ CLmw::CLmw(const PrinterNames& names)
         Load() && FindEntryPoints() && (LMWInitialize(lmw::Mode::Printer) || LMWInitialize(lmw::Mode::Driver));
 }
 
+// Only making a trace line can throw, and that only for want of memory.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 CLmw::~CLmw()
 {
     if (!m_session)

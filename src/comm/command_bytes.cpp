@@ -21,6 +21,8 @@ Bytes RequestCommand(Bytes oid, ByteSpan command)
         AppendSubIdentifier(byte, oid);
     CSnmpMessage message{.community = "public", .pduType = snmp_tag::kGetRequest, .requestId = 1};
     message.AddVarBind(oid);
+    // The message holds only tags that Build writes.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     return message.Build().value();
 }
 

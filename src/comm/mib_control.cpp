@@ -63,6 +63,8 @@ void TraceValue(const CNestLog& log, const std::optional<Bytes>& value)
     TraceEach(log, L"$$$ *(pdwResonseData+i)=(%02X)\n", *value);
     Bytes first = *value;
     first.resize(sizeof(DWORD));
+    // `first` has just been given the four bytes.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     log.Write(L"$$$ dwTmp=(%d)\n", *ByteReader(first).LittleEndian32());
 }
 
@@ -96,6 +98,8 @@ std::optional<Bytes> CMIBControl::SendRecieveDataForMib(std::string_view oid)
     if (!pdu || m_channel <= 0)
         return std::nullopt;
     if (CNestLog::IsOn())
+        // The request has been built, so the identifier encodes.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
         TraceEach(log, L"test[%02X]()\n", *EncodeObjectIdentifier(oid));
     TraceEach(log, L"pbySendPDU[%02X]()\n", *pdu);
 

@@ -3,6 +3,8 @@
 #include "comm/qb_api_base.h"
 #include "common/trace_log.h"
 
+#include <cwchar>
+
 namespace kelv {
 namespace {
 
@@ -10,11 +12,12 @@ constexpr int kReceiveTimeoutMs = 5000;
 
 /// `scope` is "CQbApi::" and the name of the module's function.
 template <class Operation>
-int OnChannel(const CQbApiBase& layer, std::wstring_view scope, Operation operation)
+int OnChannel(const CQbApiBase& layer, const wchar_t* scope, Operation operation)
 {
-    CNestLog log(scope.data());
+    CNestLog log(scope);
     QbLink* const link = layer.Link();
-    return link ? TraceIfException(log, scope.substr(scope.rfind(L':') + 1).data(), operation(*link)) : QBER_FAILED;
+    const wchar_t* const separator = std::wcsrchr(scope, L':');
+    return link ? TraceIfException(log, separator ? separator + 1 : scope, operation(*link)) : QBER_FAILED;
 }
 
 } // namespace

@@ -100,6 +100,8 @@ void CQbApiBase::AddReference()
 void CQbApiBase::DropReference()
 {
     const std::lock_guard lock(m_lifetime);
+    // The count is read before it is lowered: && orders them.
+    // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions)
     if (m_useCount > 0 && --m_useCount == 0)
         Destroy();
 }

@@ -58,6 +58,7 @@ public:
     PrintServerType CheckPrintServer();
     PrintServerType GetPrintServerType() const { return m_printServerType; }
     bool IsOnNetworkChannel() const { return SelectedChannel().number == QBCH_NETWORK; }
+    bool IsOnRemoteChannel() const { return SelectedChannel().number == QBCH_REMOTE; }
     int LastSnmpErrorStatus() const { return m_snmpErrorStatus; }
 
     // On the network channel, takes the reply out of the SNMP answer; a bad answer is no reply.

@@ -76,6 +76,8 @@ void CSnmpMessage::AddVarBind(ByteSpan oid)
 
 const CSnmpNode* CSnmpMessage::GetVarBind(std::size_t index) const
 {
+    // Without the list the count is 0.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     return index < VarBindCount() ? &(*bindings)[index] : nullptr;
 }
 

@@ -43,6 +43,8 @@ std::optional<CSnmpNode> ReadNode(ByteReader& reader, int depth)
 
     CSnmpNode node{.tag = *tag};
     const bool takesAll = depth == 0 && node.IsConstructed();
+    // The length has been checked against what remains.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     const auto body = *reader.Take(takesAll ? reader.Remaining() : *length);
     if (!node.IsConstructed()) {
         node.content.assign(body.begin(), body.end());

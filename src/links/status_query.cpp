@@ -122,7 +122,7 @@ CString BoxQuery(const CNestLog& log, const CPrinterStatus& status, int boxCount
     ByteSpan levels = status.GetStatusRecord().ReportedBoxLevels();
     if (!status.HasStatus() || boxCount != GetApp().profile.MaintenanceTankNum)
         levels = {};
-    const int count = levels.empty() ? boxCount : std::min<int>(boxCount, levels.size());
+    const int count = levels.empty() ? boxCount : std::min(boxCount, static_cast<int>(levels.size()));
     log.Write(L"iLoop = %d\n", count);
 
     const Bytes states = status.GetMBRemainCodes(BoxValue::State);

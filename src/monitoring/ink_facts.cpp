@@ -12,6 +12,7 @@
 #include "monitoring/ink_query.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
+#include "status/model_lookups.h"
 
 #include <algorithm>
 

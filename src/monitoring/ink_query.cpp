@@ -103,12 +103,6 @@ std::size_t HostSlotCount()
     return static_cast<std::size_t>(std::clamp<int>(GetInkNumAlt5(), 0, kMaxInkSlots));
 }
 
-std::span<const tNotifyCd> InkColorRows()
-{
-    const auto table = GetPrinterDependInfoManager().inkColorTable;
-    return {table.begin(), std::ranges::find_if(table, &tNotifyCd::IsEndRow)};
-}
-
 std::uint32_t ColorFlagOf(const tNotifyCd& row)
 {
     const auto* const color = std::ranges::find(InkColorNameTable, row.nPicInkNameId, &InkColorName::index);

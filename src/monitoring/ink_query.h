@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace kelv {
 
@@ -37,8 +36,6 @@ private:
 // The number of slots for which the host has to make room.
 std::size_t HostSlotCount();
 
-// The model's colour table without its end row.
-std::span<const tNotifyCd> InkColorRows();
 // A KELV_COLOR_* bit, or 0.
 std::uint32_t ColorFlagOf(const tNotifyCd& row);
 // The localized names of the bits, joined by "/".

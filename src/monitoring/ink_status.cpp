@@ -11,6 +11,7 @@
 #include "monitoring/ink_query.h"
 #include "platform/ini_file.h"
 #include "status/chip_vendor_check.h"
+#include "status/model_lookups.h"
 
 #include <algorithm>
 #include <functional>

@@ -157,7 +157,8 @@ private:
         m_log.Write(L"PrGetStatus() : %s\n", outcome);
         m_log.Write(L"iEnableGetStatusErr = %d, pbPopup = %d, pbSoundPlay = %d, bPrinting = %d, pnRealStatusNo = %d, "
                     L"pnSimpleStatusNo = %d\n",
-                    m_quietErrors, poll.popUp, poll.playSound, poll.printing, poll.realStatus, *poll.simpleStatus);
+                    m_quietErrors, poll.popUp, poll.playSound, poll.printing, poll.realStatus,
+                    poll.simpleStatus.value_or(SimpleStatus::None));
         return poll;
     }
 

@@ -54,7 +54,7 @@ SlotLists ListInks(const CPrinterStatus& status, bool byColourCode)
     const CPrnInkInfoEx cartridges(GetApp().baseInfo.printerName);
 
     SlotLists lists;
-    for (int slot = 0; slot < std::min<int>(inks.size(), GetInkNumAlt5()); ++slot) {
+    for (int slot = 0; slot < std::min(static_cast<int>(inks.size()), GetInkNumAlt5()); ++slot) {
         const InkSlot& ink = inks[slot];
         lists.levels += FormatText(L"%02X", ink.level);
         lists.numbers += FormatText(L"%02d", byColourCode ? ink.colorCode : GetMediaCodeValue(ink.cartridgeCode));

@@ -7,8 +7,11 @@ namespace kelv {
 CString ToWide(std::string_view text, UINT codePage)
 {
     const int length = static_cast<int>(text.size());
+    // The length goes with the text.
+    // NOLINTBEGIN(bugprone-suspicious-stringview-data-usage)
     std::wstring wide(MultiByteToWideChar(codePage, 0, text.data(), length, nullptr, 0), L'\0');
     MultiByteToWideChar(codePage, 0, text.data(), length, wide.data(), static_cast<int>(wide.size()));
+    // NOLINTEND(bugprone-suspicious-stringview-data-usage)
     return wide;
 }
 

@@ -17,7 +17,7 @@ UniqueModule LoadSystemModule(const wchar_t* fileName);
 template <typename Function>
 bool FindEntry(HMODULE module, const char* name, Function*& entry)
 {
-    entry = module ? reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
+    entry = module ? reinterpret_cast<Function*>(reinterpret_cast<void (*)()>(GetProcAddress(module, name))) : nullptr;
     return entry != nullptr;
 }
 

@@ -5,26 +5,23 @@
 #include <algorithm>
 
 namespace kelv {
-namespace {
 
-std::span<const tNotifyCd> InkColors()
+std::span<const tNotifyCd> InkColorRows()
 {
     const auto table = GetPrinterDependInfoManager().inkColorTable;
     return {table.begin(), std::ranges::find_if(table, &tNotifyCd::IsEndRow)};
 }
 
-} // namespace
-
 int GetMediaCodeValue(std::uint16_t cartridgeCode)
 {
-    const auto colors = InkColors();
+    const auto colors = InkColorRows();
     const auto row = std::ranges::find(colors, cartridgeCode, &tNotifyCd::wInkCart);
     return row == colors.end() ? 0 : row->iColorNum;
 }
 
 const tNotifyCd* GetInkColorEntry(int position)
 {
-    const auto colors = InkColors();
+    const auto colors = InkColorRows();
     return colors.empty() ? nullptr : &colors[std::clamp(position, 0, static_cast<int>(colors.size()) - 1)];
 }
 

@@ -11,7 +11,7 @@ namespace {
 // Such a printer can only be reset as a whole, whoever's job it prints.
 bool LacksJobReset(const CQbCmdChnl& resetChannel)
 {
-    return GetApp().IsDeviceIDCmdNotD4() && resetChannel.SelectedChannel().number == QBCH_REMOTE;
+    return GetApp().IsDeviceIDCmdNotD4() && resetChannel.IsOnRemoteChannel();
 }
 
 } // namespace
@@ -62,10 +62,13 @@ bool CDetail::SendResetCommand(bool skipJobCheck)
         channel.ResetPrinter();
     } else {
         log.Write(L"else reset command\n");
+        // JobToReset gives only a job with its host information.
+        // NOLINTBEGIN(bugprone-unchecked-optional-access)
         if (const ByteSpan name = JobNameFor(*job->hostInfo, *m_pPrinterStatus); !name.empty()) {
             channel.ResetPrinterRJ(job->dwJobId, job->hostInfo->m1, name);
             ++m_requests.resetRetries;
         }
+        // NOLINTEND(bugprone-unchecked-optional-access)
     }
     return true;
 }

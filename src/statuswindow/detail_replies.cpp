@@ -134,6 +134,8 @@ void CDetail::OnCartridgeCodesReply(std::string_view reply)
 
 void CDetail::OnResetReply(std::string_view reply, int result)
 {
+    // Several outcomes end the retries, each for a reason of its own, and the order of the tests matters.
+    // NOLINTNEXTLINE(bugprone-branch-clone)
     if (!MayRetry(*m_channels.m_pResetCommandChannel)) {
         m_requests.resetRetries = 0;
     } else if (result < 1) {

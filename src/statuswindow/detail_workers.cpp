@@ -50,6 +50,8 @@ void JoinTraced(Thread& thread, const wchar_t* name)
 void WrongPrinterWorker::Start(HWND window, const CString& printerName, const CString& driverName)
 {
     m_request = CreatePrinterEvent(L"SelWrongPrEvent_", printerName, L"SelWrongPr");
+    // Moving the work copies its texts, which can fail only for want of memory, and then Start throws.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     m_WrongPrinterThread.Start([=, this] { SelectWrongPrinterMain(window, printerName, driverName); });
 }
 
@@ -104,6 +106,8 @@ void WrongPrinterWorker::SelectWrongPrinterMain(HWND window, const CString& prin
 void WastePadWorker::Start(HWND window, const CString& printerName)
 {
     m_wastePadEvent = CreatePrinterEvent(L"WASTEPAD_EVENT_", printerName, L"WastePad");
+    // Moving the work copies its texts, which can fail only for want of memory, and then Start throws.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     m_hMaintePopUpThreadFY11.Start([=, this] { MaintenancePopUpMainFY11(window, printerName); });
 }
 

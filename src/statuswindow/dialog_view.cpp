@@ -207,6 +207,8 @@ void CDialogView::SetTitle(const CString& title) const
 void CDialogView::EnableControlButtons(bool enable)
 {
     for (const int id : {IDC_SUB_BTN, IDOK})
+        // Both are buttons of the pane.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
         m_CtrlBtnView.SetItemState(id, {.enabled = enable, .shown = m_CtrlBtnView.IsItemAvailable(id)->shown});
     EnableActionButton(enable);
 }
@@ -224,6 +226,8 @@ void CDialogView::DisablePauseButton()
 
 void CDialogView::EnableProgressButton(int id, bool enable)
 {
+    // The callers name buttons of the pane.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     m_ProgressView.SetItemState(id, {.enabled = enable, .shown = m_ProgressView.IsItemAvailable(id)->shown});
 }
 

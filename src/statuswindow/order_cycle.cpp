@@ -62,7 +62,7 @@ DWORD LowestLevel(const QO_PRINTER_STATUS& record)
 {
     DWORD lowest = kNoOrderLevel;
     const auto inks = record.ReportedInks();
-    for (int slot = 0; slot < std::min<int>(inks.size(), GetInkNumAlt5()); ++slot)
+    for (int slot = 0; slot < std::min(static_cast<int>(inks.size()), GetInkNumAlt5()); ++slot)
         lowest = std::min<DWORD>(lowest, inks[slot].level);
     if (OrderedBoxCount() > 0) {
         for (const std::uint8_t level : record.ReportedBoxLevels())

@@ -26,16 +26,11 @@ bool IsAnySet(const ChipFlags& flags)
     return std::ranges::find(flags, true) != flags.end();
 }
 
-bool IsRemote(const CQbCmdChnl& channel)
-{
-    return channel.SelectedChannel().number == QBCH_REMOTE;
-}
-
 // Tells the printer to go on with what is installed, in the way that its channel takes.
 void Acknowledge(CQbCmdChnl& channel, int (CQbApiEx::*sendRemote)(), void (CQbCmdChnl::*queue)())
 {
     constexpr int kAttempts = 3;
-    if (!GetApp().IsDeviceIDCmdNotD4() || !IsRemote(channel)) {
+    if (!GetApp().IsDeviceIDCmdNotD4() || !channel.IsOnRemoteChannel()) {
         (channel.*queue)();
         return;
     }
@@ -53,7 +48,7 @@ CDetail::WaitAnswer CDetail::CheckCartridges(const WaitingJob& job)
     const bool isRead = ReadStatus(check);
     const bool isIdle = check.Status() && check.Status()->GetStatusRecord().FirstStatusCode() == status_code::kReady;
     // On the remote channel, a printer that is still at work could not take the answer.
-    if (isRead && !isIdle && HasRcCode(check) && IsRemote(*m_channels.m_pResetCommandChannel)) {
+    if (isRead && !isIdle && HasRcCode(check) && m_channels.m_pResetCommandChannel->IsOnRemoteChannel()) {
         const FlagField logoFlags = check.GetLogoFlagParams();
         const bool mustWarn = logoFlags.value != FlagField::kAbsent && IsAnySet(CheckLOGOflagErr(logoFlags));
         if (mustWarn && !m_bPrimThreadEnd)

@@ -66,7 +66,9 @@ std::optional<SupportModule> CLoadContentXml::GetMnpExportDllName() const
 {
     const CString extension = L".DLL";
     const auto& entry = m_cAsmXmlInfo.clAsmInfo;
-    CString file = entry ? entry->csAssemblyFile : CString();
+    if (!entry)
+        return std::nullopt;
+    CString file = entry->csAssemblyFile;
     if (!file.MakeUpper().Contains(extension))
         return std::nullopt;
     file = file.Left(file.GetLength() - extension.GetLength()) + L"64" + extension;

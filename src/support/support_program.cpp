@@ -60,6 +60,8 @@ std::optional<CString> CMnsControl::IsMnsContentExist(SupportCodes codes)
     const int exists = CallEntry(0, isExistSupportContent, GetApp().baseInfo.driverName.GetString(), codes.status,
                                  codes.error, codes.warning);
     log.Write(L"IsExistSupportContent: %d\n", exists);
+    // Without `found` there is no module, so no entry, and the function has returned.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     return exists ? std::optional(found->contentName) : std::nullopt;
 }
 

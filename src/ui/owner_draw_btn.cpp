@@ -162,6 +162,8 @@ LRESULT COwnerDrawBtn::SubclassProc(HWND window, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         m_blinkTimer.Stop();
         break;
+    default:
+        break;
     }
     return m_subclass.CallPrevious(window, message, wParam, lParam);
 }

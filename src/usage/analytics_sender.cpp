@@ -62,6 +62,8 @@ bool GAMainThread::CountFirstRequest()
     const CriticalSectionLock held(m_lock);
     const auto request = GetFirstRequest();
     if (request) {
+        // Both callers have loaded the record first.
+        // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
         m_record->UpdataLogData(request->dwLogID);
         DeleteFirstRequest();
     }
@@ -120,9 +122,12 @@ void GAMainThread::EnterSendGALogData()
     {
         const CriticalSectionLock held(m_lock);
         GetAllRequestAndUpdateLog();
+        // GetAllRequestAndUpdateLog has loaded the record.
+        // NOLINTBEGIN(bugprone-unchecked-optional-access)
         GALogInfo::SaveLogData(m_record->MakeGALogData().dimensions);
         if (m_isDue)
             hit = HitUrl(*m_record);
+        // NOLINTEND(bugprone-unchecked-optional-access)
     }
 
     if (hit.IsEmpty() || !IsInternetConnected()) {

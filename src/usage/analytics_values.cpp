@@ -66,7 +66,7 @@ void SetPrevGALogSendDate()
 
 bool IsGALogSendDue(std::int64_t now)
 {
-    constexpr std::int64_t kSevenDays = 7 * 24 * 60 * 60;
+    constexpr std::int64_t kSevenDays = std::int64_t{7} * 24 * 60 * 60;
     const auto previous = GetPrevGALogSendDate();
     return !previous || *previous < now - kSevenDays;
 }

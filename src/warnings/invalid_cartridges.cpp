@@ -185,10 +185,4 @@ void CInvalidICWrDlg::Answer(int code, DetailCounter counter)
     DetailCounters().Increment(counter);
 }
 
-void CInvalidICWrDlg::RegisterPopUp(HWND window) const
-{
-    if (m_forwardTarget)
-        SendMessageW(m_forwardTarget, WM_REGISTER_POPUP, 0, reinterpret_cast<LPARAM>(window));
-}
-
 } // namespace kelv

@@ -46,7 +46,6 @@ private:
     void OnProgressIFWait(WPARAM wParam, LPARAM lParam) override;
     void OnResultQBStatus(int) override {}
     void Answer(int code, DetailCounter counter);
-    void RegisterPopUp(HWND window) const;
 
     ChipFlags m_invalid;
     WarningContent m_content;

@@ -111,15 +111,15 @@ bool InkMeterBank::IsUnused(std::size_t slot) const
 // Null for a slot without a meter; what is sent there goes nowhere.
 HWND InkMeterBank::Meter(std::size_t slot) const
 {
-    return HasMeter(slot) ? GetDlgItem(m_dialog, m_tables.conditions[slot].uiCtrlID) : nullptr;
+    return HasMeter(slot) ? GetDlgItem(m_dialog, static_cast<int>(m_tables.conditions[slot].uiCtrlID)) : nullptr;
 }
 
 std::vector<HWND> InkMeterBank::Controls() const
 {
     std::vector<HWND> controls;
     for (const InkConditionIDRow& row : m_tables.conditions) {
-        controls.push_back(GetDlgItem(m_dialog, row.uiCtrlID));
-        controls.push_back(GetDlgItem(m_dialog, row.uiLabelID));
+        controls.push_back(GetDlgItem(m_dialog, static_cast<int>(row.uiCtrlID)));
+        controls.push_back(GetDlgItem(m_dialog, static_cast<int>(row.uiLabelID)));
     }
     return controls;
 }
@@ -145,7 +145,8 @@ void InkMeterBank::SetUp(std::size_t slot) const
         return SetUpWell(slot, ColorOf(m_codes[slot]));
     if (IsInkKind(PACKED_INK, slot))
         return SetUpPackedCartridge(slot);
-    const InkMeterPackData record = OneBar(HasOneBarEach() ? ColorOf(m_codes[slot]) : kBlackInk, m_module);
+    const InkMeterPackData record =
+        OneBar(static_cast<int>(HasOneBarEach() ? ColorOf(m_codes[slot]) : kBlackInk), m_module);
     SendMeterCommand(Meter(slot), m_bars.setUp, &record);
 }
 
@@ -153,7 +154,8 @@ void InkMeterBank::SetUpPackedCartridge(std::size_t slot) const
 {
     InkMeterPackData record{.module = m_module};
     for (const InkSlotKind& ink : m_packedInks)
-        record.values[record.count++] = ink.colorCode <= kLastPackedColor ? kBlackInk + ink.colorCode : 0;
+        record.values[record.count++] =
+            ink.colorCode <= kLastPackedColor ? static_cast<std::int32_t>(kBlackInk + ink.colorCode) : 0;
     SendMeterCommand(Meter(slot), m_bars.setUp, &record);
 }
 

@@ -78,6 +78,8 @@ void CInkTankView::SetViewStatusNotAquired(const CPrinterStatus& status)
     log.Write(L"Communication error\n");
 }
 
+// These run only from SetViewStatus, which has made sure of the meters.
+// NOLINTBEGIN(bugprone-unchecked-optional-access)
 void CInkTankView::ShowNoLevels(const CPrinterStatus& status)
 {
     m_metersShown = false;
@@ -132,6 +134,7 @@ void CInkTankView::SetViewInkRemain(const QO_PRINTER_STATUS& record)
         m_meters->DrawLevels();
     m_meters->DrawConditions(record);
 }
+// NOLINTEND(bugprone-unchecked-optional-access)
 
 void CInkTankView::SetInkName() const
 {

@@ -118,7 +118,7 @@ void DrawWedge(HDC dc, const Dial& dial, int level, COLORREF color)
 
 bool CSectorGraph::Create(HWND dialog, UINT placeholderId, DWORD style)
 {
-    const HWND placeholder = GetDlgItem(dialog, placeholderId);
+    const HWND placeholder = GetDlgItem(dialog, static_cast<int>(placeholderId));
     if (!placeholder || !Create(nullptr, L"CSectorGraph", style, ClientRect(placeholder), dialog, placeholderId))
         return false;
     ShowWindow(placeholder, SW_HIDE);

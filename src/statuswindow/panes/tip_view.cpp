@@ -176,7 +176,7 @@ void CTipView::ChangeNextTip()
 
 TipItem CTipView::CurrentTip() const
 {
-    return m_tips.empty() ? TipItem{} : m_tips[std::clamp<int>(m_iNowIndex, 0, std::ssize(m_tips) - 1)];
+    return m_tips.empty() ? TipItem{} : m_tips[std::clamp(m_iNowIndex, 0, static_cast<int>(m_tips.size()) - 1)];
 }
 
 void CTipView::ShowCurrentTip()

@@ -93,7 +93,7 @@ struct InkMeterTankData
     // Set-up: the WM_COMMAND that a click sends. Hatched: 1 for the end mark, 0 for the low mark.
     std::uint32_t extra = kNoMeterCommand;
 };
-static_assert(sizeof(InkMeterTankData) == 280 && offsetof(InkMeterTankData, option) == 68 * 4);
+static_assert(sizeof(InkMeterTankData) == 280 && offsetof(InkMeterTankData, option) == 68 * sizeof(std::uint32_t));
 
 struct InkMeterPackData
 {

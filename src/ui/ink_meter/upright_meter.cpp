@@ -230,6 +230,8 @@ int UprightMeter::MarkTopInTank(const TankShape& tank) const
 
 void UprightMeter::DrawPercent(HDC dc, const TankShape& tank, const MarkPlacement& placement) const
 {
+    // The only caller has made sure of textY.
+    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     RECT strip{m_client.left, *placement.textY, m_client.right, *placement.textY + kPercentHeight};
     if (placement.textInTank) {
         strip.left = std::max<int>(kPercentLeftInTank, tank.body.left + 2);
