@@ -99,13 +99,6 @@ void SetOffline(const std::wstring& printer, bool offline)
               [&](Queue& queue) { SetFlag(queue.printer.attributes, PRINTER_ATTRIBUTE_WORK_OFFLINE, offline); });
 }
 
-void MakeDefault(const std::wstring& printer)
-{
-    WithState([&](SpoolerState& state) {
-        state.defaultPrinter = Existing(state.FindQueue(printer), "printer").printer.name;
-    });
-}
-
 void SetDataBytes(const std::wstring& printer, const std::wstring& value, const std::vector<std::uint8_t>& bytes,
                   const std::wstring& key)
 {

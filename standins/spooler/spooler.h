@@ -64,7 +64,6 @@ void RemovePrinter(const std::wstring& name);
 
 void SetPaused(const std::wstring& printer, bool paused);
 void SetOffline(const std::wstring& printer, bool offline);
-void MakeDefault(const std::wstring& printer);
 
 // Printer data. GetPrinterData reads the key "PrinterDriverData".
 inline constexpr wchar_t kDriverDataKey[] = L"PrinterDriverData";

@@ -67,6 +67,15 @@ TEST(TargetKey, CleanupKeepsAPrinterThatCannotBeAskedNow)
     spooler::Fail(spooler::Call::ReadPrinter);
     CleanupTargetPrinterLists();
     EXPECT_TRUE(GetTargetPrnKey(L"Jet"));
+
+    // A printer that is gone is only known to be gone once the spooler says so.
+    spooler::RemovePrinter(L"Jet");
+    spooler::Fail(spooler::Call::Open, {.error = ERROR_BUSY});
+    CleanupTargetPrinterLists();
+    EXPECT_TRUE(GetTargetPrnKey(L"Jet"));
+    spooler::ClearFailures();
+    CleanupTargetPrinterLists();
+    EXPECT_FALSE(GetTargetPrnKey(L"Jet"));
 }
 
 TEST(TargetKey, EnsureCallsTheDefaultWriterOnce)
