@@ -161,6 +161,17 @@ TEST_F(OneShot, ChoosesCommandChannelsByTheirRules)
     ExpectNothingHeld();
 }
 
+TEST_F(OneShot, WaitsForASlowReply)
+{
+    constexpr std::chrono::milliseconds kDelay(400);
+    printer::Inject(Call::Receive, {.delay = kDelay, .times = 1});
+    const auto start = std::chrono::steady_clock::now();
+    const PrinterReply reply = m_reader.SendRecv(m_name, kVersionCommand);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay);
+    EXPECT_THAT(AsText(reply.bytes), testing::HasSubstr(printer::kFirmwareVersion));
+    ExpectNothingHeld();
+}
+
 TEST_F(OneShot, TriesANetworkCommandThreeTimes)
 {
     printer::SetChannels(printer::NetworkChannels());
