@@ -146,6 +146,12 @@ TEST_F(UnclogTool, OtherFailuresAreReported)
     ExpectFailureMessage();
     EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
 
+    tool::Publish();
+    downloader::FailWith(downloader::kNoConnection);
+    ExpectFailureMessage();
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u) << "nothing was fetched";
+    downloader::FailWith(0);
+
     DeleteFileW(driver.stringsFile.c_str());
     EXPECT_EQ(Download(), 1);
     EmptyTheResourceModule();
