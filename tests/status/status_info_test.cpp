@@ -216,6 +216,8 @@ TEST_F(StatusInfo, HelpDependsOnStatusUtilityModuleAndChannel)
     EXPECT_EQ(dialog(StatusNumber::InkNotSet, 0).kind, Kind::SetupUtility);
     standin::utility::SetSupported(standin::utility::Guide::PaperJam, false);
     EXPECT_EQ(dialog(StatusNumber::PaperJam, 0).kind, Kind::None);
+    standin::utility::SetSupported(standin::utility::Guide::MaintenanceTank, false);
+    EXPECT_EQ(dialog(StatusNumber::MaintenanceCall, 6).kind, Kind::None);
 
     GetApp().profile.NOT_D4 = 1; // The printer does not offer that channel.
     EXPECT_EQ(dialog(StatusNumber::InksOut, 2).kind, Kind::InkReplacementWindow);
