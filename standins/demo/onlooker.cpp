@@ -10,8 +10,6 @@
 #include <stdexcept>
 
 namespace onlooker {
-namespace {
-
 using kelv::CString;
 
 HWND FindStatusWindow()
@@ -30,8 +28,6 @@ CString HeadingOf(HWND window)
     return text;
 }
 
-} // namespace
-
 HWND WaitForHeading(const CString& heading)
 {
     if (!rig::WaitUntil([&] { return HeadingOf(FindStatusWindow()) == heading; }))
@@ -43,6 +39,14 @@ void WaitUntilClosed()
 {
     if (!rig::WaitUntil([] { return !FindStatusWindow(); }))
         throw std::runtime_error("the status window should have closed");
+}
+
+void Close(HWND window)
+{
+    // A window that offers a single action has that button in place of the usual one.
+    const int button = IsWindowVisible(GetDlgItem(window, IDC_SIMPLE_ACTION_BTN)) ? IDC_SIMPLE_ACTION_BTN : IDOK;
+    PostMessageW(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
 }
 
 void SaveScreenshot(HWND window, const CString& name)

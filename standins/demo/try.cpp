@@ -1,0 +1,236 @@
+// Runs a host program of the user's on the simulated printer. It installs the sample driver as the demo does, puts the
+// printer in the state asked for, runs the program with its arguments on the same console, and ends with its exit
+// code. scripts/try runs it in a Wine prefix of its own.
+//
+//     kelv_try [--model desktop|large_format] [--state STATE] [--screenshot FILE.png] PROGRAM [ARGUMENT]...
+//
+// With --screenshot it saves the status window once that has opened and settled, and then presses its Close button,
+// as nobody else may be there to do so.
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/programs.h"
+#include "standins/demo/onlooker.h"
+#include "standins/driver/driver_package.h"
+#include "standins/printer/printer.h"
+#include "standins/printer/status_reply.h"
+#include "support/screenshot.h"
+
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+namespace printer = standin::printer;
+using kelv::CString;
+using printer::Condition;
+
+constexpr int kUsageError = 64;
+constexpr int kNoScreenshot = 65;
+constexpr DWORD kLookEveryMs = 100;
+// The window has settled when its heading has stayed the same this long.
+constexpr ULONGLONG kSteadyMs = 1500;
+
+struct ModelChoice
+{
+    const wchar_t* name;
+    standin::Model model;
+};
+
+constexpr ModelChoice kModels[] = {
+    {L"desktop", standin::Model::Desktop},
+    {L"large_format", standin::Model::LargeFormat},
+};
+
+// An unplugged printer keeps the last status that it had, which no one reads.
+struct StateChoice
+{
+    const wchar_t* name;
+    Condition condition;
+    bool isUnplugged = false;
+};
+
+constexpr StateChoice kStates[] = {
+    {L"ready", Condition::Ready},           {L"printing", Condition::Printing},
+    {L"paper_out", Condition::PaperOut},    {L"paper_jam", Condition::PaperJam},
+    {L"cover_open", Condition::CoverOpen},  {L"ink_low", Condition::InkLow},
+    {L"ink_out", Condition::InkOut},        {L"maintenance_box_full", Condition::MaintenanceBoxFull},
+    {L"unplugged", Condition::Ready, true},
+};
+
+struct Request
+{
+    standin::Model model = standin::Model::Desktop;
+    StateChoice state = kStates[0];
+    CString screenshot;
+    CString program;
+    std::span<wchar_t*> arguments;
+};
+
+template <class Choice, size_t count>
+std::optional<Choice> FindChoice(const Choice (&choices)[count], const wchar_t* name)
+{
+    for (const Choice& choice : choices) {
+        if (CString(choice.name) == name)
+            return choice;
+    }
+    return std::nullopt;
+}
+
+std::optional<Request> ReadRequest(std::span<wchar_t*> arguments)
+{
+    Request request;
+    size_t next = 0;
+    for (; next + 1 < arguments.size() && CString(arguments[next]).StartsWith(L"--"); next += 2) {
+        const CString option = arguments[next];
+        const wchar_t* const value = arguments[next + 1];
+        if (option == L"--model") {
+            const auto model = FindChoice(kModels, value);
+            if (!model)
+                return std::nullopt;
+            request.model = model->model;
+        } else if (option == L"--state") {
+            const auto state = FindChoice(kStates, value);
+            if (!state)
+                return std::nullopt;
+            request.state = *state;
+        } else if (option == L"--screenshot") {
+            request.screenshot = value;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (next >= arguments.size())
+        return std::nullopt;
+    request.program = arguments[next];
+    request.arguments = arguments.subspan(next + 1);
+    return request;
+}
+
+void Say(const std::string& line)
+{
+    std::puts(line.c_str());
+    std::fflush(stdout);
+}
+
+void PrintUsage()
+{
+    std::string states;
+    for (const StateChoice& state : kStates)
+        states += (states.empty() ? "" : "|") + kelv::ToNarrow(state.name);
+    Say("usage: kelv_try [--model desktop|large_format] [--state " + states +
+        "] [--screenshot FILE.png] PROGRAM [ARGUMENT]...");
+}
+
+std::string Quoted(const std::wstring& text)
+{
+    return '"' + kelv::ToNarrow(text.c_str()) + '"';
+}
+
+void Install(const Request& request)
+{
+    const standin::DriverPackage driver = standin::InstallDriver({.model = request.model});
+    printer::SetStatus(printer::SampleStatus(request.model, request.state.condition).Binary());
+    if (request.state.isUnplugged)
+        printer::Unplug();
+    Say("kelv_try: printer " + Quoted(driver.printerName) + ", driver " + Quoted(driver.driverName) + ", port " +
+        Quoted(driver.portName) + ", model ID " + Quoted(driver.modelId) + ", " + kelv::ToNarrow(request.state.name));
+}
+
+kelv::UniqueHandle Start(const Request& request)
+{
+    kelv::CommandLine command(request.program);
+    for (const wchar_t* argument : request.arguments)
+        command.Quoted(argument);
+    if (!command.IsValid())
+        throw std::runtime_error("that program cannot be named on a command line");
+    std::wstring line(command.Text().View());
+
+    constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    for (const DWORD which : kStandardHandles)
+        SetHandleInformation(GetStdHandle(which), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    STARTUPINFOW startup{.cb = sizeof(startup),
+                         .dwFlags = STARTF_USESTDHANDLES,
+                         .hStdInput = GetStdHandle(STD_INPUT_HANDLE),
+                         .hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE),
+                         .hStdError = GetStdHandle(STD_ERROR_HANDLE)};
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(command.Program(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                        &started))
+        throw std::runtime_error("the program does not start: error " + std::to_string(GetLastError()));
+    const kelv::UniqueHandle thread(started.hThread);
+    return kelv::UniqueHandle(started.hProcess);
+}
+
+// Watches for the status window while the program runs, and takes its picture once it has settled.
+class Photographer
+{
+public:
+    explicit Photographer(CString path) : m_path(std::move(path)) {}
+
+    bool IsDone() const { return m_path.IsEmpty() || m_isTaken; }
+
+    void Look()
+    {
+        const HWND window = onlooker::FindStatusWindow();
+        const CString heading = window ? onlooker::HeadingOf(window) : CString();
+        const ULONGLONG now = GetTickCount64();
+        if (heading.IsEmpty() || heading != m_heading) {
+            m_heading = heading;
+            m_since = now;
+            return;
+        }
+        if (now - m_since < kSteadyMs)
+            return;
+        if (!rig::SavePng(rig::Capture(window), m_path))
+            throw std::runtime_error("the screenshot cannot be written to " + kelv::ToNarrow(m_path));
+        m_isTaken = true;
+        Say("kelv_try: took a picture of the status window, showing \"" + kelv::ToNarrow(heading) + "\"");
+        onlooker::Close(window);
+    }
+
+private:
+    CString m_path;
+    CString m_heading;
+    ULONGLONG m_since = 0;
+    bool m_isTaken = false;
+};
+
+int Run(const Request& request)
+{
+    Install(request);
+    const kelv::UniqueHandle program = Start(request);
+    Photographer photographer(request.screenshot);
+    while (WaitForSingleObject(program.Get(), kLookEveryMs) == WAIT_TIMEOUT) {
+        if (!photographer.IsDone())
+            photographer.Look();
+    }
+    DWORD exitCode = EXIT_FAILURE;
+    GetExitCodeProcess(program.Get(), &exitCode);
+    Say("kelv_try: the program ended with " + std::to_string(exitCode));
+    if (!photographer.IsDone()) {
+        Say("kelv_try: the status window did not open, so there is no screenshot");
+        return kNoScreenshot;
+    }
+    return static_cast<int>(exitCode);
+}
+
+} // namespace
+
+int wmain(int count, wchar_t** arguments)
+{
+    const auto request = ReadRequest(std::span(arguments, count).subspan(1));
+    if (!request) {
+        PrintUsage();
+        return kUsageError;
+    }
+    try {
+        return Run(*request);
+    } catch (const std::exception& failure) {
+        Say(std::string("kelv_try: ") + failure.what());
+        return EXIT_FAILURE;
+    }
+}

@@ -1,0 +1,97 @@
+#include "platform/files.h"
+#include "platform/programs.h"
+#include "scenarios/program_run.h"
+#include "standins/state/store.h"
+
+#include <algorithm>
+
+namespace {
+
+using rig::CString;
+
+constexpr int kUsageError = 64;
+constexpr int kNoScreenshot = 65;
+constexpr const wchar_t* kPrinterArguments[] = {L"Norvo Jet 400", L"Norvo Jet 400 Series", L"USB001", L"Jet 400"};
+
+rig::Finished Try(std::initializer_list<CString> options, const wchar_t* program,
+                  std::initializer_list<const wchar_t*> arguments)
+{
+    kelv::CommandLine command(kelv::JoinPath(standin::BinFolder(), L"kelv_try.exe"));
+    for (const CString& option : options)
+        command.Quoted(option);
+    command.Quoted(kelv::JoinPath(standin::BinFolder(), program));
+    for (const wchar_t* argument : arguments)
+        command.Quoted(argument);
+    return rig::RunProgram(command);
+}
+
+rig::Finished TryMinimalHost(std::initializer_list<CString> options)
+{
+    const auto& [printer, driver, port, model] = kPrinterArguments;
+    return Try(options, L"kelv_minimal.exe", {printer, driver, port, model});
+}
+
+TEST(Try, RunsTheProgramOnThePrinterInTheStateAskedForAndEndsAsItDid)
+{
+    const struct
+    {
+        const wchar_t* state;
+        int exitCode;
+        const wchar_t* poll;
+    } cases[] = {
+        {nullptr, 0, L"poll 1: status 1, detail 1, alert no"},
+        {L"paper_out", 0, L"poll 1: status 3, detail 5, alert yes"},
+        {L"ink_low", 0, L"poll 1: status 9, "},
+        {L"unplugged", 1, L"poll 1: status 11, detail 0, alert no"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.state ? row.state : L"no state");
+        const rig::Finished finished = row.state ? TryMinimalHost({L"--state", row.state}) : TryMinimalHost({});
+        EXPECT_EQ(finished.exitCode, row.exitCode) << finished.output;
+        EXPECT_THAT(finished.output, rig::HasText(L"printer \"Norvo Jet 400\", driver \"Norvo Jet 400 Series\", "
+                                                  L"port \"USB001\", model ID \"Jet 400\""));
+        EXPECT_THAT(finished.output, rig::HasText(row.poll));
+    }
+}
+
+TEST(Try, InstallsTheOtherModel)
+{
+    const rig::Finished finished = Try({L"--model", L"large_format"}, L"kelv_minimal.exe",
+                                       {L"Norvo Studio 9000", L"Norvo Studio 9000 Series", L"USB001", L"Studio 9000"});
+    EXPECT_EQ(finished.exitCode, 0);
+    EXPECT_THAT(finished.output, rig::HasText(L"poll 1: status 1, detail 1, alert no"));
+}
+
+TEST(Try, PhotographsTheStatusWindowOnceItHasSettledAndClosesIt)
+{
+    const CString picture = rig::ScratchPath(L"window.png");
+    const rig::Finished finished = Try({L"--state", L"paper_out", L"--screenshot", picture}, L"kelv_host.exe",
+                                       {kPrinterArguments[0], kPrinterArguments[3]});
+    // The host ends once its window has closed.
+    EXPECT_EQ(finished.exitCode, 0) << finished.output;
+    EXPECT_THAT(finished.output, rig::HasText(L"The printer is out of paper."));
+    EXPECT_THAT(finished.output, rig::HasText(L"took a picture of the status window, showing \"Out of paper\""));
+    const auto bytes = kelv::ReadFileBytes(picture);
+    ASSERT_TRUE(bytes);
+    const kelv::Bytes signature{0x89, 'P', 'N', 'G'};
+    ASSERT_GT(bytes->size(), signature.size());
+    EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes->begin()));
+}
+
+TEST(Try, FailsWhenItCannotDoWhatWasAsked)
+{
+    const CString picture = rig::ScratchPath(L"none.png");
+    const rig::Finished noWindow = TryMinimalHost({L"--screenshot", picture});
+    EXPECT_EQ(noWindow.exitCode, kNoScreenshot);
+    EXPECT_THAT(noWindow.output, rig::HasText(L"the status window did not open"));
+    EXPECT_FALSE(kelv::ReadFileBytes(picture));
+
+    for (const auto& options : {std::initializer_list<CString>{L"--state", L"on_fire"}, {L"--colour", L"blue"}}) {
+        const rig::Finished wrong = TryMinimalHost(options);
+        EXPECT_EQ(wrong.exitCode, kUsageError);
+        EXPECT_THAT(wrong.output, rig::HasText(L"usage: kelv_try"));
+    }
+    EXPECT_EQ(Try({}, L"no_such_program.exe", {}).exitCode, EXIT_FAILURE);
+}
+
+} // namespace
