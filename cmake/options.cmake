@@ -29,7 +29,8 @@ if(KELV_CHECKED)
         -gline-tables-only -fsanitize=undefined -fsanitize-trap=undefined -fno-sanitize=vptr,function
         -D_LIBCPP_HARDENING_MODE=_LIBCPP_HARDENING_MODE_EXTENSIVE)
 else()
-    list(APPEND KELV_COMPILE_OPTIONS -O2 -DNDEBUG -ffunction-sections -fdata-sections)
+    # CodeView, for the library's PDB; the linker's -s keeps it out of the files themselves.
+    list(APPEND KELV_COMPILE_OPTIONS -O2 -DNDEBUG -g -gcodeview -ffunction-sections -fdata-sections)
     add_link_options(-s LINKER:--gc-sections)
 endif()
 add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:${KELV_COMPILE_OPTIONS}>" $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)

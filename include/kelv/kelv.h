@@ -19,5 +19,6 @@
 #include "kelv/queue.h"
 #include "kelv/status_window.h"
 #include "kelv/support.h"
+#include "kelv/version.h"
 
 #endif

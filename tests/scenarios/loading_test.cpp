@@ -1,9 +1,12 @@
 #include "host.h"
 #include "kelv/kelv.h"
 #include "standins/driver/driver_package.h"
+#include "standins/state/store.h"
 #include "support/library.h"
 #include "support/resources.h"
 #include "support/rig.h"
+
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,29 @@ TEST(Loading, OpensNoWindowStartsNoThreadLoadsNoModuleAndUnloadsCleanly)
 }
 
 // Windows keeps the modules of MSXML and of the cabinet reader that the run used: only the driver's must go.
+TEST(Loading, TheVersionResourceIsTheHeaders)
+{
+    const rig::CString dll = kelv::JoinPath(standin::BinFolder(), L"kelv.dll");
+    std::vector<BYTE> resource(GetFileVersionInfoSizeW(dll, nullptr));
+    ASSERT_FALSE(resource.empty());
+    ASSERT_TRUE(GetFileVersionInfoW(dll, 0, static_cast<DWORD>(resource.size()), resource.data()));
+    void* value = nullptr;
+    UINT size = 0;
+    ASSERT_TRUE(VerQueryValueW(resource.data(), L"\\", &value, &size));
+    const auto* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    for (const DWORD mostSignificant : {fixed->dwFileVersionMS, fixed->dwProductVersionMS}) {
+        EXPECT_EQ(HIWORD(mostSignificant), KELV_VERSION_MAJOR);
+        EXPECT_EQ(LOWORD(mostSignificant), KELV_VERSION_MINOR);
+    }
+    EXPECT_EQ(HIWORD(fixed->dwFileVersionLS), KELV_VERSION_PATCH);
+    EXPECT_EQ(HIWORD(fixed->dwProductVersionLS), KELV_VERSION_PATCH);
+    for (const wchar_t* name : {L"FileVersion", L"ProductVersion"}) {
+        ASSERT_TRUE(VerQueryValueW(resource.data(), (rig::CString(L"\\StringFileInfo\\040904B0\\") + name).GetString(),
+                                   &value, &size));
+        EXPECT_EQ(rig::CString(static_cast<const wchar_t*>(value)), rig::CString(L"" KELV_VERSION_STRING)) << name;
+    }
+}
+
 TEST(Loading, UnloadingAfterARunReleasesTheDriversModules)
 {
     const rig::ReachablePrinter jet;
