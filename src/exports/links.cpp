@@ -72,7 +72,8 @@ int PrGetGoNorvoUrl2(const wchar_t* printerName, const wchar_t* driverName, cons
         const PrinterNames names{.driverName = driverName, .modelId = modelId, .printerName = printerName};
         if (!SetPrinter(names, portName))
             return KELV_LINK_NO_PRINTER;
-        const auto link = url ? BuildWebLink({names, category, AdditionalText(additional)}) : std::nullopt;
+        // A link whose size the host cannot be told is not handed out.
+        const auto link = url && size ? BuildWebLink({names, category, AdditionalText(additional)}) : std::nullopt;
         if (!link)
             return KELV_LINK_NONE;
 
@@ -81,7 +82,7 @@ int PrGetGoNorvoUrl2(const wchar_t* printerName, const wchar_t* driverName, cons
         if (!*url)
             return KELV_LINK_NONE;
         std::memcpy(*url, bytes.data(), bytes.size());
-        SetOut(size, bytes.size());
+        *size = static_cast<DWORD>(bytes.size());
         return KELV_LINK_OK;
     });
 }

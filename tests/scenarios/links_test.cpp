@@ -174,6 +174,27 @@ TEST_F(Links, AreCopiedOnlyIntoABufferThatFits)
     EXPECT_FALSE(KELV(PrSetSerialData)(nullptr));
 }
 
+TEST_F(Links, AreHandedOutOnlyWithAPlaceForBothTheLinkAndItsSize)
+{
+    standin::SetSupportLink(driver, L"https://help.example");
+    ASSERT_EQ(Link(KELV_LINK_SUPPORT), L"https://help.example");
+    DWORD size = 77;
+    wchar_t* url = nullptr;
+    EXPECT_EQ(KELV(PrGetGoNorvoUrl2)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(),
+                                     driver.modelId.c_str(), KELV_LINK_SUPPORT, nullptr, &size, nullptr),
+              KELV_LINK_NONE);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(KELV(PrGetGoNorvoUrl2)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(),
+                                     driver.modelId.c_str(), KELV_LINK_SUPPORT, nullptr, nullptr, &url),
+              KELV_LINK_NONE);
+    EXPECT_EQ(url, nullptr);
+    EXPECT_EQ(KELV(PrGetGoNorvoUrlForDriver)(driver.Name(), KELV_LINK_SUPPORT, 0, nullptr, &url), KELV_LINK_NONE);
+    EXPECT_EQ(url, nullptr);
+    EXPECT_EQ(KELV(PrGetGoNorvoUrlForDriver)(driver.Name(), KELV_LINK_SUPPORT, 0, &size, &url), KELV_LINK_OK);
+    EXPECT_EQ(CString(url), L"https://help.example");
+    KELV(PrGoNorvoUrlFreeForDriver)(url);
+}
+
 class Consent : public Links
 {
 protected:
