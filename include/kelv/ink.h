@@ -102,13 +102,16 @@ typedef struct InkStatusInfo
     BYTE serialNumber[10]; /* Not terminated; all 255 when the printer sends none. */
     BYTE reserved2[2];
     DWORD dwMaintenanceSize;
-    MaintenanceTankStatus* lpMaintenance; /* May be null. */
+    MaintenanceTankStatus* lpMaintenance; /* Null leaves the boxes out, but see PrGetInkStatus. */
 } InkStatusInfo;
 KELV_ASSERT_SIZE(InkStatusInfo, 40);
 
 /* Reads the state of every ink. `data` is one InkStatusInfo: pass it zeroed to learn the sizes of its arrays.
- * The maintenance boxes read as not known unless their array has exactly the size asked for, and another export, such
- * as the start of monitoring, has read the model profile in this process. */
+ * On a model with maintenance boxes `dwMaintenanceSize` must be at least the size asked for, also when `lpMaintenance`
+ * is null: a smaller one gives KELV_INK_E_BUFFER_SIZE. The boxes read as not known (255) unless their array has exactly
+ * the size asked for and the model profile has been read in this process, which PrGetGoNorvoUrl, PrGetGoNorvoUrl2 and
+ * PrGetGoNorvoUrlForDriver do, and PrStartView when it opens the window itself. A monitoring run and the other queries
+ * of this header do not read it. */
 KELV_API int PrGetInkStatus(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatusEx

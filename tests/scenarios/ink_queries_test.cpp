@@ -1,4 +1,5 @@
 #include "kelv/kelv.h"
+#include "scenarios/host.h"
 #include "standins/printer/chips.h"
 #include "standins/printer/printer.h"
 #include "support/background.h"
@@ -197,6 +198,43 @@ TEST(InkQueries, ReportLevelsAndVerdicts)
     ASSERT_EQ(levels.Read(driver.printerName), 0);
     EXPECT_EQ(std::pair(+levels.block.byChipChecked, +magenta.byGenuine), std::pair(0, KELV_CHIP_NOT_CHECKED));
     EXPECT_THAT(OpenChannels(), testing::IsEmpty());
+}
+
+TEST(InkQueries, MaintenanceBoxesAreKnownOnlyOnceAnExportHasReadTheModelProfile)
+{
+    constexpr BYTE kUnknown = 255;
+    constexpr BYTE kSampleBoxLevel = 76;
+    const rig::ReachablePrinter driver;
+    Levels levels;
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_EQ(levels.box.byLevel, kUnknown);
+
+    // A monitoring run does not read it.
+    rig::StartRun(driver);
+    EXPECT_EQ(rig::Poll().result, KELV_POLL_DELIVERED);
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_EQ(levels.box.byLevel, kUnknown);
+
+    DWORD size = 0;
+    wchar_t* url = nullptr;
+    KELV(PrGetGoNorvoUrl2)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(), driver.modelId.c_str(),
+                           KELV_LINK_SUPPORT, nullptr, &size, &url);
+    KELV(PrGoNorvoUrlFree)(url);
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_EQ(levels.box.byLevel, kSampleBoxLevel);
+}
+
+TEST(InkQueries, MaintenanceBoxesCanBeLeftOutOnlyWithTheSizeAskedFor)
+{
+    const auto driver = standin::InstallDriver();
+    IcStatus inks[4]{};
+    InkStatusInfo block{.dwIcStatusSize = sizeof inks, .lpIcStatus = inks};
+    DWORD size = sizeof block;
+    EXPECT_EQ(KELV(PrGetInkStatus)(driver.printerName.c_str(), 1, nullptr, &block, &size), KELV_INK_E_BUFFER_SIZE);
+    EXPECT_EQ(block.dwMaintenanceSize, sizeof(MaintenanceTankStatus));
+    EXPECT_EQ(KELV(PrGetInkStatus)(driver.printerName.c_str(), 1, nullptr, &block, &size), 0);
+    EXPECT_EQ(block.dwMaintenanceSize, sizeof(MaintenanceTankStatus));
+    EXPECT_STREQ(inks[0].szName, L"N401");
 }
 
 TEST(InkQueries, ReportWhatTheChipsHold)
