@@ -59,8 +59,8 @@ KELV_ASSERT_SIZE(JobInfoItem, 16);
 #define KELV_JOB_ITEM_GENUINE_ID 12
 
 /* Starts a run. The last three arguments may be null; the two files are then looked up. The first printer that is named
- * in full stays the process's printer. Returns KELV_MONITOR_OK or KELV_MONITOR_FAILED; after either, call
- * PrMonitoringEnd.
+ * in full stays the process's printer: a start for another printer returns KELV_MONITOR_OK and the run goes on watching
+ * the process's printer. Returns KELV_MONITOR_OK or KELV_MONITOR_FAILED; after either, call PrMonitoringEnd.
  *
  * For a job that prints to a file and has both IDs, no run starts: the call waits until the job has ended and returns
  * KELV_MONITOR_FAILED. */

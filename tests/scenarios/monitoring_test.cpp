@@ -182,6 +182,18 @@ TEST(MonitoringRun, IsNotTakenOverByAQuestionAboutAnotherPrinter)
     EXPECT_EQ(UserBytes(kTargetKey, L"Status"), printer::Status());
 }
 
+TEST(MonitoringRun, ASecondStartForAnotherPrinterSucceedsAndGoesOnWatchingTheFirst)
+{
+    const auto studio = standin::InstallDriver({.model = standin::Model::LargeFormat, .printerName = L"Studio"});
+    const ReachablePrinter jet; // The simulated printer is a Jet 400 from here on.
+    StartRun(jet);
+    EXPECT_EQ(StartMonitoring(studio), KELV_MONITOR_OK);
+    EXPECT_EQ(KELV(PrGetChannel)(nullptr), KELV_MONITOR_OK);
+    EXPECT_EQ(KELV(PrCheckModelID)(), KELV_MODEL_SAME);
+    EXPECT_EQ(Poll(), kReady);
+    EXPECT_EQ(UserBytes(kTargetKey, L"Status"), printer::Status());
+}
+
 TEST(Polling, TranslatesTheModulesAnswersToEitherRead)
 {
     const ReachablePrinter jet;

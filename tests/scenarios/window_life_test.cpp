@@ -95,7 +95,10 @@ TEST_F(WindowLife, OutlastsWhatIsNoReasonToEnd)
     const HWND dialog = window.Handle();
 
     SendMessageW(dialog, WM_ENDSESSION, FALSE, 0);
-    SendMessageW(dialog, WM_CLOSE, 0, 0); // This view is closed by its button.
+    // This view is closed by its button only.
+    SendMessageW(dialog, WM_CLOSE, 0, 0);
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    PostMessageW(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
     kelv::Bytes record = rig::JobRecord(StartJob());
     for (COPYDATASTRUCT data : {COPYDATASTRUCT{}, COPYDATASTRUCT{0, 48, record.data()}})
         SendMessageW(dialog, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
