@@ -1,13 +1,14 @@
 /* The negative results of the one-shot queries and commands. Any other negative result is passed on from the driver's
- * communication module. The calls of a monitoring run have results of their own. */
+ * communication module. The calls of a monitoring run, the ink queries, the cartridge check and the links have results
+ * of their own, some with the same numbers: the guide for hosts, docs/hosts.md, has a table of every export's. */
 #ifndef KELV_RESULTS_H
 #define KELV_RESULTS_H
 
-#define KELV_E_FAILED (-1)               /* A missing argument, or a printer that is unknown or does not answer. */
+#define KELV_E_FAILED (-1)               /* A missing argument, or a printer that does not answer; see each export. */
 #define KELV_E_NO_PRINTER_NAME (-50)     /* The printer's name is null or empty. */
 #define KELV_E_NO_BUFFER (-51)           /* A pointer that is to receive the answer is null. */
 #define KELV_E_NO_DRIVER (-52)           /* The printer has no driver, or the driver names no model. */
-#define KELV_E_NO_MODULE (-53)           /* The driver's communication module cannot be loaded, */
+#define KELV_E_NO_MODULE (-53)           /* The communication module cannot be loaded (also: an unknown printer), */
 #define KELV_E_BAD_MODULE (-54)          /* or lacks a function. */
 #define KELV_E_NO_STATUS_CHANNEL (-55)   /* The printer offers no channel that gives a status. */
 #define KELV_E_OUT_OF_MEMORY (-56)       /* Also: the printer's name cannot be converted to the ANSI code page. */
