@@ -76,7 +76,7 @@ TEST(Loading, TheVersionResourceIsTheHeaders)
     for (const wchar_t* name : {L"FileVersion", L"ProductVersion"}) {
         ASSERT_TRUE(VerQueryValueW(resource.data(), (rig::CString(L"\\StringFileInfo\\040904B0\\") + name).GetString(),
                                    &value, &size));
-        EXPECT_EQ(rig::CString(static_cast<const wchar_t*>(value)), rig::CString(L"" KELV_VERSION_STRING)) << name;
+        EXPECT_EQ(rig::CString(static_cast<const wchar_t*>(value)), rig::CString(L"" KELV_VERSION_STRING ".0")) << name;
     }
 }
 
