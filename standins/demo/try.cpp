@@ -7,7 +7,6 @@
 // With --screenshot it saves the status window once that has opened and settled, and then presses its Close button,
 // as nobody else may be there to do so.
 #include "platform/encoding.h"
-#include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/programs.h"
 #include "standins/demo/onlooker.h"
@@ -84,7 +83,9 @@ std::optional<Request> ReadRequest(std::span<wchar_t*> arguments)
 {
     Request request;
     size_t next = 0;
-    for (; next + 1 < arguments.size() && CString(arguments[next]).StartsWith(L"--"); next += 2) {
+    for (; next < arguments.size() && CString(arguments[next]).StartsWith(L"--"); next += 2) {
+        if (next + 1 == arguments.size())
+            return std::nullopt;
         const CString option = arguments[next];
         const wchar_t* const value = arguments[next + 1];
         if (option == L"--model") {

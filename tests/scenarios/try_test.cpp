@@ -86,7 +86,8 @@ TEST(Try, FailsWhenItCannotDoWhatWasAsked)
     EXPECT_THAT(noWindow.output, rig::HasText(L"the status window did not open"));
     EXPECT_FALSE(kelv::ReadFileBytes(picture));
 
-    for (const auto& options : {std::initializer_list<CString>{L"--state", L"on_fire"}, {L"--colour", L"blue"}}) {
+    for (const auto& options :
+         {std::initializer_list<CString>{L"--state", L"on_fire"}, {L"--colour", L"blue"}, {L"--model"}}) {
         const rig::Finished wrong = TryMinimalHost(options);
         EXPECT_EQ(wrong.exitCode, kUsageError);
         EXPECT_THAT(wrong.output, rig::HasText(L"usage: kelv_try"));
