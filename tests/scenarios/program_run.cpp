@@ -7,7 +7,9 @@ namespace rig {
 
 Finished RunProgram(const kelv::CommandLine& command, std::chrono::milliseconds deadline)
 {
-    const CString outputPath = ScratchPath(L"program_output.txt");
+    // A file of its own for each run: a service of Wine's that a run has started keeps the handle that it inherited.
+    static int runs = 0;
+    const CString outputPath = ScratchPath(kelv::FormatText(L"program_output_%d.txt", ++runs));
     SECURITY_ATTRIBUTES inherited{.nLength = sizeof(inherited), .bInheritHandle = TRUE};
     kelv::UniqueHandle output(CreateFileW(outputPath, GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
                                           FILE_ATTRIBUTE_NORMAL, nullptr));
