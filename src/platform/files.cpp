@@ -70,10 +70,9 @@ CString TempFolder()
     return ReadSizedText([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
-std::optional<Bytes> ReadFileBytes(const CString& path)
+std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share)
 {
-    const UniqueHandle file(
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > MAXLONG)
         return std::nullopt;

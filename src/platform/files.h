@@ -29,7 +29,7 @@ CString SpecialFolder(int csidl, bool create = false);
 // The user's temporary folder with its closing backslash, or nothing.
 CString TempFolder();
 
-std::optional<Bytes> ReadFileBytes(const CString& path);
+std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE);
 // Replaces the file. False unless every byte was written.
 bool WriteFileBytes(const CString& path, ByteSpan bytes);
 bool WriteAllBytes(HANDLE file, ByteSpan bytes);
