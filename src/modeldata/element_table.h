@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 // Fills a record from an element's children, driven by a table that has a row for each child's name.
 
@@ -33,18 +34,21 @@ bool ReadElements(const XmlNodeList& elements, const ElementRule<Record> (&rules
 // The readers for the rules.
 namespace element {
 
-// Stores what Convert makes of the element's text. A narrower member keeps the low bits.
+// Stores what Convert makes of the element's text. A narrower member keeps the low bits. An element of which the
+// document model gives no text at all leaves the member as it was; an empty text is a value like any other.
 template <auto Member, auto Convert, typename Record>
 bool Converted(const XmlNode& element, Record& record)
 {
-    record.*Member = static_cast<std::remove_reference_t<decltype(record.*Member)>>(Convert(element.Text()));
+    if (const auto text = element.TextIfAny())
+        record.*Member = static_cast<std::remove_reference_t<decltype(record.*Member)>>(Convert(*text));
     return true;
 }
 
 template <auto Member, typename Record>
 bool Text(const XmlNode& element, Record& record)
 {
-    record.*Member = element.Text();
+    if (auto text = element.TextIfAny())
+        record.*Member = std::move(*text);
     return true;
 }
 

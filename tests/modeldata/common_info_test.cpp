@@ -1,4 +1,8 @@
 #include "driver_files.h"
+#include "fake_node.h"
+#include "modeldata/common_info.h"
+#include "modeldata/info_readers.h"
+#include "modeldata/ink_info.h"
 
 #include <algorithm>
 #include <tuple>
@@ -48,6 +52,37 @@ TEST(CommonInfo, ReadsValuesInDocumentOrderAndPassesOverUnknownNames)
     EXPECT_EQ(xml.data.GetNonGenuineStrKey(L"A"), L"");
     EXPECT_EQ(xml.data.GetBatteryNum(), 2);
     EXPECT_THAT(xml.data.GetBatteryThreshold(), ElementsAre(20, 44, 10));
+}
+
+TEST(CommonInfo, AnElementWithoutAnyTextKeepsItsValueAndAnEmptyTextIsOne)
+{
+    FakeTree tree;
+    const auto section = [&](const wchar_t* name,
+                             std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values) {
+        FakeNode& node = tree.Add(name);
+        for (const auto& [element, text] : values)
+            tree.Add(element, text ? std::optional<std::wstring>(text) : std::nullopt, &node);
+        node.AddRef();
+        return XmlNode(&node);
+    };
+    const XmlNodeList sections{section(L"CommonInfo", {{L"HeadResolution", L"600"},
+                                                       {L"HeadResolution", nullptr},
+                                                       {L"FlatUI", L"3"},
+                                                       {L"FlatUI", L""},
+                                                       {L"KELVInkRemainGrpBoxTitle", L"TITLE"},
+                                                       {L"KELVInkRemainGrpBoxTitle", nullptr}}),
+                               section(L"KELV", {{L"TextBoxStrKey", L"KEY"}, {L"TextBoxStrKey", L""}})};
+    cCommonInfo info;
+    EXPECT_TRUE(SetCommonInfoToMember(sections, info));
+    EXPECT_EQ(info.HeadResolution, 600);
+    EXPECT_EQ(info.KELVInkRemainGrpBoxTitle, L"TITLE");
+    EXPECT_EQ(info.FlatUI, 0);
+    EXPECT_EQ(info.TextBoxStrKey, L"");
+
+    cDependUTMInfo inks;
+    EXPECT_TRUE(SetInkInfoToMember({section(L"Set", {{L"ICLogo", L"NORVO"}, {L"ICLogo", nullptr}})}, inks));
+    ASSERT_EQ(inks.clInkInfo.size(), 1U);
+    EXPECT_EQ(inks.clInkInfo[0].ICLogo, L"NORVO");
 }
 
 TEST(CommonInfo, AnEmptyTableOrPaperGroupEndsTheReading)
