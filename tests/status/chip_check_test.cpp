@@ -187,6 +187,10 @@ TEST(SerialId, ComesFromTheCommandOrElseFromTheStatus)
     GetApp().profile.DisableCdCmd = 1;
     EXPECT_EQ(read(), L"-60 255 ");
     EXPECT_EQ(CountSent("cd"), 3);
+
+    std::uint8_t buffer[19]{};
+    std::uint32_t size = sizeof buffer;
+    EXPECT_EQ(CFY08Printer().GetSerialID(L"Gone", buffer, &size, nullptr), -60) << "a printer without a model";
 }
 
 } // namespace
