@@ -99,7 +99,7 @@ void CsicIIStatusCheck::Prepare(const CNestLog& log, const CString& printerName,
 int CsicIIStatusCheck::Continue(const CNestLog& log, const CString& printerName, int firstResult)
 {
     const int result = firstResult == chip_check::kDone ? Initialize(printerName) : firstResult;
-    return result == chip_check::kDone ? Run(log) : result;
+    return result == chip_check::kDone ? Run(log, L"Failed to create window\n") : result;
 }
 
 int CsicIIStatusCheck::Initialize(const CString& printerName)
