@@ -45,6 +45,12 @@ bool FileExists(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool PathIsListed(const CString& path)
+{
+    WIN32_FIND_DATAW found{};
+    return static_cast<bool>(UniqueFind(FindFirstFileW(path, &found)));
+}
+
 bool FolderExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);

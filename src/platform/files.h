@@ -21,6 +21,8 @@ CString FolderOf(const CString& path);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
+// Whether the file system lists something at that path, be it a file or a folder.
+bool PathIsListed(const CString& path);
 // Makes the folder and its missing parents. True when it exists afterwards.
 bool CreateFolders(const CString& path);
 
