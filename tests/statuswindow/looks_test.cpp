@@ -93,6 +93,12 @@ TEST(InkOfferLooks, TheSubscriptionLogoReplacesTheBuyNowButton)
     EXPECT_TRUE(shown(IDC_SUBSCRIPTION_LOGO));
     EXPECT_FALSE(shown(IDC_BUYNOW_BTN));
     host.Review(L"panes_subscription");
+
+    // Without the row there is no offer of its own, whatever the status.
+    SetSubscContractState(0);
+    host.ChangeType(KELV_DLGTYPE_HIDEPROGRESS);
+    host.Show(SampleStatus(driver.model, Condition::InkLow));
+    EXPECT_FALSE(shown(IDC_BUYNOW_BTN) || shown(IDC_SUBSCRIPTION_LOGO));
 }
 
 } // namespace
