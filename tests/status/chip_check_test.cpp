@@ -165,6 +165,10 @@ TEST(VendorCheck, SendsTheResetsInThePrintersSpelling)
     EXPECT_EQ(CsicIIStatusCheck().CheckComInkStatusInvalidIc(printer), 0);
     EXPECT_EQ(SentMessages().back().channel, QBCH_REMOTE);
     EXPECT_THAT(SentMessages().back().bytes, testing::Contains(0x3A));
+
+    // A reset that the printer never received is not reported as done.
+    Inject(Call::Send, {.result = QBER_FAILED});
+    EXPECT_EQ(CsicIIStatusCheck().CheckComInkStatusInvalidIc(printer), chip_check::kNoReply);
 }
 
 TEST(InkStatus, ReportsTheBoxesOnceTheProfileIsRead)

@@ -85,6 +85,19 @@ TEST_F(PrinterStatus, WithoutAReplyKnowsNothing)
     EXPECT_EQ(status.GetMediaName(), L"");
 }
 
+// Slot 16's low code would be 0x20, the first maintenance box's: no slot from 16 on has an ink warning.
+TEST_F(PrinterStatus, InkWarningsStopWhereTheirCodesEnd)
+{
+    driver.ReplaceInXml(L"CommonInfo.xml", "<MAX_INKREMAINNUM>4<", "<MAX_INKREMAINNUM>20<");
+    Serve();
+    QO_PRINTER_STATUS record;
+    record.warningCodes = {0x1F, 0x20, 0x40};
+    const CPrinterStatus status = Wrap(record);
+    EXPECT_TRUE(status.HasInkWarning(15));
+    EXPECT_FALSE(status.HasInkWarning(16));
+    EXPECT_FALSE(status.HasInkWarning(19));
+}
+
 TEST_F(PrinterStatus, NoticesSuppliesOfAnotherMaker)
 {
     Serve();
