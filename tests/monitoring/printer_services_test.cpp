@@ -147,6 +147,9 @@ TEST(AppInfo, KeepsItemsApartAndFreshForFiveMinutes)
         key.SetBinaryValue(L"ZTimeAppInfoEx0007", BytesOf<std::int64_t>(std::time(nullptr) - age));
         EXPECT_EQ(read(Item::Extended, 7).first, answer) << age;
     }
+    key.SetBinaryValue(L"ZTimeAppInfoEx0007", BytesOf<std::int64_t>(std::time(nullptr)));
+    key.SetBinaryValue(L"ZDataAppInfoEx0007", {});
+    EXPECT_THAT(read(Item::Extended, 7), Pair(Answer::No, "")) << "an empty item is none";
     key.SetDWORDValue(L"ZTimeAppInfoBasic", static_cast<DWORD>(std::time(nullptr)));
     EXPECT_EQ(read(Item::Basic, 0).first, Answer::No);
 }
