@@ -1,7 +1,9 @@
 // A small host of Kelv: it watches a printer and prints a line whenever its status changes, until Enter is pressed.
 // When the user wants to be alerted to a status, it opens the status window.
 //
-//     kelv_host "Norvo Jet 400" "Jet 400"
+//     kelv_host "Norvo Jet 400" "Jet 400" C:\path\to\model.dat C:\path\to\resources.dll
+//
+// The status window needs the driver's resource module, so the host names it, and the model data file with it.
 #include <kelv/kelv.h>
 
 #include <winspool.h>
@@ -24,6 +26,8 @@ struct Printer
     std::wstring driver;
     std::wstring port;
     std::wstring model;
+    std::wstring modelData;
+    std::wstring resources;
 };
 
 struct Status
@@ -49,7 +53,8 @@ int Fail(const char* message)
 }
 
 // Kelv is told the printer's driver and port, which the spooler knows.
-std::optional<Printer> FindPrinter(std::wstring name, const std::wstring& model)
+std::optional<Printer> FindPrinter(std::wstring name, const std::wstring& model, const std::wstring& modelData,
+                                   const std::wstring& resources)
 {
     HANDLE handle = nullptr;
     if (!OpenPrinterW(name.data(), &handle, nullptr))
@@ -62,7 +67,7 @@ std::optional<Printer> FindPrinter(std::wstring name, const std::wstring& model)
     if (!GetPrinterW(handle, 2, buffer.data(), size, &size))
         return std::nullopt;
     const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-    return Printer{name, info->pDriverName, info->pPortName, model};
+    return Printer{name, info->pDriverName, info->pPortName, model, modelData, resources};
 }
 
 // A monitoring run. Every start has its end, whether or not it succeeded.
@@ -71,8 +76,8 @@ class Run
 public:
     explicit Run(const Printer& printer)
         : m_isStarted(PrMonitoringStart(GetConsoleWindow(), printer.name.c_str(), printer.driver.c_str(),
-                                        printer.port.c_str(), printer.model.c_str(), nullptr, nullptr,
-                                        nullptr) == KELV_MONITOR_OK)
+                                        printer.port.c_str(), printer.model.c_str(), printer.modelData.c_str(),
+                                        printer.resources.c_str(), nullptr) == KELV_MONITOR_OK)
     {
     }
     ~Run() { PrMonitoringEnd(); }
@@ -118,7 +123,8 @@ public:
             return; // An open window follows the printer by itself.
         m_window = std::async(std::launch::async, [printer] {
             PrStartView(KELV_VIEW_POPUP, printer.name.c_str(), printer.driver.c_str(), printer.port.c_str(),
-                        printer.model.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+                        printer.model.c_str(), printer.modelData.c_str(), printer.resources.c_str(), nullptr, nullptr,
+                        nullptr, 0);
         });
     }
 
@@ -177,9 +183,9 @@ void Watch(Run& run, const Printer& printer)
 
 int wmain(int count, wchar_t** arguments)
 {
-    if (count != 3)
-        return Fail("usage: kelv_host PRINTER MODEL_ID");
-    const auto printer = FindPrinter(arguments[1], arguments[2]);
+    if (count != 5)
+        return Fail("usage: kelv_host PRINTER MODEL_ID MODEL_DATA_FILE RESOURCE_MODULE");
+    const auto printer = FindPrinter(arguments[1], arguments[2], arguments[3], arguments[4]);
     if (!printer)
         return Fail("There is no such printer.");
 

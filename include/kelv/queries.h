@@ -7,8 +7,10 @@
 #include "kelv/results.h"
 
 /* Reads the status reply as the printer sends it, after checking that the printer is the driver's model. Returns its
- * size, 0 when there is none, or a negative code. With a size, `*reply` receives the bytes followed by a zero, to be
- * freed with PrReleasePrinterStatus; otherwise it is left alone. */
+ * size, 0 when there is none, or a negative code. With a size, `*reply` receives the bytes followed by a zero. When
+ * the printer announced a reply that could then not be read, `*reply` receives a zeroed block of that size and one
+ * byte more, and the result is 0 or negative. Free whatever `*reply` received with PrReleasePrinterStatus; otherwise
+ * it is left alone. */
 KELV_API int PrGetPrinterStatus(const wchar_t* printerName, BYTE** reply);
 
 #define KELV_SUPPLIES_NOT_JUDGED 0

@@ -16,8 +16,9 @@
 /* Shows the printer's status window and returns when it has closed; the calling thread runs its message loop. When the
    printer's window is open already, in any process, the request goes to that one.
 
-   The six names are those of PrMonitoringStart. `jobInfo` is null or, for KELV_VIEW_PROGRESS, the job's record of
-   `jobInfoSize` bytes. The two reserved arguments are not read.
+   The six names are those of PrMonitoringStart, except that the window is shown only with the resource module that
+   `resourceModule` names: a null or empty name gives 1, even when an earlier call named the module. `jobInfo` is null
+   or, for KELV_VIEW_PROGRESS, the job's record of `jobInfoSize` bytes. The two reserved arguments are not read.
 
    The window ends only through its own buttons; WM_CLOSE, its close box and Escape do nothing. To end it from the host,
    post WM_QUIT to the thread that runs this call.

@@ -85,7 +85,7 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .name = L"CPanelMismatchDlg",
           .templateId = IDD_PANEL_MISMATCH_ALERT,
           .captions = {{IDOK, L"IDS_INK_CONTINUE"}, {IDCANCEL, L"IDS_INK_CANCEL"}, {IDIGNORE, L"IDS_INK_IGNORE"}},
-          .buttons = {{IDOK, IDOK}, {IDIGNORE, IDIGNORE}, {IDCANCEL, IDCANCEL}},
+          .buttons = {{IDOK, IDOK}, {IDIGNORE, IDIGNORE}, {IDCANCEL, IDCANCEL, L"OnStopBtn"}},
           .deleteReason = kDeleteForPanelMismatch,
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,
           .endsWithoutStatus = true,

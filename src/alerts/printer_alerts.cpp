@@ -11,8 +11,9 @@ using Record = QO_PRINTER_STATUS;
 using Source = WatchedAlert::Source;
 using Failures = WatchedAlert::Failures;
 
-constexpr WatchedAlert::Button kContinue{IDOK, IDOK};
-constexpr WatchedAlert::Button kStop{IDCANCEL, IDCANCEL};
+constexpr WatchedAlert::Button kContinue{IDOK, IDOK, L"OnContinueBtn"};
+constexpr WatchedAlert::Button kResume{IDOK, IDOK, L"OnResumeBtn"};
+constexpr WatchedAlert::Button kStop{IDCANCEL, IDCANCEL, L"OnStopBtn"};
 constexpr WatchedAlert::Caption kContinueCaption{IDOK, L"IDS_INK_CONTINUE"};
 constexpr WatchedAlert::Caption kStopCaption{IDCANCEL, L"IDS_INK_CANCEL"};
 
@@ -96,7 +97,7 @@ CReelWaitDlg::CReelWaitDlg()
           .message = L"ReelAlert",
           .messageControl = IDC_REEL_MESSAGE,
           .captions = {kContinueCaption, kStopCaption},
-          .buttons = {kContinue, kStop},
+          .buttons = {kResume, kStop},
           .alsoDisabled = {IDC_REEL_RESUME, IDC_REEL_STOP},
           .deleteReason = kDeleteForReel,
           .source = Source::FirstReply,
@@ -112,7 +113,7 @@ CMediaCheckAlertDlg::CMediaCheckAlertDlg()
           .message = L"MediaCheckAlert",
           .messageControl = IDC_MEDIA_CHECK_MESSAGE,
           .captions = {{IDOK, L"IDS_INK_RETRY"}, {IDIGNORE, L"IDS_INK_IGNORE"}, kStopCaption},
-          .buttons = {kContinue, {IDC_MEDIA_CHECK_CONTINUE, IDOK}, kStop},
+          .buttons = {kContinue, {IDC_MEDIA_CHECK_CONTINUE, IDOK, L"OnContinueBtn"}, kStop},
           .deleteReason = kDeleteForMediaCheck,
           .source = Source::FirstReply,
           .isRaised = [](const Record&) { return true; },
@@ -128,7 +129,9 @@ CInkSetDlg::CInkSetDlg()
           .message = L"InkSetErr",
           .messageControl = IDC_INK_SET_MESSAGE,
           .captions = {kStopCaption},
-          .buttons = {kContinue, {IDC_INK_SET_RESUME, IDOK}, {IDC_INK_SET_STOP, IDCANCEL}},
+          .buttons = {kContinue,
+                      {IDC_INK_SET_RESUME, IDOK, L"OnResumeBtn"},
+                      {IDC_INK_SET_STOP, IDCANCEL, L"OnStopBtn"}},
           .alsoDisabled = {IDCANCEL, IDC_INK_SELECT_RESUME, IDC_INK_SELECT_STOP},
           .deleteReason = kDeleteForInkSet,
           .failures = Failures::Ignored,
@@ -141,7 +144,7 @@ CInkSetDlg2::CInkSetDlg2()
     : WatchedAlertDlg({
           .name = L"CInkSetDlg2",
           .templateId = IDD_INK_SET_ALERT,
-          .buttons = {{IDC_INK_SET_RESUME, IDOK}, {IDC_INK_SET_STOP, IDCANCEL}},
+          .buttons = {{IDC_INK_SET_RESUME, IDOK, L"OnResumeBtn"}, {IDC_INK_SET_STOP, IDCANCEL, L"OnStopBtn"}},
           .alsoDisabled = {IDC_INK_SELECT_RESUME, IDC_INK_SELECT_STOP},
           .deleteReason = kDeleteForInkSet,
           .failures = Failures::FourthWhileHiddenEnds,
@@ -186,7 +189,7 @@ CRollPaperAlertDlg::CRollPaperAlertDlg(UINT templateId)
     : SingleReadAlertDlg({
           .name = L"CRollPaperAlertDlg",
           .templateId = templateId,
-          .buttons = {{IDC_ROLL_PAPER_STOP, IDCANCEL}},
+          .buttons = {{IDC_ROLL_PAPER_STOP, IDCANCEL, L"OnStopBtn"}},
           .deleteReason = kDeleteForRollPaper,
           .source = Source::SingleRead,
           .isRaised = HasRollPaperAlert,
@@ -209,7 +212,7 @@ CPhotoAlertDlg::CPhotoAlertDlg(UINT templateId)
     : SingleReadAlertDlg({
           .name = L"CPhotoAlertDlg",
           .templateId = templateId,
-          .buttons = {{IDC_PHOTO_PAPER_STOP, IDCANCEL}},
+          .buttons = {{IDC_PHOTO_PAPER_STOP, IDCANCEL, L"OnStopBtn"}},
           .deleteReason = kDeleteForAlert,
           .source = Source::SingleRead,
           .failures = Failures::FirstEnds,

@@ -123,6 +123,8 @@ bool WatchedAlertDlg::OnCommand(int id)
     if (pressed == m_alert.buttons.end())
         return false;
 
+    const CString scope = FormatText(L"%s::%s", m_alert.name, pressed->handler);
+    const CNestLog log(scope.GetString());
     // Ending waits for the readers, which can take a while.
     for (const auto& button : m_alert.buttons)
         DisableControls({button.command});
@@ -135,10 +137,34 @@ bool WatchedAlertDlg::OnCommand(int id)
     return true;
 }
 
+void WatchedAlertDlg::OnProgressIFStatus()
+{
+    const CString scope = FormatText(L"%s::OnProgressIFStatus", m_alert.name);
+    const CNestLog log(scope.GetString());
+    CBaseWaitDlg::OnProgressIFStatus();
+}
+
+void WatchedAlertDlg::OnProgressIFWait(WPARAM wParam, LPARAM lParam)
+{
+    const CString scope = FormatText(L"%s::OnProgressIFWait", m_alert.name);
+    const CNestLog log(scope.GetString());
+    CBaseWaitDlg::OnProgressIFWait(wParam, lParam);
+}
+
+void WatchedAlertDlg::OnResultQBStChannel()
+{
+    const CString scope = FormatText(L"%s::OnResultQBStChannel", m_alert.name);
+    const CNestLog log(scope.GetString());
+    CBaseWaitDlg::OnResultQBStChannel();
+}
+
 void WatchedAlertDlg::OnResultQBDeviceID()
 {
-    if (m_alert.source == Source::StoredStatus)
-        EndDialog(IDOK);
+    if (m_alert.source != Source::StoredStatus)
+        return;
+    const CString scope = FormatText(L"%s::OnResultQBDeviceID", m_alert.name);
+    const CNestLog log(scope.GetString());
+    EndDialog(IDOK);
 }
 
 void WatchedAlertDlg::OnResultQBStatus(int result)

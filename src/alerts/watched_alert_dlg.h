@@ -24,7 +24,8 @@ struct WatchedAlert
     struct Button
     {
         int command;
-        int endCode; // IDCANCEL also has the job deleted.
+        int endCode;                               // IDCANCEL also has the job deleted.
+        const wchar_t* handler = L"OnContinueBtn"; // For the trace.
     };
     struct Caption
     {
@@ -73,6 +74,9 @@ protected:
 
 private:
     bool OnCommand(int id) override;
+    void OnProgressIFStatus() override;
+    void OnProgressIFWait(WPARAM wParam, LPARAM lParam) override;
+    void OnResultQBStChannel() override;
     void OnResultQBDeviceID() override;
     void OnResultQBStatus(int result) override;
     void DeleteObj() override;

@@ -25,6 +25,8 @@ constexpr unsigned kRidSize = 3;
 constexpr unsigned kInkCodeSize = 127;
 
 constexpr unsigned kLargestAnswer = 0x8000;
+// Addresses are asked for with room for this many characters, the terminating zero included.
+constexpr int kUrlCapacity = MAX_PATH;
 
 // Brackets an operation in the RPC client log.
 class LoggedCall
@@ -184,7 +186,8 @@ std::optional<CString> CMultiLangCtrl::GetUrl(const CString& keyPath, const CStr
 {
     const LoggedCall call(L"CMultiLangCtrl::GetUrl");
     const lmw::UrlQuestion question{keyPath.GetString(), valueName.GetString()};
-    return LMWGetInformation(lmw::Information::Url, &question, sizeof question, kAskForSize).IfOk();
+    const auto url = LMWGetInformation(lmw::Information::Url, &question, sizeof question, kAskForSize).IfOk();
+    return url && url->GetLength() < kUrlCapacity ? url : std::nullopt;
 }
 
 std::optional<CString> CMultiLangCtrl::GetRID() const

@@ -78,6 +78,7 @@ public:
     std::optional<CString> GetHelpPath(const CString& helpKey) const;
     // The product code of the ink of a colour such as "BK".
     std::optional<CString> GetInkCode(const CString& colour) const;
+    // The localised address of a link of the driver's registry; nothing when it is longer than 259 characters.
     std::optional<CString> GetUrl(const CString& keyPath, const CString& valueName) const;
     // The printer's ink variant; the profile's "DefaultRID" when the module fails
     // to tell.

@@ -6,16 +6,29 @@
 
 namespace kelv {
 
-WindowScope::WindowScope(const CNestLog& log) : WindowScope(log, GetApp().baseInfo.resourceName) {}
+WindowScope::WindowScope(const CNestLog& log) : WindowScope(log, GetApp().baseInfo.resourceName, {}) {}
 
-WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule) : m_resources(resourceModule)
+WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule)
+    : WindowScope(log, resourceModule, WindowNeeds{})
+{
+}
+
+WindowScope::WindowScope(const CNestLog& log, const WindowNeeds& needs)
+    : WindowScope(log, GetApp().baseInfo.resourceName, needs)
+{
+}
+
+WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule, const WindowNeeds& needs)
+    : m_resources(resourceModule)
 {
     if (!m_resources)
         return;
     CK_RTxxxxApp& app = GetApp();
     if (CLoadDependXml* xml = app.EnsureXmlData(app.baseInfo.driverName))
-        xml->Initialize(READ_XML_UI_DISP);
+        xml->Initialize(needs.xmlLevel);
     app.CreatePrinterDependInfoManager();
+    if (needs.dialogTemplate != 0 && !HasDialogTemplate(needs.dialogTemplate))
+        return;
 
     m_result = SelectStringsFile(app.baseInfo.Names(), &log) ? kWindowShown : kWindowLacksStrings;
     GetKelvImageFilePath(app.baseInfo.driverName);

@@ -29,8 +29,10 @@ PrinterReply CGetPrinterStatus::ProcMain(const CString& printerName, HANDLE prin
     if (channel <= 0)
         return failure(L"SelectChannel", channel);
     PrinterReply status = GetPrnStatus(channel);
-    if (status.result <= 0)
-        return failure(L"GetPrnStatus", status.result);
+    if (status.result <= 0) {
+        failure(L"GetPrnStatus", status.result);
+        return status;
+    }
 
     log.Write(L"Status : %s\n", TextOf(status.bytes));
     log.WriteBinary(status.bytes, L"Binary_Data:");
@@ -106,15 +108,18 @@ PrinterReply CGetPrinterStatus::ReadBytes(CNestLog& log, const ReadKind& kind, c
 {
     RawRead raw = ReadSized(log, kind, read);
     if (raw.result <= 0)
-        return {raw.result};
+        return {.result = raw.result, .announcedSize = kind.keepsAnnouncedSize ? raw.bytes.size() : 0};
     raw.bytes.resize(std::min<std::size_t>(raw.result, raw.bytes.size()));
     return PrinterReply::Of(std::move(raw.bytes));
 }
 
 PrinterReply CGetPrinterStatus::ReadStatus(CNestLog& log, int channel, const wchar_t* sizeQueryTrace)
 {
-    const ReadKind kind{
-        .call = L"QBGetStatus", .positiveAnswerIsSize = true, .sizeQueryTrace = sizeQueryTrace, .channel = channel};
+    const ReadKind kind{.call = L"QBGetStatus",
+                        .positiveAnswerIsSize = true,
+                        .sizeQueryTrace = sizeQueryTrace,
+                        .channel = channel,
+                        .keepsAnnouncedSize = true};
     return ReadBytes(log, kind, [&](auto buffer, int& size) { return Link().GetStatus(channel, buffer, size); });
 }
 

@@ -92,6 +92,7 @@ protected:
         bool positiveAnswerIsSize = false;
         const wchar_t* sizeQueryTrace = nullptr; // the name of the result in the line that follows the size query
         int channel = 0;
+        bool keepsAnnouncedSize = false; // a failed second call still tells the size that the first announced
     };
     struct ChannelList
     {

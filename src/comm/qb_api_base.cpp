@@ -210,6 +210,7 @@ int CQbApiBase::ReadChannelList(CNestLog& log, NameMode mode, const char* name)
             return Link()->GetAvailableChannel(mode, name, buffer, size);
         });
 
+    // A count that comes without its records is no list: its users would look for records that are not there.
     if (bytes.empty())
         return result > 0 || UsesService() ? QBER_FAILED : result;
     m_channels = ParseChannelList(std::span(bytes).first(bytes.size() - 1), result);

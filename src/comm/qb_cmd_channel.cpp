@@ -138,6 +138,8 @@ void CQbCmdChnl::FindPrintServerType(CNestLog& log)
 
 void CQbCmdChnl::SendNextRequest(CNestLog& log)
 {
+    // The request leaves the queue before it is sent: after a stop and a new start, removing "the first request"
+    // once the reply is in could drop one that the new owner queued.
     QbSendRequest request;
     {
         const std::lock_guard lock(m_mutex);

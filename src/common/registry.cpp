@@ -171,6 +171,7 @@ DWORD CRegistry::QueryDWORDValue(const wchar_t* name, DWORD fallback) const
     return Query(name, nullptr, &value, &size) ? value : fallback;
 }
 
+// A value that changes between its size and its read gives nothing, never a buffer of zeros taken for its data.
 std::optional<Bytes> CRegistry::QueryBinaryValue(const wchar_t* name) const
 {
     DWORD size = GetValueSize(name);

@@ -1,6 +1,7 @@
 #include "driverinfo/packed_cabinet.h"
 
 #include "platform/files.h"
+#include "platform/handles.h"
 
 #include <setupapi.h>
 
@@ -42,13 +43,16 @@ UINT ChooseTarget(const CabinetContext& context, FILE_IN_CABINET_INFO_W& entry)
 
 std::optional<CString> CopyCabBodyToDat(const CString& packedFile, const CString& temporaryFolder)
 {
-    const auto packed = ReadFileBytes(packedFile);
+    // No one may change the packed file while it is read, and another process may unpack the same file at once.
+    const auto packed = ReadFileBytes(packedFile, FILE_SHARE_READ);
     if (!packed || !AsText(*packed).starts_with(kHeader))
         return std::nullopt;
     const CString name = FileNameOf(packedFile);
     const int dot = name.ReverseFind(L'.');
     const CString copy = temporaryFolder + (dot < 0 ? name : name.Left(dot)) + L".DAT";
-    if (!WriteFileBytes(copy, ByteSpan(*packed).subspan(kHeader.size())))
+    const UniqueHandle file(CreateFileW(copy, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file || !WriteAllBytes(file.Get(), ByteSpan(*packed).subspan(kHeader.size())))
         return std::nullopt;
     return copy;
 }

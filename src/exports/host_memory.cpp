@@ -10,9 +10,11 @@ namespace kelv {
 
 int HandOverReply(const PrinterReply& reply, BYTE** block)
 {
-    if (reply.result <= 0 || !block)
+    const bool isRead = reply.result > 0;
+    if (!block || (!isRead && reply.announcedSize == 0))
         return reply.result;
-    auto* const bytes = static_cast<BYTE*>(GlobalAlloc(GPTR, reply.bytes.size() + 1));
+    const std::size_t size = isRead ? reply.bytes.size() : reply.announcedSize;
+    auto* const bytes = static_cast<BYTE*>(GlobalAlloc(GPTR, size + 1));
     if (!bytes)
         return KELV_E_OUT_OF_MEMORY;
     std::ranges::copy(reply.bytes, bytes);

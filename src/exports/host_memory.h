@@ -24,8 +24,8 @@ std::span<Element> HostBuffer(Element* buffer, const DWORD* size)
     return buffer && size ? std::span(buffer, *size) : std::span<Element>();
 }
 
-// Gives the host a block with the reply's bytes and a zero, if there are any. Returns the reply's result, or
-// KELV_E_OUT_OF_MEMORY.
+// Gives the host a block with the reply's bytes and a zero, if there are any, or a zeroed block of the announced size
+// of a reply whose read then failed. Returns the reply's result, or KELV_E_OUT_OF_MEMORY.
 int HandOverReply(const PrinterReply& reply, BYTE** block);
 // Frees such a block, in a trace scope of the given name.
 void FreeReply(const wchar_t* exportName, BYTE* block) noexcept;

@@ -94,7 +94,7 @@ int PrGetGenuineCartridge(const WCHAR* printerName, BYTE** status, DWORD* mask)
         return 0;
     return GuardExport(0, [&] {
         const GenuineSlots slots = GetGenuineCartridge(printerName, mask != nullptr);
-        if (HandOverReply(PrinterReply::Of(slots.reply), status) < 0)
+        if (HandOverReply(slots.reply, status) < 0)
             return 0;
         SetOut(mask, slots.mask);
         return slots.result;

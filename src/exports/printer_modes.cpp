@@ -26,9 +26,7 @@ int PrDispPPmodeDlg(const WCHAR* printerName, const WCHAR* driverName, const WCH
         const CNestLog log(L"PrDispPPmodeDlg\n");
         if (!SetPrinter(printerName, driverName, portName, modelId))
             return kWindowFailed;
-        const WindowScope scope(log);
-        if (!scope.HasDialogTemplate(IDD_PAPER_INFO))
-            return kWindowFailed;
+        const WindowScope scope(log, WindowNeeds{.dialogTemplate = IDD_PAPER_INFO});
         if (!scope)
             return scope.Result();
         if (CPPModeDlg().DoModal(printerName) != IDOK)
@@ -45,7 +43,7 @@ int PrStckModeDlg(const WCHAR* printerName, const WCHAR* driverName, const WCHAR
         const CNestLog log(L"PrStckModeDlg\n");
         if (!SetPrinter(printerName, driverName, portName, modelId))
             return kWindowFailed;
-        const WindowScope scope(log);
+        const WindowScope scope(log, WindowNeeds{.xmlLevel = READ_XML_NON_UI});
         if (!scope)
             return scope.Result();
         if (CStckModeDlg().DoModal(printerName, workingTime ? CString(workingTime) : CString()) != IDOK)

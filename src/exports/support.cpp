@@ -15,9 +15,7 @@ namespace {
 
 int RunUnclogDownload(const CString& printerName, const CNestLog& log)
 {
-    const WindowScope scope(log);
-    if (!scope.HasDialogTemplate(IDD_UNCLOG_INSTALL))
-        return kWindowFailed;
+    const WindowScope scope(log, WindowNeeds{.dialogTemplate = IDD_UNCLOG_INSTALL});
     if (!scope)
         return scope.Result();
 

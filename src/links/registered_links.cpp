@@ -4,6 +4,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
+#include "platform/files.h"
 
 #include <functional>
 #include <vector>
@@ -124,8 +125,9 @@ CString GetCustomBtnWhereToBuy(const CString& driverName)
 CString FindProblemSolver(const CString& driverName)
 {
     return FirstAnswer(LanguageKeys(driverName, L"Ravimo"), [](const CString& key) {
+        // The installer's key may name a folder; only a path that is not there at all is passed over.
         const CString file = ReadMachineValue(key, L"KeyFile");
-        return FileExists(file) ? file : CString();
+        return !file.IsEmpty() && PathIsListed(file) ? file : CString();
     });
 }
 

@@ -145,6 +145,7 @@ std::optional<DWORD> GetFirstPrintDateFromReg(const CString& serialId, const CSt
 CString BuildPrinterParameters(const CString& printerName, const CPrinterStatus& status, const CString& serialId)
 {
     const UsageFields usage = ReadUsageOrGiveUp(printerName, serialId);
+    // The serial ID is the printer's: encoded, it cannot add fields of its own.
     return FormatText(L"%s%s&%s&%s&%s&DV=%s&SN=%s", GetInkStatusURLForVRK(status, usage.counters),
                       GetMaintenanceBoxStatusURLForVRK(status, GetApp().profile.MaintenanceTankNum),
                       usage.monochromePages, usage.colourPages, usage.firstPrintDate, GetDriverVer().value_or(L"NA"),

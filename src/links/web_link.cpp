@@ -157,6 +157,7 @@ CString SerialIdPrefix(const CNestLog& log, const LinkRequest& request)
     if (QueryStoredSerialId(log, request.names.printerName, {bytes.data(), &size, &kind}) <= 0)
         return {};
     const CString serialId = SerialIdText(bytes);
+    // The serial ID comes from the printer: encoded, it cannot add fields of its own to the query.
     return serialId.IsEmpty() ? CString() : FormatText(L"PSN=%s&", PercentEncode(serialId));
 }
 
@@ -189,6 +190,8 @@ std::optional<CString> BuildWebLink(const LinkRequest& request)
     CK_RTxxxxApp& app = GetApp();
     app.ReadProfileValue(request.names.modelId, app.baseInfo.profileName);
 
+    // One pass, with no measuring pass before it: a second one would read the printer again and could ask the user
+    // for consent a second time when the first answer was to close the dialog.
     const LinkPlan plan = GetGoNorvoUrlFromRegistry(request);
     if (plan.kind != Kind::AskService)
         return plan.kind == Kind::Fixed ? std::optional(plan.text) : std::nullopt;

@@ -92,9 +92,11 @@ bool SetData_MTankDispInfo(const XmlNode& element, cCommonInfo& info)
     return true;
 }
 
+// An element without any text adds no threshold.
 bool AddBatteryThreshold(const XmlNode& element, cCommonInfo& info)
 {
-    info.clBatteryThreshold.push_back(ParseInt(element.Text()));
+    if (const auto text = element.TextIfAny())
+        info.clBatteryThreshold.push_back(ParseInt(*text));
     return true;
 }
 
@@ -109,24 +111,28 @@ constexpr ElementRule<cCommonInfo> kBatteryInfo[] = {
     {L"BatteryThreshold", Group<kBatteryThresholds>},
 };
 
+// Unlike the other texts of the file, a paper-setting key is emptied by an element without any text.
 constexpr ElementRule<cCommonInfo> kPaperSettings[] = {
     {L"Version", Decimal<&cCommonInfo::PSVersion>},
-    {L"GrpBoxTitle", Text<&cCommonInfo::PSGrpBoxTitleKey>},
-    {L"WidthTextKey", Text<&cCommonInfo::WidthTextKey>},
-    {L"RemainTextKey", Text<&cCommonInfo::RemainTextKey>},
-    {L"UnknownTextKey", Text<&cCommonInfo::UnknownTextKey>},
-    {L"WidthUnitMilliTextWithPctKey", Text<&cCommonInfo::WidthUnitMilliTextWithPctKey>},
-    {L"RemainUnitMTextWithPctKey", Text<&cCommonInfo::RemainUnitMTextWithPctKey>},
-    {L"RemainUnitFeetTextWithPctKey", Text<&cCommonInfo::RemainUnitFeetTextWithPctKey>},
-    {L"RemainUnitSheetsTextWithPctKey", Text<&cCommonInfo::RemainUnitSheetsTextWithPctKey>},
-    {L"UnknownMediaTextKey", Text<&cCommonInfo::UnknownMediaTextKey>},
-    {L"CustumPaperTextWithPctKey", Text<&cCommonInfo::CustumPaperTextWithPctKey>}, // Spelt so in the files.
-    {L"SizeTextKey", Text<&cCommonInfo::SizeTextKey>},
-    {L"WidthUnitDecimalMmMmTextWithPctKey", Text<&cCommonInfo::WidthUnitDecimalMmMmTextWithPctKey>},
-    {L"WidthUnitIntegerMmMmTextWithPctKey", Text<&cCommonInfo::WidthUnitIntegerMmMmTextWithPctKey>},
-    {L"WidthUnitMmTextWithPctKey", Text<&cCommonInfo::WidthUnitMmTextWithPctKey>},
-    {L"WidthUnitInchTextWithPctKey", Text<&cCommonInfo::WidthUnitInchTextWithPctKey>},
-    {L"WidthUnitInchInchTextWithPctKey", Text<&cCommonInfo::WidthUnitInchInchTextWithPctKey>},
+    {L"GrpBoxTitle", Text<&cCommonInfo::PSGrpBoxTitleKey, NullText::ReadsEmpty>},
+    {L"WidthTextKey", Text<&cCommonInfo::WidthTextKey, NullText::ReadsEmpty>},
+    {L"RemainTextKey", Text<&cCommonInfo::RemainTextKey, NullText::ReadsEmpty>},
+    {L"UnknownTextKey", Text<&cCommonInfo::UnknownTextKey, NullText::ReadsEmpty>},
+    {L"WidthUnitMilliTextWithPctKey", Text<&cCommonInfo::WidthUnitMilliTextWithPctKey, NullText::ReadsEmpty>},
+    {L"RemainUnitMTextWithPctKey", Text<&cCommonInfo::RemainUnitMTextWithPctKey, NullText::ReadsEmpty>},
+    {L"RemainUnitFeetTextWithPctKey", Text<&cCommonInfo::RemainUnitFeetTextWithPctKey, NullText::ReadsEmpty>},
+    {L"RemainUnitSheetsTextWithPctKey", Text<&cCommonInfo::RemainUnitSheetsTextWithPctKey, NullText::ReadsEmpty>},
+    {L"UnknownMediaTextKey", Text<&cCommonInfo::UnknownMediaTextKey, NullText::ReadsEmpty>},
+    {L"CustumPaperTextWithPctKey",
+     Text<&cCommonInfo::CustumPaperTextWithPctKey, NullText::ReadsEmpty>}, // Spelt so in the files.
+    {L"SizeTextKey", Text<&cCommonInfo::SizeTextKey, NullText::ReadsEmpty>},
+    {L"WidthUnitDecimalMmMmTextWithPctKey",
+     Text<&cCommonInfo::WidthUnitDecimalMmMmTextWithPctKey, NullText::ReadsEmpty>},
+    {L"WidthUnitIntegerMmMmTextWithPctKey",
+     Text<&cCommonInfo::WidthUnitIntegerMmMmTextWithPctKey, NullText::ReadsEmpty>},
+    {L"WidthUnitMmTextWithPctKey", Text<&cCommonInfo::WidthUnitMmTextWithPctKey, NullText::ReadsEmpty>},
+    {L"WidthUnitInchTextWithPctKey", Text<&cCommonInfo::WidthUnitInchTextWithPctKey, NullText::ReadsEmpty>},
+    {L"WidthUnitInchInchTextWithPctKey", Text<&cCommonInfo::WidthUnitInchInchTextWithPctKey, NullText::ReadsEmpty>},
 };
 
 bool SetData_PaperSettingInfo(const XmlNode& element, cCommonInfo& info)

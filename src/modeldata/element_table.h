@@ -33,31 +33,40 @@ bool ReadElements(const XmlNodeList& elements, const ElementRule<Record> (&rules
 // The readers for the rules.
 namespace element {
 
+// What an element of which the document model gives no text at all (as opposed to an empty one) does to its member.
+enum class NullText {
+    Keeps,      // The member keeps its value.
+    ReadsEmpty, // The member takes what an empty text gives.
+};
+
 // Stores what Convert makes of the element's text. A narrower member keeps the low bits.
-template <auto Member, auto Convert, typename Record>
+template <auto Member, auto Convert, NullText Rule = NullText::Keeps, typename Record>
 bool Converted(const XmlNode& element, Record& record)
 {
-    record.*Member = static_cast<std::remove_reference_t<decltype(record.*Member)>>(Convert(element.Text()));
+    auto text = element.TextIfAny();
+    if (!text && Rule == NullText::ReadsEmpty)
+        text.emplace();
+    if (text)
+        record.*Member = static_cast<std::remove_reference_t<decltype(record.*Member)>>(Convert(*text));
     return true;
 }
 
-template <auto Member, typename Record>
+template <auto Member, NullText Rule = NullText::Keeps, typename Record>
 bool Text(const XmlNode& element, Record& record)
 {
-    record.*Member = element.Text();
-    return true;
+    return Converted<Member, [](const CString& text) { return text; }, Rule>(element, record);
 }
 
-template <auto Member, typename Record>
+template <auto Member, NullText Rule = NullText::Keeps, typename Record>
 bool Decimal(const XmlNode& element, Record& record)
 {
-    return Converted<Member, [](const CString& text) { return ParseInt(text); }>(element, record);
+    return Converted<Member, [](const CString& text) { return ParseInt(text); }, Rule>(element, record);
 }
 
-template <auto Member, typename Record>
+template <auto Member, NullText Rule = NullText::Keeps, typename Record>
 bool Hexadecimal(const XmlNode& element, Record& record)
 {
-    return Converted<Member, [](const CString& text) { return ParseInt(text, 16); }>(element, record);
+    return Converted<Member, [](const CString& text) { return ParseInt(text, 16); }, Rule>(element, record);
 }
 
 // An element whose children fill the same record.

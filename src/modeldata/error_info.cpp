@@ -55,10 +55,11 @@ ButtonId ButtonOf(const XmlNode& node)
     return ConvertWindowsBtnNo(node.Text());
 }
 
+// A later element replaces what an earlier one stored, even with an empty text; one without any text stores nothing.
 void StoreText(const XmlNode& node, CString& field)
 {
-    if (CString text = node.Text(); !text.IsEmpty())
-        field = std::move(text);
+    if (auto text = node.TextIfAny())
+        field = std::move(*text);
 }
 
 void SetData_Button_Action(const XmlNode& button, Option& option)

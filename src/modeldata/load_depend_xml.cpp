@@ -118,6 +118,8 @@ bool LoadFromFolder(OpenFile& file, const CString& folder)
     std::optional<CNestLog> log;
     if (file.kind->loadTitle)
         log.emplace(file.kind->loadTitle);
+    // A folder that cannot be determined names no file: the root of the current drive holds no driver's data, and
+    // a file there could be anybody's.
     if (folder.IsEmpty())
         return false;
     if (file.document.LoadInfoFile(folder + L"\\" + file.kind->name + L".xml"))

@@ -4,6 +4,7 @@
 #include "modeldata/error_info.h"
 #include "modeldata/ink_info.h"
 #include "modeldata/ink_meter_tables.h"
+#include "modeldata/xml_init_level.h"
 #include "platform/cstring.h"
 
 #include <array>
@@ -18,14 +19,6 @@ namespace kelv {
 
 struct QO_PRINTER_STATUS;
 struct TroubleInfo;
-
-// How much of the model's data a caller needs. Each level includes the ones
-// before it.
-enum XmlInitLevel : int {
-    READ_XML_NON_UI = 1,   // CommonInfo.xml
-    READ_XML_INK_INFO = 2, // InkInfo.xml
-    READ_XML_UI_DISP = 4,  // ErrorInfo.xml
-};
 
 // The product codes of up to three maintenance boxes, from left to right.
 struct MaintenanceBoxCodes

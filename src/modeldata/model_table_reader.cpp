@@ -25,10 +25,10 @@ CString NameKey(const CString& text)
 }
 
 constexpr ElementRule<tInkCart> kCartridgeRow[] = {
-    {L"uiNameID", Converted<&tInkCart::uiNameID, NameKey>},
-    {L"VifID", Converted<&tInkCart::VifID, ConvertCartridgeNum>},
-    {L"wCartCode", Converted<&tInkCart::wCartCode, InkCode>},
-    {L"iSlotNum", Decimal<&tInkCart::iSlotNum>},
+    {L"uiNameID", Converted<&tInkCart::uiNameID, NameKey, NullText::ReadsEmpty>},
+    {L"VifID", Converted<&tInkCart::VifID, ConvertCartridgeNum, NullText::ReadsEmpty>},
+    {L"wCartCode", Converted<&tInkCart::wCartCode, InkCode, NullText::ReadsEmpty>},
+    {L"iSlotNum", Decimal<&tInkCart::iSlotNum, NullText::ReadsEmpty>},
 };
 
 std::uint8_t TracedInkCode(const CString& text)
@@ -49,21 +49,21 @@ CString ColorName(const CString& text)
 }
 
 constexpr ElementRule<tInkStatusInfo> kInkStatusRow[] = {
-    {L"dwCartCode", Converted<&tInkStatusInfo::dwCartCode, TracedInkCode>},
-    {L"cColor", Converted<&tInkStatusInfo::cColor, ColorName>},
+    {L"dwCartCode", Converted<&tInkStatusInfo::dwCartCode, TracedInkCode, NullText::ReadsEmpty>},
+    {L"cColor", Converted<&tInkStatusInfo::cColor, ColorName, NullText::ReadsEmpty>},
 };
 
 constexpr ElementRule<tCartColorCode> kColorCodeRow[] = {
-    {L"byCartCodeInfo", Converted<&tCartColorCode::byCartCodeInfo, InkCode>},
-    {L"byColorCodeInfo", Converted<&tCartColorCode::byColorCodeInfo, InkCode>},
+    {L"byCartCodeInfo", Converted<&tCartColorCode::byCartCodeInfo, InkCode, NullText::ReadsEmpty>},
+    {L"byColorCodeInfo", Converted<&tCartColorCode::byColorCodeInfo, InkCode, NullText::ReadsEmpty>},
 };
 
 constexpr ElementRule<tNotifyCd> kInkColorRow[] = {
-    {L"iSlotNum", Decimal<&tNotifyCd::iSlotNum>},
-    {L"nPicInkNameId", Converted<&tNotifyCd::nPicInkNameId, ConvertPicBit>},
-    {L"wInkCart", Converted<&tNotifyCd::wInkCart, InkCode>},
-    {L"wInkColor", Converted<&tNotifyCd::wInkColor, InkCode>},
-    {L"iColorNum", Decimal<&tNotifyCd::iColorNum>},
+    {L"iSlotNum", Decimal<&tNotifyCd::iSlotNum, NullText::ReadsEmpty>},
+    {L"nPicInkNameId", Converted<&tNotifyCd::nPicInkNameId, ConvertPicBit, NullText::ReadsEmpty>},
+    {L"wInkCart", Converted<&tNotifyCd::wInkCart, InkCode, NullText::ReadsEmpty>},
+    {L"wInkColor", Converted<&tNotifyCd::wInkColor, InkCode, NullText::ReadsEmpty>},
+    {L"iColorNum", Decimal<&tNotifyCd::iColorNum, NullText::ReadsEmpty>},
 };
 
 NotifyItem MonitoringItem(const CString& keyword)
@@ -85,9 +85,9 @@ constexpr ElementRule<tMonitorSettingInfo> kMonitoringItemRow[] = {
 };
 
 constexpr ElementRule<tCsicCheck> kChipCheckRow[] = {
-    {L"RCode", Hexadecimal<&tCsicCheck::RCode>},
-    {L"Block", Decimal<&tCsicCheck::Block>},
-    {L"CommandNo", Decimal<&tCsicCheck::CommandNo>},
+    {L"RCode", Hexadecimal<&tCsicCheck::RCode, NullText::ReadsEmpty>},
+    {L"Block", Decimal<&tCsicCheck::Block, NullText::ReadsEmpty>},
+    {L"CommandNo", Decimal<&tCsicCheck::CommandNo, NullText::ReadsEmpty>},
 };
 
 struct TableTrace
@@ -146,11 +146,12 @@ constexpr ElementRule<cCommonInfo> kModelConstants[] = {
     {L"MAX_INKCARTNUM", Decimal<&cCommonInfo::MAX_INKCARTNUM>},
     {L"MAX_INKREMAINNUM", Decimal<&cCommonInfo::MAX_INKREMAINNUM>},
     {L"CSIC_INK_NUM", Decimal<&cCommonInfo::CSIC_INK_NUM>},
-    {L"RC_ALLCOLOR", Hexadecimal<&cCommonInfo::RC_ALLCOLOR>},
-    {L"RC_ALLMB", Hexadecimal<&cCommonInfo::RC_ALLMB>},
-    {L"PRINTER_MODEL", Converted<&cCommonInfo::PRINTER_MODEL, ConvertPrinterModel>},
-    {L"m_CountryType", Converted<&cCommonInfo::m_CountryType, ConvertCountryType>},
-    {L"m_PaperPathInfoType", Converted<&cCommonInfo::m_PaperPathInfoType, ConvertPaperPathInfoType>},
+    {L"RC_ALLCOLOR", Hexadecimal<&cCommonInfo::RC_ALLCOLOR, NullText::ReadsEmpty>},
+    {L"RC_ALLMB", Hexadecimal<&cCommonInfo::RC_ALLMB, NullText::ReadsEmpty>},
+    {L"PRINTER_MODEL", Converted<&cCommonInfo::PRINTER_MODEL, ConvertPrinterModel, NullText::ReadsEmpty>},
+    {L"m_CountryType", Converted<&cCommonInfo::m_CountryType, ConvertCountryType, NullText::ReadsEmpty>},
+    {L"m_PaperPathInfoType",
+     Converted<&cCommonInfo::m_PaperPathInfoType, ConvertPaperPathInfoType, NullText::ReadsEmpty>},
     {L"CompileSW", SetCompileSw},
     {L"CsicCheck", Table<&cCommonInfo::CsicCheck, kChipCheckRow, kChipCheckTrace>},
     {L"m_tNotifyCd", Table<&cCommonInfo::m_tNotifyCd, kInkColorRow, kInkColorTrace>},

@@ -52,8 +52,15 @@ CString XmlNode::Name() const
 
 CString XmlNode::Text() const
 {
+    return TextIfAny().value_or(CString());
+}
+
+std::optional<CString> XmlNode::TextIfAny() const
+{
     BSTR text = nullptr;
     Check(m_node->get_text(&text), L"get_text() Error\r\n");
+    if (!text)
+        return std::nullopt;
     return TakeText(text);
 }
 

@@ -32,6 +32,9 @@ public:
     // All text inside the node. Never ask it of a large element that only groups
     // others: it visits all of them.
     CString Text() const;
+    // The same, but nothing when the document model gives no text at all, which
+    // is not the same as an empty one.
+    std::optional<CString> TextIfAny() const;
 
     // Every child in document order, comments and texts included; white space
     // between elements makes no node.

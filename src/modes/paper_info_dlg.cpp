@@ -4,6 +4,7 @@
 #include "comm/detail_qb_status.h"
 #include "comm/qb_messages.h"
 #include "common/open_printer.h"
+#include "common/registry.h"
 #include "common/trace_log.h"
 #include "common/window_list.h"
 #include "driverinfo/interface_module.h"
@@ -12,6 +13,7 @@
 #include "modes/mode_polling.h"
 #include "modes/resource_ids.h"
 #include "platform/guard.h"
+#include "printer/status_values.h"
 #include "status/text_formats.h"
 #include "ui/foreground.h"
 
@@ -96,6 +98,39 @@ CString CustomSizeText(const PaperSetting& setting)
         return FormatFileText(measure, value / format->divisor, value % format->divisor);
     };
     return FormatFileText(GetLocalizedString(format->pair), text(setting.width), text(setting.length));
+}
+
+std::optional<StoredStatus> FetchStoredStatus(const CString& printerName, const CString& portName,
+                                              std::uint32_t selectedChannel, const CNestLog& log)
+{
+    const auto path = FindTargetKey(printerName, portName);
+    if (!path) {
+        log.Write(L"if(0 != GetTargetPrnKey((nNetFlag ?...\n");
+        return std::nullopt;
+    }
+    log.Write(L"CommonReg : %s\n", *path);
+    const CRegistry key(HKEY_CURRENT_USER, *path);
+    if (!key.IsOpen()) {
+        log.Write(L"if (!RegStatus.IsOpen())\n");
+        return std::nullopt;
+    }
+    if (key.GetValueSize(L"Status") == 0) {
+        log.Write(L"if (0 >= nBufSize)\n");
+        return std::nullopt;
+    }
+    auto reply = key.QueryBinaryValue(L"Status");
+    if (!reply) {
+        log.Write(L"if (NULL == lpszBuff)\n");
+        return std::nullopt;
+    }
+    std::uint32_t channel = key.QueryDWORDValue(L"Channel", QBCH_NONE);
+    if (channel == QBCH_NONE)
+        channel = selectedChannel;
+    if (channel == QBCH_NONE) {
+        log.Write(L"if (0 == dwChannel)\n");
+        return std::nullopt;
+    }
+    return StoredStatus{.reply = std::move(*reply), .channel = channel};
 }
 
 CPPModeDlg::CPPModeDlg() : CBaseDlg(IDD_PAPER_INFO, nullptr) {}
@@ -208,13 +243,12 @@ void CPPModeDlg::OnResultQBStatus(int result)
     log.Write(L"Enter CPPModeDlg::OnResultQBStatus\n");
     if (result >= 0 && result != kStatusRead)
         return;
-    const auto stored = ReadStoredStatus(m_printerName, m_portName, log);
     const QbChannelEntry selected = m_pDetStatChannel->SelectedChannel();
-    const std::uint32_t channel = stored && stored->channel != QBCH_NONE ? stored->channel : selected.number;
-    if (!stored || stored->reply.empty() || channel == QBCH_NONE) {
-        log.Write(L"The stored status is not available\n");
+    const auto stored = FetchStoredStatus(m_printerName, m_portName, selected.number, log);
+    if (!stored) {
+        // The rows stay as they are.
     } else if (const auto status = m_statusInfo.CreateStatusObject(
-                   {.channel = channel, .reply = stored->reply, .network = selected.IsNetwork()});
+                   {.channel = stored->channel, .reply = stored->reply, .network = selected.IsNetwork()});
                !status) {
         ShowFailure();
     } else if (status->HasStatus()) {
@@ -250,19 +284,29 @@ void CPPModeDlg::ShowSettings(std::vector<PaperSetting> settings)
 void CPPModeDlg::UpdatePaperInfoStrings()
 {
     const CNestLog log(L"CPPModeDlg::UpdatePaperInfoStrings");
-    const std::size_t rows = std::min(m_current.size(), kRows.size());
-    for (std::size_t index = 0; index < rows; ++index) {
-        const PaperInfoTexts texts = GetPaperInfoString(m_current[index]);
-        SetDlgItemTextW(m_hWnd, kRows[index].source, OrMissing(texts.source));
-        SetDlgItemTextW(m_hWnd, kRows[index].size, OrMissing(texts.size));
-        SetDlgItemTextW(m_hWnd, kRows[index].media, OrMissing(texts.media));
+    log.Write(L"Enter CPPModeDlg::UpdatePaperInfoStrings\n");
+    for (std::size_t index = 0; index < m_current.size(); ++index) {
+        const auto texts = GetPaperInfoString(m_current[index]);
+        if (!texts) {
+            log.Write(L"GetPaperInfoString() error\n");
+            return;
+        }
+        if (index >= kRows.size())
+            continue;
+        SetDlgItemTextW(m_hWnd, kRows[index].source, OrMissing(texts->source));
+        SetDlgItemTextW(m_hWnd, kRows[index].size, OrMissing(texts->size));
+        SetDlgItemTextW(m_hWnd, kRows[index].media, OrMissing(texts->media));
     }
 }
 
-PaperInfoTexts CPPModeDlg::GetPaperInfoString(const PaperSetting& setting) const
+std::optional<PaperInfoTexts> CPPModeDlg::GetPaperInfoString(const PaperSetting& setting) const
 {
-    if (!m_interfaceModule || !m_setupModule)
-        return {};
+    const CNestLog log(L"CPPModeDlg::GetPaperInfoString");
+    log.Write(L"Enter CPPModeDlg::GetPaperInfoString\n");
+    if (!m_interfaceModule || !m_setupModule) {
+        log.Write(L"Assumption check error\n");
+        return std::nullopt;
+    }
     PaperInfoTexts texts{
         .source = m_interfaceModule->GetPaperPathString(setting.sourceCode),
         .size = m_interfaceModule->GetPaperSizeString(setting.sizeCode),
@@ -282,10 +326,11 @@ PaperInfoTexts CPPModeDlg::GetPaperInfoString(const PaperSetting& setting) const
 // A count beyond what the printer can have changes no row.
 void CPPModeDlg::ShowDlgStrings(bool show, int rowCount) const
 {
+    const CNestLog log(L"CPPModeDlg::ShowDlgStrings");
+    log.Write(L"Enter CPPModeDlg::ShowDlgStrings\n");
     ShowWindow(GetDlgItem(m_hWnd, IDC_PINFO_FAIL), show ? SW_HIDE : SW_SHOW);
     if (show && (rowCount < 1 || SUPPORT_PAPER_SORCE_MAX < rowCount)) {
-        CNestLog(L"CPPModeDlg::ShowDlgStrings")
-            .Write(L"if ((nPaperSourceNum < 0) || (SUPPORT_PAPER_SORCE_MAX < nPaperSourceNum) ) error\n");
+        log.Write(L"if ((nPaperSourceNum < 0) || (SUPPORT_PAPER_SORCE_MAX < nPaperSourceNum) ) error\n");
         return;
     }
     for (std::size_t index = 0; index < kRows.size(); ++index) {

@@ -2,16 +2,19 @@
 
 #include "platform/cstring.h"
 #include "platform/handles.h"
+#include "printer/status_values.h"
 #include "status/status_info.h"
 #include "status/status_record.h"
 #include "ui/base_dlg.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelv {
 
 class CDetailQbStatus;
+class CNestLog;
 class CDrvSetupModule;
 class CQodi2;
 
@@ -34,6 +37,11 @@ void SortPaperSettings(std::vector<PaperSetting>& settings);
 // "1 x 2" in the format of the unit's strings; empty for another unit.
 CString CustomSizeText(const PaperSetting& setting);
 
+// The reply that the monitoring last stored for the printer (found by its name or, without one, by its port), with
+// its channel or else `selectedChannel`. Nothing when a step fails; the trace says which.
+std::optional<StoredStatus> FetchStoredStatus(const CString& printerName, const CString& portName,
+                                              std::uint32_t selectedChannel, const CNestLog& log);
+
 // Shows the paper that the printer's panel has registered for its sources, and keeps it up to date while the printer's
 // status channel polls in paper-information mode. One runs per printer: a second brings it forward and ends with
 // IDCANCEL. It ends by itself when the printer's queue has gone.
@@ -55,7 +63,8 @@ private:
     void ShowFailure();
     void ShowSettings(std::vector<PaperSetting> settings);
     void UpdatePaperInfoStrings();
-    PaperInfoTexts GetPaperInfoString(const PaperSetting& setting) const;
+    // Nothing without the driver's modules.
+    std::optional<PaperInfoTexts> GetPaperInfoString(const PaperSetting& setting) const;
     void ShowDlgStrings(bool show, int rowCount) const;
     // Puts the button under the lowest control shown, and the window's bottom under the button.
     void FitToShownControls(int lowest) const;

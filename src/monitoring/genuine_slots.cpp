@@ -15,9 +15,9 @@ void ExGetGenuine(const CString& printerName, bool judge, GenuineSlots& slots)
 {
     const CNestLog log(L"Enter : ExGetGenuine");
     CGetPrinterStatus reader;
-    slots.reply = reader.ProcMain(printerName).bytes;
-    const auto flags = judge && !slots.reply.empty()
-                           ? JudgeCartridgeLogos(printerName, reader.SelectedChannel(), slots.reply)
+    slots.reply = reader.ProcMain(printerName);
+    const auto flags = judge && slots.reply.result > 0
+                           ? JudgeCartridgeLogos(printerName, reader.SelectedChannel(), slots.reply.bytes)
                            : std::nullopt;
     if (flags) {
         slots.result = ChipSlotCount();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/byte_reader.h"
+#include "comm/printer_reply.h"
 #include "platform/cstring.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@ struct GenuineSlots
 {
     int result = 0;         // The number of slots judged, or why there was no thread.
     std::uint32_t mask = 0; // Bit i: the cartridge in slot i is not genuine.
-    Bytes reply{};          // Empty when no status was read.
+    PrinterReply reply{};
 };
 
 // Reads one status and, if asked to, judges it. It waits for a thread of its own, so the caller gets no posted

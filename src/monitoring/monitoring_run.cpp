@@ -131,6 +131,8 @@ OpenedStatusChannel OpenStatusChannel(const CNestLog& log)
     if (handle <= 0)
         return failure(L"0 >= (int)dwStatusChannelHandle", selected.number);
 
+    // A run keeps one channel: the one that a second call replaces would stay open, unreachable, until the process
+    // ends.
     if (handle != run->dwStatusChannelHandle)
         CloseRunChannel(channel, *run);
     run->dwStatusChannelNo = selected.number;

@@ -10,8 +10,9 @@ namespace kelv {
 
 void ApplyDriverSwitches(const CString& printerName, const CString& targetKey)
 {
+    // A record cut short is applied too: the switches that it lacks read as off.
     CSetReg switches;
-    if (!switches.LoadDisableFuncFlags(printerName) || switches.Disabled().isCutShort)
+    if (!switches.LoadDisableFuncFlags(printerName))
         return;
     switches.SaveNotifySettings(targetKey);
     switches.SetIoEnablePopup(targetKey);

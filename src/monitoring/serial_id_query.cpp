@@ -40,7 +40,8 @@ StoredSerialId ReadCopy(const CNestLog& log, const CString& printerName, const C
     return copy;
 }
 
-// The result is `unusable` for a copy without its kind.
+// The result is `unusable` for a copy without its kind. A host may leave out the kind, as it may when the printer is
+// asked, and still gets the copy: refusing it would fail a call whose answer is at hand.
 int GiveCopy(const CNestLog& log, const StoredSerialId& copy, const SerialIdTarget& target, int unusable)
 {
     const auto length = static_cast<std::uint32_t>(copy.id.size());

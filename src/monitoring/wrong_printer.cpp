@@ -5,6 +5,8 @@
 #include "common/text_conversion.h"
 #include "common/trace_log.h"
 
+#include <new>
+
 namespace kelv {
 namespace {
 
@@ -27,9 +29,16 @@ CString SelectWrongPrinter(const CString& printerName, const CString& driverName
 {
     const CNestLog log(L"SelectWrongPrinter() : start");
     DWORD count = 0;
-    const auto printers = QuerySpooler<PRINTER_INFO_2W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
-        return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer, size, needed, &count);
-    });
+    SpoolerRecords<PRINTER_INFO_2W> printers;
+    try {
+        printers = QuerySpooler<PRINTER_INFO_2W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
+            return EnumPrintersW(PRINTER_ENUM_LOCAL | PRINTER_ENUM_CONNECTIONS, nullptr, 2, buffer, size, needed,
+                                 &count);
+        });
+    } catch (const std::bad_alloc&) {
+        // Its callers poll; a list that does not fit in memory only means that no other queue is named this time.
+        return {};
+    }
     if (!printers)
         return {};
 

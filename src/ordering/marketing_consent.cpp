@@ -192,7 +192,12 @@ bool IsUnanswered(const CString& printerName, const CString& serialId)
 
 } // namespace
 
-void AskMarketingConsent(HWND owner, const CString& printerName)
+namespace {
+
+// The link builder asks even when its own load of the resource module fails: the dialog then takes the application's.
+enum class WithoutOwnModule { GiveUp, UseTheApplications };
+
+void ShowConsentDialog(HWND owner, const CString& printerName, WithoutOwnModule withoutModule)
 {
     const CNestLog log(L"CQoMarketingPermissionDlg::DoModal");
     log.Write(L"Mutex name = %s\n", kDialogMutex);
@@ -202,13 +207,22 @@ void AskMarketingConsent(HWND owner, const CString& printerName)
         return;
     }
     const ScopedResourceModule resources(GetApp().baseInfo.resourceName);
+    if (!resources && withoutModule == WithoutOwnModule::GiveUp)
+        return;
     CQoMarketingPermissionDlg(resources.Get(), owner, printerName).DoModal();
+}
+
+} // namespace
+
+void AskMarketingConsent(HWND owner, const CString& printerName)
+{
+    ShowConsentDialog(owner, printerName, WithoutOwnModule::GiveUp);
 }
 
 void AskMarketingConsentOnce(const CString& printerName, const CString& serialId)
 {
     if (IsUnanswered(printerName, serialId) && IsShowQoMaketingPermissionDlg())
-        AskMarketingConsent(nullptr, printerName);
+        ShowConsentDialog(nullptr, printerName, WithoutOwnModule::UseTheApplications);
 }
 
 bool IsShowQoMaketingPermissionDlg()

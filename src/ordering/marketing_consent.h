@@ -9,7 +9,7 @@
 namespace kelv {
 
 // Shows the consent dialog for the printer of the process, and stores the answer under its serial ID. Shows nothing
-// while the dialog is open anywhere on the desktop.
+// while the dialog is open anywhere on the desktop, or when the resource module cannot be loaded.
 void AskMarketingConsent(HWND owner, const CString& printerName);
 
 // The same without an owner, if it is due and nothing is stored for this serial ID yet.

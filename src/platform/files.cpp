@@ -45,6 +45,12 @@ bool FileExists(const CString& path)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+bool PathIsListed(const CString& path)
+{
+    WIN32_FIND_DATAW found{};
+    return static_cast<bool>(UniqueFind(FindFirstFileW(path, &found)));
+}
+
 bool FolderExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);
@@ -70,10 +76,9 @@ CString TempFolder()
     return ReadSizedText([](wchar_t* buffer, DWORD size) { return GetTempPathW(size, buffer); });
 }
 
-std::optional<Bytes> ReadFileBytes(const CString& path)
+std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share)
 {
-    const UniqueHandle file(
-        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    const UniqueHandle file(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
     LARGE_INTEGER size{};
     if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > MAXLONG)
         return std::nullopt;

@@ -21,6 +21,8 @@ CString FolderOf(const CString& path);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
+// Whether the file system lists something at that path, be it a file or a folder.
+bool PathIsListed(const CString& path);
 // Makes the folder and its missing parents. True when it exists afterwards.
 bool CreateFolders(const CString& path);
 
@@ -29,7 +31,7 @@ CString SpecialFolder(int csidl, bool create = false);
 // The user's temporary folder with its closing backslash, or nothing.
 CString TempFolder();
 
-std::optional<Bytes> ReadFileBytes(const CString& path);
+std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE);
 // Replaces the file. False unless every byte was written.
 bool WriteFileBytes(const CString& path, ByteSpan bytes);
 bool WriteAllBytes(HANDLE file, ByteSpan bytes);

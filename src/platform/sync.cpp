@@ -33,9 +33,9 @@ InstanceMarker::InstanceMarker(const wchar_t* name, SECURITY_ATTRIBUTES* securit
     }
 }
 
-bool NamedMutexExists(const wchar_t* name)
+bool NamedMutexExists(const wchar_t* name, ACCESS_MASK access)
 {
-    return static_cast<bool>(UniqueHandle(OpenMutexW(SYNCHRONIZE, FALSE, name)));
+    return static_cast<bool>(UniqueHandle(OpenMutexW(access, FALSE, name)));
 }
 
 SecurityAttributes::SecurityAttributes(const wchar_t* descriptor)

@@ -81,7 +81,8 @@ private:
     State m_state = State::Failed;
 };
 
-bool NamedMutexExists(const wchar_t* name);
+// Whether a mutex of that name exists that this process may open with `access`.
+bool NamedMutexExists(const wchar_t* name, ACCESS_MASK access = SYNCHRONIZE);
 
 // Security attributes made from a descriptor in its text form (SDDL).
 class SecurityAttributes : Pinned

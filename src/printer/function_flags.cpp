@@ -4,26 +4,37 @@
 #include "printer/notify_items.h"
 #include "printer/printer_data.h"
 
-#include <algorithm>
-#include <array>
-
 namespace kelv {
 namespace {
 
 constexpr std::uint8_t kNewestVersion = 2;
-constexpr std::size_t kShortestRecord = 8;
 
-// The notification item that each bit governs.
-constexpr std::array kItemOfBit{12, 11, 9, 501, 15, 16, 13, 17, 502, 503, 18, 19};
+struct NotifyItemBit
+{
+    int item;
+    std::size_t bit;
+};
 
-// Makes a missing key, but writes only into one that already holds the user's or the model's settings.
-bool SwitchOff(const CString& keyPath, const std::vector<CString>& values)
+// Each notification item and the bit that allows it, in the order in which they are switched off.
+constexpr NotifyItemBit kNotifyItemBits[] = {
+    {.item = 9, .bit = 2},   {.item = 11, .bit = 1},  {.item = 12, .bit = 0},  {.item = 13, .bit = 6},
+    {.item = 15, .bit = 4},  {.item = 16, .bit = 5},  {.item = 501, .bit = 3}, {.item = 17, .bit = 7},
+    {.item = 502, .bit = 8}, {.item = 503, .bit = 9}, {.item = 18, .bit = 10}, {.item = 19, .bit = 11},
+};
+
+// Makes a missing key, but writes only into one that already holds the user's or the model's settings. A value that
+// cannot be written does not keep the others from being switched off.
+bool SwitchOff(const CString& keyPath, const std::vector<CString>& values, REGSAM access = KEY_READ | KEY_WRITE)
 {
     CRegistry key;
-    const bool isNew = key.Create(HKEY_CURRENT_USER, keyPath, KEY_READ | KEY_WRITE);
+    const bool isNew = key.Create(HKEY_CURRENT_USER, keyPath, access);
     if (!key.IsOpen())
         return false;
-    return isNew || std::ranges::all_of(values, [&](const CString& name) { return key.SetDWORDValue(name, 0); });
+    if (!isNew) {
+        for (const CString& name : values)
+            key.SetDWORDValue(name, 0);
+    }
+    return true;
 }
 
 } // namespace
@@ -44,8 +55,17 @@ std::optional<DisabledFunctions> ParseDisabledFunctions(std::span<const std::uin
         .supportLink = byteAt(8, 1) == 0,
         .inkOrder = byteAt(9, 1) == 0,
         .allowedNotifications = byteAt(6) | byteAt(7) << 8,
-        .isCutShort = value.size() < kShortestRecord,
     };
+}
+
+std::vector<CString> NotifyItemsSwitchedOff(const DisabledFunctions& disabled)
+{
+    std::vector<CString> items;
+    for (const NotifyItemBit& row : kNotifyItemBits) {
+        if (!disabled.allowedNotifications[row.bit])
+            items.push_back(NotifyValueName(row.item));
+    }
+    return items;
 }
 
 bool CSetReg::LoadDisableFuncFlags(const CString& printerName)
@@ -75,12 +95,7 @@ bool CSetReg::SaveNotifySettings(const CString& targetKey) const
 {
     if (!m_loaded || targetKey.IsEmpty())
         return false;
-    std::vector<CString> items;
-    for (size_t bit = 0; bit < kItemOfBit.size(); ++bit) {
-        if (!m_disabled.allowedNotifications[bit])
-            items.push_back(NotifyValueName(kItemOfBit[bit]));
-    }
-    return SwitchOff(NotifyKeyPath(targetKey), items);
+    return SwitchOff(NotifyKeyPath(targetKey), NotifyItemsSwitchedOff(m_disabled));
 }
 
 bool CSetReg::SetIoEnablePopup(const CString& targetKey) const
@@ -92,7 +107,7 @@ bool CSetReg::SetIoEnablePopup(const CString& targetKey) const
 
 bool CSetReg::SetTrayIconEnable(const CString& targetKey) const
 {
-    return m_loaded && !targetKey.IsEmpty() && SwitchOff(targetKey, {L"TrayIconEnable"});
+    return m_loaded && !targetKey.IsEmpty() && SwitchOff(targetKey, {L"TrayIconEnable"}, KEY_ALL_ACCESS);
 }
 
 } // namespace kelv

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace kelv {
 
@@ -22,13 +23,15 @@ struct DisabledFunctions
     bool inkOrder = false;    // item B
     // Here a clear bit means disabled.
     std::bitset<12> allowedNotifications{~0ULL};
-    // The value ended before all of its switches; the missing ones read as disabled.
-    bool isCutShort = false;
 };
 
 // Decodes the printer data value "QO_DISABLE_KELVFUNC"; nothing for an empty
-// value or an unknown version.
+// value or an unknown version. Switches 1 to 5 and the notification bits that a
+// short value lacks read as disabled; items A and B as enabled.
 [[nodiscard]] std::optional<DisabledFunctions> ParseDisabledFunctions(std::span<const std::uint8_t> value);
+
+// The "Notify" values that the driver's switches turn off, in the order in which they are written.
+[[nodiscard]] std::vector<CString> NotifyItemsSwitchedOff(const DisabledFunctions& disabled);
 
 // The driver's function switches of one printer, read once and applied to its
 // target key.

@@ -26,6 +26,8 @@ CString PathOf(TargetList list)
     return list == TargetList::Local ? kLocalTargetList : kNetworkTargetList;
 }
 
+// Only a spooler that denies the printer exists makes it gone: one that is busy or stopped would otherwise take every
+// user's settings with it.
 bool IsPrinterGone(const CString& printerName)
 {
     const OpenedPrinter printer(printerName);
@@ -137,6 +139,8 @@ bool DeleteTargetKeyTree(const CString& keyPath)
 bool CleanupTargetPrinterLists()
 {
     for (const TargetList list : {TargetList::Local, TargetList::Network}) {
+        // The keys are listed before any is deleted, so that a deletion does not move the next stale key past the
+        // enumeration's index and keep it for another time.
         const auto keys = TargetKeysOf(list);
         if (!keys)
             return false;

@@ -10,7 +10,7 @@ namespace kelv {
 
 ChipCheckWorker::ChipCheckWorker(HWND owner) : CBaseLoopDlg(IDD_HIDDEN_WORKER, owner) {}
 
-int ChipCheckWorker::Run(const CNestLog& log)
+int ChipCheckWorker::Run(const CNestLog& log, const wchar_t* windowFailedLine)
 {
     const ScopeExit stop([this] { StopThreads(); });
     m_result = chip_check::kInterrupted;
@@ -21,7 +21,7 @@ int ChipCheckWorker::Run(const CNestLog& log)
         DoModal();
         if (m_hWnd)
             return m_result;
-        log.Write(L"Failed to create window\n");
+        log.Write(windowFailedLine);
         m_createWindow = false;
     } else {
         log.Write(L"Not create window\n");

@@ -36,8 +36,9 @@ protected:
     explicit ChipCheckWorker(HWND owner);
 
     bool CreatesWindow() const { return m_createWindow; }
-    // Gives the result that End was called with.
-    int Run(const CNestLog& log);
+    // Gives the result that End was called with. The two checks spell the trace line of a window that could not be made
+    // differently.
+    int Run(const CNestLog& log, const wchar_t* windowFailedLine);
     void End(int result);
     // For the channel's callback, and the dialog.
     void Report(UINT message, WPARAM wParam, LPARAM lParam);

@@ -31,10 +31,11 @@ int CsicStatusCheck::CheckPrnStatus(const CString& printerName, Mode mode)
     const CNestLog log(L"CsicStatusCheck::CheckPrnStatus");
     log.Write(L"PrinterName = %s\n", printerName);
     m_mode = mode;
+    // A check that fails must not leave the status and the verdict of an earlier one to be taken for its own.
     m_gotResult = false;
     m_status.reset();
     const int result = Initialize(printerName);
-    return result == chip_check::kDone ? Run(log) : result;
+    return result == chip_check::kDone ? Run(log, L"Faild to create window\n") : result;
 }
 
 int CsicStatusCheck::CheckPrnStatus2(QbChannelEntry channel, ByteSpan reply)
@@ -122,6 +123,7 @@ void CsicStatusCheck::DecodeVerdicts(const QO_PRINTER_STATUS& record)
     m_gotResult = true;
     const std::uint32_t rcCode = record.inkRcCode.value;
     if (m_mode == Mode::ByRcCode && rcCode == FlagField::kAbsent) {
+        // The logo field is not decoded then; verdicts of an earlier reply must not pass for this one's.
         m_rcMask = FlagField::kAbsent;
         m_bLogoResult = {};
     } else {

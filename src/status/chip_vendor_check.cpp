@@ -99,7 +99,7 @@ void CsicIIStatusCheck::Prepare(const CNestLog& log, const CString& printerName,
 int CsicIIStatusCheck::Continue(const CNestLog& log, const CString& printerName, int firstResult)
 {
     const int result = firstResult == chip_check::kDone ? Initialize(printerName) : firstResult;
-    return result == chip_check::kDone ? Run(log) : result;
+    return result == chip_check::kDone ? Run(log, L"Failed to create window\n") : result;
 }
 
 int CsicIIStatusCheck::Initialize(const CString& printerName)
@@ -159,6 +159,7 @@ void CsicIIStatusCheck::SendReset(const CNestLog& log)
     if (m_commands->IsOnNetworkChannel() || TakesD4Commands())
         return invalid ? m_commands->SendExCommand58() : m_commands->SendExCommand25();
 
+    // A reset that could not be sent is reported: the caller would otherwise take the cartridge for reset.
     const int sent = invalid ? m_remote->GetInvalivIcReplacementReset_END4() : m_remote->GetCsicReplacementReset_END4();
     End(sent < 0 ? chip_check::kNoReply : chip_check::kDone);
 }

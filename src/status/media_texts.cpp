@@ -4,6 +4,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "driverinfo/interface_module.h"
+#include "driverinfo/pic_module.h"
 #include "modeldata/load_depend_xml.h"
 #include "status/printer_status.h"
 #include "status/text_formats.h"
@@ -20,6 +21,7 @@ constexpr std::uint16_t kSecondRoll = 0x0301;
 constexpr std::uint16_t kAnyRoll = 0x0380;
 
 constexpr std::uint8_t kUnnamedMediaKind = 0;
+constexpr std::uint8_t kDriverMediaKind = 1;
 constexpr std::uint8_t kCustomMediaKind = 2;
 constexpr std::uint8_t kFirstVersionWithMediaId = 3;
 
@@ -66,14 +68,38 @@ CString CPrinterStatus::GetPSUnknownText()
     return ModelText(&CLoadDependXml::GetPSUnknownTextKey);
 }
 
+CString CPrinterStatus::GetMediaNameSub(std::uint8_t mediaId) const
+{
+    const CNestLog log(L"GetMediaNameSub()");
+    log.Write(L"GetMediaNameSub() Start\r\n");
+    // The settings module is made only for a model whose profile asks for its names.
+    const CString name = m_pPic && m_pPic->IsUsable() ? m_pPic->GetMediaNameFromPic(mediaId) : CString();
+    log.Write(L"GetMediaNameSub() End Result:%s\r\n", name);
+    return name;
+}
+
+CString CPrinterStatus::GetPaperSizeNameFromPic(const PaperSetting* entry) const
+{
+    const CNestLog log(L"GetPaperSizeNameFromPic()");
+    log.Write(L"GetPaperSizeNameFromPic() Start\r\n");
+    return entry && m_pPic && m_pPic->IsUsable() ? m_pPic->GetPaperSizeNameFromPic(entry->sizeCode) : CString();
+}
+
 CString CPrinterStatus::GetMediaName() const
 {
     const StartEndLog log(L"GetMediaName()");
-    if (m_bStatus && m_Status.mediaKind == kUnnamedMediaKind && m_Status.mediaValue == 0)
-        return ModelText(&CLoadDependXml::GetPSUnknownPaperTextKey);
-    if (m_Status.mediaKind == kCustomMediaKind)
+    if (!m_bStatus)
+        return {};
+    switch (m_Status.mediaKind) {
+    case kUnnamedMediaKind:
+        return m_Status.mediaValue == 0 ? ModelText(&CLoadDependXml::GetPSUnknownPaperTextKey) : CString();
+    case kDriverMediaKind:
+        return GetMediaNameSub(m_Status.mediaValue);
+    case kCustomMediaKind:
         return FormatFileText(ModelText(&CLoadDependXml::GetPSCustomPaperTextKey), m_Status.mediaValue);
-    return {};
+    default:
+        return {};
+    }
 }
 
 CString CPrinterStatus::GetPaperSize() const
@@ -84,6 +110,7 @@ CString CPrinterStatus::GetPaperSize() const
         return {};
     const double dots = m_Status.paperWidthDots;
     const double dotsPerInch = xml->GetHeadResolution();
+    // A model without a head resolution would divide by zero: its width is not known either.
     if (dots == 0 || dotsPerInch < 1)
         return GetPSUnknownText();
     const CString format = ModelText(&CLoadDependXml::GetPSWidthUnitOfInchAndMilliKey);
@@ -206,8 +233,8 @@ CString CPrinterStatus::GetPaperSizeText(int index) const
 CString CPrinterStatus::GetPaperSourceName(int index) const
 {
     const PaperSource* entry = GetMediaEntry(index);
-    if (!entry)
-        return GetPSUnknownText();
+    if (!entry || !GetApp().DriverInterface())
+        return {};
     const bool mergesCassettes = GetApp().profile.ChangePaperSouceID && GetPaperInfoKind(entry) == PaperInfoKind::Sheet;
     return OrUnknown(DriverName(&CQodi2::GetPaperPathString, mergesCassettes ? kAnyCassette : entry->sourceCode));
 }
@@ -216,7 +243,8 @@ CString CPrinterStatus::GetMediaNameForV2(int index) const
 {
     const CNestLog log(L"CPrinterStatus::GetMediaNameForV2()");
     CString name;
-    if (const PaperSource* entry = GetMediaEntry(index); entry && entry->userMediaNumber == 0) {
+    const PaperSource* entry = GetMediaEntry(index);
+    if (entry && entry->userMediaNumber == 0 && GetApp().DriverInterface()) {
         const bool hasMediaId = m_Status.mediaInfo.version >= kFirstVersionWithMediaId;
         log.Write(hasMediaId ? L"MediaInfo VERSION3\n" : L"MediaInfo VERSION2\n");
         name = DriverName(&CQodi2::GetMediaString, hasMediaId ? DetermineMediaID(entry) : entry->mediaCode);
@@ -236,25 +264,43 @@ CString CPrinterStatus::GetUserMediaNameNumberForV2(int index) const
     return name;
 }
 
+CString CPrinterStatus::FormatSizeMilli(std::uint16_t width, std::uint16_t length)
+{
+    return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfDecimalMilliMilliKey), width / kTenths,
+                          length / kTenths);
+}
+
+CString CPrinterStatus::FormatSizeInch(std::uint16_t width, std::uint16_t length)
+{
+    return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchInchKey), width / kHundredths,
+                          length / kHundredths);
+}
+
+CString CPrinterStatus::FormatWidthMilli(std::uint16_t width)
+{
+    return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfMilliKey), width / kTenths);
+}
+
+CString CPrinterStatus::FormatWidthInch(std::uint16_t width)
+{
+    return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchKey), width / kHundredths);
+}
+
 CString CPrinterStatus::GetCustomSizeText(const PaperSetting& entry)
 {
-    if (entry.unit == PaperSetting::kTenthsOfMillimetre) {
-        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfDecimalMilliMilliKey), entry.width / kTenths,
-                              entry.length / kTenths);
-    }
-    if (entry.unit == PaperSetting::kHundredthsOfInch) {
-        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchInchKey), entry.width / kHundredths,
-                              entry.length / kHundredths);
-    }
+    if (entry.unit == PaperSetting::kTenthsOfMillimetre)
+        return FormatSizeMilli(entry.width, entry.length);
+    if (entry.unit == PaperSetting::kHundredthsOfInch)
+        return FormatSizeInch(entry.width, entry.length);
     return {};
 }
 
 CString CPrinterStatus::GetWidthValueText(const PaperSetting& entry)
 {
     if (entry.unit == PaperSetting::kTenthsOfMillimetre)
-        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfMilliKey), entry.width / kTenths);
+        return FormatWidthMilli(entry.width);
     if (entry.unit == PaperSetting::kHundredthsOfInch)
-        return FormatFileText(ModelText(&CLoadDependXml::GetPSWidthUnitOfInchKey), entry.width / kHundredths);
+        return FormatWidthInch(entry.width);
     return {};
 }
 

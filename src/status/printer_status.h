@@ -7,9 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace kelv {
+
+class CPic2;
 
 // The condition of an ink or a maintenance box, as the panes and the ordering module know it.
 namespace supply_state {
@@ -116,6 +119,9 @@ public:
 
     // The paper of a printer that reports one source.
     CString GetMediaName() const;
+    // The names that the driver's settings module has for a media and a paper size; empty without the module.
+    CString GetMediaNameSub(std::uint8_t mediaId) const;
+    CString GetPaperSizeNameFromPic(const PaperSetting* entry) const;
     CString GetPaperSize() const;
     CString GetPaperRemain(Roll which) const;
     MediaImage GetMediaImageID() const;
@@ -130,7 +136,8 @@ public:
     MediaImage GetPaperImageID(int index) const;
     // The label that goes with GetPaperWidthText; may be empty.
     CString GetPaperSizeText(int index) const;
-    // What is not known reads as GetPSUnknownText.
+    // Empty without the entry or the driver's interface module; a name that the driver lacks reads as
+    // GetPSUnknownText.
     CString GetPaperSourceName(int index) const;
     CString GetMediaNameForV2(int index) const;
     CString GetUserMediaNameNumberForV2(int index) const;
@@ -140,6 +147,12 @@ public:
     // "Width by length" and the width alone, in the entry's unit; empty for an unknown unit.
     static CString GetCustomSizeText(const PaperSetting& entry);
     static CString GetWidthValueText(const PaperSetting& entry);
+    // The values are in the tenths of a millimetre or hundredths of an inch of a paper setting. Empty when the model
+    // has no text for the unit.
+    static CString FormatSizeMilli(std::uint16_t width, std::uint16_t length);
+    static CString FormatSizeInch(std::uint16_t width, std::uint16_t length);
+    static CString FormatWidthMilli(std::uint16_t width);
+    static CString FormatWidthInch(std::uint16_t width);
 
 private:
     bool m_bStatus;
@@ -149,6 +162,8 @@ private:
     TroubleDialogInfo m_DialogInfo;
     std::uint32_t m_dwCreateParam;
     bool m_network;
+    // The driver's settings module. No status is given one yet, so the names asked of it are empty.
+    std::shared_ptr<CPic2> m_pPic;
 };
 
 } // namespace kelv

@@ -382,7 +382,8 @@ DataSize DecodeRank(Record& record, const ReplyField& field, const ReplyContext&
     return field.length;
 }
 
-// The stated element size only gives the number of boxes: each is read as two bytes.
+// The stated element size only gives the number of boxes: each is read as two bytes. The next field still follows the
+// field's last data byte.
 DataSize DecodeBoxCounters(Record& record, const ReplyField& field, const ReplyContext&)
 {
     ByteReader reader(field.rest);
@@ -403,7 +404,7 @@ DataSize DecodeBoxCounters(Record& record, const ReplyField& field, const ReplyC
         if (box < kMaxBoxCounters)
             record.boxCounters.push_back({pair->front(), pair->back()});
     }
-    return 1 + 2 * count;
+    return field.length;
 }
 
 DataSize DecodeWasteInkCounters(Record& record, const ReplyField& field, const ReplyContext&)

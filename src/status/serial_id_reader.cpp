@@ -50,6 +50,8 @@ int CFY08Printer::GetSerialID(const CString& printerName, std::uint8_t* buffer, 
         return kThreadFailed;
     }
     worker.Join();
+    // A run that ended before it asked the printer anything has no code of its own; a missing serial is then "not
+    // available", never a length of 0 that a caller would take for a serial.
     if (m_serial.empty())
         return m_result < 0 ? m_result : one_shot::kNotAvailable;
 

@@ -102,10 +102,21 @@ struct Lookup
         return entry == errors.end() ? nullptr : &*entry;
     }
 
+    // An entry of the model's files without any option names no status, and the status code decides then.
+    bool IsEmpty(const OptionList& options) const
+    {
+        if (!options.empty())
+            return false;
+        log.Write(L"GetStatusNo2::GetStatusNo エラーのオプションが0（ありえない）\r\n");
+        return true;
+    }
+
     StatusNumber Error(std::uint8_t code) const
     {
         StatusNumber number = StatusNumber::None;
         if (const cOneError* entry = FindError(code)) {
+            if (IsEmpty(entry->clOption))
+                return number;
             const bool hasChoice = entry->clOption.size() > 1;
             if (hasChoice && std::ranges::count(kErrorsWithOptions, code) == 0)
                 return number;
@@ -135,7 +146,7 @@ struct Lookup
         StatusNumber number = StatusNumber::None;
         const auto& entries = xml.errorInfo.clStatus;
         const auto entry = std::ranges::find_if(entries, [&](const cOneStatus& each) { return IsFor(each, code); });
-        if (entry == entries.end())
+        if (entry == entries.end() || IsEmpty(entry->clOption))
             return number;
         if (entry->clOption.size() == 1) {
             if (!xml.DetermineStatusNoInStatus(kFirstOption, record, *entry, number, trouble))

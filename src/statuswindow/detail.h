@@ -133,7 +133,7 @@ private:
     void OnClickRetryNSABtn();
     void OnClickCancelNSAErrorBtn();
     void OnDischargeButton(const CNestLog& log);
-    void OnOfflineCancelButton(void (CDetail::*deleteJobs)(), const CNestLog& log);
+    void OnOfflineCancelButton(const std::function<void()>& deleteJobs, const CNestLog& log);
     void SendAndAwaitReply(ByteSpan command);
     void OnDeleteAllJobs();
     void OnPrnStopBtn();

@@ -1,6 +1,7 @@
 #include "app/application.h"
 #include "common/trace_log.h"
 #include "statuswindow/detail.h"
+#include "statuswindow/own_jobs.h"
 #include "usage/usage_counters.h"
 
 namespace kelv {
@@ -32,7 +33,7 @@ void CDetail::OnOK()
         OnResetButton(log);
         break;
     case ButtonId::CancelOffline:
-        OnOfflineCancelButton(&CDetail::DeleteAllSpoolJob, log);
+        OnOfflineCancelButton([&] { DeleteAllSpoolJob(); }, log);
         break;
     case ButtonId::StopRemoteJob:
         OnPrnStopBtn();
@@ -54,7 +55,7 @@ void CDetail::OnSubBtn()
         OnContinueButton();
         break;
     case ButtonId::CancelOffline:
-        OnOfflineCancelButton(&CDetail::DeleteOwnSpoolJob, log);
+        OnOfflineCancelButton([&] { DeleteMeterJobsAtQueueHead(log, m_printer.name, m_ProgressIFTask); }, log);
         break;
     case ButtonId::DischargePaper:
         OnDischargeButton(log);
@@ -145,12 +146,13 @@ void CDetail::OnDischargeButton(const CNestLog& log)
     SendAndAwaitReply(D4Command("pj", {1}));
 }
 
-// The buttons come back even if a job could not be deleted: they are the only way to close the window.
-void CDetail::OnOfflineCancelButton(void (CDetail::*deleteJobs)(), const CNestLog& log)
+// The buttons come back even when the meter still holds a job, one that is not at the head of the queue or that the
+// spooler refuses to delete: for an offline printer, whose jobs do not end, they are the only way to close the window.
+void CDetail::OnOfflineCancelButton(const std::function<void()>& deleteJobs, const CNestLog& log)
 {
     log.Write(L"ButtonType : IDS_INK_OFFLINE_CANCEL\r\n");
     m_DialogView.EnableControlButtons(false);
-    (this->*deleteJobs)();
+    deleteJobs();
     m_DialogView.EnableControlButtons(true);
 }
 

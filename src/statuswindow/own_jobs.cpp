@@ -37,6 +37,42 @@ SpoolerRecords<JOB_INFO_1W> JobAt(HANDLE printer, DWORD position)
     });
 }
 
+// The offline cancel looks only at the head of the queue, where the printer's waiting jobs are.
+constexpr DWORD kQueueHeadJobs = 2;
+
+SpoolerRecords<JOB_INFO_1W> QueueHead(HANDLE printer, DWORD& count)
+{
+    return QuerySpooler<JOB_INFO_1W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
+        return EnumJobsW(printer, 0, kQueueHeadJobs, 1, buffer, size, needed, &count) && count != 0;
+    });
+}
+
+// Deletes the first job at the head of the queue that the meter knows, and takes it from the meter. False when there
+// is none.
+bool DeleteOneMeterJobAtQueueHead(const CNestLog& log, const CString& printerName, CProgressMeter& meter)
+{
+    const OpenedPrinter printer(printerName, kJobAccess);
+    if (!printer)
+        return false;
+    DWORD count = 0;
+    const auto head = QueueHead(printer.Get(), count);
+    for (DWORD position = 0; head && position < count; ++position) {
+        const DWORD spoolerId = head.Get()[position].JobId;
+        for (int index = 0; index < meter.GetJobCount(); ++index) {
+            const std::uint32_t meterJob = meter.GetJobIdAt(index);
+            if (meter.GetGenuineJobID(meterJob) != spoolerId)
+                continue;
+            DeleteJob(printer.Get(), spoolerId);
+            log.Write(L"Del Spooler Job\r\n");
+            log.Write(L"dwGenuineJobID = %d\r\n", spoolerId);
+            log.Write(L"dwDelJobId = %d\r\n", meterJob);
+            meter.DeleteJobArray(meterJob);
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 PrinterConnection ConnectionOf(const QbChannelEntry& selectedChannel)
@@ -128,6 +164,13 @@ void DeleteSpoolJob(const CString& printerName, DWORD spoolerId)
 {
     if (const OpenedPrinter printer(printerName, kJobAccess); printer)
         DeleteJob(printer.Get(), spoolerId);
+}
+
+// Each match takes a job from the meter, even one that the spooler goes on listing, so the passes end.
+void DeleteMeterJobsAtQueueHead(const CNestLog& log, const CString& printerName, CProgressMeter& meter)
+{
+    while (meter.GetJobCount() > 0 && DeleteOneMeterJobAtQueueHead(log, printerName, meter)) {
+    }
 }
 
 } // namespace kelv

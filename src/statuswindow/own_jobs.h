@@ -10,6 +10,7 @@
 
 namespace kelv {
 
+class CNestLog;
 class CPrinterStatus;
 class CProgressMeter;
 struct QbChannelEntry;
@@ -35,5 +36,8 @@ enum class SpoolJobs { Own, All };
 // spooler refuses to delete is passed over.
 void DeleteSpoolJobs(SpoolJobs which, const CString& printerName, CProgressMeter& meter);
 void DeleteSpoolJob(const CString& printerName, DWORD spoolerId);
+// Deletes the meter's jobs that are among the first two of the queue, one at a time, until the meter holds none or
+// none of them is there.
+void DeleteMeterJobsAtQueueHead(const CNestLog& log, const CString& printerName, CProgressMeter& meter);
 
 } // namespace kelv

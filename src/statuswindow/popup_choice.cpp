@@ -14,7 +14,8 @@ namespace {
 
 bool IsClaimedByPortal(const QO_PRINTER_STATUS& record, const CString& printerName)
 {
-    if (!NamedMutexExists(L"Global\\MyNorvo Support"))
+    // The portal's support program is taken to run only when its mutex opens with every right, as the portal expects.
+    if (!NamedMutexExists(L"Global\\MyNorvo Support", MUTEX_ALL_ACCESS))
         return false;
     const QOAUDFRegistry claims(HKEY_LOCAL_MACHINE,
                                 FormatText(L"SOFTWARE\\NORVO\\MyNorvo Portal\\Popup Method\\%s", printerName));

@@ -54,17 +54,13 @@ bool MayShowWindow(const ViewRequest& request, const CNestLog& log)
     return true;
 }
 
-// Fills in the two files where the host has left it to the library to find them.
-bool SetUpPrinter(ViewRequest& request)
+// The window takes the files that the host names, even where the process's printer information has others.
+bool SetUpPrinter(const ViewRequest& request)
 {
     CK_RTxxxxApp& app = GetApp();
     const PrinterInfoState state =
         app.baseInfo.SetPrinterInformation(request.printerName, request.driverName, request.portName, request.modelId,
                                            request.modelDataFile, request.resourceModule);
-    if (request.modelDataFile.IsEmpty())
-        request.modelDataFile = app.baseInfo.profileName;
-    if (request.resourceModule.IsEmpty())
-        request.resourceModule = app.baseInfo.resourceName;
     GetUtilityDataPath(request.driverName, request.modelId, request.modelDataFile, request.printerName);
     app.ReadProfileValue(request.modelId, request.modelDataFile);
     QOAUDFRegistry::Initialize(RedirectBy::PrinterName, request.printerName);
@@ -82,7 +78,7 @@ void MakeFirstOffers(const ViewRequest& request, const CNestLog& log)
 
 } // namespace
 
-bool RunStatusWindow(ViewRequest request, const CNestLog& log)
+bool RunStatusWindow(const ViewRequest& request, const CNestLog& log)
 {
     if (!MayShowWindow(request, log) || !SetUpPrinter(request))
         return false;

@@ -21,6 +21,6 @@ struct ViewRequest
 };
 
 // Sets the library up for the printer and runs its status window to the end. False when it could not be opened.
-bool RunStatusWindow(ViewRequest request, const CNestLog& log);
+bool RunStatusWindow(const ViewRequest& request, const CNestLog& log);
 
 } // namespace kelv

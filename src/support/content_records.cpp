@@ -41,43 +41,49 @@ constexpr ListKind kListKinds[] = {
     {L"Other", nullptr, &cContentXmlInfo::clOther},
 };
 
-CString OptionalAttribute(const XmlNode& node, const wchar_t* name)
+CString OptionalAttribute(const XmlNode& node, const wchar_t* name, const CNestLog& log)
 {
-    return node.GetAttributeByKey(name).value_or(CString());
+    auto value = node.GetAttributeByKey(name);
+    if (!value) {
+        log.Write(L"%s has no attribute %s\n", node.Name(), name);
+        return {};
+    }
+    return std::move(*value);
 }
 
-cOneOption WithAttributes(cOneOption option, const XmlNode& node, std::span<const Attribute> attributes)
+cOneOption WithAttributes(cOneOption option, const XmlNode& node, std::span<const Attribute> attributes,
+                          const CNestLog& log)
 {
     for (const Attribute& attribute : attributes)
-        option.*attribute.field = OptionalAttribute(node, attribute.name);
+        option.*attribute.field = OptionalAttribute(node, attribute.name, log);
     return option;
 }
 
-cOneOption ReadItem(const XmlNode& node, const cOneOption& header)
+cOneOption ReadItem(const XmlNode& node, const cOneOption& header, const CNestLog& log)
 {
-    cOneOption option = WithAttributes(header, node, kItemAttributes);
+    cOneOption option = WithAttributes(header, node, kItemAttributes, log);
     option.csItem = node.Name();
     option.csUri = node.Text();
     return option;
 }
 
-void AddStatusList_Detail(const XmlNode& node, std::vector<cOneOption>& options)
+void AddStatusList_Detail(const XmlNode& node, std::vector<cOneOption>& options, const CNestLog& log)
 {
-    const cOneOption header = WithAttributes({.csHeader = node.Name()}, node, kHeaderAttributes);
+    const cOneOption header = WithAttributes({.csHeader = node.Name()}, node, kHeaderAttributes, log);
     const XmlNodeList items = node.Children();
     if (items.empty())
         options.push_back(header);
     for (const XmlNode& item : items)
-        options.push_back(ReadItem(item, header));
+        options.push_back(ReadItem(item, header, log));
 }
 
-void AddStatusList(const XmlNode& entry, cOneContent& content)
+void AddStatusList(const XmlNode& entry, cOneContent& content, const CNestLog& log)
 {
     for (const XmlNode& child : entry.Children()) {
         if (child.Name().Contains(L"Header"))
-            AddStatusList_Detail(child, content.clOption);
+            AddStatusList_Detail(child, content.clOption, log);
         else
-            content.clOption.push_back(ReadItem(child, {}));
+            content.clOption.push_back(ReadItem(child, {}, log));
     }
 }
 
@@ -90,7 +96,7 @@ bool SetData_Status(const XmlNode& element, const ListKind& kind, cContentXmlInf
             return false;
         }
         cOneContent content{.csName = entry.Name(), .csCode = *code};
-        AddStatusList(entry, content);
+        AddStatusList(entry, content, log);
         if (content.clOption.empty())
             log.Write(L"The entry %s %s is empty\n", content.csName, content.csCode);
         else
@@ -131,15 +137,16 @@ bool ReadContentXml(const XmlDocument& document, cContentXmlInfo& info)
 
 bool SetAsmInfoToMember(const XmlDocument& document, cAsmXmlInfo& info)
 {
+    const CNestLog log(L"SetAsmInfoToMember");
     const auto root = document.Root();
     if (!root)
         return false;
     for (const XmlNode& program : root->Children()) {
-        const CString name = OptionalAttribute(program, L"Name");
+        const CString name = OptionalAttribute(program, L"Name", log);
+        const CString assemblyFile = OptionalAttribute(program, L"AssemblyFile", log);
+        const CString clientUri = OptionalAttribute(program, L"ClientUri", log);
         if (name == L"MyNorvoSupport" || name == L"MyNorvoSupport_JP") {
-            info.clAsmInfo = {.csClientUri = OptionalAttribute(program, L"ClientUri"),
-                              .csAssemblyFile = OptionalAttribute(program, L"AssemblyFile"),
-                              .csName = name};
+            info.clAsmInfo = {.csClientUri = clientUri, .csAssemblyFile = assemblyFile, .csName = name};
             break;
         }
     }

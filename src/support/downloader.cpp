@@ -31,6 +31,12 @@ Downloader::Downloader(const CString& printerName)
         m_module = LoadModule(JoinPath(vif.folder, name));
 }
 
+bool Downloader::OffersDownload() const
+{
+    DownloadEntry* download = nullptr;
+    return FindEntry(m_module.Get(), "Download", download);
+}
+
 std::optional<DownloadOutcome> Downloader::Download(const DownloadOrder& order) const
 {
     const CNestLog log(L"Downloader::Download");

@@ -33,6 +33,10 @@ class Downloader
 public:
     explicit Downloader(const CString& printerName);
 
+    bool IsLoaded() const { return static_cast<bool>(m_module); }
+    // Whether the module has the "Download" export.
+    bool OffersDownload() const;
+
     // Nothing when the module or its export is missing, or raises an exception.
     std::optional<DownloadOutcome> Download(const DownloadOrder& order) const;
     // Asks a download that any object of the process runs to stop.

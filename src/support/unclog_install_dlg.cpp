@@ -114,10 +114,16 @@ void CInsUnclogTool::UnclogToolDownload() const
 
 std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL() const
 {
+    const CNestLog log(L"CInsUnclogTool::CallDownloadDLL");
     const Downloader downloader(m_printerName);
     const CString folder = DownloadFolder();
-    if (folder.IsEmpty() || m_isCancelled)
+    if (!downloader.IsLoaded() || folder.IsEmpty() || m_isCancelled)
         return std::nullopt;
+    // A module without the export downloads nothing and fails nothing: the empty package then fails to install.
+    if (!downloader.OffersDownload()) {
+        log.Write(L"The downloader module has no Download\n");
+        return Package{};
+    }
     const auto listener = [this](DownloadEvent event, int value) {
         if (event == DownloadEvent::Progress)
             Post(kProgressCommand, value);
@@ -141,7 +147,7 @@ std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL() const
 
 bool CInsUnclogTool::InstallUnclogTool(const Package& package) const
 {
-    return !package.parameters.IsEmpty() &&
+    return !package.installer.IsEmpty() && !package.parameters.IsEmpty() &&
            RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, DownloadFolder());
 }
 

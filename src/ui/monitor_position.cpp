@@ -31,7 +31,8 @@ POINT GetForegroundMonitorWorkFarCorner()
 
 SIZE PrimaryWorkArea()
 {
-    // Without a taskbar, the sum can exceed the screen.
+    // Without a taskbar the sum exceeds the screen by the caption's height; a window whose bottom were kept above it
+    // would end below the screen's edge, so the screen's height caps it.
     const int height = GetSystemMetrics(SM_CYFULLSCREEN) + GetSystemMetrics(SM_CYCAPTION);
     return {GetSystemMetrics(SM_CXFULLSCREEN), std::min(height, GetSystemMetrics(SM_CYSCREEN))};
 }

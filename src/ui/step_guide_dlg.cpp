@@ -13,6 +13,8 @@ namespace {
 static_assert(sizeof(GuideStep) == 8);
 
 constexpr SIZE kPictureSize{160, 120};
+// A step's text is read into room for 512 characters; one that fills it may have lost its end.
+constexpr int kLongestStepText = 510;
 
 std::span<const BYTE> ResourceBytes(HINSTANCE module, HRSRC resource)
 {
@@ -55,6 +57,11 @@ std::optional<StepTable> ParseStepTable(std::span<const BYTE> resource)
     std::wstring title((rest.size() - stepBytes) / sizeof(wchar_t), L'\0');
     std::memcpy(title.data(), rest.data() + stepBytes, title.size() * sizeof(wchar_t));
     return StepTable{std::move(steps), CString(title.c_str())};
+}
+
+CString StepText(const CString& text)
+{
+    return text.GetLength() <= kLongestStepText ? text : CString();
 }
 
 CStepGuideDlg::CStepGuideDlg(HWND owner) : CBaseDlg(IDD_STEP_GUIDE, owner) {}
@@ -129,7 +136,7 @@ void CStepGuideDlg::ShowStep(size_t index)
 {
     m_step = index;
     const GuideStep& step = m_table.steps[index];
-    SetDlgItemTextW(m_hWnd, IDC_STEP_TEXT, LoadResModuleString(step.textId, m_hInstance));
+    SetDlgItemTextW(m_hWnd, IDC_STEP_TEXT, StepText(LoadResModuleString(step.textId, m_hInstance)));
     ShowPicture(step);
     ShowButtons(step);
 }

@@ -38,11 +38,19 @@ POINT ReadPair(const TextSource& source, POINT fallback)
     return number ? POINT{HIWORD(*number), LOWORD(*number)} : fallback;
 }
 
+constexpr COLORREF kRgbBits = 0x00FFFFFF;
+
+// As it stands in the text, with whatever its top byte says about palettes.
+std::optional<COLORREF> ReadColourReference(const TextSource& source)
+{
+    const auto number = ReadNumber(source, kHexadecimal);
+    return number ? std::optional(static_cast<COLORREF>(*number)) : std::nullopt;
+}
+
 std::optional<COLORREF> ReadColour(const TextSource& source)
 {
-    constexpr COLORREF kRgbBits = 0x00FFFFFF;
-    const auto number = ReadNumber(source, kHexadecimal);
-    return number ? std::optional(*number & kRgbBits) : std::nullopt;
+    const auto colour = ReadColourReference(source);
+    return colour ? std::optional(*colour & kRgbBits) : std::nullopt;
 }
 
 void ApplyStyle(CCtrlFont& font, const TextStyle& style, std::optional<COLORREF> background)
@@ -187,9 +195,11 @@ void WarningContent::SetControlAttributes()
         m_iconFromFile = LoadIconFile(JoinPath(GetApp().GetImageFolder(), kIconFile), {size.x, size.y});
     }
 
-    const auto background = ReadColour(look.background);
-    if (background)
-        m_background.Reset(CreateSolidBrush(*background));
+    // The dialog's brush takes the reference whole; the texts take only its colour.
+    const auto reference = ReadColourReference(look.background);
+    if (reference)
+        m_background.Reset(CreateSolidBrush(*reference));
+    const auto background = reference ? std::optional(*reference & kRgbBits) : std::nullopt;
     for (const auto& text : m_styledTexts) {
         CCtrlFont& font = text->font;
         ApplyStyle(font, *text->sources, background);

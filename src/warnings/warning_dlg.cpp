@@ -119,6 +119,8 @@ void WarningDlg::OnProgressIFStatus()
 void WarningDlg::OnProgressIFWait(WPARAM wParam, LPARAM lParam)
 {
     const CNestLog log(ScopeName(L"OnProgressIFWait"));
+    // Every type passes the notice on at once: a message box that only named the notice would tell the user nothing
+    // and hold the job's new wait back until it was dismissed.
     if (m_request.forwardTarget)
         PostMessageW(m_request.forwardTarget, WM_PROGRESSIF_WAIT, wParam, lParam);
     CloseDialog(IDOK_ABORT);

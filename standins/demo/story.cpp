@@ -74,7 +74,8 @@ public:
             SetHandleInformation(end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 
         const kelv::CString program = kelv::JoinPath(standin::BinFolder(), L"kelv_host.exe");
-        std::wstring line = L"kelv_host \"" + driver.printerName + L"\" \"" + driver.modelId + L"\"";
+        std::wstring line = L"kelv_host \"" + driver.printerName + L"\" \"" + driver.modelId + L"\" \"" +
+                            driver.modelDataFile + L"\" \"" + driver.resourceModule + L"\"";
         STARTUPINFOW startup{.cb = sizeof(startup),
                              .dwFlags = STARTF_USESTDHANDLES,
                              .hStdInput = hostInput.Get(),

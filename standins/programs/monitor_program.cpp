@@ -1,4 +1,5 @@
 // The separate monitor program: a host that the library starts to have one of its own windows shown in another process.
+#include "app/language_files.h"
 #include "driverinfo/install_paths.h"
 #include "kelv/kelv.h"
 #include "platform/module.h"
@@ -41,8 +42,11 @@ struct Host
 int ShowStatusWindow(const Host& host)
 {
     const kelv::CCommandOption& given = host.options;
+    const kelv::PrinterNames names{
+        .driverName = given.driverName, .modelId = given.modelId, .printerName = given.printerName};
     return EXPORT_OF(host, PrStartView)(KELV_VIEW_DETAIL, given.printerName, given.driverName, given.portName,
-                                        given.modelId, nullptr, nullptr, nullptr, nullptr, nullptr, 0);
+                                        given.modelId, kelv::GetProfileValue(names), kelv::GetResPath(names), nullptr,
+                                        nullptr, nullptr, 0);
 }
 
 int OfferFirstPromotion(const Host& host)

@@ -58,6 +58,8 @@ protected:
 
 TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     m_meter.SetOption(GetDesktopWindow());
     CInkSetDlg alert;
     rig::Background call([&] { return Run(alert); });
@@ -69,6 +71,7 @@ TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
     EXPECT_EQ(call.Join(), IDCANCEL);
     EXPECT_EQ(m_meter.GetOption(), GetDesktopWindow());
     ExpectDeleted(L"reason 0x40000");
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CInkSetDlg::OnStopBtn"));
 }
 
 TEST_F(WatchedAlerts, TheFourthFailedReadingEndsTheRollAlert)
@@ -103,7 +106,12 @@ TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
         return Run(alert);
     };
     EXPECT_EQ(run(CReelWaitDlg(), {WM_PROGRESSIF_STATUS, WM_RESULT_QBSTATUS, WM_RESULT_QBSTCHANNEL}), IDCANCEL);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     EXPECT_EQ(run(CReelWaitDlg(), {WM_PROGRESSIF_STATUS, WM_PROGRESSIF_WAIT}), IDOK);
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"CReelWaitDlg::OnProgressIFStatus"));
+    EXPECT_THAT(trace, rig::HasText(L"CReelWaitDlg::OnProgressIFWait"));
 }
 
 TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)

@@ -108,6 +108,13 @@ TEST_F(Language, AnswersGrowTheirBuffersAndTheRidHasADefault)
     EXPECT_EQ(control.GetREGION(), L"EU");
     EXPECT_EQ(control.GetUrl(L"software\\NORVO", L"INK_MailURL"), L"https://shop.example/");
     EXPECT_EQ(control.GetUrl(L"software\\NORVO", L"INK_PadURL"), std::nullopt);
+    for (const int length : {259, 260}) {
+        const CString url = L"https://" + CString(std::wstring(length - 8, L'a').c_str());
+        language::SetUrl(L"software\\NORVO", L"INK_MailURL", url);
+        EXPECT_EQ(control.GetUrl(L"software\\NORVO", L"INK_MailURL"),
+                  length < MAX_PATH ? std::optional(url) : std::nullopt)
+            << length;
+    }
 
     language::SetRid({});
     EXPECT_EQ(control.GetRID(), L"03");

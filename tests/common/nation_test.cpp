@@ -22,6 +22,8 @@ TEST(Nation, TheTestValueOverridesTheUsersLocation)
 TEST(Nation, ACountryWithoutAPrivacyPageGetsTheBritishOne)
 {
     EXPECT_EQ(CPrivacyPageUrl::GetPrivacyPageUrl(94), L"https://de.norvo.example/legal/privacy");
+    EXPECT_EQ(CPrivacyPageUrl::GetPrivacyPageUrl(35), L"http://bg.norvo.example/legal/privacy");
+    EXPECT_EQ(CPrivacyPageUrl::GetPrivacyPageUrl(271), L"http://rs.norvo.example/legal/privacy");
     for (const GEOID nation : {242, 244, 0, -1})
         EXPECT_EQ(CPrivacyPageUrl::GetPrivacyPageUrl(nation), L"https://uk.norvo.example/legal/privacy");
 }

@@ -1,6 +1,7 @@
 #include "driverinfo/packed_cabinet.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/utility_data.h"
+#include "platform/handles.h"
 #include "standins/driver/driver_package.h"
 #include "support/rig.h"
 
@@ -86,6 +87,27 @@ TEST(PackedCabinet, OnlyTheExactHeaderIsCutOff)
         EXPECT_EQ(AsText(ReadFileBytes(copy).value()), body.value_or("an older copy"));
     }
     EXPECT_EQ(CopyCabBodyToDat(folder + L"MISSING.BIN", folder), std::nullopt);
+}
+
+TEST(PackedCabinet, TwoUnpackersShareTheCopyButNoOneWritesThePackedFile)
+{
+    const CString packed = rig::ScratchPath(L"MODEL.BIN");
+    const CString folder = FolderOf(packed) + L"\\";
+    const CString copy = folder + L"MODEL.DAT";
+    const auto hold = [](const CString& path) {
+        return UniqueHandle(CreateFileW(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_ALWAYS, 0, nullptr));
+    };
+    WriteFileBytes(packed, AsBytes("NORVOMSCF"));
+    {
+        const UniqueHandle otherUnpacker = hold(copy);
+        ASSERT_TRUE(otherUnpacker);
+        EXPECT_EQ(CopyCabBodyToDat(packed, folder), copy);
+    }
+    EXPECT_EQ(AsText(ReadFileBytes(copy).value()), "MSCF");
+    const UniqueHandle installer = hold(packed);
+    ASSERT_TRUE(installer);
+    EXPECT_EQ(CopyCabBodyToDat(packed, folder), std::nullopt);
 }
 
 TEST(PackedCabinet, EntriesCannotLeaveTheFolder)

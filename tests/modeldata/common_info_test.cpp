@@ -1,4 +1,8 @@
 #include "driver_files.h"
+#include "fake_node.h"
+#include "modeldata/common_info.h"
+#include "modeldata/info_readers.h"
+#include "modeldata/ink_info.h"
 
 #include <algorithm>
 #include <tuple>
@@ -48,6 +52,64 @@ TEST(CommonInfo, ReadsValuesInDocumentOrderAndPassesOverUnknownNames)
     EXPECT_EQ(xml.data.GetNonGenuineStrKey(L"A"), L"");
     EXPECT_EQ(xml.data.GetBatteryNum(), 2);
     EXPECT_THAT(xml.data.GetBatteryThreshold(), ElementsAre(20, 44, 10));
+}
+
+TEST(CommonInfo, AnElementWithoutAnyTextKeepsItsValueAndAnEmptyTextIsOne)
+{
+    FakeTree tree;
+    const auto section = [&](const wchar_t* name,
+                             std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values) {
+        FakeNode& node = tree.Add(name);
+        for (const auto& [element, text] : values)
+            tree.Add(element, text ? std::optional<std::wstring>(text) : std::nullopt, &node);
+        node.AddRef();
+        return XmlNode(&node);
+    };
+    const XmlNodeList sections{section(L"CommonInfo", {{L"HeadResolution", L"600"},
+                                                       {L"HeadResolution", nullptr},
+                                                       {L"FlatUI", L"3"},
+                                                       {L"FlatUI", L""},
+                                                       {L"KELVInkRemainGrpBoxTitle", L"TITLE"},
+                                                       {L"KELVInkRemainGrpBoxTitle", nullptr}}),
+                               section(L"KELV", {{L"TextBoxStrKey", L"KEY"}, {L"TextBoxStrKey", L""}})};
+    // Below "KELV": thresholds and paper settings, whose rules differ.
+    FakeNode& kelv = tree.Add(L"KELV");
+    FakeNode& thresholds = tree.Add(L"BatteryThreshold", std::nullopt, &tree.Add(L"BatteryInfo", std::nullopt, &kelv));
+    tree.Add(L"Threshold", std::nullopt, &thresholds);
+    tree.Add(L"Threshold", L"20", &thresholds);
+    FakeNode& paper = tree.Add(L"PaperSettingInfo", std::nullopt, &kelv);
+    for (const auto& [element, text] : {std::pair<const wchar_t*, const wchar_t*>{L"Version", L"2"},
+                                        {L"Version", nullptr},
+                                        {L"GrpBoxTitle", L"PAPER"},
+                                        {L"GrpBoxTitle", nullptr}})
+        tree.Add(element, text ? std::optional<std::wstring>(text) : std::nullopt, &paper);
+    kelv.AddRef();
+    FakeNode& condition = tree.Add(L"DisplayCondition");
+    FakeNode& win = tree.Add(L"Win", std::nullopt, &condition);
+    for (const auto& [element, text] : {std::pair<const wchar_t*, const wchar_t*>{L"PRINTER_ID", L"5"},
+                                        {L"PRINTER_ID", nullptr},
+                                        {L"RC_ALLCOLOR", L"1F"},
+                                        {L"RC_ALLCOLOR", nullptr}})
+        tree.Add(element, text ? std::optional<std::wstring>(text) : std::nullopt, &win);
+    condition.AddRef();
+
+    cCommonInfo info;
+    EXPECT_TRUE(SetCommonInfoToMember(sections, info));
+    EXPECT_TRUE(SetCommonInfoToMember({XmlNode(&kelv), XmlNode(&condition)}, info));
+    EXPECT_EQ(info.HeadResolution, 600);
+    EXPECT_EQ(info.KELVInkRemainGrpBoxTitle, L"TITLE");
+    EXPECT_EQ(info.FlatUI, 0);
+    EXPECT_EQ(info.TextBoxStrKey, L"");
+    EXPECT_THAT(info.clBatteryThreshold, ElementsAre(20)) << "no threshold without a text";
+    EXPECT_EQ(info.PSVersion, 2);
+    EXPECT_EQ(info.PSGrpBoxTitleKey, L"") << "a paper-setting key is emptied";
+    EXPECT_EQ(info.PRINTER_ID, 5);
+    EXPECT_EQ(info.RC_ALLCOLOR, 0) << "a bit mask reads an absent text as an empty one";
+
+    cDependUTMInfo inks;
+    EXPECT_TRUE(SetInkInfoToMember({section(L"Set", {{L"ICLogo", L"NORVO"}, {L"ICLogo", nullptr}})}, inks));
+    ASSERT_EQ(inks.clInkInfo.size(), 1U);
+    EXPECT_EQ(inks.clInkInfo[0].ICLogo, L"NORVO");
 }
 
 TEST(CommonInfo, AnEmptyTableOrPaperGroupEndsTheReading)

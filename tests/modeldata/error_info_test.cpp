@@ -44,7 +44,7 @@ CString Outline(const std::vector<Entry>& entries, CString Entry::* key)
 TEST(ErrorInfoFile, ReadsAnOption)
 {
     const ErrorInfo info = Read(R"(<Error><E ErrorCode="1a"><Only m1="1" m5="5" n2="2" RID="03" Condition="C">
-        <TextAKey>first</TextAKey><TextAKey>second</TextAKey><TextBKey_A>b</TextBKey_A>
+        <TextAKey>first</TextAKey><TextAKey>second</TextAKey><TextBKey_A>b</TextBKey_A><TextBKey>b</TextBKey><TextBKey/>
         <MaintenanceBoxKey>Left</MaintenanceBoxKey><MBIDKey>Right</MBIDKey>
         <b1/><b2><Title>How</Title><HowtoType>3x</HowtoType></b2><b1><Action>IDS_STOP</Action></b1><b5><x/></b5>
         <Win><StatusNo>PAPERJAM</StatusNo><SimpleStatus>PAPERJAM</SimpleStatus><MonitorNum>MBLOW</MonitorNum>
@@ -56,8 +56,8 @@ TEST(ErrorInfoFile, ReadsAnOption)
     const auto& option = info.clError[0].clOption.at(0);
     EXPECT_THAT(std::tie(option.csM1, option.csM5, option.csN2, option.csRID, option.csCondition),
                 FieldsAre(L"1", L"5", L"2", L"03", L"C"));
-    EXPECT_THAT(std::tie(option.csTextAKey, option.csTextBKey_A, option.csMaintenanceBoxKey),
-                FieldsAre(L"second", L"b", L"Right"));
+    EXPECT_THAT(std::tie(option.csTextAKey, option.csTextBKey_A, option.csTextBKey, option.csMaintenanceBoxKey),
+                FieldsAre(L"second", L"b", L"", L"Right"));
     EXPECT_THAT(option.clButtonAction,
                 ElementsAre(FieldsAre(L"b2", L"How", ButtonId::None, 3), FieldsAre(L"b1", L"", ButtonId::Stop, 0)));
     EXPECT_THAT(

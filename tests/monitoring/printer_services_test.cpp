@@ -4,6 +4,7 @@
 #include "common/registry.h"
 #include "common/startup_entry.h"
 #include "monitoring/app_info_store.h"
+#include "monitoring/wrong_printer.h"
 #include "platform/files.h"
 #include "printer/spool_jobs.h"
 #include "printer/target_key.h"
@@ -15,6 +16,7 @@
 #include "ui/monitor_position.h"
 
 #include <ctime>
+#include <new>
 
 namespace {
 
@@ -96,6 +98,19 @@ TEST(Internet, IsAskedAboutTwiceBeforeItCountsAsMissing)
     rig::PatchImport(GetModuleHandleW(nullptr), "GetProcAddress", real);
 }
 
+TEST(WrongPrinter, AListThatCannotBeHeldNamesNoQueue)
+{
+    spooler::InstallDriver({.name = L"Jet driver"});
+    spooler::InstallPrinter({.name = L"Jet", .driver = L"Jet driver"});
+    spooler::InstallPrinter({.name = L"Jet (copy 1)", .driver = L"Jet driver"});
+    BOOL(WINAPI * exhausted)(DWORD, LPWSTR, DWORD, BYTE*, DWORD, DWORD*, DWORD*) =
+        [](DWORD, LPWSTR, DWORD, BYTE*, DWORD, DWORD*, DWORD*) -> BOOL { throw std::bad_alloc(); };
+    void* const real = rig::PatchImport(GetModuleHandleW(nullptr), "EnumPrintersW", reinterpret_cast<void*>(exhausted));
+    ASSERT_TRUE(real);
+    EXPECT_EQ(SelectWrongPrinter(L"Jet", L"Jet driver"), L"");
+    rig::PatchImport(GetModuleHandleW(nullptr), "EnumPrintersW", real);
+}
+
 TEST(AppInfo, AsksANetworkPrinterAgain)
 {
     const CString name = standin::InstallDriver({.connection = standin::Connection::Network}).printerName;
@@ -132,6 +147,9 @@ TEST(AppInfo, KeepsItemsApartAndFreshForFiveMinutes)
         key.SetBinaryValue(L"ZTimeAppInfoEx0007", BytesOf<std::int64_t>(std::time(nullptr) - age));
         EXPECT_EQ(read(Item::Extended, 7).first, answer) << age;
     }
+    key.SetBinaryValue(L"ZTimeAppInfoEx0007", BytesOf<std::int64_t>(std::time(nullptr)));
+    key.SetBinaryValue(L"ZDataAppInfoEx0007", {});
+    EXPECT_THAT(read(Item::Extended, 7), Pair(Answer::No, "")) << "an empty item is none";
     key.SetDWORDValue(L"ZTimeAppInfoBasic", static_cast<DWORD>(std::time(nullptr)));
     EXPECT_EQ(read(Item::Basic, 0).first, Answer::No);
 }

@@ -1,20 +1,26 @@
 #include "app/installed_printer.h"
+#include "app/resource_module.h"
 #include "comm/qb_interface.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "ordering/ink_monitor.h"
 #include "ordering/ink_order.h"
 #include "ordering/mainte_order.h"
+#include "ordering/marketing_consent.h"
 #include "ordering/menu_order.h"
+#include "ordering/resource_ids.h"
 #include "platform/files.h"
 #include "platform/module.h"
+#include "platform/sync.h"
 #include "standins/driver/ordering_module.h"
 #include "standins/printer/status_reply.h"
 #include "standins/programs/programs.h"
 #include "status/status_info.h"
 #include "statuswindow/order_cycle.h"
+#include "support/background.h"
 #include "support/rig.h"
 #include "support/wait.h"
+#include "support/window.h"
 
 namespace kelv {
 namespace {
@@ -262,6 +268,26 @@ TEST_F(Ordering, TheTraysOrderOnlyTraces)
 
     const InstanceMarker running(L"/P P0000000000000000/M " + FileNameOf(ModulePath(nullptr)));
     EXPECT_THAT(traceOf({L"MENU"}), Not(HasText(L"sMode")));
+}
+
+TEST_F(Ordering, ThePreferencesAskForConsentOnlyWithTheirOwnResourceModule)
+{
+    Serve();
+    const ScopedResourceModule application(driver.resourceModule.c_str());
+    ASSERT_TRUE(application);
+    GetApp().baseInfo.resourceName = driver.PathOf(L"missing.dll").c_str();
+    rig::Background call([&] {
+        AskMarketingConsent(GetDesktopWindow(), driver.printerName);
+        return true;
+    });
+    EXPECT_TRUE(rig::WaitUntil([&] {
+        if (const HWND consent = rig::FindWindowWithControl(IDC_CONSENT_TERMS)) {
+            ADD_FAILURE() << "the consent dialog was shown";
+            PostMessageW(consent, WM_CLOSE, 0, 0);
+        }
+        return call.IsDone();
+    }));
+    EXPECT_TRUE(InstanceMarker(L"MARKETING_AND_DATA_PREF_DLG_MUOBJNAME").IsFirst()) << "the mutex was released";
 }
 
 } // namespace

@@ -92,8 +92,12 @@ TEST(FunctionFlags, AreReadOnceAndAppliedToExistingKeysOnly)
     const CRegistry notify(HKEY_CURRENT_USER, NotifyKeyPath(target));
     EXPECT_EQ(notify.EnumValue(0), L"");
     EXPECT_TRUE(flags.SaveNotifySettings(target));
-    for (const wchar_t* item : {L"011", L"501", L"013", L"015", L"016", L"017", L"502", L"503", L"018", L"019"})
-        EXPECT_EQ(notify.QueryDWORDValue(item), 0u) << CString(item);
+    const std::vector<CString> switchedOff = NotifyItemsSwitchedOff(flags.Disabled());
+    EXPECT_THAT(switchedOff,
+                testing::ElementsAre(L"011", L"013", L"015", L"016", L"501", L"017", L"502", L"503", L"018", L"019"))
+        << "in the items' order, not their bits'";
+    for (const CString& item : switchedOff)
+        EXPECT_EQ(notify.QueryDWORDValue(item), 0u) << item;
     EXPECT_EQ(notify.GetValueSize(L"009") + notify.GetValueSize(L"012"), 0u);
 
     EXPECT_TRUE(flags.SetIoEnablePopup(target) && flags.SetTrayIconEnable(target));

@@ -115,6 +115,27 @@ TEST(CartridgeInfo, AModelWithMoreSlotsThanRowsHasTheFirstTwelveRead)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
 }
 
+TEST(CartridgeInfo, ClosesBeforeTheEndingWindowWaitsForItsWorkers)
+{
+    standin::InstallDriver({.printerName = L"Spare"});
+    const rig::ReachablePrinter driver;
+    rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    const HWND dialog = OpenInformation(window);
+    Rows(dialog);
+
+    // The window looks for its model among the other printers, and the one that it asks does not answer.
+    const int asks = printer::CallCount(printer::Call::GetDeviceID);
+    printer::Inject(printer::Call::GetDeviceID, {.hang = true});
+    printer::Inject(printer::Call::GetStatus, {.result = kelv::QBER_FAILED});
+    ASSERT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::GetDeviceID) > asks; }));
+    PostMessageW(window.Handle(), WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+    EXPECT_FALSE(window.HasEnded());
+    printer::ClearFault(printer::Call::GetDeviceID);
+    EXPECT_EQ(window.Join(), 0);
+}
+
 TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
 {
     const rig::ReachablePrinter driver;

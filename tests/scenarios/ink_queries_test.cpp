@@ -300,6 +300,11 @@ TEST(InkQueries, TheGenuineMaskComesFromEitherGeneration)
     EXPECT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, nullptr), 0);
     EXPECT_NE(status, nullptr);
     KELV(PrReleasePrinterStatus)(std::exchange(status, nullptr));
+    Inject(Call::GetStatus, {.result = -5, .skip = 1, .times = 1});
+    EXPECT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, nullptr), 0);
+    ASSERT_NE(status, nullptr) << "a block of the size announced";
+    EXPECT_EQ(status[Status().size()], 0);
+    KELV(PrReleasePrinterStatus)(std::exchange(status, nullptr));
     Unplug();
     DWORD mask = 9;
     EXPECT_EQ(KELV(PrGetGenuineCartridge)(printer, &status, &mask), 0);

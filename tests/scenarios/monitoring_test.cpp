@@ -310,9 +310,9 @@ TEST(Defaults, KeepTheUsersItemsAndYieldToTheDriversSwitchesWhenAnItemIsAdded)
     };
     const auto allOn = testing::FieldsAre(1u, 1u, std::nullopt);
 
-    disable({2, 1, 1});
+    disable({2, 1, 1, 1, 1, 1, 0xFF, 0xFF});
     EXPECT_EQ(SetDefaults(jet), KELV_MONITOR_OK);
-    EXPECT_THAT(switches(), allOn) << "a record that is cut short";
+    EXPECT_THAT(switches(), allOn) << "nothing is disabled";
 
     disable({2, 1, 1, 1, 0, 0, 0xFE, 0xFF});
     SetUserNumber(kNotifyKey, L"009", 0);
@@ -324,6 +324,15 @@ TEST(Defaults, KeepTheUsersItemsAndYieldToTheDriversSwitchesWhenAnItemIsAdded)
     EXPECT_EQ(SetDefaults(jet), KELV_MONITOR_OK);
     EXPECT_THAT(switches(), testing::FieldsAre(0u, 0u, 0u));
     EXPECT_EQ(UserNumber(kNotifyKey, L"013"), 1u);
+
+    // The switches that a short record lacks count as off.
+    disable({2, 1, 1});
+    SetUserNumber(kNotifyKey, L"012", 1);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kTargetKey, L"IoEnablePopup");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kNotifyKey, L"013");
+    EXPECT_EQ(SetDefaults(jet), KELV_MONITOR_OK);
+    EXPECT_THAT(switches(), testing::FieldsAre(0u, 0u, 0u)) << "a record that is cut short";
+    EXPECT_EQ(UserNumber(kNotifyKey, L"013"), 0u);
 
     jet.RemoveProfileKey(L"ITEMNUM");
     EXPECT_EQ(SetDefaults(jet), KELV_DEFAULTS_WITHOUT_ITEMS);

@@ -35,12 +35,17 @@ std::string Take(BYTE* block, int size, void (*release)(BYTE*))
 // The result of a call and the bytes that it gave.
 using Answer = std::pair<int, std::string>;
 
+int CallStatus(int form, const wchar_t* name, BYTE** reply, BYTE* genuine = nullptr)
+{
+    return form == 1   ? KELV(PrGetPrinterStatus)(name, reply)
+           : form == 2 ? KELV(PrGetPrinterStatus2)(name, reply, genuine)
+                       : KELV(PrGetPrinterStatus3)(name, reply, genuine, nullptr);
+}
+
 Answer ReadStatus(int form, const wchar_t* name, BYTE* genuine = nullptr)
 {
     BYTE* reply = nullptr;
-    const int result = form == 1   ? KELV(PrGetPrinterStatus)(name, &reply)
-                       : form == 2 ? KELV(PrGetPrinterStatus2)(name, &reply, genuine)
-                                   : KELV(PrGetPrinterStatus3)(name, &reply, genuine, nullptr);
+    const int result = CallStatus(form, name, &reply, genuine);
     EXPECT_EQ(reply != nullptr, result > 0);
     return {result, Take(reply, result, KELV(PrReleasePrinterStatus))};
 }
@@ -116,8 +121,17 @@ TEST(StatusQueries, TellWhatStandsInTheWay)
         printer::SetUpAs(standin::Model::LargeFormat, Connection::Local);
         EXPECT_EQ(ReadStatus(form, jet.Name()).first, KELV_E_WRONG_MODEL);
         printer::SetUpAs(standin::Model::Desktop, Connection::Local);
-        printer::Inject(Call::GetStatus, {.result = -5, .skip = 1, .times = 1});
-        EXPECT_EQ(ReadStatus(form, jet.Name()).first, -5);
+        // Once the printer has announced its reply's size, the host gets a zeroed block of it whatever follows.
+        for (const int secondRead : {-5, 0}) {
+            printer::Inject(Call::GetStatus, {.result = secondRead, .skip = 1, .times = 1});
+            BYTE* reply = nullptr;
+            EXPECT_EQ(CallStatus(form, jet.Name(), &reply), secondRead);
+            ASSERT_NE(reply, nullptr);
+            const std::size_t blockSize = GlobalSize(reply);
+            EXPECT_GE(blockSize, printer::Status().size() + 1);
+            EXPECT_EQ(std::count(reply, reply + printer::Status().size() + 1, 0), std::ssize(printer::Status()) + 1);
+            KELV(PrReleasePrinterStatus)(reply);
+        }
     }
 }
 

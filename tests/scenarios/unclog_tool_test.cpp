@@ -161,6 +161,22 @@ TEST_F(UnclogTool, OtherFailuresAreReported)
     EXPECT_EQ(Download(), -1);
 }
 
+TEST_F(UnclogTool, ADownloaderWithoutItsExportHidesTheDialogBeforeTheInstallFails)
+{
+    tool::Publish();
+    driver.InstallFile(L"resources_en.dll", L"NO_DOWNLOAD.DLL");
+    driver.SetVifKey(L"DownLoad", L"FRESKADLL", L"NO_DOWNLOAD.DLL");
+    rig::Background call([&] { return Download(); });
+    const HWND failure = rig::WaitForWindowShowing(L"could not be installed");
+    const HWND dialog = GetWindow(failure, GW_OWNER);
+    ASSERT_TRUE(GetDlgItem(dialog, IDC_UNCLOG_PROGRESS));
+    EXPECT_FALSE(IsWindowVisible(dialog)) << "the empty download counts as done";
+    rig::Close(failure);
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+    EXPECT_THAT(downloader::Calls(), IsEmpty());
+}
+
 TEST_F(UnclogTool, TheStatusWindowOffersToFetchIt)
 {
     tool::Publish();

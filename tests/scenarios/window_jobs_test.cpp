@@ -174,6 +174,35 @@ TEST_F(WindowJobs, CancelForAnOfflineQueueDeletesAllThatMayBeDeleted)
     EXPECT_EQ(spooler::Jobs(driver.printerName).front().id, going);
 }
 
+TEST_F(WindowJobs, TheOfflineCancelBesideCloseDeletesTheJobAtTheHeadOfTheQueue)
+{
+    driver.SetProfileKey(L"PrinterCategoryLFP", 1); // which has sub buttons
+    OfferOnPaperOut(Button("b2", "IDS_CLOSE") + Button("b3", "IDS_INK_OFFLINE_CANCEL"));
+    const DWORD first = spooler::QueueJob(driver.printerName);
+    const DWORD second = spooler::QueueJob(driver.printerName);
+    const Job job = StartJob();
+    Report(Condition::PaperOut, job);
+    StatusWindow window(driver, {job.jobId, job.spoolerId, false});
+    ASSERT_TRUE(window.Shows(L"Out of paper"));
+    const HWND dialog = window.Handle();
+    const auto queued = [&] {
+        std::vector<DWORD> ids;
+        for (const spooler::Job& queuedJob : spooler::Jobs(driver.printerName))
+            ids.push_back(queuedJob.id);
+        return ids;
+    };
+
+    // Only the head of the queue is looked at. The job stays, and so the buttons come back for closing the window.
+    SendMessageW(dialog, WM_COMMAND, IDC_SUB_BTN, 0);
+    EXPECT_THAT(queued(), testing::ElementsAre(first, second, job.spoolerId));
+    EXPECT_TRUE(IsWindowEnabled(rig::Control(dialog, IDOK)));
+
+    spooler::RemoveJob(driver.printerName, first);
+    SendMessageW(dialog, WM_COMMAND, IDC_SUB_BTN, 0);
+    EXPECT_THAT(queued(), testing::ElementsAre(second));
+    EXPECT_TRUE(IsWindowEnabled(rig::Control(dialog, IDOK)));
+}
+
 TEST_F(WindowJobs, TheStorageButtonsSendTheirCommands)
 {
     OfferOnPaperOut(Button("b2", "IDS_CLOSE") + Button("b4", "IDS_INK_RETRY_NSA") +

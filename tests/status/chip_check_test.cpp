@@ -1,6 +1,7 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
 #include "common/registry.h"
+#include "common/trace_log.h"
 #include "kelv/ink.h"
 #include "monitoring/ink_status.h"
 #include "standins/printer/answers.h"
@@ -66,6 +67,21 @@ TEST(StatusCheck, TakesThePrintersVerdictsAgainAndAgainInAHiddenWindow)
         ASSERT_EQ(check.CheckPrnStatus(printer, CsicStatusCheck::Mode::ByRcCode), 0);
         EXPECT_THAT(Marked(check.GetLogoResult()), IsEmpty());
         EXPECT_EQ(check.GetRcMask(), 0x30u);
+
+        FitChips(Model::LargeFormat, {{{0, Chip::OtherMaker}}});
+        ASSERT_EQ(check.CheckPrnStatus(printer), 0);
+        ASSERT_THAT(Marked(check.GetLogoResult()), ElementsAre(0));
+        status.fields.erase(0x0E);
+        SetStatus(status.Binary());
+        ASSERT_EQ(check.CheckPrnStatus(printer, CsicStatusCheck::Mode::ByRcCode), 0);
+        EXPECT_TRUE(check.GotResult());
+        EXPECT_THAT(Marked(check.GetLogoResult()), IsEmpty()) << "the earlier verdicts are not this reply's";
+        EXPECT_EQ(check.GetRcMask(), FlagField::kAbsent);
+
+        Unplug();
+        EXPECT_EQ(check.CheckPrnStatus(printer), chip_check::kNoChannel);
+        EXPECT_FALSE(check.GotResult());
+        EXPECT_EQ(check.Status(), nullptr) << "a failed check keeps no status of an earlier one";
     }
     EXPECT_THAT(OpenChannels(), IsEmpty());
     MSG message;
@@ -74,6 +90,8 @@ TEST(StatusCheck, TakesThePrintersVerdictsAgainAndAgainInAHiddenWindow)
 
 TEST(StatusCheck, FailuresEndTheCheckWithoutAWindow)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     const CString printer = Serve();
     CsicStatusCheck check;
     EXPECT_EQ(check.CheckPrnStatus(L""), chip_check::kNoPrinterName);
@@ -84,6 +102,8 @@ TEST(StatusCheck, FailuresEndTheCheckWithoutAWindow)
     Unplug();
     EXPECT_EQ(check.CheckPrnStatus(printer), chip_check::kNoChannel);
     EXPECT_FALSE(check.GotResult());
+    // Without the resource module there is no template for the hidden window; the log keeps its old spelling.
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"Faild to create window\n"));
 }
 
 TEST(VendorCheck, JudgesEachChipThatCanBeRead)
@@ -145,6 +165,10 @@ TEST(VendorCheck, SendsTheResetsInThePrintersSpelling)
     EXPECT_EQ(CsicIIStatusCheck().CheckComInkStatusInvalidIc(printer), 0);
     EXPECT_EQ(SentMessages().back().channel, QBCH_REMOTE);
     EXPECT_THAT(SentMessages().back().bytes, testing::Contains(0x3A));
+
+    // A reset that the printer never received is not reported as done.
+    Inject(Call::Send, {.result = QBER_FAILED});
+    EXPECT_EQ(CsicIIStatusCheck().CheckComInkStatusInvalidIc(printer), chip_check::kNoReply);
 }
 
 TEST(InkStatus, ReportsTheBoxesOnceTheProfileIsRead)
@@ -187,6 +211,10 @@ TEST(SerialId, ComesFromTheCommandOrElseFromTheStatus)
     GetApp().profile.DisableCdCmd = 1;
     EXPECT_EQ(read(), L"-60 255 ");
     EXPECT_EQ(CountSent("cd"), 3);
+
+    std::uint8_t buffer[19]{};
+    std::uint32_t size = sizeof buffer;
+    EXPECT_EQ(CFY08Printer().GetSerialID(L"Gone", buffer, &size, nullptr), -60) << "a printer without a model";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "app/model_manager.h"
 #include "app/texts.h"
+#include "common/trace_log.h"
+#include "modeldata/load_depend_xml.h"
 #include "platform/files.h"
 #include "standins/spooler/spooler.h"
 #include "status/cartridge_reference.h"
@@ -81,6 +83,19 @@ TEST_F(PrinterStatus, WithoutAReplyKnowsNothing)
     EXPECT_THAT(status.GetMBRemainCodes(BoxValue::State), IsEmpty());
     EXPECT_EQ(status.GetMediaEntry(0), nullptr);
     EXPECT_EQ(status.GetMediaName(), L"");
+}
+
+// Slot 16's low code would be 0x20, the first maintenance box's: no slot from 16 on has an ink warning.
+TEST_F(PrinterStatus, InkWarningsStopWhereTheirCodesEnd)
+{
+    driver.ReplaceInXml(L"CommonInfo.xml", "<MAX_INKREMAINNUM>4<", "<MAX_INKREMAINNUM>20<");
+    Serve();
+    QO_PRINTER_STATUS record;
+    record.warningCodes = {0x1F, 0x20, 0x40};
+    const CPrinterStatus status = Wrap(record);
+    EXPECT_TRUE(status.HasInkWarning(15));
+    EXPECT_FALSE(status.HasInkWarning(16));
+    EXPECT_FALSE(status.HasInkWarning(19));
 }
 
 TEST_F(PrinterStatus, NoticesSuppliesOfAnotherMaker)
@@ -166,7 +181,7 @@ TEST_F(LargeFormatStatus, DescribesEachPaperSource)
     const CPrinterStatus rolls = Make(Reply());
     EXPECT_EQ(describe(rolls, 0), L"Roll 1|Plain paper|Width: 610.0 mm|24.5 m");
     EXPECT_EQ(describe(rolls, 1), L"Roll 2|Plain paper|Width: 914.0 mm|12.0 m");
-    EXPECT_EQ(describe(rolls, 3), L"Unknown|Unknown| Unknown|Unknown");
+    EXPECT_EQ(describe(rolls, 3), L"|Unknown| Unknown|Unknown");
     EXPECT_EQ(rolls.GetPaperImageID(0), MediaImage::Roll);
 
     QO_PRINTER_STATUS record;
@@ -194,6 +209,45 @@ TEST_F(LargeFormatStatus, DescribesASingleSource)
     record.mediaValue = 4;
     EXPECT_EQ(Wrap(record).GetPaperSize(), L"8.3 in (212 mm)");
     EXPECT_EQ(Wrap(record).GetMediaName(), L"Custom paper 4");
+    GetApp().XmlData()->commonInfo.HeadResolution = 0;
+    EXPECT_EQ(Wrap(record).GetPaperSize(), L"Unknown");
+}
+
+// The sizes and media of the first reply form are named by the driver's settings module, which no status has yet.
+TEST_F(LargeFormatStatus, NamesNothingWithoutTheSettingsModule)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    QO_PRINTER_STATUS record;
+    record.mediaKind = 1;
+    record.mediaValue = 4;
+    record.mediaInfo = {3, 1, {{{{0x0200, 5, 61, 0, 0, 0}, 0, true, 0}}}};
+    const CPrinterStatus status = Wrap(record);
+    EXPECT_EQ(status.GetMediaName(), L"");
+    EXPECT_EQ(status.GetPaperSizeNameFromPic(status.GetMediaEntry(0)), L"");
+    EXPECT_EQ(status.GetPaperSizeNameFromPic(nullptr), L"");
+    EXPECT_THAT(rig::TraceLogText(), testing::AllOf(rig::HasText(L"GetMediaNameSub() Start\r\n"),
+                                                    rig::HasText(L"GetMediaNameSub() End Result:\r\n"),
+                                                    rig::HasText(L"GetPaperSizeNameFromPic() Start\r\n")));
+}
+
+// Without the driver's interface module no paper source has a name, not even "Unknown".
+TEST(PaperSourceName, IsEmptyWithoutTheDriversInterfaceModule)
+{
+    const standin::DriverPackage driver = standin::InstallDriver({.model = standin::Model::LargeFormat});
+    driver.UnpackXml();
+    rig::SetPrinter(driver);
+    ASSERT_TRUE(GetApp().EnsureLoadedXmlData(driver.driverName, READ_XML_NON_UI));
+    SelectStringsFile(rig::NamesOf(driver));
+    ASSERT_EQ(GetApp().DriverInterface(), nullptr);
+
+    QO_PRINTER_STATUS record;
+    record.mediaInfo = {3, 1, {{{{0x0200, 5, 61, 0, 0, 0}, 0, true, 0}}}};
+    const CPrinterStatus status({&record, {}, {}, {}});
+    EXPECT_EQ(CPrinterStatus::GetPSUnknownText(), L"Unknown");
+    EXPECT_EQ(status.GetPaperSourceName(0), L"");
+    EXPECT_EQ(status.GetMediaNameForV2(0), L"Unknown");
+    EXPECT_EQ(status.GetPaperWidthText(0), L"Unknown");
 }
 
 // A placeholder is filled in by name later, if at all: it must not take the number that the text is formatted with.

@@ -219,12 +219,24 @@ TEST(BinaryReply, SomeFieldsDoNotAdvanceByTheirLength)
         {0x27, 9, '1'},
         {0x28, 2, 1, 2, 3, 4},
         {0x22, 14, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-        {0x37, 7, 3, 1, 0, 1, 0},
         {0x3F, 13, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
         {0x4D, 8, 4, 0, 0, 0, 0},
     };
     for (const Bytes& field : cases)
         EXPECT_TRUE(Decode(field)) << "field " << +field[0];
+}
+
+// Three-byte box counters are read as pairs, but the field still ends where its length says.
+TEST(BinaryReply, BoxCountersAdvanceByTheirLength)
+{
+    const Bytes counters = Field(0x37, {3, 1, 5, 2, 6, 7, 8});
+    const Record record = Decode(Join({counters, Field(0x40, {'I', 'D'})})).value();
+    EXPECT_THAT(record.boxCounters, ElementsAre(FieldsAre(1, 5), FieldsAre(2, 6)));
+    EXPECT_EQ(record.boxCounterSize, 3);
+    EXPECT_EQ(record.serialId.length, 2u);
+
+    Record last;
+    EXPECT_TRUE(ConvertBinaryStatus(last, BinaryReply(Join({Field(0x01, {4}), counters})), kDesktop));
 }
 
 TEST(BinaryReply, LongFieldsAreCutAndShortOnesSkipped)

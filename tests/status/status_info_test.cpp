@@ -129,6 +129,23 @@ TEST_F(StatusInfo, ErrorsOutrankWarningsWhichOutrankMostStatuses)
     }
 }
 
+// The files' reader drops entries without options; one that is there all the same names no status, and the model's
+// default error does not stand in for it.
+TEST_F(StatusInfo, AnEntryWithoutOptionsLeavesTheStatusToTheRest)
+{
+    Serve();
+    ErrorInfo& lists = GetApp().XmlData()->errorInfo;
+    lists.clError.insert(lists.clError.begin(), cOneError{0x6E, {}});
+    lists.clStatus.insert(lists.clStatus.begin(), cOneStatus{L"0A", {}});
+    auto reply = Reply();
+    reply.status = 0x00;
+    reply.error = 0x6E;
+    EXPECT_EQ(Make(reply).StatusNo(), StatusNumber::CommunicationError);
+    reply.status = 0x0A;
+    reply.error = std::nullopt;
+    EXPECT_EQ(Make(reply).StatusNo(), StatusNumber::CommunicationError);
+}
+
 TEST_F(StatusInfo, PrinterCanSuppressSupplyWarnings)
 {
     Serve();

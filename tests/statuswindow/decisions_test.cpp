@@ -11,6 +11,8 @@
 #include "statuswindow/status_kinds.h"
 #include "support/rig.h"
 
+#include <sddl.h>
+
 using namespace kelv;
 using namespace testing;
 
@@ -108,6 +110,18 @@ TEST(PopUpChoice, FollowsTheUsersSwitchUnlessTheRunningPortalClaimsTheCode)
     claims.SetDWORDValue(L"WR01", 1);
     EXPECT_TRUE(popsUp(Record(0x4A)));
 
+    {
+        // A portal mutex that this user may only wait for is not taken for a running portal.
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
+                                                                         &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{.nLength = sizeof attributes, .lpSecurityDescriptor = descriptor};
+        const UniqueHandle waitOnly(CreateMutexW(&attributes, FALSE, L"Global\\MyNorvo Support"));
+        LocalFree(descriptor);
+        ASSERT_TRUE(waitOnly);
+        ASSERT_TRUE(NamedMutexExists(L"Global\\MyNorvo Support"));
+        EXPECT_TRUE(popsUp(Record(0x4A)));
+    }
     const InstanceMarker portal(L"Global\\MyNorvo Support");
     EXPECT_FALSE(popsUp(Record(0x4A)));
     EXPECT_FALSE(popsUp(Record(kNoCode, {0x10, 0x01})));

@@ -6,6 +6,7 @@
 #include "statuswindow/resource_ids.h"
 #include "support/rig.h"
 #include "support/window.h"
+#include "ui/base_wnd.h"
 
 namespace kelv {
 namespace {
@@ -93,6 +94,18 @@ TEST(InkOfferLooks, TheSubscriptionLogoReplacesTheBuyNowButton)
     EXPECT_TRUE(shown(IDC_SUBSCRIPTION_LOGO));
     EXPECT_FALSE(shown(IDC_BUYNOW_BTN));
     host.Review(L"panes_subscription");
+
+    // Without the row there is no offer of its own, whatever the status. The progress pane's logo stands where its
+    // buy-now button would, also once the band has moved. This type keeps the window itself hidden.
+    const auto marked = [&](int id) {
+        return (GetWindowLongW(GetDlgItem(host.Window(), id), GWL_STYLE) & WS_VISIBLE) != 0;
+    };
+    host.ChangeType(KELV_DLGTYPE_HIDEPROGRESS);
+    host.Show(SampleStatus(driver.model, Condition::InkLow));
+    EXPECT_TRUE(marked(IDC_PROGRESS_SUBSCRIPTION_LOGO));
+    EXPECT_EQ(RectInParent(GetDlgItem(host.Window(), IDC_PROGRESS_SUBSCRIPTION_LOGO)).top,
+              RectInParent(GetDlgItem(host.Window(), IDC_PROGRESS_BUYNOW_BTN)).top);
+    EXPECT_FALSE(marked(IDC_BUYNOW_BTN) || marked(IDC_SUBSCRIPTION_LOGO));
 }
 
 } // namespace

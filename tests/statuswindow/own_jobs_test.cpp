@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "comm/qb_stat_channel.h"
+#include "common/trace_log.h"
 #include "progress/progress_meter.h"
 #include "standins/spooler/spooler.h"
 #include "status/status_info.h"
@@ -84,6 +85,37 @@ TEST(OwnJobs, AreDeletedFromAmongOthersAndARefusalIsPassedOver)
     DeleteSpoolJobs(SpoolJobs::All, driver.printerName, meter);
     EXPECT_EQ(meter.GetJobCount(), 0);
     EXPECT_THAT(spooler::Jobs(driver.printerName), Each(Field(&spooler::Job::status, JOB_STATUS_DELETING)));
+    EXPECT_EQ(spooler::OpenHandleCount(), 0u);
+}
+
+TEST(OwnJobs, TheOfflineCancelDeletesThoseAtTheHeadOfTheQueueOneByOne)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    for (int count = 0; count < 5; ++count)
+        spooler::QueueJob(driver.printerName);
+    CProgressMeter meter;
+    meter.Initialize(driver.printerName, driver.portName);
+    for (const std::uint32_t id : {2, 1, 5})
+        meter.AddPMJob(100 + id, 1, id);
+    meter.Destroy();
+
+    spooler::SetDeletedJobsLinger(true);
+    const CNestLog log(L"Test");
+    DeleteMeterJobsAtQueueHead(log, driver.printerName, meter);
+    // Deleted jobs stay listed, so the third pass sees jobs 1 and 2 again, and the meter no longer holds them.
+    EXPECT_EQ(meter.GetJobCount(), 1);
+    EXPECT_EQ(meter.GetGenuineJobID(105), 5u);
+    std::vector<DWORD> deleting;
+    for (const spooler::Job& job : spooler::Jobs(driver.printerName)) {
+        if (job.status & JOB_STATUS_DELETING)
+            deleting.push_back(job.id);
+    }
+    EXPECT_THAT(deleting, ElementsAre(1, 2));
+    for (const wchar_t* line : {L"Del Spooler Job\r\n", L"dwGenuineJobID = 1\r\n", L"dwDelJobId = 101\r\n"})
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(line));
     EXPECT_EQ(spooler::OpenHandleCount(), 0u);
 }
 

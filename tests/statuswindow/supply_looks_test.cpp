@@ -37,36 +37,41 @@ TEST(RedrawGuard, HoldsBackTheSameStateForSixSeconds)
 TEST(BoxLook, FollowsLevelWarningsAndErrors)
 {
     using enum BoxMark;
+    using enum BoxMeterRole;
+    constexpr BoxMeterStep kErrorMark{.role = Mark, .mark = BoxMeterMark::Error};
     const struct
     {
         std::uint8_t count, place, level;
         Bytes warnings;
         std::uint8_t error;
-        BoxLook meter, percent;
+        std::vector<BoxMeterStep> meter;
+        BoxLook percent;
     } cases[] = {
-        {1, 0, 50, {}, 0, {50}, {50}},
-        {1, 0, 0, {}, 0, {0, Error}, {{}, Error}},
-        {1, 0, 9, {34}, 0, {9, Warning}, {9, Warning}},
-        {1, 0, 9, {32}, 0, {9, Warning}, {9}},
-        {1, 0, 50, {}, 46, {50}, {{}, Error}},
-        {2, 0, 9, {34}, 46, {9}, {9}},
-        {2, 0, 9, {32}, 16, {9, Warning}, {{}, Error}},
-        {2, 1, 9, {34}, 0, {9, Warning}, {9, Warning}},
-        {3, 1, 9, {34}, 0, {9}, {9, Warning}},
-        {3, 1, 9, {36}, 0, {9, Warning}, {9}},
-        {3, 0, 9, {32}, 16, {9, Warning}, {9}},
-        {1, 0, 'i', {34}, 0, {}, {}},
-        {1, 0, 'n', {34}, 0, {{}, Error}, {{}, Error}},
-        {1, 0, 'u', {}, 0, {{}, Error}, {}},
-        {2, 0, 'm', {}, 0, {{}, Error}, {}},
-        {2, 1, 'm', {}, 0, {{}, Warning}, {}},
+        {1, 0, 50, {}, 0, {{Level, 50}}, {50}},
+        {1, 0, 0, {}, 0, {{Level, 0}, {Empty}}, {{}, Error}},
+        {1, 0, 0, {34}, 0, {{Level, 0}, {Empty}, {WarnedLevel, 0}}, {{}, Warning}},
+        {1, 0, 9, {34}, 0, {{Level, 9}, {WarnedLevel, 9}}, {9, Warning}},
+        {1, 0, 9, {32}, 0, {{Level, 9}, {WarnedLevel, 9}}, {9}},
+        {1, 0, 50, {}, 46, {{Level, 50}}, {{}, Error}},
+        {2, 0, 9, {34}, 46, {{Level, 9}}, {9}},
+        {2, 0, 9, {32}, 16, {{Level, 9}, {WarnedLevel, 9}}, {{}, Error}},
+        {2, 1, 9, {34}, 0, {{Level, 9}, {WarnedLevel, 9}}, {9, Warning}},
+        {3, 1, 9, {34}, 0, {{Level, 9}}, {9, Warning}},
+        {3, 1, 9, {36}, 0, {{Level, 9}, {WarnedLevel, 9}}, {9}},
+        {3, 0, 9, {32}, 16, {{Level, 9}, {WarnedLevel, 9}}, {9}},
+        {1, 0, 'i', {34}, 0, {{.role = Mark, .mark = BoxMeterMark::Off}}, {}},
+        {1, 0, 'n', {34}, 0, {kErrorMark}, {{}, Error}},
+        {1, 0, 'u', {}, 0, {kErrorMark}, {}},
+        {2, 0, 'm', {}, 0, {kErrorMark}, {}},
+        {2, 1, 'm', {}, 0, {{.role = Mark, .mark = BoxMeterMark::KeepKind}}, {}},
+        {2, 1, 'm', {34}, 0, {{.role = Mark, .mark = BoxMeterMark::KeepKind}, {WarnedLevel, 'm'}}, {{}, Warning}},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(&row - cases);
         QO_PRINTER_STATUS record = Record(row.warnings, row.error);
         record.boxCount = row.count;
         record.boxLevels[row.place] = row.level;
-        EXPECT_EQ(ChooseBoxMeterLook(record, row.place, false), row.meter);
+        EXPECT_EQ(PlanBoxMeter(record, row.place, false), row.meter);
         EXPECT_EQ(ChooseBoxPercentLook(record, row.place), row.percent);
     }
 }

@@ -260,6 +260,27 @@ TEST(SupplyPanes, ATextReplacesTheMetersWhileInkMonitoringIsOff)
     }
 }
 
+TEST(BatteryPane, AMissingSecondBatteryIsNoticedInAnEnabledText)
+{
+    const auto driver = standin::InstallDriver();
+    driver.ReplaceInXml(kXml, "</KELV>",
+                        "<BatteryInfo><Version>1</Version><BatteryNum>2</BatteryNum><BatteryThreshold>"
+                        "<Threshold>60</Threshold><Threshold>30</Threshold><Threshold>10</Threshold>"
+                        "</BatteryThreshold></BatteryInfo></KELV>");
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    const HWND notice = GetDlgItem(host.Window(), IDC_BATTERY2_MISSING);
+    ASSERT_TRUE(notice);
+    // A resource module may hold the notice disabled.
+    EnableWindow(notice, FALSE);
+    auto reply = SampleStatus(driver.model);
+    reply.fields[0x22] = {1, 1, 0, 8, 0, 0, 0, 0, 0, 0, 0};
+    host.Show(reply);
+    EXPECT_EQ(TextOf(host.Window(), IDC_BATTERY2_MISSING), L"Not installed");
+    EXPECT_TRUE(IsWindowEnabled(notice));
+    EXPECT_TRUE(IsShown(host.Window(), IDC_BATTERY2_MISSING));
+}
+
 TEST(PaperPane, ShowsEachSourceAndTheUsersOwnMediaNames)
 {
     PaneHost host(standin::InstallDriver({.model = Model::LargeFormat}));

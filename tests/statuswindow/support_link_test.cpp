@@ -50,6 +50,8 @@ TEST_F(SupportLinkTest, EachBetterSourceReplacesTheLast)
     ExpectLink(SupportLinkKind::ProblemSolver, m_driver.vifFile);
     Set(L"Ravimo\\E", L"KeyFile", m_driver.stringsFile);
     ExpectLink(SupportLinkKind::ProblemSolver, m_driver.stringsFile);
+    Set(L"Ravimo\\E", L"KeyFile", m_driver.folder.c_str());
+    ExpectLink(SupportLinkKind::ProblemSolver, m_driver.folder.c_str());
 }
 
 TEST_F(SupportLinkTest, FindsWhatA32BitInstallerWrote)

@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "common/trace_log.h"
 #include "platform/files.h"
 #include "status/status_record.h"
 #include "support/content_loader.h"
@@ -75,6 +76,22 @@ TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
             FormatText(L"%s %s%s%s|%s %s %s", o.csHeader, o.csM1, o.csRID, o.csN5, o.csItem, o.csType, o.csUri));
     EXPECT_THAT(options, testing::ElementsAre(L"SubHeader 503x|A Video a", L"SubHeader 503x|Header35  b",
                                               L"Header06 |  ", L" |header  c"));
+}
+
+TEST_F(Content, AMissingOptionalAttributeIsTracedAndLeavesItsFieldEmpty)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Load("<Error><ER ErrorCode='01'><I Type='Support' LGW='ALL' CNW='ALL'>a</I></ER>"
+         "<ER ErrorCode='02'>" +
+         Item("b") + "</ER></Error>");
+    const auto& errors = loader.m_cContentXmlInfo.clError;
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].clOption.at(0).csDriverRegion, L"");
+    EXPECT_EQ(errors[1].clOption.at(0).csUri, L"b");
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"I has no attribute DriverRegion"));
+    EXPECT_THAT(trace, testing::Not(rig::HasText(L"no attribute Type")));
 }
 
 TEST_F(Content, TheBestFitForLanguageNationAndRegionWins)

@@ -190,6 +190,9 @@ TEST(StepGuide, RefusesABadTable)
     EXPECT_FALSE(ParseStepTable(Bytes{0, 0, 'A', 0, 0, 0}));
     EXPECT_FALSE(ParseStepTable(Bytes{2, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(ParseStepTable(Bytes{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 'A', 0, 'B'})->title, L"A");
+    const CString longest(std::wstring(510, L'a').c_str());
+    EXPECT_EQ(StepText(longest), longest);
+    EXPECT_EQ(StepText(longest + L"a"), L"") << "a text that fills the guide's room is not shown cut off";
 }
 
 } // namespace

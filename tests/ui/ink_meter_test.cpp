@@ -191,6 +191,74 @@ TEST_F(InkMeter, LowStateKeepsSomeInkAndShowsThePercentageOnRequest)
     EXPECT_FALSE(hasText());
 }
 
+// The first or the last row that shows the low mark, or -1.
+int MarkTopRow(const rig::Picture& picture)
+{
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) == kLowMark)
+                return y;
+        }
+    }
+    return -1;
+}
+
+int MarkBottomRow(const rig::Picture& picture)
+{
+    for (int y = picture.height - 1; y >= 0; --y) {
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) == kLowMark)
+                return y;
+        }
+    }
+    return -1;
+}
+
+TEST_F(InkMeter, TwoInkCartridgesAndTheTankPutTheirMarkBelowThePercentage)
+{
+    const Style& narrow = kStyles[0];
+    const Style& wide = kStyles[1];
+    const Style& tank = kStyles[2];
+    const struct
+    {
+        const Style& style;
+        std::uint32_t kind;
+        int drop;
+    } cases[] = {{narrow, 2, kPercentHeight},
+                 {narrow, 3, kPercentHeight},
+                 {wide, 2, kPercentHeight},
+                 {wide, 3, kPercentHeight},
+                 {wide, 4, 0},
+                 {tank, kCyanCode, kPercentHeight}};
+    int x = 0;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << CString(row.style.name) << " of kind " << row.kind);
+        Style style = row.style;
+        style.kind = row.kind;
+        const HWND meter = AddStyle(style, x += 80, 10);
+        Send(meter, style.setUp + 2, 15);
+        const int withPercent = MarkBottomRow(Capture(meter));
+        SendMeterCommand(meter, QOINK_NO_PERCENT);
+        Send(meter, style.setUp + 2, 15);
+        const int withoutPercent = MarkBottomRow(Capture(meter));
+        ASSERT_GE(withoutPercent, 0);
+        EXPECT_EQ(withPercent - withoutPercent, row.drop);
+    }
+}
+
+TEST_F(InkMeter, PercentageStaysInTheNarrowCartridgeAboveItsMark)
+{
+    const HWND meter = AddStyle(kStyles[0], 10, 10);
+    SendMeterCommand(meter, QOINK_BACKGROUND, &kYellow);
+    Send(meter, QOINK_NARROW_CARTRIDGE_LOW, 15);
+    const rig::Picture picture = Capture(meter);
+    const int front = 70 / 4 + 5;
+    const int stripRow = MarkTopRow(picture) - kPercentHeight / 2;
+    EXPECT_EQ(picture.At(front - 1, stripRow), kYellow);
+    EXPECT_EQ(picture.At(front + 2, stripRow), kWhite);
+    EXPECT_GT(Capture(meter).Count(kLowMark), 20);
+}
+
 TEST_F(InkMeter, IsNotMirroredInARightToLeftDialog)
 {
     const HWND plain = AddTank(QOINK_SIZED_TANK_SETUP, {.head = kCyanCode, .slotNumber = 1}, 50);

@@ -3,6 +3,7 @@
 #include "support/rig.h"
 #include "ui/font_fitting.h"
 #include "ui/foreground.h"
+#include "ui/monitor_position.h"
 
 using namespace kelv;
 
@@ -18,6 +19,32 @@ HWND NewLabel(const CString& title = {})
 void Patch(const char* name, auto* replacement)
 {
     ASSERT_TRUE(rig::PatchImport(GetModuleHandleW(nullptr), name, reinterpret_cast<void*>(replacement)));
+}
+
+int g_fullScreenHeight = 0;
+
+int WINAPI ScreenWithCaption20(int index)
+{
+    switch (index) {
+    case SM_CYSCREEN:
+        return 600;
+    case SM_CYFULLSCREEN:
+        return g_fullScreenHeight;
+    case SM_CYCAPTION:
+        return 20;
+    default:
+        return 800;
+    }
+}
+
+TEST(PrimaryWorkArea, EndsAtTheScreensBottomEvenWithoutATaskbar)
+{
+    Patch("GetSystemMetrics", &ScreenWithCaption20);
+    const std::pair<int, int> cases[] = {{540, 560}, {580, 600}, {590, 600}};
+    for (const auto& [fullScreen, height] : cases) {
+        g_fullScreenHeight = fullScreen;
+        EXPECT_EQ(PrimaryWorkArea().cy, height) << fullScreen;
+    }
 }
 
 TEST(FontFitting, ShrinksOnlyAsFarAsNeeded)

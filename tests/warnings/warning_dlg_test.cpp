@@ -297,7 +297,7 @@ TEST_F(Warnings, TheLookComesFromTheStringsFile)
     const int usualIcon = rig::Capture(OpenWarning(kCsicFY06WrDlg).window).Count(kIconYellow);
     EXPECT_GT(usualIcon, 100);
 
-    SetText(L"IDS_FY06CSIC_1_DLG_BKCOLOR", L"7F0000FF");
+    SetText(L"IDS_FY06CSIC_1_DLG_BKCOLOR", L"0000FF");
     SetText(L"IDS_FY06CSIC_1_ICONPOS", L"00020050");
     SetText(L"IDS_FY06CSIC_1_ICONSIZE", L"00300030");
     SetText(L"IDS_FY06CSIC_MSG1_2_TEXTCOLOR", L"FF0000");
@@ -313,6 +313,24 @@ TEST_F(Warnings, TheLookComesFromTheStringsFile)
     const LOGFONTW font = FontOf(warning.window, IDC_WARNING_MESSAGE3);
     EXPECT_STREQ(font.lfFaceName, kDefaultFaceName);
     EXPECT_EQ(font.lfHeight, -11);
+}
+
+TEST_F(Warnings, TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot)
+{
+    Install(Model::Desktop);
+    Serve();
+    SetText(L"IDS_FY06CSIC_1_DLG_BKCOLOR", L"010000FF");
+    const OpenWarning warning(kCsicFY06WrDlg);
+    const rig::Picture message = rig::Capture(rig::Control(warning.window, IDC_WARNING_MESSAGE1));
+    EXPECT_GT(message.Count(RGB(255, 0, 0)), message.width * message.height / 2);
+    RECT client{};
+    GetClientRect(warning.window, &client);
+    POINT corner{client.right - 2, client.bottom - 2};
+    MapWindowPoints(warning.window, nullptr, &corner, 1);
+    RECT frame{};
+    GetWindowRect(warning.window, &frame);
+    const COLORREF dialogColour = rig::Capture(warning.window).At(corner.x - frame.left, corner.y - frame.top);
+    EXPECT_NE(dialogColour, RGB(255, 0, 0)) << "the brush is of a palette's entry";
 }
 
 TEST_F(Warnings, NumberedStringsOfTheResourceModuleStyleTheirTypes)
@@ -420,6 +438,7 @@ TEST_F(Warnings, AWaitNoticeEndsTheWarningAndIsPassedOn)
     Serve();
     const HWND opener = CreateWindowW(L"Static", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
 
+    // Box type 4 too passes the notice on at once, with no box of its own first: a box would hold this call.
     OpenWarning warning(kMBFY06WrDlg4, {.forwardTarget = opener});
     SendMessageW(warning.window, WM_PROGRESSIF_WAIT, 0, 1001);
     MSG notice{};

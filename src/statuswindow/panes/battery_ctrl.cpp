@@ -153,6 +153,7 @@ void CBatteryCtrl::SetViewStatus(const CPrinterStatus& status)
         if (!record.batteries[index].installed) {
             if (index == 1) {
                 m_secondMissing = true;
+                ::EnableWindow(m_missingNotice, TRUE);
                 UpdateText(m_missingNotice, GetLocalizedString(L"IDS_NOBATTERY"));
             }
             break;

@@ -40,18 +40,28 @@ constexpr BoxCodes kLastBox{kLastMaintenanceBoxFull, error_code::kLastMaintenanc
 
 } // namespace
 
-BoxLook ChooseBoxMeterLook(const QO_PRINTER_STATUS& record, std::size_t place, bool onlyMeter)
+std::vector<BoxMeterStep> PlanBoxMeter(const QO_PRINTER_STATUS& record, std::size_t place, bool onlyMeter)
 {
+    using enum BoxMeterRole;
     const std::uint8_t level = record.boxLevels[place];
-    if (IsChipFault(level) || level == kUnusable || (level == kOuterBoxFault && place != 1))
-        return {.mark = BoxMark::Error};
-    if (level == supply_letter::kUnrecognised)
-        return {};
-    if (level > kUnused)
-        return {.mark = BoxMark::Warning};
-    if (IsMeterWarned(record, place, onlyMeter))
-        return {level, BoxMark::Warning};
-    return {level, level == 0 ? BoxMark::Error : BoxMark::None};
+    std::vector<BoxMeterStep> steps;
+    bool mayWarn = true;
+    if (level <= kUnused) {
+        steps.push_back({Level, level});
+        if (level == 0)
+            steps.push_back({Empty});
+    } else if (IsChipFault(level) || level == kUnusable || (level == kOuterBoxFault && place != 1)) {
+        steps.push_back({.role = Mark, .mark = BoxMeterMark::Error});
+        mayWarn = false;
+    } else if (level == supply_letter::kUnrecognised) {
+        steps.push_back({.role = Mark, .mark = BoxMeterMark::Off});
+        mayWarn = false;
+    } else {
+        steps.push_back({.role = Mark, .mark = BoxMeterMark::KeepKind});
+    }
+    if (mayWarn && IsMeterWarned(record, place, onlyMeter))
+        steps.push_back({WarnedLevel, level});
+    return steps;
 }
 
 BoxLook ChooseBoxPercentLook(const QO_PRINTER_STATUS& record, std::size_t place)

@@ -201,15 +201,29 @@ void CMaintenanceTankViewCusCtrl::SetViewStatus(const CPrinterStatus& status, co
 void CMaintenanceTankViewCusCtrl::DrawBox(const QO_PRINTER_STATUS& record, std::size_t place) const
 {
     const HWND meter = Item(kPlaces[place].meter);
-    const BoxLook look = ChooseBoxMeterLook(record, place, m_onlyMeter);
-    const auto choose = [&](auto none, auto warning, auto error) {
-        return look.mark == BoxMark::None ? none : look.mark == BoxMark::Warning ? warning : error;
-    };
-
-    if (!look.percent)
-        return SendMeterCommand(meter, m_commands.grayOut, choose(kNoGrayMark, kGrayMarkLow, kGrayMarkEnd));
-    const InkMeterPackData level = OneBar(*look.percent, m_resources);
-    SendMeterCommand(meter, choose(m_commands.level, m_commands.low, m_commands.end), &level);
+    // A mark that keeps its kind is asked for with the first box's record, as the meter expects.
+    const InkMeterPackData first = OneBar(record.boxLevels[0], m_resources);
+    for (const BoxMeterStep& step : PlanBoxMeter(record, place, m_onlyMeter)) {
+        const InkMeterPackData level = OneBar(step.level, m_resources);
+        switch (step.role) {
+        case BoxMeterRole::Level:
+            SendMeterCommand(meter, m_commands.level, &level);
+            break;
+        case BoxMeterRole::Empty:
+            SendMeterCommand(meter, m_commands.end, kNoGrayMark);
+            break;
+        case BoxMeterRole::WarnedLevel:
+            SendMeterCommand(meter, m_commands.low, &level);
+            break;
+        case BoxMeterRole::Mark:
+            if (step.mark == BoxMeterMark::KeepKind)
+                SendMeterCommand(meter, m_commands.grayOut, &first);
+            else
+                SendMeterCommand(meter, m_commands.grayOut,
+                                 step.mark == BoxMeterMark::Error ? kGrayMarkEnd : kNoGrayMark);
+            break;
+        }
+    }
 }
 
 void CMaintenanceTankViewCusCtrl::SetMBNonGenuineStr(bool isForeign) const

@@ -69,6 +69,8 @@ void CCtrlBtnView::SetViewPos(int x, int y)
               MoveOrigin(x, IsCollapsed() ? y - Height(m_isWinRect) : y));
 }
 
+// While the row is hidden its offer stays hidden too, whatever the status: in the types without the row it would
+// stand alone over another pane.
 void CCtrlBtnView::SetViewStatus(const CPrinterStatus&, const CProgressInfo&)
 {
     offer.Show(IsVisible() && m_nViewType != KELV_VIEWTYPE_PROGRESS);
@@ -97,7 +99,7 @@ void CCtrlBtnView::SetMainButton(ButtonId button)
 void CCtrlBtnView::SetSubButton(ButtonId button)
 {
     SetButton(m_sub, button);
-    // From the main button, the previous tab stop is this one.
+    // From the main button, the previous tab stop is this one. A hidden row leaves the focus where it is.
     if (m_sub.enabled && IsVisible() && button != ButtonId::CancelOffline)
         SendMessageW(m_dialog, WM_NEXTDLGCTL, 1, FALSE);
 }
@@ -119,6 +121,7 @@ void CCtrlBtnView::SetButton(StatusButton& button, ButtonId id)
     button.control.SetCaption(caption);
     if (const HWND control = button.control.m_hWnd) {
         ::EnableWindow(control, button.enabled);
+        // A button is shown only in a shown row: the numbers change in the types without it too.
         ::ShowWindow(control, button.enabled && IsVisible() ? SW_SHOW : SW_HIDE);
     }
 }

@@ -104,6 +104,7 @@ void CProgressView::SetViewPos(int x, int y)
         return;
     }
     const POINT by = MoveOrigin(x, y);
+    // The subscription logo takes the buy-now button's place, so it stays with the buttons, which do not move.
     MoveItems(kJobControls, by);
     MoveControl(m_animation.m_hWnd, by.x, by.y);
 }

@@ -134,6 +134,8 @@ void CInkMeterCartridge::DrawBody(HDC dc, const TankShape& tank) const
         SetPixelV(dc, SegmentEdge(front, segment), front.bottom, FrameColor());
 }
 
+// The narrow cartridge makes room for its percentage as the wide one does: otherwise the strip would cover the top
+// of the mark.
 int CInkMeterCartridge::MarkTop(const TankShape& tank, const MarkPlacement&) const
 {
     return MarkTopInTank(tank);

@@ -234,6 +234,8 @@ void UprightMeter::DrawPercent(HDC dc, const TankShape& tank, const MarkPlacemen
     // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
     RECT strip{m_client.left, *placement.textY, m_client.right, *placement.textY + kPercentHeight};
     if (placement.textInTank) {
+        // Within the tank's front, also in the narrow cartridge, which does not begin at the control's edge: a strip
+        // from that edge would stand out of the tank and over the mark.
         strip.left = std::max<int>(kPercentLeftInTank, tank.body.left + 2);
         strip.right = FrontOf(tank).right;
     }
