@@ -139,6 +139,8 @@ void Install(const Request& request)
         printer::Unplug();
     Say("kelv_try: printer " + Quoted(driver.printerName) + ", driver " + Quoted(driver.driverName) + ", port " +
         Quoted(driver.portName) + ", model ID " + Quoted(driver.modelId) + ", " + kelv::ToNarrow(request.state.name));
+    Say("kelv_try: model data file " + Quoted(driver.modelDataFile) + ", resource module " +
+        Quoted(driver.resourceModule));
 }
 
 kelv::UniqueHandle Start(const Request& request)

@@ -12,6 +12,8 @@ using rig::CString;
 constexpr int kUsageError = 64;
 constexpr int kNoScreenshot = 65;
 constexpr const wchar_t* kPrinterArguments[] = {L"Norvo Jet 400", L"Norvo Jet 400 Series", L"USB001", L"Jet 400"};
+constexpr wchar_t kModelDataFile[] = L"C:\\KelvStandIns\\Drivers\\desktop\\K_MODELS.DAT";
+constexpr wchar_t kResourceModule[] = L"C:\\KelvStandIns\\Drivers\\desktop\\K_RES_EN.DLL";
 
 rig::Finished Try(std::initializer_list<CString> options, const wchar_t* program,
                   std::initializer_list<const wchar_t*> arguments)
@@ -50,6 +52,8 @@ TEST(Try, RunsTheProgramOnThePrinterInTheStateAskedForAndEndsAsItDid)
         EXPECT_EQ(finished.exitCode, row.exitCode) << finished.output;
         EXPECT_THAT(finished.output, rig::HasText(L"printer \"Norvo Jet 400\", driver \"Norvo Jet 400 Series\", "
                                                   L"port \"USB001\", model ID \"Jet 400\""));
+        EXPECT_THAT(finished.output, rig::HasText(rig::CString(L"model data file \"") + kModelDataFile +
+                                                  L"\", resource module \"" + kResourceModule + L"\""));
         EXPECT_THAT(finished.output, rig::HasText(row.poll));
     }
 }
@@ -66,7 +70,7 @@ TEST(Try, PhotographsTheStatusWindowOnceItHasSettledAndClosesIt)
 {
     const CString picture = rig::ScratchPath(L"window.png");
     const rig::Finished finished = Try({L"--state", L"paper_out", L"--screenshot", picture}, L"kelv_host.exe",
-                                       {kPrinterArguments[0], kPrinterArguments[3]});
+                                       {kPrinterArguments[0], kPrinterArguments[3], kModelDataFile, kResourceModule});
     // The host ends once its window has closed.
     EXPECT_EQ(finished.exitCode, 0) << finished.output;
     EXPECT_THAT(finished.output, rig::HasText(L"The printer is out of paper."));
