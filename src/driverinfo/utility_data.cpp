@@ -14,6 +14,8 @@ namespace kelv {
 namespace {
 
 constexpr const wchar_t* kRequiredFiles[] = {L"ErrorInfo.xml", L"InkInfo.xml", L"CommonInfo.xml", L"UTInfo.xml"};
+// UT, the driver's folder and NORVO.
+constexpr int kFoldersOfUtilityData = 3;
 
 // The path of the file that a key names, in the folder of the file that holds the key.
 CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_t* key)
@@ -56,11 +58,22 @@ bool HasFileMatch(const CString& pattern)
     return false;
 }
 
+Distrust JudgeUtilityFile(const CString& path)
+{
+    return JudgePath(path, kFoldersOfUtilityData);
+}
+
+Distrust JudgeUtilityFolder(const CString& folder)
+{
+    return JudgePath(folder, kFoldersOfUtilityData - 1);
+}
+
 bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(baseFolder, driverName);
-    return !folder.IsEmpty() &&
-           std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) { return HasFileMatch(folder + file); });
+    return !folder.IsEmpty() && std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) {
+        return HasFileMatch(folder + file) && JudgePath(folder + file) == Distrust::None;
+    }) && JudgeUtilityFolder(folder) == Distrust::None;
 }
 
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
@@ -70,14 +83,18 @@ bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, co
         return false;
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     const CString temporaryFolder = TempFolder();
-    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)))
+    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) ||
+        JudgeUtilityFolder(folder) != Distrust::None)
         return false;
     const auto cabinet = CopyCabBodyToDat(FindCabinet(modelDataFile, modelId, printerName), temporaryFolder);
     if (!cabinet)
         return false;
     const bool extracted = ExtractCabinet(*cabinet, folder);
     DeleteFileW(*cabinet);
-    return extracted;
+    // A file that another user planted before the cabinet could fill its place stays theirs.
+    return extracted && std::ranges::none_of(kRequiredFiles, [&](const wchar_t* file) {
+               return HasFileMatch(folder + file) && JudgePath(folder + file) != Distrust::None;
+           });
 }
 
 std::optional<CString> GetUtilityDataPath(const CString& driverName, const CString& modelId,
