@@ -37,9 +37,11 @@ bool StoreImageFolder(const CString& base, const CString& driverName)
     return true;
 }
 
+// The shared folder serves only when nobody else could have put the pictures there (see utility_data.h).
 bool HoldsImages(const CString& folder)
 {
-    return !folder.IsEmpty() && (FileExists(folder + L"B.png") || FileExists(folder + L"KELV.ico"));
+    return !folder.IsEmpty() && (FileExists(folder + L"B.png") || FileExists(folder + L"KELV.ico")) &&
+           JudgeUtilityFolder(folder) == Distrust::None;
 }
 
 } // namespace

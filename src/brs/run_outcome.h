@@ -51,6 +51,7 @@ enum BrsError : std::int32_t {
     kBrsSizeNotClosed = 0x3008,
     kBrsNoDataTag = 0x3009,
     kBrsDataNotClosed = 0x3010,
+    kBrsPageNotStored = 0x3011,
     kBrsReplyCutShort = 0x3012,
     kBrsPageCountChanged = 0x3013,
     kBrsFieldsTooShort = 0x3014,

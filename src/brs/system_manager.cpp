@@ -94,10 +94,17 @@ bool CBRSSystemManager::FetchPages(const CNestLog& log)
 bool CBRSSystemManager::FetchPage(std::uint16_t page, const CNestLog& log)
 {
     const auto reply = m_link.RequestPage(page);
-    if (reply && m_link.AnalyzePage(page, *reply))
-        return true;
-    log.Write(reply ? L"analyze  error \n" : L"com error \n");
-    return false;
+    if (!reply || !m_link.AnalyzePage(page, *reply)) {
+        log.Write(reply ? L"analyze  error \n" : L"com error \n");
+        return false;
+    }
+    if (!m_link.pages.empty() && m_link.pages.back().page == page)
+        m_keptBytes += m_link.pages.back().data.size();
+    if (m_keptBytes > kMaxKeptBytes) {
+        log.Write(L"The pages hold more than %u bytes\n", kMaxKeptBytes);
+        return m_link.info.Fail(BrsStage::Parse, page, kBrsPageNotStored);
+    }
+    return true;
 }
 
 int GetBRSInfo(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* guardQualifier)

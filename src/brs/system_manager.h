@@ -15,6 +15,10 @@ public:
     // The run's time limit counts from `start`.
     explicit CBRSSystemManager(std::time_t start = std::time(nullptr)) : m_start(start) {}
 
+    // What one run keeps of a printer's pages, far more than any printer has. A printer may announce 32,767 pages of
+    // 65,535 bytes, which a run would otherwise try to hold; past this much the run fails instead.
+    static constexpr std::size_t kMaxKeptBytes = std::size_t{4} << 20;
+
     bool ExecuteBRSSystem(const BrsRunInputs& inputs);
     // For a printer that is open, perhaps under a name of the form "\\CSR|server\...".
     bool ExecuteBRSSystemForHandle(HANDLE printer, BrsRunInputs inputs);
@@ -30,6 +34,7 @@ private:
 
     std::time_t m_start;
     CBRSBidirection m_link;
+    std::size_t m_keptBytes = 0; // The data of the pages so far.
 };
 
 // PrGetBRSInfo, for callers inside the library.

@@ -3,6 +3,7 @@
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "platform/encoding.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "platform/sync.h"
@@ -21,11 +22,16 @@ constexpr wchar_t kOpenPrinterLogMutex[] = L"Global\\QoOpnePrinterLogMutex";
 constinit std::mutex g_rpcLogLock;
 wchar_t g_rpcLogPath[MAX_PATH];
 
-bool AppendInTextMode(const CString& path, CString text)
+// Each log lies in a folder that every user can write to, at this depth below it: another user must not have made
+// the file, a link in its place, or a folder on the way, or they would read these lines or have them written
+// elsewhere. Nor does a file that another user made switch the open-printer log on.
+constexpr int kOpenPrinterLogDepth = 1; // NORVO
+constexpr int kRpcLogDepth = 2;         // NORVO\KELV3, beside the trace log
+
+bool AppendInTextMode(const CString& path, int depth, CString text)
 {
     text.Replace(L"\n", L"\r\n");
-    const UniqueHandle file(
-        CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, depth));
     return file && WriteAllBytes(file.Get(), AsBytes(ToNarrow(text)));
 }
 
@@ -33,7 +39,7 @@ bool AppendInTextMode(const CString& path, CString text)
 
 CAppDataPath::CAppDataPath()
     : m_path(JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA, true), L"NORVO\\QOOPENPRINTER.log")),
-      m_isEnabled(FileExists(m_path))
+      m_isEnabled(FileExists(m_path) && JudgePath(m_path, kOpenPrinterLogDepth) == Distrust::None)
 {
 }
 
@@ -46,7 +52,7 @@ void CAppDataPath::WriteLine(const CString& text) const
                                       GetCurrentThreadId(), FileNameOf(ModulePath(nullptr)));
     const NamedMutexLock lock(kOpenPrinterLogMutex);
     if (lock.IsHeld())
-        AppendInTextMode(m_path, prefix + text);
+        AppendInTextMode(m_path, kOpenPrinterLogDepth, prefix + text);
 }
 
 bool RpcLogInit(const CString& path)
@@ -66,7 +72,7 @@ bool RpcLogWriteLine(const wchar_t* text)
     CString line = FormatText(L"%04X;", GetCurrentProcessId()) + FormatLogTime(GetTickCount()) + text;
     if (!line.EndsWith(L"\n"))
         line += L'\n';
-    return AppendInTextMode(g_rpcLogPath, line);
+    return AppendInTextMode(g_rpcLogPath, kRpcLogDepth, line);
 }
 
 bool RpcLogWriteString(const wchar_t* name, const wchar_t* text)

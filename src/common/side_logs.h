@@ -6,7 +6,8 @@
 // Two small logs beside the trace log, each with a switch of its own.
 namespace kelv {
 
-// The log of opened and closed printers, QOOPENPRINTER.log. An administrator turns it on by creating the file.
+// The log of opened and closed printers, QOOPENPRINTER.log. An administrator or the user turns it on by creating the
+// file; one that another user made turns nothing on.
 class CAppDataPath
 {
 public:

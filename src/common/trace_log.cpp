@@ -2,6 +2,7 @@
 
 #include "common/registry.h"
 #include "platform/encoding.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 
@@ -18,6 +19,9 @@ constexpr wchar_t kLogMutex[] = L"Global\\KELVNestLog";
 constexpr wchar_t kByteOrderMark = 0xFEFF;
 constexpr int kIndentPerLevel = 2;
 constexpr std::size_t kBytesPerRow = 16;
+// The log lies in NORVO\KELV3 of a folder that every user can write to: another user must not have made the file,
+// a link in its place, or either folder, or they would read this user's lines or have them written elsewhere.
+constexpr int kLogFolderDepth = 2;
 
 std::atomic<int> g_depthOfKind[3];
 
@@ -98,8 +102,8 @@ void CNestLog::Append(const CString& text) const
 {
     // Raw text takes the mutex too: while it has the file open, another writer's line would be lost.
     const NamedMutexLock lock(kLogMutex);
-    const UniqueHandle file(CreateFileW(m_scope->path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const UniqueHandle file(
+        OpenTrustedFile(m_scope->path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_ALWAYS, kLogFolderDepth));
     LARGE_INTEGER size{};
     if (!file || !SetFilePointerEx(file.Get(), {}, &size, FILE_END))
         return;

@@ -9,11 +9,45 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace kelv {
 namespace {
 
 constexpr const wchar_t* kRequiredFiles[] = {L"ErrorInfo.xml", L"InkInfo.xml", L"CommonInfo.xml", L"UTInfo.xml"};
+// UT, the driver's folder and NORVO.
+constexpr int kFoldersOfUtilityData = 3;
+
+constinit std::mutex g_verdictsLock;
+std::vector<std::pair<CString, Distrust>> g_verdicts;
+
+// A verdict on an entry that is there holds for the life of the process: what was trusted can be changed or removed
+// only by its trusted owner, and the XML files are read once per process. So a poll looks only for the files.
+Distrust JudgeOnce(const CString& path, int folders)
+{
+    {
+        const std::scoped_lock lock(g_verdictsLock);
+        const auto known = std::ranges::find(g_verdicts, path, &std::pair<CString, Distrust>::first);
+        if (known != g_verdicts.end())
+            return known->second;
+    }
+    const Distrust verdict = JudgePath(path, folders);
+    if (verdict != Distrust::Missing) {
+        const std::scoped_lock lock(g_verdictsLock);
+        g_verdicts.emplace_back(path, verdict);
+    }
+    return verdict;
+}
+
+// Unpacking cannot make such a file trusted: it stays whose it was.
+bool HasPlantedFile(const CString& folder)
+{
+    return std::ranges::any_of(kRequiredFiles, [&](const wchar_t* file) {
+        return HasFileMatch(folder + file) && JudgeOnce(folder + file, 0) != Distrust::None;
+    });
+}
 
 // The path of the file that a key names, in the folder of the file that holds the key.
 CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_t* key)
@@ -56,11 +90,22 @@ bool HasFileMatch(const CString& pattern)
     return false;
 }
 
+Distrust JudgeUtilityFile(const CString& path)
+{
+    return JudgePath(path, kFoldersOfUtilityData);
+}
+
+Distrust JudgeUtilityFolder(const CString& folder)
+{
+    return JudgePath(folder, kFoldersOfUtilityData - 1);
+}
+
 bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(baseFolder, driverName);
-    return !folder.IsEmpty() &&
-           std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) { return HasFileMatch(folder + file); });
+    return !folder.IsEmpty() && std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) {
+        return HasFileMatch(folder + file) && JudgeOnce(folder + file, 0) == Distrust::None;
+    }) && JudgeOnce(folder, kFoldersOfUtilityData - 1) == Distrust::None;
 }
 
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
@@ -70,14 +115,15 @@ bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, co
         return false;
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     const CString temporaryFolder = TempFolder();
-    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)))
+    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) ||
+        JudgeOnce(folder, kFoldersOfUtilityData - 1) != Distrust::None || HasPlantedFile(folder))
         return false;
     const auto cabinet = CopyCabBodyToDat(FindCabinet(modelDataFile, modelId, printerName), temporaryFolder);
     if (!cabinet)
         return false;
     const bool extracted = ExtractCabinet(*cabinet, folder);
     DeleteFileW(*cabinet);
-    return extracted;
+    return extracted && !HasPlantedFile(folder);
 }
 
 std::optional<CString> GetUtilityDataPath(const CString& driverName, const CString& modelId,

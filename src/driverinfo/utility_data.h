@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/file_trust.h"
 
 #include <optional>
 
@@ -18,9 +19,19 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 // Only forms the path, ending in a backslash.
 [[nodiscard]] CString UtilityDataFolder(const CString& baseFolder, const CString& driverName);
 
+// Any user of the computer can create files and folders in the common application-data folder, and owns what they
+// create: another user could decide what this one's windows say and show. So a file of the utility data folder is
+// used only when it, the folder and the folders up to NORVO were made by the system, the administrators or this user;
+// any other counts as missing, and the library goes on to the temporary folder, which is the user's own.
+// The first judges <folder>\<file> and its three folders, the second the folder and the two above it.
+[[nodiscard]] Distrust JudgeUtilityFile(const CString& path);
+[[nodiscard]] Distrust JudgeUtilityFolder(const CString& folder);
+
+// All four XML files are there, and trusted.
 [[nodiscard]] bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName);
 
-// Makes the hidden folder and unpacks the cabinet into it.
+// Makes the hidden folder and unpacks the cabinet into it. False too when the folder, or an XML file that was there
+// already, is not trusted.
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
                         const CString& modelId, const CString& printerName);
 

@@ -1,6 +1,7 @@
 #include "modeldata/load_depend_xml.h"
 
 #include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
 #include "modeldata/info_readers.h"
 #include "platform/com.h"
 #include "platform/files.h"
@@ -113,7 +114,7 @@ DataFolders FindDataFolders(const CNestLog& log, const CString& driverName)
     return folders;
 }
 
-bool LoadFromFolder(OpenFile& file, const CString& folder)
+bool LoadFromFolder(OpenFile& file, const CString& folder, const CNestLog& caller)
 {
     std::optional<CNestLog> log;
     if (file.kind->loadTitle)
@@ -122,7 +123,12 @@ bool LoadFromFolder(OpenFile& file, const CString& folder)
     // a file there could be anybody's.
     if (folder.IsEmpty())
         return false;
-    if (file.document.LoadInfoFile(folder + L"\\" + file.kind->name + L".xml"))
+    const CString path = folder + L"\\" + file.kind->name + L".xml";
+    if (const Distrust reason = JudgeUtilityFile(path); reason != Distrust::None && reason != Distrust::Missing) {
+        caller.Write(L"[%s] is %s\r\n", path, DistrustText(reason));
+        return false;
+    }
+    if (file.document.LoadInfoFile(path))
         return true;
     if (log) {
         const DWORD error = GetLastError();
@@ -138,9 +144,9 @@ bool LoadTargetInfo(std::vector<OpenFile>& files, const CString& driverName, CLo
     CNestLog log(L"CLoadDependXml::LoadTargetInfo() start\r\n");
     const DataFolders folders = FindDataFolders(log, driverName);
     for (OpenFile& file : files) {
-        if (!LoadFromFolder(file, folders.first)) {
+        if (!LoadFromFolder(file, folders.first, log)) {
             log.Write(L"%s::LoadInfoFile() Error 1st\r\n", file.kind->traceName);
-            if (!LoadFromFolder(file, folders.second)) {
+            if (!LoadFromFolder(file, folders.second, log)) {
                 log.Write(L"%s::LoadInfoFile() Error 2nd\r\n", file.kind->traceName);
                 return false;
             }

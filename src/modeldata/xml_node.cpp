@@ -1,8 +1,13 @@
 #include "modeldata/xml_node.h"
 
 #include "platform/com.h"
+#include "platform/files.h"
 
-#include <msxml.h>
+#include <msxml2.h>
+#include <shlwapi.h>
+
+#include <algorithm>
+#include <array>
 
 #include <new>
 #include <utility>
@@ -10,9 +15,44 @@
 namespace kelv {
 namespace {
 
-// The version-independent DOMDocument class, and IXMLDOMDocument.
+// The version-independent DOMDocument class, IXMLDOMDocument and IXMLDOMDocument2.
 constexpr CLSID kDomDocumentClass = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 constexpr IID kDomDocumentInterface = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+constexpr IID kDomDocument2Interface = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
+
+// A document type declaration could make the parser expand entities until memory runs out, or fetch what it names.
+// The parser is told to refuse one, and a file that has one is refused before it reaches a parser that does not
+// listen. No file of the driver or of the support content has one.
+bool DeclaresDocumentType(ByteSpan bytes)
+{
+    constexpr std::string_view kMarker = "<!DOCTYPE";
+    const auto matchesAt = [&](std::size_t start, std::size_t step) {
+        for (std::size_t index = 0; index < kMarker.size(); ++index) {
+            const std::size_t at = start + index * step;
+            if (at >= bytes.size() || std::toupper(bytes[at]) != kMarker[index])
+                return false;
+        }
+        return true;
+    };
+    // As a byte, or as a UTF-16 unit of either order, with its other byte 0.
+    for (std::size_t start = 0; start < bytes.size(); ++start) {
+        if (bytes[start] == '<' && (matchesAt(start, 1) || matchesAt(start, 2)))
+            return true;
+    }
+    return false;
+}
+
+bool ProhibitDocumentTypes(IXMLDOMDocument* document)
+{
+    ComPtr<IXMLDOMDocument2> settings;
+    if (FAILED(document->QueryInterface(kDomDocument2Interface, settings.PutVoid())) || !settings)
+        return false;
+    VARIANT on{};
+    on.vt = VT_BOOL;
+    on.boolVal = VARIANT_TRUE;
+    const UniqueBstr name(SysAllocString(L"ProhibitDTD"));
+    return name && SUCCEEDED(settings->setProperty(name.Get(), on));
+}
 
 struct Releaser
 {
@@ -103,19 +143,25 @@ std::optional<XmlDocument> XmlDocument::Create()
     if (FAILED(result) || !created)
         return std::nullopt;
     XmlDocument document(created);
-    if (FAILED(created->put_async(VARIANT_FALSE)) || FAILED(created->put_resolveExternals(VARIANT_FALSE)))
+    if (FAILED(created->put_async(VARIANT_FALSE)) || FAILED(created->put_resolveExternals(VARIANT_FALSE)) ||
+        FAILED(created->put_validateOnParse(VARIANT_FALSE)) || !ProhibitDocumentTypes(created))
         return std::nullopt;
     return document;
 }
 
 bool XmlDocument::LoadInfoFile(const CString& path)
 {
-    if (path.IsEmpty())
+    // The parser reads the very bytes that were checked.
+    const auto bytes = path.IsEmpty() ? std::nullopt : ReadFileBytes(path);
+    if (!bytes || DeclaresDocumentType(*bytes))
         return false;
-    const UniqueBstr pathText = MakeBstr(path.GetString());
+    ComPtr<IStream> stream;
+    *stream.Put() = SHCreateMemStream(bytes->data(), static_cast<UINT>(bytes->size()));
+    if (!stream)
+        return false;
     VARIANT source{};
-    source.vt = VT_BSTR;
-    source.bstrVal = pathText.Get();
+    source.vt = VT_UNKNOWN;
+    source.punkVal = stream.Get();
     VARIANT_BOOL loaded = VARIANT_FALSE;
     return m_document->load(source, &loaded) == S_OK && loaded == VARIANT_TRUE;
 }

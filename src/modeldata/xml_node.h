@@ -49,16 +49,16 @@ private:
 
 using XmlNodeList = std::vector<XmlNode>;
 
-// An MSXML document that loads synchronously and never fetches an external
-// entity or DTD.
+// An MSXML document that loads synchronously, never fetches an external
+// entity, and refuses a document type declaration.
 class XmlDocument
 {
 public:
     // Nothing when MSXML is not available. A ComApartment must outlive the document and its nodes.
     static std::optional<XmlDocument> Create();
 
-    // False for an empty path and for a file that is missing, unreadable or not
-    // well formed.
+    // False for an empty path and for a file that is missing, unreadable, not
+    // well formed or has a document type declaration.
     bool LoadInfoFile(const CString& path);
 
     // The document element.

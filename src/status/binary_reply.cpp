@@ -1,11 +1,16 @@
 #include "platform/byte_reader.h"
 #include "status/reply_decoder.h"
 #include "status/reply_fields.h"
+#include "status/serial_id_reply.h"
+
+#include <algorithm>
 
 namespace kelv {
 namespace {
 
 constexpr std::size_t kFieldHeaderSize = 2;
+constexpr std::uint8_t kSerialNumberField = 0x1F; // The serial ID of printers without a field of its own.
+constexpr std::uint8_t kSerialIdField = 0x40;
 
 // Walks the field area, whose stated size need not agree with what was received.
 class FieldWalk
@@ -84,9 +89,25 @@ std::optional<std::uint8_t> FindStatusCode(ByteSpan reply, const ReplyTrace& tra
     return std::nullopt;
 }
 
+Bytes MaskSerialIds(ByteSpan reply)
+{
+    Bytes masked(reply.begin(), reply.end());
+    if (FormOfReply(reply) != ReplyForm::Binary)
+        return masked;
+    for (FieldWalk walk(reply); !walk.AtEnd();) {
+        const auto field = walk.Current();
+        const auto data = field ? ByteReader(field->rest).Take(field->length) : std::nullopt;
+        if (!data)
+            break;
+        if (field->id == kSerialIdField || field->id == kSerialNumberField)
+            std::ranges::copy(MaskSerialId(*data), masked.begin() + (data->data() - reply.data()));
+        walk.Advance(field->length);
+    }
+    return masked;
+}
+
 std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace)
 {
-    constexpr std::uint8_t kSerialIdField = 0x40;
     if (FormOfReply(reply) != ReplyForm::Binary)
         return std::nullopt;
 

@@ -55,6 +55,10 @@ std::optional<std::uint8_t> FindStatusCode(ByteSpan reply, const ReplyTrace& tra
 // The data of a binary reply's last serial-ID field, without decoding the rest.
 std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace);
 
+// A copy of a reply for a trace, with the data of every serial-ID and serial-number field masked as MaskSerialId
+// does.
+Bytes MaskSerialIds(ByteSpan reply);
+
 // The status byte of a port-status ("hbm") reply; nothing when it is malformed or has none.
 std::optional<std::uint8_t> FindPortStatus(ByteSpan reply);
 

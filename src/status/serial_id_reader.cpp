@@ -58,7 +58,8 @@ int CFY08Printer::GetSerialID(const CString& printerName, std::uint8_t* buffer, 
     if (kind)
         *kind = m_kind;
     std::ranges::copy(m_serial, buffer);
-    TraceHexDump(log, m_serial, L"*** SERIAL ID ***\n");
+    if (CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialId(m_serial), L"*** SERIAL ID ***\n");
     *size = static_cast<std::uint32_t>(m_serial.size()) + 1;
     return static_cast<int>(m_serial.size());
 }

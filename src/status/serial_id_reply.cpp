@@ -46,6 +46,14 @@ std::optional<ByteSpan> ExtractSerialFromCdReply(const CdReplyData& data, Serial
     return reader.Skip(offset) ? reader.Take(form == SerialForm::Short ? kShortLength : kLongLength) : std::nullopt;
 }
 
+Bytes MaskSerialId(ByteSpan id)
+{
+    constexpr std::size_t kShownCharacters = 4;
+    Bytes masked(id.begin(), id.end());
+    std::fill_n(masked.begin(), masked.size() - std::min(masked.size(), kShownCharacters), '*');
+    return masked;
+}
+
 bool IsValidSerialId(ByteSpan id)
 {
     return id.size() >= kShortLength && std::ranges::all_of(id.first(kShortLength), [](std::uint8_t character) {

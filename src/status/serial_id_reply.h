@@ -24,4 +24,7 @@ std::optional<ByteSpan> ExtractSerialFromCdReply(const CdReplyData& data, Serial
 // Whether it begins with ten digits or capital letters.
 bool IsValidSerialId(ByteSpan id);
 
+// A serial ID as a trace may show it: all but its last four characters are "*".
+Bytes MaskSerialId(ByteSpan id);
+
 } // namespace kelv

@@ -15,12 +15,6 @@ ReplyTrace TraceInto(const CNestLog& log)
     return [&log](const wchar_t* format, int first, int second, int third) { log.Write(format, first, second, third); };
 }
 
-void TraceReply(const CNestLog& log, ByteSpan reply)
-{
-    log.Write(L"iBuffSize = %d\n", reply.size());
-    TraceBinaryStatusReply(log, reply);
-}
-
 ReplyContext ContextOfModel(const CNestLog& log)
 {
     ReplyContext context{
@@ -41,6 +35,14 @@ ReplyContext ContextOfModel(const CNestLog& log)
 
 } // namespace
 
+void TraceStatusReply(const CNestLog& log, ByteSpan reply)
+{
+    log.Write(L"iBuffSize = %d\n", reply.size());
+    // A printer's serial ID says whose it is, and the log is no secret.
+    if (CNestLog::IsOn())
+        TraceBinaryStatusReply(log, MaskSerialIds(reply));
+}
+
 bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply)
 {
     const CNestLog outer(L"CStatusInfo::ConvertStatusInfo");
@@ -48,7 +50,7 @@ bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply)
     const ReplyForm form = FormOfReply(reply);
     if (form == ReplyForm::Binary) {
         const CNestLog log(L"CStatusInfo::ConvertBinaryStatus");
-        TraceReply(log, reply);
+        TraceStatusReply(log, reply);
         return ConvertBinaryStatus(record, reply, ContextOfModel(log));
     }
     if (form == ReplyForm::Text) {
@@ -61,7 +63,7 @@ bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply)
 std::optional<std::uint8_t> GetStatusCode(ByteSpan reply)
 {
     const CNestLog log(L"CStatusInfo::GetStatusCode");
-    TraceReply(log, reply);
+    TraceStatusReply(log, reply);
     if (reply.empty())
         log.Write(L"paramater error\n");
     const auto code = FindStatusCode(reply, TraceInto(log));

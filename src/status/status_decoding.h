@@ -10,9 +10,13 @@
 namespace kelv {
 
 struct QO_PRINTER_STATUS;
+class CNestLog;
 
 // Resets the record and fills it from a binary or a text reply. On failure it keeps what was decoded up to there.
 bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply);
+
+// Traces a status reply's size and bytes, its serial ID masked.
+void TraceStatusReply(const CNestLog& log, ByteSpan reply);
 
 // The status code of a binary reply. It needs no model data.
 std::optional<std::uint8_t> GetStatusCode(ByteSpan reply);

@@ -161,8 +161,7 @@ std::unique_ptr<CPrinterStatus> CStatusInfo::CreateStatusObject(const StatusRequ
 std::optional<SerialBytes> CStatusInfo::GetSerialIDFromStatus(ByteSpan reply, const CPrinterStatus& fallback)
 {
     const CNestLog log(L"CStatusInfo::GetSerialIDFromStatus");
-    log.Write(L"iBuffSize = %d\n", reply.size());
-    TraceBinaryStatusReply(log, reply);
+    TraceStatusReply(log, reply);
     if (reply.empty())
         log.Write(L"paramater error");
 

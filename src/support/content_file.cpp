@@ -65,7 +65,8 @@ std::optional<CheckDate> CreationDate(const CString& path)
 
 bool DeployContentFile(const CString& source, const CNestLog& log)
 {
-    if (!ContentFilePath().IsEmpty() && CopyFileW(source, ContentFilePath(), FALSE))
+    const CString target = ContentFilePath();
+    if (!target.IsEmpty() && CreateFolders(FolderOf(target)) && CopyFileW(source, target, FALSE))
         return true;
     log.Write(L"%s was not copied: %d\n", source, GetLastError());
     return false;

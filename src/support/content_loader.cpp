@@ -2,8 +2,10 @@
 
 #include "app/application.h"
 #include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 
 #include <shlobj.h>
@@ -17,7 +19,15 @@ constexpr MnpRegion kPortalFolders[] = {MNP_REGION_CONNECT, MNP_REGION_PORTAL};
 
 CString ContentFilePath()
 {
-    return JoinPath(GetApp().GetImageFolder(), kContentFileName);
+    const CString shared = JoinPath(GetApp().GetImageFolder(), kContentFileName);
+    const Distrust reason = JudgePath(shared);
+    if (reason == Distrust::None || reason == Distrust::Missing)
+        return shared;
+    // This user could neither trust that file nor replace it; a copy of their own keeps the support content.
+    CNestLog(L"ContentFilePath").Write(L"[%s] is %s\n", shared, DistrustText(reason));
+    const CString temporary = TempFolder();
+    return temporary.IsEmpty() ? CString()
+                               : UtilityDataFolder(temporary, GetApp().baseInfo.driverName) + kContentFileName;
 }
 
 CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1)) {}

@@ -11,7 +11,8 @@ struct QO_PRINTER_STATUS;
 
 inline constexpr wchar_t kContentFileName[] = L"Content.xml";
 
-// Where Content.xml is kept: the application's data folder, which is not always the usual one. Empty without it.
+// Where Content.xml is kept: the application's data folder, which is not always the usual one, or the user's own copy
+// of that folder in the temporary folder when another user made the file in a shared one. Empty without it.
 [[nodiscard]] CString ContentFilePath();
 
 enum XmlToInit { INIT_CONTENT_XML = 1, INIT_ASM_XML = 2 };

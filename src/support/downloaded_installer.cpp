@@ -1,5 +1,6 @@
 #include "support/downloaded_installer.h"
 
+#include "common/registry.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -7,9 +8,14 @@
 
 #include <shellapi.h>
 #include <softpub.h>
+#include <wincrypt.h>
 #include <wintrust.h>
 
 #include <algorithm>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -40,21 +46,101 @@ bool LiesInside(const CString& realPath, const CString& folder)
     return !start.IsEmpty() && realPath.StartsWith(start.TrimRight(L"\\") + L'\\');
 }
 
-// 0 when the file's Authenticode signature is intact and leads to a trusted root.
-LONG VerifySignature(const UniqueHandle& file, const CString& path)
+constexpr DWORD kNameForm = CERT_X500_NAME_STR;
+
+// What a distinguished name says: each attribute's type and value, in order, whatever string type encodes the value.
+using NameParts = std::vector<std::pair<std::string, CString>>;
+
+NameParts PartsOf(const CERT_NAME_BLOB& name)
+{
+    CERT_NAME_INFO* info = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_NAME, name.pbData, name.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr,
+                             static_cast<void*>(&info), &size))
+        return {};
+    const UniqueLocal<CERT_NAME_INFO> owner(info);
+    NameParts parts;
+    for (const CERT_RDN& rdn : std::span(info->rgRDN, info->cRDN)) {
+        for (CERT_RDN_ATTR& attribute : std::span(rdn.rgRDNAttr, rdn.cRDNAttr)) {
+            std::wstring value(CertRDNValueToStrW(attribute.dwValueType, &attribute.Value, nullptr, 0), L'\0');
+            value.resize(CertRDNValueToStrW(attribute.dwValueType, &attribute.Value, value.data(),
+                                            static_cast<DWORD>(value.size())));
+            parts.emplace_back(attribute.pszObjId,
+                               value.empty() ? CString() : CString(value.substr(0, value.size() - 1)));
+        }
+    }
+    return parts;
+}
+
+// Empty when the text is no name.
+NameParts PartsOf(const CString& name)
+{
+    DWORD size = 0;
+    if (!CertStrToNameW(X509_ASN_ENCODING, name, kNameForm, nullptr, nullptr, &size, nullptr))
+        return {};
+    Bytes encoded(size);
+    if (!CertStrToNameW(X509_ASN_ENCODING, name, kNameForm, nullptr, encoded.data(), &size, nullptr))
+        return {};
+    return PartsOf(CERT_NAME_BLOB{.cbData = size, .pbData = encoded.data()});
+}
+
+CString NameText(const CERT_NAME_BLOB& name)
+{
+    auto* const blob = const_cast<CERT_NAME_BLOB*>(&name);
+    std::wstring text(CertNameToStrW(X509_ASN_ENCODING, blob, kNameForm, nullptr, 0), L'\0');
+    text.resize(CertNameToStrW(X509_ASN_ENCODING, blob, kNameForm, text.data(), static_cast<DWORD>(text.size())));
+    return text.empty() ? CString() : CString(text.substr(0, text.size() - 1));
+}
+
+// The certificate that signed the file, as WinTrust saw it while it checked the file.
+const CERT_CONTEXT* SignerCertificate(HANDLE verification)
+{
+    CRYPT_PROVIDER_DATA* const data = WTHelperProvDataFromStateData(verification);
+    const CRYPT_PROVIDER_SGNR* const signer = data ? WTHelperGetProvSignerFromChain(data, 0, FALSE, 0) : nullptr;
+    return signer && signer->csCertChain > 0 && signer->pasCertChain ? signer->pasCertChain[0].pCert : nullptr;
+}
+
+// The file's Authenticode signature is intact, leads to a trusted root through certificates that are not revoked,
+// and was made by `publisher`: being trusted only says who signed, not that the tool's maker did.
+bool IsSignedBy(const CNestLog& log, const UniqueHandle& file, const CString& path, const CString& publisher)
 {
     WINTRUST_FILE_INFO subject{
         .cbStruct = sizeof subject, .pcwszFilePath = path, .hFile = file.Get(), .pgKnownSubject = nullptr};
     WINTRUST_DATA request{};
     request.cbStruct = sizeof request;
     request.dwUIChoice = WTD_UI_NONE;
+    request.fdwRevocationChecks = WTD_REVOKE_WHOLECHAIN;
+    request.dwProvFlags = WTD_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT;
     request.dwUnionChoice = WTD_CHOICE_FILE;
     request.pFile = &subject;
+    request.dwStateAction = WTD_STATEACTION_VERIFY;
     GUID policy = WINTRUST_ACTION_GENERIC_VERIFY_V2;
-    return WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &request);
+    const auto verify = [&] { return WinVerifyTrust(static_cast<HWND>(INVALID_HANDLE_VALUE), &policy, &request); };
+    const LONG verdict = verify();
+    const ScopeExit close([&] {
+        request.dwStateAction = WTD_STATEACTION_CLOSE;
+        verify();
+    });
+    if (verdict != 0) {
+        log.Write(L"The signature of [%s] is not trusted: 0x%08X\n", path, verdict);
+        return false;
+    }
+    const CERT_CONTEXT* const signer = SignerCertificate(request.hWVTStateData);
+    const NameParts expected = PartsOf(publisher);
+    if (!signer || expected.empty() || PartsOf(signer->pCertInfo->Subject) != expected) {
+        log.Write(L"[%s] is signed by [%s], not by [%s]\n", path,
+                  signer ? NameText(signer->pCertInfo->Subject) : CString(), publisher);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
+
+CString InstallerPublisher()
+{
+    return CRegistry(HKEY_LOCAL_MACHINE, kPublisherKey).QueryStringValue(kPublisherValue, kSamplePublisher);
+}
 
 CString ExpandInstallerParameters(const CString& pattern, const PrinterNames& names)
 {
@@ -91,10 +177,13 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         log.Write(L"[%s] is no file of the download folder\n", installer);
         return false;
     }
-    if (const LONG verdict = VerifySignature(file, path); verdict != 0) {
-        log.Write(L"The signature of [%s] is not trusted: 0x%08X\n", path, verdict);
+    // The shell would open any other kind of file with whatever its type names, and the signature would not cover that.
+    if (!path.Right(4).EqualsNoCase(L".exe")) {
+        log.Write(L"[%s] is no program\n", path);
         return false;
     }
+    if (!IsSignedBy(log, file, path, InstallerPublisher()))
+        return false;
 
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;

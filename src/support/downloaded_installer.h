@@ -11,8 +11,17 @@ namespace kelv {
 // names. Nothing in a name is taken for one of these, or can end the quotes around it.
 [[nodiscard]] CString ExpandInstallerParameters(const CString& pattern, const PrinterNames& names);
 
-// Runs an installer and waits for it, but only if it lies inside `folder` and Windows trusts its signature. False when
-// it was not run. Its exit code is ignored.
+// Who must have signed a downloaded installer: the subject of the signer's certificate as an X.500 text, from
+// HKLM kPublisherKey, value kPublisherValue. Only an administrator can name another publisher.
+inline constexpr wchar_t kPublisherKey[] = L"Software\\Norvo\\KELV3";
+inline constexpr wchar_t kPublisherValue[] = L"UnclogToolPublisher";
+// The publisher of the sample package.
+inline constexpr wchar_t kSamplePublisher[] = L"CN=Kelv test publisher";
+[[nodiscard]] CString InstallerPublisher();
+
+// Runs an installer and waits for it, but only if it is a program inside `folder`, its signature leads to a root that
+// Windows trusts through certificates that are not revoked, and the publisher signed it. False when it was not run. Its
+// exit code is ignored.
 bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder);
 
 } // namespace kelv

@@ -1,5 +1,6 @@
 #include "ui/png_loader.h"
 
+#include "platform/file_trust.h"
 #include "platform/files.h"
 
 #include <png.h>
@@ -96,7 +97,8 @@ std::vector<png_bytep> RowsOf(const BITMAPINFOHEADER& header, void* bits)
 
 UniqueBitmap LoadPngImage(const wchar_t* path)
 {
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(path ? _wfopen(path, L"rb") : nullptr, std::fclose);
+    const bool isTrusted = path && JudgePath(path) == Distrust::None;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(isTrusted ? _wfopen(path, L"rb") : nullptr, std::fclose);
     if (!file)
         return {};
     PngReader reader(file.get());

@@ -1,5 +1,7 @@
 #include "ui/resources.h"
 
+#include "platform/file_trust.h"
+
 namespace kelv {
 
 UniqueIcon LoadIconResource(HINSTANCE module, UINT id, SIZE size)
@@ -11,6 +13,8 @@ UniqueIcon LoadIconResource(HINSTANCE module, UINT id, SIZE size)
 
 UniqueIcon LoadIconFile(const CString& path, SIZE size)
 {
+    if (JudgePath(path) != Distrust::None)
+        return {};
     return UniqueIcon(
         static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, size.cx, size.cy, LR_LOADFROMFILE | LR_DEFAULTSIZE)));
 }

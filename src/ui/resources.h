@@ -7,7 +7,8 @@
 
 namespace kelv {
 
-// These give null when there is no such icon.
+// These give null when there is no such icon. An icon file is not loaded either when it is a link or another user
+// made it, since pictures lie in a folder that every user can write to.
 UniqueIcon LoadIconResource(HINSTANCE module, UINT id, SIZE size);
 UniqueIcon LoadIconFile(const CString& path, SIZE size);
 

@@ -166,14 +166,15 @@ std::string BrsPage(std::string_view request)
     constexpr std::size_t kPageSize = 200;
     const auto pages = State().Has(L"HasOwnBrsPages") ? Texts(State(), L"BrsPages")
                                                       : std::vector{"NORVO BRS page 1"s, "NORVO BRS page 2"s};
+    const std::size_t count = pages.size() * static_cast<std::size_t>(State().Number(L"BrsPageCopies", 1));
     const std::size_t page = WordAt(request, 0);
     const std::string head = std::string(request) + ":";
-    if (pages.empty() || page > pages.size())
+    if (pages.empty() || page > count)
         return head + "NA;\f";
     const std::size_t largest = std::ranges::max(pages, {}, &std::string::size).size();
-    std::string reply = head + Word(pages.size()) + Word(std::max(largest, kPageSize)) + ";";
-    if (page > 0 && !pages[page - 1].empty())
-        reply += "SZ:" + Word(pages[page - 1].size()) + ";DT:" + pages[page - 1] + ";";
+    std::string reply = head + Word(count) + Word(std::max(largest, kPageSize)) + ";";
+    if (const std::string& data = page > 0 ? pages[(page - 1) % pages.size()] : std::string(); !data.empty())
+        reply += "SZ:" + Word(data.size()) + ";DT:" + data + ";";
     return reply + "\f";
 }
 
@@ -351,10 +352,11 @@ void SetCartridgeChips(const std::vector<CartridgeChip>& chips)
     SetTexts(State(), L"TypeCodes", cartridges.typeCodes);
 }
 
-void SetBrsPages(const std::vector<std::string>& pages)
+void SetBrsPages(const std::vector<std::string>& pages, std::size_t copies)
 {
     const StateLock lock;
     State().SetNumber(L"HasOwnBrsPages", 1);
+    State().SetNumber(L"BrsPageCopies", static_cast<int>(copies));
     SetTexts(State(), L"BrsPages", pages);
 }
 

@@ -64,8 +64,9 @@ struct CartridgeChip
 // ones.
 void SetCartridgeChips(const std::vector<CartridgeChip>& chips);
 
-// The data of the printer's BRS pages, from page 1 (page 0 only announces them). With none it answers "NA".
-void SetBrsPages(const std::vector<std::string>& pages);
+// The data of the printer's BRS pages, from page 1 (page 0 only announces them), said `copies` times over. With none
+// it answers "NA".
+void SetBrsPages(const std::vector<std::string>& pages, std::size_t copies = 1);
 
 // What "vi" reports. The serial ID that "cd" reports is that of the model's sample status.
 inline constexpr std::string_view kFirmwareVersion = "KV24.06.A1";

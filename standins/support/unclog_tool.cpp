@@ -31,6 +31,16 @@ void CloseStore(HCERTSTORE store)
     CertCloseStore(store, 0);
 }
 
+void Trust(const wchar_t* certificate)
+{
+    const Bytes encoded = BuiltFile(certificate);
+    const kelv::Unique<HCERTSTORE, CloseStore> roots(
+        CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
+    if (!CertAddEncodedCertificateToStore(roots.Get(), X509_ASN_ENCODING, encoded.data(),
+                                          static_cast<DWORD>(encoded.size()), CERT_STORE_ADD_USE_EXISTING, nullptr))
+        throw std::runtime_error("cannot reach the user's root certificates");
+}
+
 } // namespace
 
 void Publish(const Package& package)
@@ -42,7 +52,7 @@ void Publish(const Package& package)
         installer.at(kHarmlessByte) ^= 1;
 
     const CString folder = downloader::ServerFolder(kelv::DownloadItemCode::UnclogTool);
-    kelv::WriteFileBytes(JoinPath(folder, kInstaller), installer);
+    kelv::WriteFileBytes(JoinPath(folder, package.fileName), installer);
     if (package.hasTool)
         kelv::WriteFileBytes(JoinPath(folder, kTool), BuiltFile(programs::kRecorder));
     downloader::State().SetText(L"Installer", package.installer);
@@ -51,12 +61,12 @@ void Publish(const Package& package)
 
 void TrustPublisher()
 {
-    const Bytes encoded = BuiltFile(L"support\\publisher.cer");
-    const kelv::Unique<HCERTSTORE, CloseStore> roots(
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
-    if (!CertAddEncodedCertificateToStore(roots.Get(), X509_ASN_ENCODING, encoded.data(),
-                                          static_cast<DWORD>(encoded.size()), CERT_STORE_ADD_USE_EXISTING, nullptr))
-        throw std::runtime_error("cannot reach the user's root certificates");
+    Trust(L"support\\publisher.cer");
+}
+
+void TrustStranger()
+{
+    Trust(L"support\\stranger.cer");
 }
 
 void CopyInstallerTo(const CString& path)

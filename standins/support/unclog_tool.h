@@ -15,14 +15,17 @@ struct Package
 {
     Signature signature = Signature::Intact;
     CString parameters = L"/S /Q '%QUE%' /D '%DRV%' /M '%MDL%' /END";
+    CString fileName = kInstaller;  // The name of the installer in the package.
     CString installer = kInstaller; // The file that the package says is to be run, from its own folder.
     bool hasTool = true;            // Without it the installer installs nothing.
 };
 
 // Puts the package on the downloader module's server.
 void Publish(const Package& package = {});
-// Has the user trust the publisher's certificate, beyond the test case. Nobody trusts the stranger's.
+// Has the user trust the publisher's certificate, beyond the test case.
 void TrustPublisher();
+// The same for the certificate of another signer, who is not the tool's publisher.
+void TrustStranger();
 // A copy of the signed installer.
 void CopyInstallerTo(const CString& path);
 

@@ -79,6 +79,16 @@ TEST_F(BrsRun, TheTimeLimitEndsARunAfterThePageInProgress)
     EXPECT_TRUE(CBRSSystemManager(std::time(nullptr) - 150).ExecuteBRSSystemForHandle(nullptr, Inputs()));
 }
 
+TEST_F(BrsRun, ARunKeepsOnlySoMuchOfWhatAPrinterSends)
+{
+    const std::string page(std::numeric_limits<std::int16_t>::max(), 'x');
+    const std::uint32_t fitting = CBRSSystemManager::kMaxKeptBytes / page.size();
+    printer::SetBrsPages({page}, fitting);
+    EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
+    printer::SetBrsPages({page}, fitting + 1);
+    EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{BrsStage::Parse, fitting + 1, kBrsPageNotStored}));
+}
+
 TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)
 {
     const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);

@@ -3,6 +3,7 @@
 #include "common/trace_log.h"
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
+#include "platform/encoding.h"
 
 #include <chrono>
 #include <thread>
@@ -194,6 +195,31 @@ TEST(XmlDocument, DoesNotReadExternalEntities)
     // Refusing the file is as good as leaving the entity empty.
     const CString text = document->LoadInfoFile(path) ? document->Root()->Text() : CString();
     EXPECT_EQ(text, L"");
+}
+
+TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
+{
+    const CString wide = L"\xFEFF<?xml version='1.0' encoding='UTF-16'?>\n<!DOCTYPE a [<!ENTITY x 'ha'>]><a>&x;</a>";
+    const ByteSpan wideBytes = Utf16Bytes(wide);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "<!DOCTYPE a [<!ENTITY x 'ha'><!ENTITY y '&x;&x;&x;&x;'>]><a>&y;</a>"},
+        {"UTF-16", std::string(reinterpret_cast<const char*>(wideBytes.data()), wideBytes.size())},
+    };
+    const ComApartment apartment;
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        auto document = XmlDocument::Create();
+        ASSERT_TRUE(document);
+        EXPECT_FALSE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", row.bytes)));
+    }
+
+    auto document = XmlDocument::Create();
+    ASSERT_TRUE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", "<a>DOCTYPE &amp; <![CDATA[<]]>!</a>")));
+    EXPECT_EQ(document->Root()->Text(), L"DOCTYPE & <!");
 }
 
 // The fastest of three loads, in clock ticks.

@@ -2,12 +2,14 @@
 #include "platform/files.h"
 #include "scenarios/host.h"
 #include "scenarios/status_window.h"
+#include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
 #include "standins/support/downloader.h"
 #include "standins/support/unclog_tool.h"
 #include "statuswindow/resource_ids.h"
+#include "support/downloaded_installer.h"
 #include "support/layout.h"
 #include "support/library.h"
 #include "support/resource_ids.h"
@@ -133,6 +135,25 @@ TEST_F(UnclogTool, AnInstallerThatCannotBeTrustedIsNotRun)
         ExpectFailureMessage();
         EXPECT_THAT(Runs(tool::kInstaller), IsEmpty()) << &package - packages;
     }
+}
+
+TEST_F(UnclogTool, OnlyAProgramOfTheToolsPublisherIsRun)
+{
+    tool::TrustStranger();
+    const tool::Package packages[] = {
+        {.signature = tool::Signature::Stranger},
+        {.fileName = L"CobrithSetup.com", .installer = L"CobrithSetup.com"},
+    };
+    for (const tool::Package& package : packages) {
+        tool::Publish(package);
+        ExpectFailureMessage();
+        EXPECT_THAT(Runs(tool::kInstaller), IsEmpty()) << &package - packages;
+    }
+
+    standin::SetMachineText(kelv::kPublisherKey, kelv::kPublisherValue, L"CN=Kelv test stranger");
+    tool::Publish({.signature = tool::Signature::Stranger});
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
 }
 
 TEST_F(UnclogTool, OtherFailuresAreReported)

@@ -1,10 +1,14 @@
 #include "common/open_printer.h"
+#include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/printer.h"
 #include "standins/spooler/spooler.h"
 #include "status/connection_names.h"
 #include "status/model_lookups.h"
+#include "status/reply_decoder.h"
+#include "status/serial_id_reader.h"
+#include "status/serial_id_reply.h"
 #include "status/served_printer.h"
 
 namespace kelv {
@@ -14,6 +18,7 @@ namespace spooler = standin::spooler;
 using rig::HasText;
 using standin::Model;
 using standin::printer::Condition;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::Not;
 using Kind = TroubleDialogKind;
@@ -264,6 +269,31 @@ TEST_F(StatusInfo, SerialIdFallsBackToTheSerialNumber)
     reply.fields[0x40] = ToBytes("0123456789ABC");
     EXPECT_EQ(serialOf(reply.Binary(), status), "0123456789");
     EXPECT_EQ(serialOf({}, Make(StatusNumber::Searching)), "none");
+}
+
+TEST_F(StatusInfo, TracesShowASerialIdOnlyByItsLastFourCharacters)
+{
+    EXPECT_EQ(AsText(MaskSerialId(AsBytes("NJ40012345"))), "******2345");
+    EXPECT_EQ(AsText(MaskSerialId(AsBytes("2345"))), "2345");
+    EXPECT_EQ(AsText(MaskSerialIds(AsBytes("@BDC ST2\r\n"))), "@BDC ST2\r\n");
+
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Serve();
+    auto reply = Reply();
+    reply.fields[0x40] = ToBytes("NJ40012345");
+    CStatusInfo::GetSerialIDFromStatus(reply.Binary(), Make(reply));
+    const CString replies = rig::TraceLogText();
+    EXPECT_THAT(replies, HasText(L"Binary Status Reply:"));
+    EXPECT_THAT(replies, HasText(L"2A 2A 2A 2A 2A 2A 32 33 34 35"));
+    EXPECT_THAT(replies, Not(HasText(L"4E 4A 34 30")));
+
+    std::uint8_t buffer[CFY08Printer::kBufferSize];
+    std::uint32_t size = sizeof buffer;
+    ASSERT_EQ(CFY08Printer().GetSerialID(driver.printerName, buffer, &size, nullptr), 10);
+    const CString trace = rig::TraceLogText();
+    const CString dump = trace.Mid(trace.Find(L"*** SERIAL ID ***"));
+    EXPECT_THAT(dump.Left(dump.Find(L"\n\n")), AllOf(HasText(L": ******2345"), Not(HasText(L"NJ40"))));
 }
 
 TEST_F(StatusInfo, ReleasesAQueueThatIsOfflineOrPaused)

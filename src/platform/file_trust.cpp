@@ -1,0 +1,127 @@
+#include "platform/file_trust.h"
+
+#include "platform/files.h"
+
+#include <aclapi.h>
+
+#include <vector>
+
+namespace kelv {
+namespace {
+
+constexpr DWORD kJudgeAccess = READ_CONTROL | FILE_READ_ATTRIBUTES;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The user of the process's token; empty on failure.
+std::vector<BYTE> ReadProcessUser()
+{
+    HANDLE opened = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
+        return {};
+    const UniqueHandle token(opened);
+    DWORD size = 0;
+    if (GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return {};
+    std::vector<BYTE> user(size);
+    if (!GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size))
+        return {};
+    return user;
+}
+
+// Trivially destroyed: the trace log asks while the library unloads.
+struct UserSid
+{
+    bool isKnown = false;
+    BYTE sid[SECURITY_MAX_SID_SIZE] = {};
+};
+
+// Null when it cannot be read. It is the same for the life of the process.
+PSID ProcessUser()
+{
+    static UserSid user = [] {
+        UserSid read;
+        std::vector<BYTE> token = ReadProcessUser();
+        read.isKnown =
+            !token.empty() && CopySid(sizeof read.sid, read.sid, reinterpret_cast<TOKEN_USER*>(token.data())->User.Sid);
+        return read;
+    }();
+    return user.isKnown ? user.sid : nullptr;
+}
+
+Distrust JudgeOpenEntry(HANDLE handle, PSID user)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return Distrust::Missing;
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    const bool hasOwner = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                          nullptr, &descriptor) == ERROR_SUCCESS;
+    const UniqueLocal<> descriptorOwner(descriptor);
+    return JudgeEntry(hasOwner ? owner : nullptr, information.dwFileAttributes, user);
+}
+
+} // namespace
+
+Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return Distrust::Link;
+    if (!owner || !IsValidSid(owner))
+        return Distrust::UnknownOwner;
+    const bool isTrusted = IsWellKnownSid(owner, WinLocalSystemSid) ||
+                           IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
+                           (user && IsValidSid(user) && EqualSid(owner, user));
+    return isTrusted ? Distrust::None : Distrust::OtherOwner;
+}
+
+Distrust JudgeOpenEntry(HANDLE handle)
+{
+    return JudgeOpenEntry(handle, ProcessUser());
+}
+
+Distrust JudgePath(const CString& path, int folders)
+{
+    CString entry = path;
+    entry.TrimRight(L"\\");
+    // A drive's root is no place that the library shares.
+    for (int level = 0; level <= folders && entry.Find(L'\\') >= 0; ++level, entry = FolderOf(entry)) {
+        const UniqueHandle opened(CreateFileW(entry, kJudgeAccess, kShareAll, nullptr, OPEN_EXISTING,
+                                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        const Distrust reason = opened ? JudgeOpenEntry(opened.Get(), ProcessUser()) : Distrust::Missing;
+        if (reason != Distrust::None)
+            return reason;
+    }
+    return Distrust::None;
+}
+
+UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
+{
+    // The folders first: nothing is to be created in one that another user could empty or swap.
+    if (folders > 0 && JudgePath(FolderOf(path), folders - 1) != Distrust::None)
+        return {};
+    UniqueHandle file(CreateFileW(path, access | kJudgeAccess, share, nullptr, disposition,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (file && JudgeOpenEntry(file.Get()) != Distrust::None)
+        return {};
+    return file;
+}
+
+const wchar_t* DistrustText(Distrust reason)
+{
+    switch (reason) {
+    case Distrust::None:
+        return L"trusted";
+    case Distrust::Missing:
+        return L"missing";
+    case Distrust::Link:
+        return L"a link";
+    case Distrust::UnknownOwner:
+        return L"of an unknown owner";
+    case Distrust::OtherOwner:
+        return L"owned by another user";
+    }
+    return L"";
+}
+
+} // namespace kelv

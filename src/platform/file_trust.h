@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/cstring.h"
+#include "platform/handles.h"
+
+#include <windows.h>
+
+// Files and folders in places that every user of the computer can write to, such as the common application-data
+// folder. Anyone may create an entry there, and owns what they create, so the library takes an entry from such a place
+// only when the system, the administrators or the user of this process made it.
+namespace kelv {
+
+enum class Distrust {
+    None,         // It may be used.
+    Missing,      // It cannot be opened.
+    Link,         // A reparse point, which could lead anywhere.
+    UnknownOwner, // Its owner cannot be read.
+    OtherOwner,   // Another user made it.
+};
+
+// The decision, from what the file system says of an entry: its owner (null when that cannot be read) and its
+// attributes; `user` is the user of this process.
+[[nodiscard]] Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user);
+
+// The entry that `handle` has open, with READ_CONTROL and FILE_READ_ATTRIBUTES.
+[[nodiscard]] Distrust JudgeOpenEntry(HANDLE handle);
+
+// The entry at `path` itself, never what a link there leads to, and then each of the `folders` folders that hold it.
+[[nodiscard]] Distrust JudgePath(const CString& path, int folders = 0);
+
+// Opens a file of such a place as CreateFileW does, but never through a link and never one that another user made,
+// nor in one of the `folders` folders above it that is a link or another user's: null then. `access` gains
+// READ_CONTROL and FILE_READ_ATTRIBUTES.
+[[nodiscard]] UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition,
+                                           int folders = 0);
+
+// For a trace line, such as "owned by another user".
+[[nodiscard]] const wchar_t* DistrustText(Distrust reason);
+
+} // namespace kelv

@@ -1,0 +1,61 @@
+// Wine reports every file as the user's own and has no reparse points, so the refusals are shown on the decision.
+#include "platform/file_trust.h"
+#include "platform/files.h"
+#include "support/rig.h"
+
+#include <sddl.h>
+
+namespace kelv {
+namespace {
+
+UniqueLocal<> SidOf(const wchar_t* text)
+{
+    PSID sid = nullptr;
+    EXPECT_TRUE(ConvertStringSidToSidW(text, &sid)) << text;
+    return UniqueLocal<>(sid);
+}
+
+TEST(FileTrust, OnlyTheSystemTheAdministratorsAndTheUserAreTrusted)
+{
+    const UniqueLocal<> user = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1001");
+    const struct
+    {
+        const wchar_t* owner; // Null for one that cannot be read.
+        DWORD attributes;
+        Distrust verdict;
+    } cases[] = {
+        {L"S-1-5-18", FILE_ATTRIBUTE_NORMAL, Distrust::None},
+        {L"S-1-5-32-544", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, Distrust::None},
+        {L"S-1-5-21-1004336348-1177238915-682003330-1001", FILE_ATTRIBUTE_ARCHIVE, Distrust::None},
+        {L"S-1-5-21-1004336348-1177238915-682003330-1002", FILE_ATTRIBUTE_NORMAL, Distrust::OtherOwner},
+        {L"S-1-5-32-545", FILE_ATTRIBUTE_NORMAL, Distrust::OtherOwner}, // Users
+        {L"S-1-1-0", FILE_ATTRIBUTE_DIRECTORY, Distrust::OtherOwner},   // Everyone
+        {L"S-1-5-18", FILE_ATTRIBUTE_REPARSE_POINT, Distrust::Link},
+        {L"S-1-5-21-1004336348-1177238915-682003330-1001", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT,
+         Distrust::Link},
+        {nullptr, FILE_ATTRIBUTE_NORMAL, Distrust::UnknownOwner},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.owner ? row.owner : L"none");
+        const UniqueLocal<> owner = row.owner ? SidOf(row.owner) : UniqueLocal<>();
+        EXPECT_EQ(JudgeEntry(owner.Get(), row.attributes, user.Get()), row.verdict);
+    }
+    EXPECT_EQ(JudgeEntry(SidOf(L"S-1-5-21-1-2-3-1001").Get(), FILE_ATTRIBUTE_NORMAL, nullptr), Distrust::OtherOwner);
+}
+
+TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsed)
+{
+    const CString path = rig::ScratchPath(L"shared\\data\\file.txt");
+    EXPECT_EQ(JudgePath(path), Distrust::Missing);
+    EXPECT_FALSE(OpenTrustedFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING));
+
+    const UniqueHandle created = OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2);
+    ASSERT_TRUE(created);
+    EXPECT_TRUE(WriteAllBytes(created.Get(), AsBytes("line")));
+    EXPECT_EQ(JudgeOpenEntry(created.Get()), Distrust::None);
+    EXPECT_EQ(JudgePath(path, 2), Distrust::None);
+    EXPECT_EQ(JudgePath(FolderOf(path) + L'\\', 1), Distrust::None);
+}
+
+} // namespace
+} // namespace kelv
