@@ -51,8 +51,8 @@ struct CallLimit
     std::uint64_t most;
 };
 constexpr CallLimit kPollCallLimits[] = {
-    {bench::CallKind::PrinterOpen, 2},     {bench::CallKind::Registry, 32},        {bench::CallKind::FileSystem, 12},
-    {bench::CallKind::MutexOrSecurity, 6}, {bench::CallKind::CriticalSection, 18}, {bench::CallKind::Allocation, 95},
+    {bench::CallKind::PrinterOpen, 2},     {bench::CallKind::Registry, 21},        {bench::CallKind::FileSystem, 8},
+    {bench::CallKind::MutexOrSecurity, 4}, {bench::CallKind::CriticalSection, 18}, {bench::CallKind::Allocation, 81},
 };
 constexpr int kCountedPolls = 3;
 
@@ -216,7 +216,7 @@ void MeasurePolls(const standin::DriverPackage& driver)
     {
         const BarePoll bare(driver, channel);
         const auto [poll, baseline] = bench::SideBySide([](int) { Poll(); }, bare, 200);
-        bench::ReportRatio("PrGetStatus, against its module calls, opens and writes", poll, baseline, "us", 5);
+        bench::ReportRatio("PrGetStatus, against its module calls, opens and writes", poll, baseline, "us", 2.5);
         ReportCalls(bare);
     }
 
