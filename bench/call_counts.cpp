@@ -262,7 +262,7 @@ CallCounter::~CallCounter()
     // The thunks stay: another thread may still be inside one.
 }
 
-void* CallCounter::ThunkFor(const char* name, CallKind kind, void* function)
+void* CallCounter::ThunkFor([[maybe_unused]] const char* name, [[maybe_unused]] CallKind kind, void* function)
 {
     for (const Thunk& thunk : m_thunks) {
         if (thunk.function == function || thunk.code == function)
