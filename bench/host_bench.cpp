@@ -1,7 +1,9 @@
 // Measures the library through its DLL, the way a host uses it: a status poll against the calls that it cannot do
 // without, an idle status window, and what polling and opening windows leave behind, beside what a bare dialog of the
 // same template leaves. "--plant-leak" leaks a handle, a GDI object and some heap in the loops of polls and of status
-// windows, to show that the growth figures can fail.
+// windows, to show that the growth figures can fail. "--list-calls" measures the polls alone, and shows every
+// counted function that one poll calls.
+#include "bench/call_counts.h"
 #include "bench/figures.h"
 #include "kelv/kelv.h"
 #include "platform/encoding.h"
@@ -40,6 +42,19 @@ constexpr DWORD kPatienceMs = 30000;
 constexpr double kHeapLimit = 64 * 1024;
 
 bool g_plantLeak = false;
+bool g_listCalls = false;
+
+// The most calls of each kind that one poll of an unchanged status may make.
+struct CallLimit
+{
+    bench::CallKind kind;
+    std::uint64_t most;
+};
+constexpr CallLimit kPollCallLimits[] = {
+    {bench::CallKind::PrinterOpen, 2},     {bench::CallKind::Registry, 21},        {bench::CallKind::FileSystem, 8},
+    {bench::CallKind::MutexOrSecurity, 4}, {bench::CallKind::CriticalSection, 18}, {bench::CallKind::Allocation, 81},
+};
+constexpr int kCountedPolls = 3;
 
 // What the process holds.
 struct Holdings
@@ -144,6 +159,43 @@ private:
     int m_handle = 0;
 };
 
+// The calls of one poll by kind, beside those of the bare poll. The most of a few polls is taken, though each makes the
+// same calls while the status does not change.
+void ReportCalls(const BarePoll& bare)
+{
+    if (!bench::CallCounter::IsAvailable())
+        return;
+    bench::CallCounter counter({GetModuleHandleW(L"kelv.dll"), GetModuleHandleW(nullptr)});
+    bench::CallCounts poll;
+    for (int round = 0; round < kCountedPolls; ++round) {
+        const bench::CallCounts counts = counter.Count([] { Poll(); });
+        for (std::size_t kind = 0; kind < bench::kCallKinds; ++kind)
+            poll.byKind[kind] = std::max(poll.byKind[kind], counts.byKind[kind]);
+        for (const auto& [name, calls] : counts.byName)
+            poll.byName[name] = std::max(poll.byName[name], calls);
+        poll.callers = counts.callers;
+    }
+    const bench::CallCounts baseline = counter.Count([&bare] { bare(0); });
+    if (poll[bench::CallKind::PrinterOpen] == 0 || baseline[bench::CallKind::PrinterOpen] == 0)
+        bench::Fail("the counting thunks saw no printer open");
+
+    for (const CallLimit& limit : kPollCallLimits) {
+        char what[96];
+        std::snprintf(what, sizeof(what), "  %s in one PrGetStatus", bench::CallKindName(limit.kind));
+        bench::ReportLimit(what, static_cast<double>(poll[limit.kind]), static_cast<double>(baseline[limit.kind]), "",
+                           static_cast<double>(limit.most), true);
+    }
+    if (!g_listCalls)
+        return;
+    for (const auto& [name, calls] : poll.byName) {
+        const auto bareCalls = baseline.byName.find(name);
+        bench::ReportFigure(("    " + name).c_str(), static_cast<double>(calls),
+                            bareCalls == baseline.byName.end() ? 0 : static_cast<double>(bareCalls->second), "");
+        for (const auto& [place, fromThere] : poll.callers[name])
+            bench::ReportFigure(("      from " + place).c_str(), static_cast<double>(fromThere), 0, "");
+    }
+}
+
 void MeasurePolls(const standin::DriverPackage& driver)
 {
     if (PrSetRegDefaultValue(driver.printerName.c_str(), driver.driverName.c_str(), driver.portName.c_str(),
@@ -164,7 +216,8 @@ void MeasurePolls(const standin::DriverPackage& driver)
     {
         const BarePoll bare(driver, channel);
         const auto [poll, baseline] = bench::SideBySide([](int) { Poll(); }, bare, 200);
-        bench::ReportRatio("PrGetStatus, against its module calls, opens and writes", poll, baseline, "us", 5);
+        bench::ReportRatio("PrGetStatus, against its module calls, opens and writes", poll, baseline, "us", 2.5);
+        ReportCalls(bare);
     }
 
     const Holdings before;
@@ -338,9 +391,13 @@ void MeasureWindows(const standin::DriverPackage& driver)
 
 int main(int argc, char** argv)
 {
-    g_plantLeak = argc > 1 && std::strcmp(argv[1], "--plant-leak") == 0;
+    for (int index = 1; index < argc; ++index) {
+        g_plantLeak = g_plantLeak || std::strcmp(argv[index], "--plant-leak") == 0;
+        g_listCalls = g_listCalls || std::strcmp(argv[index], "--list-calls") == 0;
+    }
     const auto driver = standin::InstallDriver();
     MeasurePolls(driver);
-    MeasureWindows(driver);
+    if (!g_listCalls)
+        MeasureWindows(driver);
     return bench::ExitStatus();
 }

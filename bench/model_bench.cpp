@@ -249,7 +249,7 @@ void MeasureTrace()
     const auto [scope, call] =
         bench::SideBySide([&](int index) { traced(index); }, [&](int index) { empty(index); }, 10'000'000);
     bench::ReportRatio("a trace scope and a write, tracing off, against an empty call", scope * 1000, call * 1000, "ns",
-                       3);
+                       1.5);
 }
 
 } // namespace

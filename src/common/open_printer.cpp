@@ -11,6 +11,13 @@ constexpr wchar_t kOpenPrinterMutex[] = L"Global\\NorvoVintoroMutex";
 // Everyone may wait for the mutex, and so open it; the system and administrators may do anything.
 constexpr wchar_t kOpenToEveryAccount[] = L"D:(A;;0x100001;;;WD)(A;;GA;;;SY)(A;;GA;;;BA)";
 
+// The text never changes, so it is converted once per process.
+SECURITY_ATTRIBUTES* OpenToEveryAccount()
+{
+    static SecurityAttributes attributes(kOpenToEveryAccount);
+    return attributes.Get();
+}
+
 bool OpenThroughSpooler(const wchar_t* name, HANDLE& printer, PRINTER_DEFAULTSW* defaults)
 {
     if (OpenPrinterW(const_cast<wchar_t*>(name), &printer, defaults))
@@ -32,7 +39,7 @@ OpenPrinterResult CQoOpenPrinterLog::QoOpenPrinter(const wchar_t* name, HANDLE& 
         m_log.WriteQoOpenPrinterLog(L"OpenPrinter fail [Install Right Now] PrnName=[%s]\n", name);
         return OpenPrinterResult::InstallerRunning;
     }
-    m_mutex.Reset(CreateMutexExW(SecurityAttributes(kOpenToEveryAccount).Get(), kOpenPrinterMutex, 0, SYNCHRONIZE));
+    m_mutex.Reset(CreateMutexExW(OpenToEveryAccount(), kOpenPrinterMutex, 0, SYNCHRONIZE));
     if (!m_mutex) {
         m_log.WriteQoOpenPrinterLog(L"OpenPrinter fail [Create Mutex Fail]\n");
         return OpenPrinterResult::NoMutex;

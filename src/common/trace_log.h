@@ -32,20 +32,21 @@ public:
 
     static bool IsOn() { return s_isOn; }
 
-    // One line with its prefix, formatted as by FormatText. The text brings its own line end.
+    // One line with its prefix, formatted as by FormatText. The text brings its own line end. Only the test of the
+    // scope is inlined into the caller: a traced line costs no call while tracing is off.
     template <typename... Arguments>
-    void Write(const wchar_t* format, const Arguments&... arguments) const
+    [[gnu::always_inline]] void Write(const wchar_t* format, const Arguments&... arguments) const
     {
         if (m_scope) [[unlikely]]
-            WriteLine(FormatText(format, arguments...));
+            FormatLine(format, arguments...);
     }
 
     // The text alone: no prefix and no indentation.
     template <typename... Arguments>
-    void WriteRaw(const wchar_t* format, const Arguments&... arguments) const
+    [[gnu::always_inline]] void WriteRaw(const wchar_t* format, const Arguments&... arguments) const
     {
         if (m_scope) [[unlikely]]
-            Append(FormatText(format, arguments...));
+            FormatRaw(format, arguments...);
     }
 
     // The title and the bytes in hexadecimal, on one line.
@@ -54,6 +55,17 @@ public:
 private:
     friend void ReadTraceSwitch();
     struct Scope;
+
+    template <typename... Arguments>
+    [[gnu::noinline, gnu::cold]] void FormatLine(const wchar_t* format, const Arguments&... arguments) const
+    {
+        WriteLine(FormatText(format, arguments...));
+    }
+    template <typename... Arguments>
+    [[gnu::noinline, gnu::cold]] void FormatRaw(const wchar_t* format, const Arguments&... arguments) const
+    {
+        Append(FormatText(format, arguments...));
+    }
 
     void Open(const wchar_t* name, unsigned kind);
     void Close();

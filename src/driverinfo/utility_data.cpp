@@ -104,7 +104,7 @@ bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     return !folder.IsEmpty() && std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) {
-        return HasFileMatch(folder + file) && JudgeOnce(folder + file, 0) == Distrust::None;
+        return FileExists(folder + file) && JudgeOnce(folder + file, 0) == Distrust::None;
     }) && JudgeOnce(folder, kFoldersOfUtilityData - 1) == Distrust::None;
 }
 
@@ -132,7 +132,9 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
     const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
     if (driverName.IsEmpty() || commonData.IsEmpty())
         return std::nullopt;
-    for (const CString& base : {commonData, TempFolder()}) {
+    for (const bool inCommonData : {true, false}) {
+        // The temporary folder is asked for only when the common one will not do.
+        const CString base = inCommonData ? commonData : TempFolder();
         if (IsUtilityDataComplete(base, driverName) ||
             PrepareUtilityData(base, driverName, modelDataFile, modelId, printerName)) {
             const CString folder = UtilityDataFolder(base, driverName);

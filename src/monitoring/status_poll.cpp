@@ -85,9 +85,17 @@ private:
         return PrinterReply::Of(std::move(bytes));
     }
 
+    // Found once for the poll: the values that it writes and the switches that it reads are in the same key.
+    const std::optional<CString>& TargetKey() const
+    {
+        if (!m_targetKey)
+            m_targetKey = FindTargetKey(m_printer, m_port);
+        return *m_targetKey;
+    }
+
     void StoreReply(ByteSpan reply) const
     {
-        StatusValueWriter key(m_printer, m_port);
+        StatusValueWriter key(TargetKey());
         key.SetStatus(reply, m_run.dwStatusChannelNo);
         for (const ComFlag flag : kEveryComFlag)
             key.SetFlag(flag, ComStatus::Fresh);
@@ -119,7 +127,7 @@ private:
             return {.result = StatusPoll::Result::Failed};
 
         if (m_run.HasChannel()) {
-            StatusValueWriter key(m_printer, m_port);
+            StatusValueWriter key(TargetKey());
             for (const ComFlag flag : {ComFlag::StatusWindow, ComFlag::PPMode, ComFlag::StackerMode})
                 key.SetFlag(flag, m_quietErrors ? ComStatus::ConfirmationError : ComStatus::CommunicationError);
         }
@@ -151,7 +159,7 @@ private:
 
     StatusPoll Announce(StatusPoll poll, NotifyItem item, const wchar_t* outcome) const
     {
-        const NotifySwitches switches = IsSoundNotifyEnable(m_printer, m_port, static_cast<std::uint32_t>(item));
+        const NotifySwitches switches = IsSoundNotifyEnable(TargetKey(), static_cast<std::uint32_t>(item));
         poll.popUp = switches.popUp;
         poll.playSound = switches.sound;
         m_log.Write(L"PrGetStatus() : %s\n", outcome);
@@ -170,6 +178,7 @@ private:
     CString m_driverName;
     bool m_quietErrors;
     CStatusInfo m_statusInfo;
+    mutable std::optional<std::optional<CString>> m_targetKey;
 };
 
 } // namespace

@@ -4,10 +4,17 @@
 
 #include <shlobj.h>
 
+#include <mutex>
+
 namespace kelv {
 namespace {
 
 constexpr DWORD kLongestSystemText = 32768;
+
+// The folder for all users' data does not move while a process runs, so the shell is asked until it names it, and
+// the name is kept. Neither has a destructor: static objects ask for the folder while the library unloads.
+constinit std::mutex g_commonDataLock;
+wchar_t g_commonDataFolder[MAX_PATH];
 
 bool IsSeparator(wchar_t character)
 {
@@ -67,6 +74,13 @@ bool CreateFolders(const CString& path)
 
 CString SpecialFolder(int csidl, bool create)
 {
+    if (csidl == CSIDL_COMMON_APPDATA) {
+        const std::lock_guard lock(g_commonDataLock);
+        if (g_commonDataFolder[0] == L'\0' &&
+            !SHGetSpecialFolderPathW(nullptr, g_commonDataFolder, CSIDL_COMMON_APPDATA, create))
+            g_commonDataFolder[0] = L'\0';
+        return g_commonDataFolder;
+    }
     wchar_t folder[MAX_PATH] = {};
     return SHGetSpecialFolderPathW(nullptr, folder, csidl, create) ? folder : L"";
 }

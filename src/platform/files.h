@@ -26,7 +26,8 @@ bool PathIsListed(const CString& path);
 // Makes the folder and its missing parents. True when it exists afterwards.
 bool CreateFolders(const CString& path);
 
-// A shell folder (CSIDL_...) without a closing backslash. Empty when the shell does not know it.
+// A shell folder (CSIDL_...) without a closing backslash. Empty when the shell does not know it. The folder for all
+// users' data (CSIDL_COMMON_APPDATA) is asked for once per process, once the shell has named it.
 CString SpecialFolder(int csidl, bool create = false);
 // The user's temporary folder with its closing backslash, or nothing.
 CString TempFolder();

@@ -44,7 +44,11 @@ tMonitorSettingInfo GetEventTableEntry(int index)
 
 NotifySwitches IsSoundNotifyEnable(const CString& printerName, const CString& netPrinterName, std::uint32_t item)
 {
-    const auto path = FindTargetKey(printerName, netPrinterName);
+    return IsSoundNotifyEnable(FindTargetKey(printerName, netPrinterName), item);
+}
+
+NotifySwitches IsSoundNotifyEnable(const std::optional<CString>& path, std::uint32_t item)
+{
     if (!path)
         return {};
     const CRegistry key(HKEY_CURRENT_USER, *path);

@@ -21,6 +21,8 @@ struct NotifySwitches
 
 // What a status of this notification item does. The printer is named as in status_values.h.
 NotifySwitches IsSoundNotifyEnable(const CString& printerName, const CString& netPrinterName, std::uint32_t item);
+// The same for a printer whose key was found already (FindTargetKey); nothing is a printer without one.
+NotifySwitches IsSoundNotifyEnable(const std::optional<CString>& targetKey, std::uint32_t item);
 
 // The model's row number `index` among those that the user can switch; an end row when there is none.
 tMonitorSettingInfo GetEventTableEntry(int index);

@@ -7,10 +7,14 @@ namespace kelv {
 namespace {
 
 // Closed when the printer has no key.
+CRegistry OpenTargetKey(const std::optional<CString>& path)
+{
+    return path ? CRegistry(HKEY_CURRENT_USER, *path, CRegistry::Mode::Create) : CRegistry();
+}
+
 CRegistry OpenTargetKey(const CString& printerName, const CString& netPrinterName)
 {
-    const auto path = FindTargetKey(printerName, netPrinterName);
-    return path ? CRegistry(HKEY_CURRENT_USER, *path, CRegistry::Mode::Create) : CRegistry();
+    return OpenTargetKey(FindTargetKey(printerName, netPrinterName));
 }
 
 const wchar_t* FlagName(ComFlag flag)
@@ -56,6 +60,8 @@ StatusValueWriter::StatusValueWriter(const CString& printerName, const CString& 
     : m_key(OpenTargetKey(printerName, netPrinterName))
 {
 }
+
+StatusValueWriter::StatusValueWriter(const std::optional<CString>& targetKey) : m_key(OpenTargetKey(targetKey)) {}
 
 bool StatusValueWriter::SetStatus(std::span<const std::uint8_t> status, std::uint32_t channel)
 {

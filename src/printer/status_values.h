@@ -73,6 +73,8 @@ class StatusValueWriter : Pinned
 {
 public:
     StatusValueWriter(const CString& printerName, const CString& netPrinterName);
+    // For a printer whose key was found already (FindTargetKey); nothing is a printer without one.
+    explicit StatusValueWriter(const std::optional<CString>& targetKey);
 
     bool SetStatus(std::span<const std::uint8_t> status, std::uint32_t channel);
     void SetFlag(ComFlag flag, ComStatus status);

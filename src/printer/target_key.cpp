@@ -92,13 +92,18 @@ CString NumberedTargetKey(TargetList list, int number)
 
 std::optional<CString> GetTargetPrnKey(const CString& printerName, TargetList list)
 {
-    for (const CString& path : TargetKeysOf(list).value_or(std::vector<CString>{})) {
-        const CRegistry key(HKEY_CURRENT_USER, path);
-        const DWORD size = key.GetValueSize(kNameValue);
-        if (size > 0 && size <= kLongestNameBytes && PrinterNameIn(key).EqualsNoCase(printerName))
+    // One key at a time, since the first match ends the search.
+    const CRegistry targets(HKEY_CURRENT_USER, PathOf(list));
+    for (DWORD index = 0;; ++index) {
+        const CString name = targets.EnumSubKeys(index);
+        if (name.IsEmpty())
+            return std::nullopt;
+        const CString path = PathOf(list) + L'\\' + name;
+        wchar_t storedName[MAX_PATH + 1] = {};
+        if (CRegistry(HKEY_CURRENT_USER, path).QueryValue(storedName, kLongestNameBytes, kNameValue) &&
+            printerName.EqualsNoCase(storedName))
             return path;
     }
-    return std::nullopt;
 }
 
 CString RelativeTargetKey(const CString& targetKey)

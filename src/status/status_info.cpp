@@ -101,8 +101,15 @@ void AdjustButtons(TroubleInfo& trouble, const StatusRequest& request, const CNe
 void CStatusInfo::SetPath(const CString& path)
 {
     m_path = path;
-    if (!path.IsEmpty() && CRegistry(HKEY_CLASSES_ROOT, L".HTM").IsOpen())
-        m_hasHtmlAssociation = true;
+    m_isPathSet = m_isPathSet || !path.IsEmpty();
+}
+
+bool CStatusInfo::HasHtmlAssociation() const
+{
+    // Once found, it stays found, as if it had been looked for when the path was set.
+    if (m_isPathSet && !m_hasHtmlAssociation)
+        m_hasHtmlAssociation = CRegistry(HKEY_CLASSES_ROOT, L".HTM").IsOpen();
+    return m_hasHtmlAssociation;
 }
 
 void CStatusInfo::DetermineComError3WithMonitorItem()

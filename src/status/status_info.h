@@ -28,7 +28,9 @@ class CStatusInfo
 public:
     // The model data file. Without one, status objects name no trouble dialog.
     void SetPath(const CString& path);
-    bool HasHtmlAssociation() const { return m_hasHtmlAssociation; }
+    // Whether the system has a class for HTML files, once a path was set. Asked when first wanted: a status poll,
+    // which binds a new object to the path every time, never wants it.
+    bool HasHtmlAssociation() const;
 
     // A clogged queue is reported only if the user wants to be told of it. That is how a new object starts.
     void DetermineComError3WithMonitorItem();
@@ -60,7 +62,8 @@ private:
     StatusNumber JudgeCommunicationError(StatusNumber number, const CNestLog& log) const;
 
     CString m_path;
-    bool m_hasHtmlAssociation = false;
+    bool m_isPathSet = false;
+    mutable bool m_hasHtmlAssociation = false;
     bool m_bDetermineComError3WithMonitorItem = true;
 };
 

@@ -1,7 +1,11 @@
 #include "common/system.h"
 #include "common/temp_file.h"
+#include "common/trace_log.h"
+#include "platform/files.h"
 #include "support/library.h"
 #include "support/rig.h"
+
+#include <shlobj.h>
 
 namespace kelv {
 namespace {
@@ -47,6 +51,37 @@ TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
     ASSERT_TRUE(WriteOptionFile(file, options));
     EXPECT_THAT(*ReadFileBytes(file.Path()),
                 testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
+}
+
+decltype(&SHGetSpecialFolderPathW) g_shellFolder = nullptr;
+int g_shellFolderAsks = 0;
+bool g_shellFolderFails = false;
+
+BOOL WINAPI CountedShellFolder(HWND owner, wchar_t* path, int csidl, BOOL create)
+{
+    ++g_shellFolderAsks;
+    return !g_shellFolderFails && g_shellFolder(owner, path, csidl, create);
+}
+
+TEST(System, TheCommonDataFolderIsAskedForUntilTheShellNamesIt)
+{
+    wchar_t expected[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, expected, CSIDL_COMMON_APPDATA, FALSE));
+    g_shellFolder = reinterpret_cast<decltype(g_shellFolder)>(rig::PatchImport(
+        GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW", reinterpret_cast<void*>(&CountedShellFolder)));
+    ASSERT_TRUE(g_shellFolder);
+
+    g_shellFolderFails = true;
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), L"");
+    g_shellFolderFails = false;
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA, true), expected);
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), expected);
+    EXPECT_EQ(LogFilePath(L"KELV4.LOG"), CString(expected) + L"\\NORVO\\KELV3\\KELV4.LOG");
+    EXPECT_EQ(g_shellFolderAsks, 2);
+
+    EXPECT_FALSE(SpecialFolder(CSIDL_APPDATA).IsEmpty());
+    EXPECT_FALSE(SpecialFolder(CSIDL_APPDATA).IsEmpty());
+    EXPECT_EQ(g_shellFolderAsks, 4) << "other folders are asked for each time";
 }
 
 TEST(System, RecognisesHelpFilesTokensAndVersions)

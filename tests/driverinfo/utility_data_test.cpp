@@ -38,6 +38,16 @@ TEST_F(UtilityData, IsUnpackedOnceAndAgainWhenAFileIsMissing)
     EXPECT_TRUE(FileExists(folder + L"UTInfo.xml"));
 }
 
+TEST_F(UtilityData, AFolderInPlaceOfAFileLeavesTheDataIncomplete)
+{
+    ASSERT_EQ(Find(), folder);
+    const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
+    ASSERT_TRUE(IsUtilityDataComplete(commonData, driver.driverName));
+    ASSERT_TRUE(DeleteFileW(folder + L"CommonInfo.xml"));
+    ASSERT_TRUE(CreateDirectoryW(folder + L"CommonInfo.xml", nullptr));
+    EXPECT_FALSE(IsUtilityDataComplete(commonData, driver.driverName));
+}
+
 TEST_F(UtilityData, FallsBackToTheCabinetOfTheVifFile)
 {
     driver.RemoveProfileKey(L"DEPEND_CAB_NAME");

@@ -1,4 +1,5 @@
 #include "common/registry.h"
+#include "platform/format.h"
 #include "printer/notify_items.h"
 #include "printer/target_key.h"
 #include "standins/driver/driver_package.h"
@@ -31,6 +32,25 @@ TEST(TargetKey, TakesTheLowestFreeNumberAndIsFoundByName)
     EXPECT_TRUE(DeleteTargetPrinter(second));
     EXPECT_FALSE(DeleteTargetPrinter(second));
     EXPECT_EQ(AddTargetPrinter(L"D"), second);
+}
+
+TEST(TargetKey, TheSearchSkipsKeysWithoutAUsableNameAndTakesTheFirstMatch)
+{
+    const auto numbered = [](int number) { return FormatText(L"%s\\P%016d", kLocalTargetList, number); };
+    const auto named = [&](int number, const CString& name) {
+        CRegistry(HKEY_CURRENT_USER, numbered(number), CRegistry::Mode::Create).SetStringValue(L"Name", name);
+    };
+    CRegistry(HKEY_CURRENT_USER, numbered(0), CRegistry::Mode::Create);
+    named(1, CString(L'x', MAX_PATH)); // 522 bytes with the terminator
+    named(2, L"");
+    named(3, CString(L'y', MAX_PATH - 1));
+    named(4, L"Jet");
+    named(5, L"JET");
+
+    EXPECT_EQ(GetTargetPrnKey(L"jet"), numbered(4));
+    EXPECT_EQ(GetTargetPrnKey(L""), numbered(2)) << "an empty name is a name; a missing one is not";
+    EXPECT_EQ(GetTargetPrnKey(CString(L'y', MAX_PATH - 1)), numbered(3));
+    EXPECT_FALSE(GetTargetPrnKey(CString(L'x', MAX_PATH)));
 }
 
 TEST(TargetKey, CleanupRemovesEveryPrinterThatIsGone)

@@ -1,4 +1,5 @@
 #include "common/open_printer.h"
+#include "common/registry.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
 #include "standins/driver/utility_module.h"
@@ -250,6 +251,29 @@ TEST_F(StatusInfo, HelpDependsOnStatusUtilityModuleAndChannel)
     EXPECT_EQ(Make(StatusNumber::PrinterOffline).GetTroubleDialogInfo().kind, Kind::GoOnline);
     info.SetPath({});
     EXPECT_EQ(Make(StatusNumber::PrinterOffline).GetTroubleDialogInfo().kind, Kind::None);
+}
+
+// The system's classes are an empty key of the case's own here, so that the case can add and remove the HTML class.
+TEST(StatusInfoPath, TheHtmlClassIsLookedForWhenWantedAndStaysFound)
+{
+    const CString classes = L"Software\\Norvo\\Classes";
+    const CRegistry ownClasses(HKEY_CURRENT_USER, classes, CRegistry::Mode::Create);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CLASSES_ROOT, ownClasses.Get()), ERROR_SUCCESS);
+    const ScopeExit restore([] { RegOverridePredefKey(HKEY_CLASSES_ROOT, nullptr); });
+
+    CStatusInfo info;
+    CRegistry(HKEY_CURRENT_USER, classes + L"\\.HTM", CRegistry::Mode::Create);
+    EXPECT_FALSE(info.HasHtmlAssociation()) << "no path was set";
+    info.SetPath({});
+    EXPECT_FALSE(info.HasHtmlAssociation());
+
+    RegDeleteTreeW(HKEY_CURRENT_USER, classes + L"\\.HTM");
+    info.SetPath(L"model.dat");
+    EXPECT_FALSE(info.HasHtmlAssociation());
+    CRegistry(HKEY_CURRENT_USER, classes + L"\\.HTM", CRegistry::Mode::Create);
+    EXPECT_TRUE(info.HasHtmlAssociation()) << "a class that came after the path counts";
+    RegDeleteTreeW(HKEY_CURRENT_USER, classes + L"\\.HTM");
+    EXPECT_TRUE(info.HasHtmlAssociation());
 }
 
 TEST_F(StatusInfo, SerialIdFallsBackToTheSerialNumber)
