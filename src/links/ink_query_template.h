@@ -18,7 +18,8 @@ struct SlotCodes
 };
 
 // For each slot from the first, the text that precedes its values, such as "&IC01=K,". It is empty for an ink without a
-// name, which the query leaves out. The list ends early where one cartridge or tank stands for all.
+// name, which the query leaves out: its values, without an item of their own, would run into the item before them.
+// The list ends early where one cartridge or tank stands for all.
 using InkQueryTemplate = std::vector<CString>;
 
 // The format of the header, and a second text that nothing uses. Each needs its switch in the model profile and a
