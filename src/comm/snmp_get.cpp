@@ -133,6 +133,8 @@ std::optional<Bytes> SnmpParseResponse(std::uint32_t requestId, ByteSpan reply, 
     ByteReader reader(reply);
     if (hasHeader && !reader.Take(PduOffset(reply)))
         return std::nullopt;
+    // An agent answers with a GetResponse, behind a message header too; the GetRequest tag that older readers took
+    // there is still accepted.
     const auto tag = reader.Byte();
     if (tag != snmp_tag::kGetResponse && !(hasHeader && tag == snmp_tag::kGetRequest))
         return std::nullopt;

@@ -4,8 +4,6 @@
 #include "common/spooler_query.h"
 #include "common/trace_log.h"
 
-#include <algorithm>
-
 namespace kelv {
 namespace {
 
@@ -23,10 +21,18 @@ struct WalkTrace
     }
 };
 
-// The status word of every job, in the order of the queue.
-std::vector<DWORD> JobStatuses(HANDLE printer, const WalkTrace& trace = {})
+// What a walk looks for, and what it writes after each job that it finds.
+struct JobSearch
 {
-    std::vector<DWORD> statuses;
+    bool (*matches)(DWORD status);
+    const wchar_t* foundLine;
+    bool stopsAtFirst;
+};
+
+// Walks the queue in its order; gives whether a job matched, after the whole queue or after the first match.
+bool FindJob(HANDLE printer, const WalkTrace& trace, const JobSearch& search)
+{
+    bool found = false;
     for (DWORD position = 0;; ++position) {
         DWORD count = 0;
         const auto job = QuerySpooler<JOB_INFO_1W>([&](BYTE* buffer, DWORD size, DWORD* needed) {
@@ -37,14 +43,19 @@ std::vector<DWORD> JobStatuses(HANDLE printer, const WalkTrace& trace = {})
             return result;
         });
         if (!job || count == 0)
-            return statuses;
+            return found;
         trace.Write(L"Job Info Num : %d\n", count);
         trace.Write(L"JobStatus(%d) : %#x\n", position, job->Status);
-        statuses.push_back(job->Status);
+        if (search.matches(job->Status)) {
+            found = true;
+            trace.Write(search.foundLine);
+            if (search.stopsAtFirst)
+                return found;
+        }
     }
 }
 
-bool HasJob(const CString& printerName, const WalkTrace& trace, const wchar_t* foundLine, bool (*matches)(DWORD status))
+bool HasJob(const CString& printerName, const WalkTrace& trace, const JobSearch& search)
 {
     trace.Write(L"Printer = %s\n", printerName);
     if (printerName.IsEmpty())
@@ -53,10 +64,9 @@ bool HasJob(const CString& printerName, const WalkTrace& trace, const wchar_t* f
     if (!printer)
         return false;
     trace.Write(L"QoOpenPrinter Success\n");
-    const bool found = std::ranges::any_of(JobStatuses(printer.Get(), trace), matches);
-    if (found)
-        trace.Write(foundLine);
-    trace.Write(L"spool job end\n");
+    const bool found = FindJob(printer.Get(), trace, search);
+    if (!found || !search.stopsAtFirst)
+        trace.Write(L"spool job end\n");
     return found;
 }
 
@@ -65,21 +75,29 @@ bool HasJob(const CString& printerName, const WalkTrace& trace, const wchar_t* f
 bool PrintingSpoolJob(const CString& printerName)
 {
     const CNestLog log(L"PrintingSpoolJob");
-    return HasJob(printerName, {&log, L"EnumJobs(%d) : result = %d, LastError = %d\n"}, L"JobStatus : Printing\n",
-                  [](DWORD status) { return (status & JOB_STATUS_PRINTING) != 0; });
+    return HasJob(printerName, {&log, L"EnumJobs(%d) : result = %d, LastError = %d\n"},
+                  {.matches = [](DWORD status) { return (status & JOB_STATUS_PRINTING) != 0; },
+                   .foundLine = L"JobStatus : Printing\n",
+                   .stopsAtFirst = false});
 }
 
 bool UnknownSpoolJob(const CString& printerName)
 {
     const CNestLog log(L"UnknownSpoolJob");
-    return HasJob(printerName, {&log, L"EnumJobs(%d) result = %d, LastError = %d\n"}, L"JobStatus : Zero\n",
-                  [](DWORD status) { return status == 0; });
+    return HasJob(printerName, {&log, L"EnumJobs(%d) result = %d, LastError = %d\n"},
+                  {.matches = [](DWORD status) { return status == 0; },
+                   .foundLine = L"JobStatus : Zero\n",
+                   .stopsAtFirst = true});
 }
 
 bool GetSpoolJobCount(HANDLE printer)
 {
-    const auto isLeaving = [](DWORD status) { return (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) != 0; };
-    return printer && std::ranges::all_of(JobStatuses(printer), isLeaving);
+    // Looks for a job that is not on its way out.
+    const JobSearch staying{
+        .matches = [](DWORD status) { return (status & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) == 0; },
+        .foundLine = nullptr,
+        .stopsAtFirst = true};
+    return printer && !FindJob(printer, {}, staying);
 }
 
 } // namespace kelv

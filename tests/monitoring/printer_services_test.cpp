@@ -3,6 +3,7 @@
 #include "common/open_printer.h"
 #include "common/registry.h"
 #include "common/startup_entry.h"
+#include "common/trace_log.h"
 #include "monitoring/app_info_store.h"
 #include "monitoring/wrong_printer.h"
 #include "platform/files.h"
@@ -43,6 +44,38 @@ TEST(SpoolJobs, AreJudgedOverTheWholeQueue)
     EXPECT_EQ(verdicts(), std::tuple(true, true, false));
     EXPECT_FALSE(PrintingSpoolJob(L"Gone"));
     EXPECT_FALSE(GetSpoolJobCount(nullptr));
+}
+
+TEST(SpoolJobs, TraceEachJobFoundWhereTheWalkMeetsIt)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    spooler::InstallPrinter({.name = L"Jet"});
+    spooler::QueueJob(L"Jet", {.status = JOB_STATUS_PRINTING});
+    spooler::QueueJob(L"Jet");
+    spooler::QueueJob(L"Jet", {.status = JOB_STATUS_PRINTING});
+    const auto linesOf = [](const wchar_t* scope) {
+        std::vector<CString> found;
+        bool inScope = false;
+        for (const CString& line : rig::TraceLogText().Split(L'\n')) {
+            constexpr int kIdsLength = 10; // "%04X;%04X;", before the time
+            const int text = line.Find(L"; ", kIdsLength);
+            const CString trimmed = CString(line.Mid(text + 2)).Trim();
+            inScope = inScope || trimmed == scope;
+            if (inScope && (trimmed.StartsWith(L"JobStatus") || trimmed == L"spool job end"))
+                found.push_back(trimmed);
+        }
+        return found;
+    };
+
+    ASSERT_TRUE(PrintingSpoolJob(L"Jet"));
+    EXPECT_THAT(linesOf(L"PrintingSpoolJob"),
+                testing::ElementsAre(L"JobStatus(0) : 0x10", L"JobStatus : Printing", L"JobStatus(1) : 0",
+                                     L"JobStatus(2) : 0x10", L"JobStatus : Printing", L"spool job end"));
+    ASSERT_TRUE(UnknownSpoolJob(L"Jet"));
+    EXPECT_THAT(linesOf(L"UnknownSpoolJob"),
+                testing::ElementsAre(L"JobStatus(0) : 0x10", L"JobStatus(1) : 0", L"JobStatus : Zero"))
+        << "the walk ends at the first job without a status";
 }
 
 TEST(StartupEntry, LosesItsOptionFileAndNeverItsProgram)
