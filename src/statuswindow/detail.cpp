@@ -143,6 +143,7 @@ bool CDetail::OnWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
             End();
         return wParam != PBT_APMSUSPEND;
     case WM_ENDSESSION:
+        // Only a session that really ends stops the window's work: one that was called off goes on being watched.
         if (wParam)
             EndProc();
         return false;

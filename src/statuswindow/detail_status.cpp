@@ -183,7 +183,9 @@ void CDetail::NoteWrongPrinter(const CString& queue)
         GetApp().wrongPrinterQueue = queue;
 }
 
-// A printer without D4 commands cannot be asked for its serial ID, so the copy is made from a status that has it.
+// A printer without D4 commands cannot be asked for its serial ID, so the copy is made from a status that has it. A
+// status without one leaves the copy alone, rather than replace a copy kept from before with nothing, and a later
+// status of the same window may still bring it.
 void CDetail::StoreSerialId()
 {
     if (m_reading.serialIdStored || !GetApp().IsDeviceIDCmdNotD4())

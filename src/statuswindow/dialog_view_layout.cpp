@@ -31,6 +31,8 @@ struct VerticalRange
     int bottom = 0;
 };
 
+// On another monitor the window is kept within that monitor's work area, by its top and bottom: its height alone
+// would be taken for a bottom edge on the screen, which lies elsewhere for a monitor below or above the primary one.
 VerticalRange UsableRange()
 {
     MONITORINFO monitor{.cbSize = sizeof monitor};

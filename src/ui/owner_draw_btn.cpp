@@ -108,7 +108,7 @@ void COwnerDrawBtn::LoadResString(const CString& key)
 
 void COwnerDrawBtn::LoadText(UINT stringId)
 {
-    if (const CString text = LoadResModuleString(stringId); !text.IsEmpty())
+    if (const CString text = TextThatFitsRoom(LoadResModuleString(stringId)); !text.IsEmpty())
         SetText(text);
 }
 

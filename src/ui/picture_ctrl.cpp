@@ -191,6 +191,8 @@ void CPictureCtrl::PaintFile()
 {
     const UniqueBitmap bitmap = LoadPngBitmap(m_imagePath);
     const bool stretched = m_stretchSize.cx != 0 && m_stretchSize.cy != 0;
+    // A stretched picture's control takes the stretched size: at the file's own size it would cut the picture off, or
+    // leave a margin beside it.
     if (bitmap)
         ResizeClient(stretched ? m_stretchSize : BitmapSize(bitmap.Get()));
 
@@ -208,6 +210,8 @@ void CPictureCtrl::DrawIcons(HDC dc) const
 {
     if (m_statusIconVisible)
         DrawIconAt(dc, {0, 0}, m_statusIcon.Get());
+    // Over a resource bitmap too the icon comes from the image folder: the picture has no file path then, and a bare
+    // name would be looked for in the current directory.
     if (m_overlayVisible)
         DrawIconAt(dc, m_overlay.position, LoadIconFile(m_folder + m_overlay.fileName, m_overlay.size).Get());
 }

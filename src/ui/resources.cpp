@@ -27,4 +27,10 @@ UniqueBitmap LoadBitmapResource(HINSTANCE module, UINT id)
         static_cast<HBITMAP>(LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
 }
 
+CString TextThatFitsRoom(const CString& text)
+{
+    constexpr int kLongestText = 510;
+    return text.GetLength() <= kLongestText ? text : CString();
+}
+
 } // namespace kelv

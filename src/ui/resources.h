@@ -15,4 +15,8 @@ UniqueIcon LoadIconFile(const CString& path, SIZE size);
 // Null when there is no such bitmap.
 UniqueBitmap LoadBitmapResource(HINSTANCE module, UINT id);
 
+// A string of the resource module as a control shows it, which has room for 512 characters: nothing for one that fills
+// the room, since it may have lost its end.
+CString TextThatFitsRoom(const CString& text);
+
 } // namespace kelv

@@ -2,6 +2,7 @@
 
 #include "app/texts.h"
 #include "ui/resource_ids.h"
+#include "ui/resources.h"
 
 #include <cstring>
 #include <numeric>
@@ -13,8 +14,6 @@ namespace {
 static_assert(sizeof(GuideStep) == 8);
 
 constexpr SIZE kPictureSize{160, 120};
-// A step's text is read into room for 512 characters; one that fills it may have lost its end.
-constexpr int kLongestStepText = 510;
 
 std::span<const BYTE> ResourceBytes(HINSTANCE module, HRSRC resource)
 {
@@ -57,11 +56,6 @@ std::optional<StepTable> ParseStepTable(std::span<const BYTE> resource)
     std::wstring title((rest.size() - stepBytes) / sizeof(wchar_t), L'\0');
     std::memcpy(title.data(), rest.data() + stepBytes, title.size() * sizeof(wchar_t));
     return StepTable{std::move(steps), CString(title.c_str())};
-}
-
-CString StepText(const CString& text)
-{
-    return text.GetLength() <= kLongestStepText ? text : CString();
 }
 
 CStepGuideDlg::CStepGuideDlg(HWND owner) : CBaseDlg(IDD_STEP_GUIDE, owner) {}
@@ -136,7 +130,7 @@ void CStepGuideDlg::ShowStep(size_t index)
 {
     m_step = index;
     const GuideStep& step = m_table.steps[index];
-    SetDlgItemTextW(m_hWnd, IDC_STEP_TEXT, StepText(LoadResModuleString(step.textId, m_hInstance)));
+    SetDlgItemTextW(m_hWnd, IDC_STEP_TEXT, TextThatFitsRoom(LoadResModuleString(step.textId, m_hInstance)));
     ShowPicture(step);
     ShowButtons(step);
 }

@@ -29,9 +29,6 @@ struct StepTable
 // The resource is a 16-bit count, that many steps, and the title. Nothing for one without steps or cut short.
 std::optional<StepTable> ParseStepTable(std::span<const BYTE> resource);
 
-// What a step shows of its text: nothing of one too long for the guide, which would be cut off.
-CString StepText(const CString& text);
-
 // Walks the user through an illustrated procedure, which a step table of the resource module describes.
 class CStepGuideDlg : public CBaseDlg
 {

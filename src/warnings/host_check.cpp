@@ -101,6 +101,8 @@ int RunDialogs(const CNestLog& log, const CString& printerName, GenuineCheckResu
         !scope.HasDialogTemplate(IDD_INVALID_CARTRIDGES))
         return result;
 
+    // Unless the invalid cartridges are accepted, the result stays what the chip-check command gave: a failure of that
+    // command is not turned into success because the user then closed the second warning.
     const INT_PTR answer = CPelkoInvalidIcDlg(invalid.flags).DoModal();
     outcome.bLogoError = TRUE;
     if (answer == IDCANCEL)

@@ -101,6 +101,7 @@ bool CheckWrTiming(TimingType timing, CheckDate today, std::optional<CheckDate> 
     const CheckDate last = *lastAccepted;
     if (timing == CSICTIMETYPE_ONEDAY)
         return today.year > last.year || today.month > last.month || today.day > last.day;
+    // A week is counted across months and years alike: the same month of a later year is not taken for the same week.
     if (timing == CSICTIMETYPE_ONEWEEK)
         return today.day - last.day >= kDaysOfWeek || HavePassed(kDaysOfWeek, today, last);
     return HavePassed(kDaysOfTwoMonths, today, last);

@@ -332,6 +332,16 @@ TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
     EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid));
 }
 
+TEST_F(CartridgeCheck, AFailedChipCheckCommandIsReportedAfterTheInvalidCartridgesAreRefused)
+{
+    Install();
+    Fit({{1, Chip::Invalid}});
+    printer::Inject(printer::Call::Send, {.result = kelv::QBER_FAILED});
+    const int result = Check(Form::SecondW, [] { rig::Close(InvalidWarning()); });
+    EXPECT_LT(result, 0) << "not the success of a command that failed";
+    EXPECT_EQ(Outcome(), kCancelled);
+}
+
 TEST_F(CartridgeCheck, ALargeFormatPrinterInErrorGetsNoCommand)
 {
     Install(Model::LargeFormat);

@@ -142,6 +142,16 @@ TEST_F(Picture, BitmapsCycleUntilStoppedAndTheStatusIconBlinks)
     EXPECT_EQ(Count(kErrorRed), 0);
 }
 
+TEST_F(Picture, AnOverlayOverABitmapComesFromTheImageFolder)
+{
+    UseScratchFolder();
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    picture.SetBitmap(IDB_SAMPLE_SHEET);
+    EXPECT_EQ(Count(kActionBlue), 0);
+    picture.SetOverlayIcon({{4, 0}, {32, 32}, false, L"overlay.ico"});
+    EXPECT_GT(Count(kActionBlue), 0);
+}
+
 TEST_F(Picture, MagentaShowsTheBackgroundBrush)
 {
     const UniqueBrush brush(CreateSolidBrush(kBlue));

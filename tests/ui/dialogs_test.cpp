@@ -6,6 +6,7 @@
 #include "ui/ctrl_font.h"
 #include "ui/gdi.h"
 #include "ui/resource_ids.h"
+#include "ui/resources.h"
 #include "ui/step_guide_dlg.h"
 
 namespace kelv {
@@ -191,8 +192,8 @@ TEST(StepGuide, RefusesABadTable)
     EXPECT_FALSE(ParseStepTable(Bytes{2, 0, 1, 0, 0, 0, 0, 0, 1, 0}));
     EXPECT_EQ(ParseStepTable(Bytes{1, 0, 1, 0, 0, 0, 0, 0, 1, 0, 'A', 0, 'B'})->title, L"A");
     const CString longest(std::wstring(510, L'a').c_str());
-    EXPECT_EQ(StepText(longest), longest);
-    EXPECT_EQ(StepText(longest + L"a"), L"") << "a text that fills the guide's room is not shown cut off";
+    EXPECT_EQ(TextThatFitsRoom(longest), longest);
+    EXPECT_EQ(TextThatFitsRoom(longest + L"a"), L"") << "a text that fills the room is not shown cut off";
 }
 
 } // namespace
