@@ -92,12 +92,13 @@ bool HasFileMatch(const CString& pattern)
 
 Distrust JudgeUtilityFile(const CString& path)
 {
-    return JudgePath(path, kFoldersOfUtilityData);
+    const Distrust folder = JudgeUtilityFolder(FolderOf(path));
+    return folder == Distrust::None ? JudgeOnce(path, 0) : folder;
 }
 
 Distrust JudgeUtilityFolder(const CString& folder)
 {
-    return JudgePath(folder, kFoldersOfUtilityData - 1);
+    return JudgeOnce(CString(folder).TrimRight(L"\\"), kFoldersOfUtilityData - 1);
 }
 
 bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
@@ -105,7 +106,7 @@ bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     return !folder.IsEmpty() && std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) {
         return FileExists(folder + file) && JudgeOnce(folder + file, 0) == Distrust::None;
-    }) && JudgeOnce(folder, kFoldersOfUtilityData - 1) == Distrust::None;
+    }) && JudgeUtilityFolder(folder) == Distrust::None;
 }
 
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
@@ -116,7 +117,7 @@ bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, co
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     const CString temporaryFolder = TempFolder();
     if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) ||
-        JudgeOnce(folder, kFoldersOfUtilityData - 1) != Distrust::None || HasPlantedFile(folder))
+        JudgeUtilityFolder(folder) != Distrust::None || HasPlantedFile(folder))
         return false;
     const auto cabinet = CopyCabBodyToDat(FindCabinet(modelDataFile, modelId, printerName), temporaryFolder);
     if (!cabinet)

@@ -23,7 +23,8 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 // create: another user could decide what this one's windows say and show. So a file of the utility data folder is
 // used only when it, the folder and the folders up to NORVO were made by the system, the administrators or this user;
 // any other counts as missing, and the library goes on to the temporary folder, which is the user's own.
-// The first judges <folder>\<file> and its three folders, the second the folder and the two above it.
+// The first judges <folder>\<file> and its three folders, the second the folder and the two above it. A verdict on
+// an entry that is there holds for the life of the process.
 [[nodiscard]] Distrust JudgeUtilityFile(const CString& path);
 [[nodiscard]] Distrust JudgeUtilityFolder(const CString& folder);
 
