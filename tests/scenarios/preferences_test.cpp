@@ -152,7 +152,8 @@ TEST(Preferences, DefaultsAreSeededRestoredAndStandInForNonsense)
     Review(dialog, L"preferences_plain");
     dialog.End(IDOK);
     EXPECT_EQ(Setting(L"TrayIconSelected"), 0u);
-    EXPECT_EQ(Setting(L"SoundNotifyEnable"), 0u) << "the language has no sound, and the defaults keep the hidden box clear";
+    EXPECT_EQ(Setting(L"SoundNotifyEnable"), 0u)
+        << "the language has no sound, and the defaults keep the hidden box clear";
 }
 
 TEST(Preferences, ATrayPictureOfNoKnownKindShowsTheOffOne)
