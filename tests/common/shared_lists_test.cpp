@@ -189,6 +189,17 @@ TEST(ConnectionCheckerList, IsReadUpToItsEndOrTheConfiguredSize)
         settings.SetDWORDValue(L"MaxMonitoringPrinters", count);
         EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A")) << count;
     }
+
+    // A 32-bit connection checker keeps its setting in the other view.
+    settings.Close();
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith"), ERROR_SUCCESS);
+    EXPECT_TRUE(IsAlreadyMonitoringConnectionChecker(L"A")) << "100 records without a setting";
+    CRegistry other;
+    ASSERT_TRUE(other.Create(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", KEY_ALL_ACCESS | KEY_WOW64_32KEY));
+    other.SetDWORDValue(L"MaxMonitoringPrinters", 1);
+    EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A"));
+    other.Close();
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", KEY_WOW64_32KEY, 0);
 }
 
 } // namespace
