@@ -3,6 +3,7 @@
 #include "app/texts.h"
 #include "settings/resource_ids.h"
 #include "ui/gdi.h"
+#include "ui/notification.h"
 
 #include <algorithm>
 
@@ -112,12 +113,13 @@ void CNotifyListCtrl::ToggleItem(int row) const
     SetState(row, !ItemAt(row).isOn);
 }
 
-void CNotifyListCtrl::OnNotify(const NMHDR& header) const
+void CNotifyListCtrl::OnNotify(LPARAM notification) const
 {
-    if (header.code == NM_CLICK)
-        OnClick(reinterpret_cast<const NMITEMACTIVATE&>(header).ptAction);
-    else if (header.code == LVN_KEYDOWN)
-        OnKeyDown(reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey);
+    const UINT code = ReadNotification(notification).code;
+    if (code == NM_CLICK)
+        OnClick(ReadNotification<NMITEMACTIVATE>(notification).ptAction);
+    else if (code == LVN_KEYDOWN)
+        OnKeyDown(ReadNotification<NMLVKEYDOWN>(notification).wVKey);
 }
 
 void CNotifyListCtrl::OnClick(POINT position) const

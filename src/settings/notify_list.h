@@ -30,7 +30,8 @@ public:
     std::vector<NotifyItem> Items() const;
     void SetState(int row, bool isOn) const;
 
-    void OnNotify(const NMHDR& header) const;
+    // Takes a WM_NOTIFY's lParam.
+    void OnNotify(LPARAM notification) const;
 
 private:
     void InsertColumns() const;

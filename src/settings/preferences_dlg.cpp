@@ -12,6 +12,7 @@
 #include "settings/dialog_controls.h"
 #include "settings/resource_ids.h"
 #include "settings/shared_monitoring.h"
+#include "ui/notification.h"
 #include "ui/png_loader.h"
 #include "ui/resources.h"
 #include "usage/usage_counters.h"
@@ -73,7 +74,7 @@ INT_PTR CKelvEnvDlg::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam
     case WM_COMMAND:
         return OnCommand(LOWORD(wParam));
     case WM_NOTIFY:
-        OnNotify(*reinterpret_cast<const NMHDR*>(lParam));
+        OnNotify(lParam);
         return FALSE;
     case WM_HELP:
         if (m_help)
@@ -255,11 +256,12 @@ bool CKelvEnvDlg::OnCommand(int id)
     }
 }
 
-void CKelvEnvDlg::OnNotify(const NMHDR& header)
+void CKelvEnvDlg::OnNotify(LPARAM notification)
 {
-    if (header.idFrom == IDC_PREF_NOTIFY_LIST) {
-        m_notifyList.OnNotify(header);
-    } else if (header.idFrom == IDC_PREF_TRAY_LIST && m_previewList.OnNotify(header)) {
+    const UINT_PTR control = ReadNotification(notification).idFrom;
+    if (control == IDC_PREF_NOTIFY_LIST) {
+        m_notifyList.OnNotify(notification);
+    } else if (control == IDC_PREF_TRAY_LIST && m_previewList.OnNotify(notification)) {
         m_trayIconSelected = m_previewList.Selected();
         ShowTrayPicture();
     }

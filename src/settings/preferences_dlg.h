@@ -68,7 +68,7 @@ private:
     void ShowTrayPicture() const;
     SharedMonitoring Sharing() const;
 
-    void OnNotify(const NMHDR& header);
+    void OnNotify(LPARAM notification);
     void OnOK();
     void OnDefault();
     void OnDestroy();

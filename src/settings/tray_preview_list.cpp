@@ -2,6 +2,7 @@
 
 #include "settings/resource_ids.h"
 #include "ui/gdi.h"
+#include "ui/notification.h"
 #include "ui/resources.h"
 
 #include <functional>
@@ -83,15 +84,16 @@ void CTrayIconPreviewList::Refresh() const
     Repaint(m_list, true);
 }
 
-bool CTrayIconPreviewList::OnNotify(const NMHDR& header)
+bool CTrayIconPreviewList::OnNotify(LPARAM notification)
 {
-    if (header.code == NM_SETFOCUS || header.code == NM_KILLFOCUS) {
-        m_hasFocus = header.code == NM_SETFOCUS;
+    const UINT code = ReadNotification(notification).code;
+    if (code == NM_SETFOCUS || code == NM_KILLFOCUS) {
+        m_hasFocus = code == NM_SETFOCUS;
         Refresh();
     }
-    if (header.code != LVN_ITEMCHANGED)
+    if (code != LVN_ITEMCHANGED)
         return false;
-    const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+    const auto change = ReadNotification<NMLISTVIEW>(notification);
     if (!(change.uChanged & LVIF_STATE) || !(change.uNewState & LVIS_SELECTED))
         return false;
     m_selected = change.iItem;

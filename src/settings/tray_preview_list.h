@@ -17,8 +17,8 @@ public:
     void ShowEnabled(int selected);
     void ShowDisabled();
 
-    // Follows the focus and the selection. True when the user has chosen an icon.
-    bool OnNotify(const NMHDR& header);
+    // Follows the focus and the selection, from a WM_NOTIFY's lParam. True when the user has chosen an icon.
+    bool OnNotify(LPARAM notification);
     int Selected() const { return m_selected; }
 
 private:

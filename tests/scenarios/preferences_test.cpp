@@ -10,6 +10,8 @@
 #include <commctrl.h>
 #include <htmlhelp.h>
 
+#include <array>
+#include <cstring>
 #include <mutex>
 
 using namespace rig;
@@ -37,6 +39,19 @@ void FlipBySpace(HWND dialog, int row)
     const HWND list = Control(dialog, IDC_PREF_NOTIFY_LIST);
     ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(list, WM_KEYDOWN, VK_SPACE, 0);
+}
+
+// A list view's key-down notification is a packed structure, which a control may put at any address: this one is at
+// an odd one.
+void FlipByNotifiedSpace(HWND dialog, int row)
+{
+    const HWND list = Control(dialog, IDC_PREF_NOTIFY_LIST);
+    ListView_SetItemState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    const NMLVKEYDOWN keyDown{.hdr = {.hwndFrom = list, .idFrom = IDC_PREF_NOTIFY_LIST, .code = LVN_KEYDOWN},
+                              .wVKey = VK_SPACE};
+    alignas(NMHDR) std::array<std::byte, sizeof(keyDown) + 1> sent{};
+    std::memcpy(sent.data() + 1, &keyDown, sizeof(keyDown));
+    SendMessageW(dialog, WM_NOTIFY, IDC_PREF_NOTIFY_LIST, reinterpret_cast<LPARAM>(sent.data() + 1));
 }
 
 void ClickRow(HWND dialog, int row)
@@ -81,6 +96,10 @@ TEST_P(EitherDialog, AnItemIsStoredOnOkOnlyAndDecidesTheNextPoll)
         EXPECT_EQ(IsShown(dialog, IDC_PREF_ORDER_POPUP), IsExtended());
         Review(dialog, IsExtended() ? L"preferences_extended" : L"preferences");
         FlipBySpace(dialog, kInkLowRow);
+        EXPECT_EQ(StateOf(dialog, kInkLowRow), L"No");
+        FlipByNotifiedSpace(dialog, kInkLowRow);
+        EXPECT_EQ(StateOf(dialog, kInkLowRow), L"Yes");
+        FlipByNotifiedSpace(dialog, kInkLowRow);
         EXPECT_EQ(StateOf(dialog, kInkLowRow), L"No");
         EXPECT_EQ(dialog.End(IDCANCEL), KELV_PREFERENCES_CANCELLED);
     }

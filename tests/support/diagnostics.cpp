@@ -23,27 +23,57 @@ constexpr std::size_t kMaxFrames = 30;
 
 std::atomic<ULONGLONG> g_endTicks;
 
+// The registers that a walk of the stack moves, by processor.
+#if defined(__aarch64__)
+DWORD64& ProgramCounter(CONTEXT& context)
+{
+    return context.Pc;
+}
+
+// A leaf function keeps its return address in the link register.
+void ReturnFromLeaf(CONTEXT& context)
+{
+    context.Pc = context.Lr;
+}
+
+constexpr DWORD64 kCallInstructionSize = 4;
+#else
+DWORD64& ProgramCounter(CONTEXT& context)
+{
+    return context.Rip;
+}
+
+// A leaf function has its return address at the top of the stack.
+void ReturnFromLeaf(CONTEXT& context)
+{
+    context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
+    context.Rsp += sizeof(DWORD64);
+}
+
+constexpr DWORD64 kCallInstructionSize = 1;
+#endif
+
 // Allocates nothing, because the thread may be suspended inside the heap.
 std::array<DWORD64, kMaxFrames> WalkStack(CONTEXT context)
 {
     std::array<DWORD64, kMaxFrames> frames{};
     for (DWORD64& frame : frames) {
-        frame = context.Rip;
+        DWORD64& pc = ProgramCounter(context);
+        frame = pc;
         DWORD64 base = 0;
-        if (RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(context.Rip, &base, nullptr)) {
+        if (RUNTIME_FUNCTION* function = RtlLookupFunctionEntry(pc, &base, nullptr)) {
             void* handlerData = nullptr;
             DWORD64 establisher = 0;
-            RtlVirtualUnwind(0, base, context.Rip, function, &context, &handlerData, &establisher, nullptr);
+            RtlVirtualUnwind(0, base, pc, function, &context, &handlerData, &establisher, nullptr);
         } else if (&frame == frames.data()) {
-            context.Rip = *reinterpret_cast<DWORD64*>(context.Rsp);
-            context.Rsp += sizeof(DWORD64);
+            ReturnFromLeaf(context);
         } else {
             break;
         }
-        if (context.Rip == 0)
+        if (pc == 0)
             break;
         // Inside the call instruction, not after it.
-        --context.Rip;
+        pc -= kCallInstructionSize;
     }
     return frames;
 }

@@ -18,6 +18,10 @@ namespace {
 using kelv::FormatText;
 
 constexpr std::chrono::minutes kLongestCase(10);
+// A case's exit code when it was left out, as Automake's test drivers have it.
+constexpr int kLeftOut = 77;
+
+enum class Verdict { Passed, Failed, LeftOut };
 
 constexpr const wchar_t* kKeysToClean[] = {
     standin::kStateKey,
@@ -54,7 +58,7 @@ bool IsEmpty(HANDLE job)
     return account.ActiveProcesses == 0;
 }
 
-bool PassesInItsOwnProcess(const CString& name)
+Verdict RunInItsOwnProcess(const CString& name)
 {
     CleanMachine();
     const CString jobName = FormatText(L"KelvCase%u", GetCurrentProcessId());
@@ -63,7 +67,22 @@ bool PassesInItsOwnProcess(const CString& name)
     WaitForSingleObject(process.Get(), std::chrono::milliseconds(kLongestCase).count());
     const std::optional<int> code = process.Wait({});
     TerminateJobObject(job.Get(), EXIT_FAILURE);
-    return WaitUntil([&] { return IsEmpty(job.Get()); }) && code == EXIT_SUCCESS;
+    if (!WaitUntil([&] { return IsEmpty(job.Get()); }))
+        return Verdict::Failed;
+    return code == EXIT_SUCCESS ? Verdict::Passed : code == kLeftOut ? Verdict::LeftOut : Verdict::Failed;
+}
+
+const wchar_t* VerdictText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Passed:
+        return L"ok      ";
+    case Verdict::LeftOut:
+        return L"LEFT OUT";
+    case Verdict::Failed:
+        break;
+    }
+    return L"FAILED  ";
 }
 
 std::vector<CString> WantedCases()
@@ -88,14 +107,18 @@ int Supervise()
     GetDesktopWindow();
     const std::vector<CString> names = WantedCases();
     std::size_t passed = 0;
+    std::size_t leftOut = 0;
     for (const CString& name : names) {
         const ULONGLONG start = GetTickCount64();
-        const bool hasPassed = PassesInItsOwnProcess(name);
-        PrintLine(FormatText(L"%s %s (%u ms)", hasPassed ? L"ok    " : L"FAILED", name, GetTickCount64() - start));
-        passed += hasPassed;
+        const Verdict verdict = RunInItsOwnProcess(name);
+        PrintLine(FormatText(L"%s %s (%u ms)", VerdictText(verdict), name, GetTickCount64() - start));
+        passed += verdict == Verdict::Passed;
+        leftOut += verdict == Verdict::LeftOut;
     }
-    PrintLine(FormatText(L"%u of %u cases passed", passed, names.size()));
-    return passed == names.size() && passed > 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    // scripts/test adds these lines up.
+    PrintLine(FormatText(L"%u of %u cases passed, %u left out on %s", passed, names.size() - leftOut, leftOut,
+                         ProcessorName()));
+    return passed + leftOut == names.size() && !names.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 // The supervisor prints the verdicts; a case prints only its failures.
@@ -103,10 +126,11 @@ class FailurePrinter : public testing::EmptyTestEventListener
 {
     void OnTestPartResult(const testing::TestPartResult& result) override
     {
-        if (result.passed())
-            return;
-        PrintLine(FormatText(L"%s:%d: %s", result.file_name(), result.line_number(),
-                             kelv::ToWide(result.message(), CP_UTF8)));
+        const CString message = kelv::ToWide(result.message(), CP_UTF8);
+        if (result.skipped())
+            PrintLine(L"left out " + message);
+        else if (!result.passed())
+            PrintLine(FormatText(L"%s:%d: %s", result.file_name(), result.line_number(), message));
     }
 };
 
@@ -123,7 +147,10 @@ int RunCase(const CString& name, const CString& jobName)
                              GetCurrentProcess());
     GTEST_FLAG_SET(filter, kelv::ToNarrow(name));
     const int result = RUN_ALL_TESTS();
-    return testing::UnitTest::GetInstance()->test_to_run_count() == 1 ? result : EXIT_FAILURE;
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    if (all.test_to_run_count() != 1)
+        return EXIT_FAILURE;
+    return all.skipped_test_count() == 1 && result == EXIT_SUCCESS ? kLeftOut : result;
 }
 
 int Run(const std::vector<CString>& arguments)

@@ -37,4 +37,18 @@ CString TraceLogText()
     return ReadTextFile(TraceLogPath());
 }
 
+bool IsEmulated()
+{
+    return !CString(_wgetenv(L"KELV_EMULATOR")).IsEmpty();
+}
+
+const wchar_t* ProcessorName()
+{
+#if defined(__aarch64__)
+    return L"ARM64";
+#else
+    return L"x86-64";
+#endif
+}
+
 } // namespace rig

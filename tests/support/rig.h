@@ -48,4 +48,14 @@ void EnableTraceLog();
 CString TraceLogPath();
 CString TraceLogText();
 
+// True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
+bool IsEmulated();
+// The processor that the program was built for, as people write it.
+const wchar_t* ProcessorName();
+
+// Leaves a case out under emulation, with the reason found. The run counts and names the cases left out.
+#define KELV_LEAVE_OUT_UNDER_EMULATION(reason)                                                                         \
+    if (rig::IsEmulated())                                                                                             \
+    GTEST_SKIP() << "under emulation: " << (reason)
+
 } // namespace rig

@@ -1,5 +1,6 @@
 // The rig must notice what it is there to notice.
 
+#include "platform/module.h"
 #include "platform/sync.h"
 #include "standins/state/store.h"
 #include "support/background.h"
@@ -68,6 +69,29 @@ TEST_P(EveryCase, StartsWithoutWhatTheLastOneLeft)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rig, EveryCase, testing::Values(1, 2));
+
+// Left out only when the case below runs it.
+TEST(Rig, IsLeftOutWhenAsked)
+{
+    if (_wgetenv(L"KELV_RIG_LEAVE_OUT")) {
+        KELV_LEAVE_OUT_UNDER_EMULATION(L"the rig's own example");
+    }
+}
+
+TEST(Rig, TellsACaseLeftOutFromOneThatPassed)
+{
+    constexpr int kLeftOut = 77;
+    const auto run = [](const wchar_t* name) {
+        return Process(kelv::CommandLine(kelv::ModulePath(nullptr)).Literal(L"--case").Quoted(name).Quoted(L"NoJob"))
+            .Wait();
+    };
+    SetEnvironmentVariableW(L"KELV_RIG_LEAVE_OUT", L"1");
+    SetEnvironmentVariableW(L"KELV_EMULATOR", L"example");
+    EXPECT_EQ(run(L"Rig.IsLeftOutWhenAsked"), kLeftOut);
+    EXPECT_EQ(run(L"Rig.CountsHandlesAndGdiObjects"), EXIT_SUCCESS);
+    SetEnvironmentVariableW(L"KELV_EMULATOR", nullptr);
+    EXPECT_EQ(run(L"Rig.IsLeftOutWhenAsked"), EXIT_SUCCESS);
+}
 
 TEST(Rig, ReadsPressesAndPhotographsADialog)
 {
