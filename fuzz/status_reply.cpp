@@ -26,6 +26,7 @@ void Decode(ByteSpan reply, const ReplyContext& context)
     FindStatusCode(reply, context.trace);
     FindPortStatus(reply);
     Touch(FindSerialId(reply, context.trace).value_or(ByteSpan()));
+    Require(MaskSerialIds(reply).size() == reply.size());
 }
 
 } // namespace
