@@ -184,6 +184,9 @@ TEST_F(PrinterAlerts, TheLeverAndScrapeAlertsTraceTheirButtons)
     const CString trace = rig::TraceLogText();
     EXPECT_THAT(trace, rig::HasText(L"CPGapDlg::OnResumeBtn"));
     EXPECT_THAT(trace, rig::HasText(L"CScrapeDlg::OnStopBtn"));
+    // The end of these waits is traced without the answer.
+    EXPECT_THAT(trace, rig::HasText(L"*** PG Lever alert dialog end ***"));
+    EXPECT_THAT(trace, testing::Not(rig::HasText(L", *** Scrape reduction alert dialog end")));
 }
 
 TEST_F(PrinterAlerts, ReasonsWhoseConditionIsAbsentPassUnseenOneAfterAnother)
