@@ -167,21 +167,15 @@ bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CStrin
 
     CCommandOption file;
     file.R = !trayIcon;
+    // The program learns its printer only from the file: nothing is started without one. A command line would carry
+    // the printer's and port's names, which are not ours, as options of the program.
+    if (!file.CreateOptionFileFor(names.printerName, portName, names.modelId))
+        return false;
     CommandLine command(program);
-    if (file.CreateOptionFileFor(names.printerName, portName, names.modelId)) {
-        command.Options(OptionText().Value(L"/FU", file.TempFileName()));
-    } else {
-        // Without a file the options go on the command line, each value with its length, and the line ends in a blank.
-        command.Options(OptionText()
-                            .CountedValue(L"/P", names.printerName)
-                            .CountedValue(L"/O", portName)
-                            .Value(L"/M", names.modelId)
-                            .Flag(trayIcon ? L"" : L" /R"));
-    }
+    command.Options(OptionText().Value(L"/FU", file.TempFileName()));
     if (command.Text().GetLength() < kTrayCommandLimit && ExecCommandLine(command))
         return true;
-    if (!file.TempFileName().IsEmpty())
-        DeleteTempFileByName(file.TempFileName());
+    DeleteTempFileByName(file.TempFileName());
     return false;
 }
 

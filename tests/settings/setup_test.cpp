@@ -74,22 +74,18 @@ TEST_F(Settings, APrinterWithoutAKeyLeavesTheUnnamedRunValueAlone)
     EXPECT_EQ(run.QueryStringValue(L""), L"other");
 }
 
-TEST_F(Settings, WithoutAnOptionFileTheOptionsGoOnTheCommandLine)
+TEST_F(Settings, WithoutAnOptionFileNothingIsStarted)
 {
     driver.InstallFile(programs::kRecorder, L"K_R67ZA9.EXE");
     ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
     ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R67ZA9.EXE").size() == 1; }));
 
     SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
-    const CString printer = FormatText(L"/P%d \"%s\" /O6 \"USB001\" /M \"%s\" ", names.printerName.GetLength(),
-                                       names.printerName, names.modelId);
     for (const bool on : {false, true}) {
         SCOPED_TRACE(on);
-        ASSERT_TRUE(StartTrayIconProgram(on, names, L"USB001"));
-        const std::size_t run = on ? 3 : 2;
-        ASSERT_TRUE(rig::WaitUntil([&] { return programs::Runs(L"K_R67ZA9.EXE").size() == run; }));
-        EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE")[run - 1].arguments, on ? printer : printer + L" /R");
+        EXPECT_FALSE(StartTrayIconProgram(on, names, L"USB001"));
     }
+    EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE").size(), 1u);
 }
 
 TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
