@@ -45,8 +45,10 @@ bool LaunchNoticeProgram(const NoticeLaunch& launch, DWORD flags, const CNestLog
         return true;
 
     const OptionText options = OptionText().Flag(launch.option).CountedValue(L"/P", printerName);
-    log.Write(L"%s Notify param : %s\n", launch.traceName, CommandLine(program).Options(options).Text());
-    if (StartMonitorProgram(options))
+    const auto announce = [&](const CString& commandLine) {
+        log.Write(L"%s Notify param : %s\n", launch.traceName, commandLine);
+    };
+    if (StartMonitorProgram(options, announce))
         return true;
     log.Write(L"Kick Error %s Notify dialog\n", launch.traceName);
     return false;

@@ -72,6 +72,7 @@ TEST_F(WindowNotices, AJamAndAnEmptyInkBringTheirNoticesUntilSwitchedOff)
     const programs::Run run = programs::Runs(programs::kMonitorProgram).back();
     EXPECT_EQ(run.options, L"/PJN\n/P13 \"Norvo Jet 400\"");
     EXPECT_EQ(run.arguments, L"/FU \"" + run.optionFile + L"\"");
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"Paper Jam Notify param : " + run.commandLine)) << "the command line";
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1)) << "it is open";
     Dismiss(IDC_JAM_NOTICE_CLOSE, IDC_JAM_NOTICE_NO_MORE);
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1));
