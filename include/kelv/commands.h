@@ -9,7 +9,9 @@
 
 /* Sends a D4 command of at least two bytes. Returns 0 or a negative code. `*reply` receives the reply's bytes followed
  * by a zero, to be freed with PrD4ReplyFree. Check it: it is null, and its size 0, also with result 0 when the
- * printer's answer was empty or the driver's communication module cannot be started. */
+ * printer's answer was empty or the driver's communication module cannot be started. A printer whose best command
+ * channel is not a D4 one (see PrCheckCurrentChannel) gets KELV_E_NO_COMMAND_CHANNEL; PrGetD4CommandResponse also
+ * reaches a "NOT_D4" model's command channel. */
 KELV_API int PrSendReceiveD4Command(const wchar_t* printerName, const BYTE* command, DWORD commandSize, BYTE** reply,
                                     DWORD* replySize);
 
@@ -33,7 +35,8 @@ KELV_API void PrRemoteReplyFree(BYTE* reply);
 /* Which kind of command the printer takes: one of KELV_CHANNEL_*. */
 KELV_API int PrCheckCurrentChannel(const wchar_t* printerName);
 
-/* The same, but the command channel of a "NOT_D4" model counts as KELV_CHANNEL_REMOTE too. */
+/* The same. (A "NOT_D4" model's command channel would count as KELV_CHANNEL_REMOTE here, but it is never the channel
+ * that these two find.) */
 KELV_API int PrCheckCurrentChannel2(const wchar_t* printerName);
 
 #endif

@@ -192,12 +192,16 @@ bool IsNessesaryPanelMismatchAlertSub(const QO_PRINTER_STATUS& record, const Job
     }
 }
 
-MismatchKind FindMismatch(const QO_PRINTER_STATUS& record, const JobPaper& paper, MismatchKind first)
+MismatchKind FindMismatch(const QO_PRINTER_STATUS& record, const JobPaper& paper, MismatchKind first,
+                          const std::function<void(MismatchKind)>& onTest)
 {
-    MismatchKind kind = first;
-    while (kind != MismatchKind::None && !IsNessesaryPanelMismatchAlertSub(record, paper, kind))
-        kind = KindAfter(kind);
-    return kind;
+    for (MismatchKind kind = first; kind != MismatchKind::None; kind = KindAfter(kind)) {
+        if (onTest)
+            onTest(kind);
+        if (IsNessesaryPanelMismatchAlertSub(record, paper, kind))
+            return kind;
+    }
+    return MismatchKind::None;
 }
 
 bool IsDisplayMismatchPaperSourceVer2(const QO_PRINTER_STATUS& record, std::uint32_t source)

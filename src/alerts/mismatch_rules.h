@@ -52,8 +52,9 @@ bool IsDisplayExistPaper(const QO_PRINTER_STATUS& record, const JobPaper& paper)
 PaperMatch IsDisplayMismatchPaperSettingSub(const QO_PRINTER_STATUS& record, const JobPaper& paper);
 // Whether the mismatch of this one kind holds.
 bool IsNessesaryPanelMismatchAlertSub(const QO_PRINTER_STATUS& record, const JobPaper& paper, MismatchKind kind);
-// The first kind that holds, from `first` on.
-MismatchKind FindMismatch(const QO_PRINTER_STATUS& record, const JobPaper& paper, MismatchKind first);
+// The first kind that holds, from `first` on. `onTest` hears of each kind before it is looked into.
+MismatchKind FindMismatch(const QO_PRINTER_STATUS& record, const JobPaper& paper, MismatchKind first,
+                          const std::function<void(MismatchKind)>& onTest = {});
 
 // The second generation, in which the print monitor reports the mismatch. This tells a wrong source from an empty one.
 bool IsDisplayMismatchPaperSourceVer2(const QO_PRINTER_STATUS& record, std::uint32_t source);

@@ -74,10 +74,12 @@ MismatchKind IsNessesaryPanelMismatchAlert(const CProgressMeter& meter)
     if (!job)
         return MismatchKind::None;
 
-    const MismatchKind kind = MonitorReportsMismatch() ? KindOfReportedMismatch(record, meter.GetStoredMismatchInfo())
-                                                       : FindMismatch(record, PaperOf(*job), MismatchKind::Source);
-    log.Write(L"uAlertFlag =%d\r\n", kind);
-    return kind;
+    if (MonitorReportsMismatch())
+        return KindOfReportedMismatch(record, meter.GetStoredMismatchInfo());
+    return FindMismatch(record, PaperOf(*job), MismatchKind::Source, [](MismatchKind kind) {
+        const CNestLog test(L"CDetail::IsNessesaryPanelMismatchAlertSub");
+        test.Write(L"uAlertFlag =%d\r\n", kind);
+    });
 }
 
 CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)

@@ -77,6 +77,16 @@ bool SelectStringsFile(const PrinterNames& names, const CNestLog* log)
     return FileExists(path);
 }
 
+bool SelectExistingStringsFile(const PrinterNames& names, const CNestLog& log)
+{
+    const CString path = GetStringsPath(names);
+    log.Write(L"csStringsPath =[%s]\n", path);
+    if (!FileExists(path))
+        return false;
+    SetStringsFilePath(path);
+    return true;
+}
+
 void GetKelvImageFilePath(const CString& driverName)
 {
     if (driverName.IsEmpty())

@@ -38,6 +38,8 @@ private:
 // Makes the strings file of the printer and the user's language the one of the
 // process. False when it does not exist.
 bool SelectStringsFile(const PrinterNames& names, const CNestLog* log = nullptr);
+// The same, but a file that does not exist leaves the process's strings file as it was.
+bool SelectExistingStringsFile(const PrinterNames& names, const CNestLog& log);
 
 // Whether a dialog template of the module, or of the application's resource module when it is null, is laid out from
 // right to left. Nothing when there is no module or it has no such template.

@@ -72,12 +72,16 @@ bool WriteOptionFile(CTempFile& file, const OptionText& options, LastLine lastLi
     return options.IsValid() && file.WriteAll(Utf16Bytes(text, Terminator::Included));
 }
 
-bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine)
+bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine,
+                         const std::function<void(const CString& commandLine)>& announce)
 {
     CTempFile file;
     if (program.IsEmpty() || !WriteOptionFile(file, options, lastLine))
         return false;
-    if (ExecCommandLine(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
+    const CommandLine command = CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()));
+    if (announce)
+        announce(command.Text());
+    if (ExecCommandLine(command))
         return true;
     file.Delete();
     return false;

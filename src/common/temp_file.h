@@ -5,6 +5,8 @@
 #include "platform/handles.h"
 #include "platform/options.h"
 
+#include <functional>
+
 namespace kelv {
 
 // A file in the user's temporary folder through which data is handed to another program. The file outlives the object
@@ -42,7 +44,9 @@ enum class LastLine { Ended, Open };
 // Writes the options into a new option file: UTF-16 without a byte-order mark, one option a line, then a terminator.
 bool WriteOptionFile(CTempFile& file, const OptionText& options, LastLine lastLine = LastLine::Ended);
 
-// Writes an option file and starts `program /FU "file"`. When either fails, no file is left.
-bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine = LastLine::Ended);
+// Writes an option file and starts `program /FU "file"`, whose command line `announce` hears first. When either
+// fails, no file is left.
+bool StartWithOptionFile(const CString& program, const OptionText& options, LastLine lastLine = LastLine::Ended,
+                         const std::function<void(const CString& commandLine)>& announce = {});
 
 } // namespace kelv

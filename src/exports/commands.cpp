@@ -35,11 +35,17 @@ int PassThrough(const wchar_t* exportName, PrinterReply (*send)(const CString&, 
     });
 }
 
-int KindOf(std::optional<std::uint32_t> channel)
+enum class NotD4Channel { IsD4, IsRemote };
+
+// The "NOT_D4" channel is never the chosen command channel, so the two checks answer alike; the second still counts
+// it as remote.
+int KindOf(std::optional<std::uint32_t> channel, NotD4Channel notD4)
 {
     if (channel == QBCH_NONE)
         return KELV_CHANNEL_NONE;
-    return channel == QBCH_REMOTE || channel == QBCH_NOT_D4 ? KELV_CHANNEL_REMOTE : KELV_CHANNEL_D4;
+    if (channel == QBCH_REMOTE || (channel == QBCH_NOT_D4 && notD4 == NotD4Channel::IsRemote))
+        return KELV_CHANNEL_REMOTE;
+    return KELV_CHANNEL_D4;
 }
 
 } // namespace
@@ -86,7 +92,7 @@ int PrCheckCurrentChannel(const wchar_t* printerName)
 {
     return GuardExport(KELV_CHANNEL_NONE, [&] {
         const CNestLog log(L"PrCheckCurrentChannel");
-        return KindOf(FindCommandChannel(printerName, FallbackChannel::Remote));
+        return KindOf(FindCommandChannel(printerName), NotD4Channel::IsD4);
     });
 }
 
@@ -94,7 +100,6 @@ int PrCheckCurrentChannel2(const wchar_t* printerName)
 {
     return GuardExport(KELV_CHANNEL_NONE, [&] {
         const CNestLog log(L"PrCheckCurrentChannel2");
-        const int kind = KindOf(FindCommandChannel(printerName, FallbackChannel::Remote));
-        return kind != KELV_CHANNEL_NONE ? kind : KindOf(FindCommandChannel(printerName, FallbackChannel::NotD4));
+        return KindOf(FindCommandChannel(printerName), NotD4Channel::IsRemote);
     });
 }

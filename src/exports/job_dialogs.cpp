@@ -24,7 +24,7 @@ constexpr int kCommunicationErrorShown = 1;
 // The resource module of the printer, which is loaded only once its strings file has been found.
 CString FindResourceModule(const PrinterNames& names, const CNestLog& log)
 {
-    if (!SelectStringsFile(names, &log))
+    if (!SelectExistingStringsFile(names, log))
         return {};
     const CString path = GetResPath(names);
     log.Write(L"csResPath =[%s]\n", path);

@@ -8,6 +8,8 @@
 #include "driverinfo/printer_identity.h"
 #include "kelv/results.h"
 
+#include <algorithm>
+
 namespace kelv {
 namespace {
 
@@ -26,30 +28,33 @@ PrinterReply FirmwareVersionIn(ByteSpan reply)
 
 } // namespace
 
-std::optional<std::uint32_t> FindCommandChannel(const CString& printerName, FallbackChannel fallback)
+std::optional<std::uint32_t> FindCommandChannel(const CString& printerName)
 {
     CGetPrinterModelID reader;
     CGetPrinterStatus::Session session(reader, printerName);
     if (session.Failed())
         return std::nullopt;
-    session.Own(fallback == FallbackChannel::Remote ? reader.SelectCommandChannel(printerName)
-                                                    : reader.SelectD4CommandChannel(printerName));
+    session.Own(reader.SelectCommandChannel(printerName));
     return reader.SelectedChannel().number;
 }
 
 PrinterReply SendD4Command(const CString& printerName, ByteSpan command)
 {
-    const auto channel = FindCommandChannel(printerName, FallbackChannel::NotD4);
+    // The printer is judged by its best command channel, whose choice never falls back to the "NOT_D4" channel: a
+    // printer whose only command channel is that one, or the remote one, is refused, as hosts have always seen it,
+    // although the exchange itself would open the "NOT_D4" channel.
+    constexpr std::uint32_t kChannelsForD4[] = {QBCH_D4, QBCH_NETWORK, QBCH_NOT_D4};
+    const auto channel = FindCommandChannel(printerName);
     if (!channel)
         return {};
-    if (*channel == QBCH_NONE)
+    if (std::ranges::find(kChannelsForD4, *channel) == std::end(kChannelsForD4))
         return {KELV_E_NO_COMMAND_CHANNEL};
     return CGetPrinterModelID().SendRecv(printerName, command);
 }
 
 PrinterReply SendRemoteCommand(const CString& printerName, ByteSpan command)
 {
-    const auto channel = FindCommandChannel(printerName, FallbackChannel::Remote);
+    const auto channel = FindCommandChannel(printerName);
     if (!channel)
         return {};
     if (*channel != QBCH_REMOTE)

@@ -9,12 +9,9 @@
 
 namespace kelv {
 
-// Which channel a printer without the network or the D4 channel is tried for.
-enum class FallbackChannel { Remote, NotD4 };
-
-// The number of the printer's best command channel, or QBCH_NONE. Nothing when the communication module or service
-// cannot be started.
-std::optional<std::uint32_t> FindCommandChannel(const CString& printerName, FallbackChannel fallback);
+// The number of the printer's best command channel (the network, the D4 or the remote one), or QBCH_NONE. Nothing
+// when the communication module or service cannot be started.
+std::optional<std::uint32_t> FindCommandChannel(const CString& printerName);
 
 // Both give result 0 when the communication module or service cannot be started.
 PrinterReply SendD4Command(const CString& printerName, ByteSpan command);

@@ -10,9 +10,9 @@ CString FindMonitorProgram()
     return GetInstalledFilePath(L"K_RWEX", L"K_R67WU4.EXE", GetApp().baseInfo.Names());
 }
 
-bool StartMonitorProgram(const OptionText& options)
+bool StartMonitorProgram(const OptionText& options, const std::function<void(const CString& commandLine)>& announce)
 {
-    return StartWithOptionFile(FindMonitorProgram(), options, LastLine::Open);
+    return StartWithOptionFile(FindMonitorProgram(), options, LastLine::Open, announce);
 }
 
 } // namespace kelv

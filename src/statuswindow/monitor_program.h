@@ -3,6 +3,8 @@
 #include "platform/cstring.h"
 #include "platform/options.h"
 
+#include <functional>
+
 // The separate monitor program, which shows what must outlast the status window: the print queue, notices, offers.
 namespace kelv {
 
@@ -10,6 +12,7 @@ namespace kelv {
 [[nodiscard]] CString FindMonitorProgram();
 
 // Starts it with an option file, which is then the program's to delete. On failure no file is left.
-bool StartMonitorProgram(const OptionText& options);
+bool StartMonitorProgram(const OptionText& options,
+                         const std::function<void(const CString& commandLine)>& announce = {});
 
 } // namespace kelv

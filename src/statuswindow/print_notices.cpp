@@ -27,11 +27,14 @@ struct NoticeLaunch
     Notice notice;
     const wchar_t* option;
     const wchar_t* traceName;
+    // Not every launch traces its command line or its failure.
+    bool tracesCommand = true;
+    bool tracesFailure = true;
 };
 
 constexpr NoticeLaunch kPrintLaunch{Notice::Print, L"/PN", L"Print"};
-constexpr NoticeLaunch kQualityLaunch{Notice::Quality, L"/PNQ", L"Print Quality"};
-constexpr NoticeLaunch kWasteLaunch{Notice::Generic, L"/PNW", L"Print Waste"};
+constexpr NoticeLaunch kQualityLaunch{Notice::Quality, L"/PNQ", L"Print Quality", false};
+constexpr NoticeLaunch kWasteLaunch{Notice::Generic, L"/PNW", L"Print Waste", false, false};
 constexpr NoticeLaunch kPaperJamLaunch{Notice::PaperJam, L"/PJN", L"Paper Jam"};
 constexpr NoticeLaunch kInkEndLaunch{Notice::InkEnd, L"/IEPN", L"InkEnd"};
 constexpr NoticeLaunch kDcInkLaunch{Notice::DcInk, L"/PND", L"DCInk"};
@@ -45,10 +48,14 @@ bool LaunchNoticeProgram(const NoticeLaunch& launch, DWORD flags, const CNestLog
         return true;
 
     const OptionText options = OptionText().Flag(launch.option).CountedValue(L"/P", printerName);
-    log.Write(L"%s Notify param : %s\n", launch.traceName, CommandLine(program).Options(options).Text());
-    if (StartMonitorProgram(options))
+    const auto announce = [&](const CString& commandLine) {
+        if (launch.tracesCommand)
+            log.Write(L"%s Notify param : %s\n", launch.traceName, commandLine);
+    };
+    if (StartMonitorProgram(options, announce))
         return true;
-    log.Write(L"Kick Error %s Notify dialog\n", launch.traceName);
+    if (launch.tracesFailure)
+        log.Write(L"Kick Error %s Notify dialog\n", launch.traceName);
     return false;
 }
 

@@ -110,6 +110,13 @@ TEST(MismatchRules, FindTheFirstKindThatHolds)
     };
     for (const auto& row : cases)
         EXPECT_EQ(FindMismatch(row.panel, row.job, row.first), row.expected) << row.name;
+    std::vector<MismatchKind> tested;
+    const auto hear = [&tested](MismatchKind kind) { tested.push_back(kind); };
+    EXPECT_EQ(FindMismatch(Panel({Sheet()}), A4From(0x0200), NoPaper, hear), None);
+    EXPECT_THAT(tested, testing::ElementsAre(NoPaper, OtherSettings)) << "from the first kind asked for on";
+    tested.clear();
+    EXPECT_EQ(FindMismatch(Panel({Sheet()}), A4From(0x0201), Source, hear), Source);
+    EXPECT_THAT(tested, testing::ElementsAre(Source));
 
     EXPECT_FALSE(IsAutoRollPaperPath(kAutoRoll, L"03ff"));
     EXPECT_EQ(IsDisplayMismatchPaperSettingSub(Panel({Sheet(kA3)}), A4From(0x0200)), (PaperMatch{.size = false}));

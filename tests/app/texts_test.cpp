@@ -2,6 +2,7 @@
 
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "common/trace_log.h"
 #include "standins/driver/contents.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
@@ -94,6 +95,10 @@ TEST(Texts, ASecondLanguageGivesOtherTexts)
     EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"Schließen");
 
     EXPECT_FALSE(SelectStringsFile({}));
+    EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"");
+    ASSERT_TRUE(SelectExistingStringsFile(rig::NamesOf(driver), CNestLog(L"test")));
+    EXPECT_FALSE(SelectExistingStringsFile({}, CNestLog(L"test")));
+    EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"Schließen") << "a missing file is not taken";
 }
 
 TEST(ResourceModule, NoHandleOutlivesItsModuleWhicheverScopeEndsFirst)

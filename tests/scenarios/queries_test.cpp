@@ -67,9 +67,12 @@ Answer Send(decltype(PrSendReceiveD4Command)& send, const wchar_t* name, const s
     return {result, Take(reply, static_cast<int>(size), isRemote ? KELV(PrRemoteReplyFree) : KELV(PrD4ReplyFree))};
 }
 
-void OfferOnly(std::uint32_t channel)
+void OfferOnly(const std::vector<std::uint32_t>& channels)
 {
-    printer::SetChannels({{channel, kelv::QBMODE_COMMAND | kelv::QBMODE_STATUS}});
+    std::vector<kelv::QbChannelEntry> entries;
+    for (const std::uint32_t channel : channels)
+        entries.push_back({channel, kelv::QBMODE_COMMAND | kelv::QBMODE_STATUS});
+    printer::SetChannels(entries);
 }
 
 class AnyConnection : public testing::TestWithParam<Connection>
@@ -313,13 +316,17 @@ TEST(Commands, GoOnlyToAChannelOfTheirKind)
     printer::ScriptAnswer("zz", "done");
     const Answer done{0, "done"};
     const Answer refused{KELV_E_NO_COMMAND_CHANNEL, ""};
-    const std::tuple<std::uint32_t, Answer, Answer, int, int> cases[] = {{kelv::QBCH_D4, done, refused, 0, 0},
-                                                                         {kelv::QBCH_REMOTE, refused, done, 1, 1},
-                                                                         {kelv::QBCH_NOT_D4, done, refused, -1, 1},
-                                                                         {kelv::QBCH_DATA, refused, refused, -1, -1}};
-    for (const auto& [channel, d4, remote, kind, kind2] : cases) {
-        SCOPED_TRACE(channel);
-        OfferOnly(channel);
+    // The choice of command channel never takes the "NOT_D4" channel, so neither command nor check finds one there.
+    const std::tuple<std::vector<std::uint32_t>, Answer, Answer, int, int> cases[] = {
+        {{kelv::QBCH_D4}, done, refused, 0, 0},
+        {{kelv::QBCH_REMOTE}, refused, done, 1, 1},
+        {{kelv::QBCH_NOT_D4}, refused, refused, -1, -1},
+        {{kelv::QBCH_NOT_D4, kelv::QBCH_REMOTE}, refused, done, 1, 1},
+        {{kelv::QBCH_NOT_D4, kelv::QBCH_D4}, done, refused, 0, 0},
+        {{kelv::QBCH_DATA}, refused, refused, -1, -1}};
+    for (const auto& [channels, d4, remote, kind, kind2] : cases) {
+        SCOPED_TRACE(channels.size() == 1 ? channels[0] : channels[1]);
+        OfferOnly(channels);
         EXPECT_EQ(Send(KELV(PrSendReceiveD4Command), jet.Name(), "zz"), d4);
         EXPECT_EQ(Send(KELV(PrSendReceiveRemoteCommand), jet.Name(), "zz"), remote);
         EXPECT_EQ(KELV(PrCheckCurrentChannel)(jet.Name()), kind);
@@ -340,9 +347,10 @@ TEST(Commands, AreNotSentWhenSomethingIsAmiss)
     EXPECT_EQ(send(jet.Name(), command, 2, nullptr, &size), KELV_E_NO_BUFFER);
     EXPECT_EQ(Send(KELV(PrGetD4CommandResponse), jet.Name(), ""), Answer(FALSE, ""));
 
-    OfferOnly(kelv::QBCH_NOT_D4);
+    OfferOnly({kelv::QBCH_NOT_D4});
     jet.Report(Condition::Printing);
-    EXPECT_EQ(Send(send, jet.Name(), "zz"), Answer(KELV_E_PRINTER_BUSY, ""));
+    EXPECT_EQ(Send(send, jet.Name(), "zz"), Answer(KELV_E_NO_COMMAND_CHANNEL, ""));
+    EXPECT_EQ(Send(KELV(PrGetD4CommandResponse), jet.Name(), "zz"), Answer(FALSE, "")) << "busy";
     printer::Inject(Call::Initialize, {.result = kelv::QBER_FAILED});
     EXPECT_EQ(Send(send, jet.Name(), "zz"), Answer(0, ""));
     EXPECT_THAT(printer::SentMessages(), IsEmpty());

@@ -38,13 +38,18 @@ protected:
         ASSERT_TRUE(window->Shows(L"Ready"));
     }
 
-    // Whether the message makes the window start the monitor program.
+    // Whether the message makes the window write the trace line.
+    bool Traces(const wchar_t* line, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
+    {
+        const auto count = [line] { return rig::TraceLogText().Replace(line, L""); };
+        const int before = count();
+        SendMessageW(window->Handle(), message, wParam, lParam);
+        return count() > before;
+    }
+    // Whether it makes the window start the monitor program.
     bool Launches(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const
     {
-        const auto launches = [] { return rig::TraceLogText().Replace(L"Notify param", L""); };
-        const int before = launches();
-        SendMessageW(window->Handle(), message, wParam, lParam);
-        return launches() > before;
+        return Traces(L"Notify param", message, wParam, lParam);
     }
 
     // Waits for a notice, and then until the program that showed it has ended.
@@ -72,6 +77,7 @@ TEST_F(WindowNotices, AJamAndAnEmptyInkBringTheirNoticesUntilSwitchedOff)
     const programs::Run run = programs::Runs(programs::kMonitorProgram).back();
     EXPECT_EQ(run.options, L"/PJN\n/P13 \"Norvo Jet 400\"");
     EXPECT_EQ(run.arguments, L"/FU \"" + run.optionFile + L"\"");
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"Paper Jam Notify param : " + run.commandLine)) << "the command line";
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1)) << "it is open";
     Dismiss(IDC_JAM_NOTICE_CLOSE, IDC_JAM_NOTICE_NO_MORE);
     EXPECT_FALSE(Launches(kelv::WM_PAPERJAM_NOTIFY, 1));
@@ -111,7 +117,7 @@ TEST_F(WindowNotices, AJobBringsThePrintNoticeAndEndsWithTheOthers)
     }
     EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"PNQNoMore"), 1u);
     EXPECT_EQ(rig::UserNumber(L"Software\\NORVO\\PRINTER\\" + driver.driverName, L"MESDLG_FLAG"), 0x4000000u);
-    EXPECT_FALSE(Launches(kelv::WM_PRINT_QUALITY_NOTIFY, 1));
+    EXPECT_TRUE(Traces(L"It's not disp timing", kelv::WM_PRINT_QUALITY_NOTIFY, 1)) << "no more";
     EXPECT_FALSE(Launches(kelv::WM_DCINK_NOTIFY, 4, 325));
 }
 
@@ -165,7 +171,7 @@ TEST_F(WindowNotices, OnlyMoreWasteInkBringsItsNotice)
     OpenWindow();
     for (const DWORD stored : {6, 5, 4}) {
         rig::SetUserNumber(rig::kTargetKey, L"PrintPreviousWasteConsumption", stored);
-        EXPECT_EQ(Launches(kelv::WM_PRINT_WASTE_NOTIFY, 1), stored < 5) << stored;
+        EXPECT_EQ(Traces(L"before try", kelv::WM_PRINT_WASTE_NOTIFY, 1), stored < 5) << stored;
         EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"PrintPreviousWasteConsumption"), 5u);
     }
     Dismiss(IDC_PRINT_NOTICE_CLOSE);
