@@ -138,6 +138,9 @@ TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
     m_window->Join();
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+    // Only the initial-fill pop-up traces its end.
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"CDestroyWindow iID = "));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"CBkPrintModeDlgApop::EndDialog"));
 }
 
 TEST_F(InkPopups, ASenderNameTooLongForTheCommandIsSentAsZeros)
