@@ -162,7 +162,8 @@ void InkPopupDlg::DestroyWindow(int code)
 
 void InkPopupDlg::EndDialog(int code)
 {
-    CNestLog(m_kind.name).Write(L"%s::EndDialog : nResult=%d\n", m_kind.name, code);
+    if (m_kind.tracesEndDialog)
+        CNestLog(m_kind.name).Write(L"%s::EndDialog : nResult=%d\n", m_kind.name, code);
     m_stop.CloseCommandChannel();
     m_foregroundTimer.Stop();
     ::EndDialog(m_hWnd, code);
@@ -174,7 +175,8 @@ CBkPrintModeDlgApop::CBkPrintModeDlgApop(const InkPopupRequest& request, bool on
                    .replaceCounter = DetailCounter::BlackModePopupReplace,
                    .stopCounter = DetailCounter::BlackModePopupStop,
                    .closeCounter = DetailCounter::BlackModePopupClose,
-                   .trustsRemoteChannel = true},
+                   .trustsRemoteChannel = true,
+                   .tracesEndDialog = false},
                   request),
       m_oneBlack(oneBlack)
 {
@@ -198,7 +200,8 @@ CInitialFillDlg::CInitialFillDlg(const InkPopupRequest& request)
                    .replaceCounter = DetailCounter::InitialFillReplace,
                    .stopCounter = DetailCounter::InitialFillStop,
                    .closeCounter = DetailCounter::InitialFillClose,
-                   .trustsRemoteChannel = false},
+                   .trustsRemoteChannel = false,
+                   .tracesEndDialog = true},
                   request)
 {
 }

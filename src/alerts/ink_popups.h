@@ -36,6 +36,7 @@ protected:
         DetailCounter stopCounter;
         DetailCounter closeCounter;
         bool trustsRemoteChannel; // See JobStop.
+        bool tracesEndDialog;
     };
 
     InkPopupDlg(const Kind& kind, const InkPopupRequest& request);

@@ -181,8 +181,9 @@ PrinterReply CQbApiEx2::Unwrap(ByteSpan packet, CNestLog& log)
     const CSnmpNode& binding = *message->GetVarBind(0);
     if (binding.children.front().tag == snmp_tag::kObjectIdentifier)
         TraceHexDump(log, binding.children.front().content, L"< OBJECT ID >\n");
+    log.Write(L"< VALUE >\n");
     log.Write(L"iObjectValueLen = %d\n", binding.children.back().content.size());
-    TraceHexDump(log, binding.children.back().content, L"< VALUE >\n");
+    TraceHexDump(log, binding.children.back().content, L"");
     const auto reply = CommandReplyOf(binding);
     return PrinterReply::Of({reply.begin(), reply.end()});
 }

@@ -178,7 +178,8 @@ void CVifRegistry::Clear()
 bool CVifRegistry::LoadFrom(const DriverFiles& files, Directory directory)
 {
     CDatTextFile file;
-    const auto contents = ReadFileBytes(CDriverFileLocator::GetSADatPathOf(files));
+    // No one may write the file while it is read.
+    const auto contents = ReadFileBytes(CDriverFileLocator::GetSADatPathOf(files), FILE_SHARE_READ);
     if (contents && file.Load(*contents) && LoadRegPaths(file) && LoadValues(file, files.directory, directory))
         return true;
     Clear();

@@ -29,7 +29,7 @@ bool IsMarkedOpen(const wchar_t* prefix, const CString& printerName)
 {
     const CString name = PrinterObjectName(prefix, printerName);
     CNestLog(L"IsMarkedOpen").Write(L"Mutex Name : %s\n", name);
-    return NamedMutexExists(name);
+    return NamedMutexExists(name, MUTEX_ALL_ACCESS);
 }
 
 // Somebody else's mark keeps no pop-up from opening.

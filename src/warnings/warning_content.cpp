@@ -110,11 +110,20 @@ void WarningContent::Fill(HWND dialog, const ChipFlags& flags, bool offersHelp)
     SetWindowTextW(dialog, GetLocalizedString(m_type.captionKey));
     if (m_type.labelsButtons)
         LabelButtons();
-    const WarningTexts texts = m_type.MakeMsgString(flags, hasFy11Template);
+    const WarningTexts texts = [&] {
+        const CNestLog scope(ScopeName(L"MakeMsgString"));
+        return m_type.MakeMsgString(flags, hasFy11Template);
+    }();
     InitControls(texts);
     SetControlAttributes();
     ShowControls(texts);
     ShowButtons();
+}
+
+// The trace names a handler after the dialog type that runs it.
+CString WarningContent::ScopeName(const wchar_t* handler) const
+{
+    return CString(m_type.name) + L"::" + handler;
 }
 
 bool WarningContent::IsCloseOnly() const
@@ -184,7 +193,7 @@ void WarningContent::InitControls(const WarningTexts& texts)
 
 void WarningContent::SetControlAttributes()
 {
-    const CNestLog log(L"WarningContent::SetControlAttributes");
+    const CNestLog log(ScopeName(L"SetControlAttributes"));
     const WarningLook& look = *m_type.look;
 
     m_iconPosition = ReadPair(look.iconPosition, look.defaultIconPosition);
@@ -287,7 +296,7 @@ void WarningContent::OnHelp() const
 
 bool WarningContent::OnHowToBuyBtn() const
 {
-    const CNestLog log(L"WarningContent::OnHowToBuyBtn");
+    const CNestLog log(ScopeName(L"OnHowToBuyBtn"));
     if (m_type.purchase == Purchase::Never)
         return false;
     if (m_type.purchase == Purchase::FixedAddress)

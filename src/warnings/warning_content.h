@@ -31,6 +31,7 @@ public:
 
 private:
     bool IsCloseOnly() const;
+    CString ScopeName(const wchar_t* handler) const;
     bool OffersPurchase() const;
     CString FindHelpFile() const;
     void LabelButtons() const;

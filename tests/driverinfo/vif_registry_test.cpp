@@ -1,6 +1,7 @@
 #include "driverinfo/vif_registry.h"
 
 #include "driverinfo/dat_text_file.h"
+#include "platform/handles.h"
 #include "standins/driver/driver_package.h"
 
 #include "support/rig.h"
@@ -90,6 +91,15 @@ TEST_F(VifRegistry, AFailedLoadLeavesNothingOfTheOldImage)
         EXPECT_FALSE(Load(file)) << file;
         EXPECT_EQ(image.QueryInt(L"Key", L"any"), -1);
     }
+}
+
+TEST_F(VifRegistry, DoesNotReadAFileThatIsOpenForWriting)
+{
+    ASSERT_TRUE(Load(kHead));
+    const UniqueHandle writer(CreateFileW(driver.PathOf(L"K_MODELS.DAT").c_str(), GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(image.Load(driver.printerName.c_str()));
 }
 
 TEST_F(VifRegistry, ReloadsOnlyTheValues)

@@ -123,6 +123,11 @@ TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
     EXPECT_THAT(Received("rj").front(), testing::EndsWith("WORK"));
     // The sender's whole name, of which the command carries as much as the printer reported.
     EXPECT_TRUE(rig::TraceLogText().Contains(L"Binary_Data:57 4F 52 4B 53 54 41 54 49 4F 4E 00 "));
+    // The print server's answer: the value's heading comes before its length.
+    const CString log = rig::TraceLogText();
+    ASSERT_TRUE(log.Contains(L"iObjectValueLen = "));
+    EXPECT_LT(log.Find(L"< VALUE >"), log.Find(L"iObjectValueLen = "));
+    EXPECT_GE(log.Find(L"< VALUE >"), 0);
 
     // The button goes with the last job.
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded() && !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
@@ -133,6 +138,9 @@ TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
     m_window->Join();
     EXPECT_FALSE(IsWindow(popup));
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+    // Only the initial-fill pop-up traces its end.
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"CDestroyWindow iID = "));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"CBkPrintModeDlgApop::EndDialog"));
 }
 
 TEST_F(InkPopups, ASenderNameTooLongForTheCommandIsSentAsZeros)

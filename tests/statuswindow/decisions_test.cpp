@@ -7,6 +7,7 @@
 #include "status/printer_status.h"
 #include "statuswindow/consumables_switch.h"
 #include "statuswindow/dialog_condition.h"
+#include "statuswindow/exclusive_popup.h"
 #include "statuswindow/popup_choice.h"
 #include "statuswindow/status_kinds.h"
 #include "support/rig.h"
@@ -185,3 +186,22 @@ TEST(PaperWait, BeginsWithTheStatusAndLastsAsLongAsThePrinterReportsThePaper)
 }
 
 } // namespace
+
+TEST(InkPopUpMarks, AreFoundByPrinterNameOnlyWhenTheyOpenWithEveryRight)
+{
+    const CString printer = L"\\\\server\\Printer";
+    EXPECT_FALSE(CheckBPM_APopup(printer));
+    {
+        const UniqueHandle mark(CreateMutexW(nullptr, FALSE, L"_BPM_APOP_MUTEX___server_Printer"));
+        EXPECT_TRUE(CheckBPM_APopup(printer));
+        EXPECT_FALSE(CheckInitiallFillPopup(printer));
+    }
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
+                                                                     &descriptor, nullptr));
+    SECURITY_ATTRIBUTES attributes{.nLength = sizeof attributes, .lpSecurityDescriptor = descriptor};
+    const UniqueHandle waitOnly(CreateMutexW(&attributes, FALSE, L"_INITIAL_FILL_MUTEX___server_Printer"));
+    LocalFree(descriptor);
+    ASSERT_TRUE(waitOnly);
+    EXPECT_FALSE(CheckInitiallFillPopup(printer));
+}

@@ -66,6 +66,8 @@ TEST(MaintenancePartFlags, OnlyBitZeroOfEitherByteCounts)
 
 TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     standin::browser::Register();
     const struct
     {
@@ -101,6 +103,10 @@ TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
         m_driver.RemoveFile(row.helpFile);
     }
     EXPECT_THAT(standin::browser::OpenedAddresses(), testing::Each(HasText(L"/maintenance-parts")));
+    const CString log = rig::TraceLogText();
+    for (const wchar_t* scope : {L"CMainteFY06WrDlg3::MakeMsgString", L"CMainteFY06WrDlg5::SetControlAttributes",
+                                 L"CMainteFY06WrDlg4::OnHowToBuyBtn"})
+        EXPECT_THAT(log, HasText(scope));
 }
 
 TEST(MaintenancePartWarnings, ATaiwaneseInstallationWithoutItsFormGetsTheSecondType)
