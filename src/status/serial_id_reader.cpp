@@ -21,6 +21,18 @@ constexpr std::uint8_t kCommandNumber = 0;
 
 } // namespace
 
+CString MaskSerialId(const CString& id)
+{
+    // The bytes' rule says which characters stay.
+    const Bytes masked = MaskSerialId(Bytes(id.View().size(), 0));
+    std::wstring shown(id.View());
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        if (masked[index] == '*')
+            shown[index] = L'*';
+    }
+    return shown;
+}
+
 void CFY08Printer::Reset()
 {
     *this = {};
