@@ -13,6 +13,7 @@
 #include "status/status_info.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace kelv {
 namespace {
@@ -29,6 +30,23 @@ CString MaskSerialId(const CString& id)
     for (std::size_t index = 0; index < shown.size(); ++index) {
         if (masked[index] == '*')
             shown[index] = L'*';
+    }
+    return shown;
+}
+
+CString MaskSerialParameters(const CString& link)
+{
+    constexpr std::wstring_view kParameters[] = {L"PSN=", L"SN="};
+    std::wstring shown(link.View());
+    for (const std::wstring_view parameter : kParameters) {
+        for (std::size_t at = shown.find(parameter); at != std::wstring::npos; at = shown.find(parameter, at + 1)) {
+            // The URL service may nest the query in a parameter of its own, as in "more=PSN=...".
+            if (at > 0 && std::iswalnum(shown[at - 1]))
+                continue;
+            const std::size_t first = at + parameter.size();
+            const std::size_t length = std::min(shown.find(L'&', first), shown.size()) - first;
+            shown.replace(first, length, MaskSerialId(CString(shown.substr(first, length))).View());
+        }
     }
     return shown;
 }

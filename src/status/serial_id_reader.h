@@ -13,6 +13,10 @@ class CNestLog;
 // characters.
 CString MaskSerialId(const CString& id);
 
+// A web link or its query as a trace may show it: the value of each serial-ID parameter ("PSN=", "SN=", after
+// anything but a letter or digit), up to the next "&", masked as MaskSerialId does.
+CString MaskSerialParameters(const CString& link);
+
 // Reads a printer's serial ID: with the "cd" command, or else from its status. The model's XML data must be loaded.
 class CFY08Printer
 {

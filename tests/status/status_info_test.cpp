@@ -302,6 +302,14 @@ TEST_F(StatusInfo, TracesShowASerialIdOnlyByItsLastFourCharacters)
     EXPECT_EQ(AsText(MaskSerialIds(AsBytes("@BDC ST2\r\n"))), "@BDC ST2\r\n");
     EXPECT_EQ(MaskSerialId(CString(L"3041")), L"3041");
     EXPECT_EQ(MaskSerialId(CString(L"4E4A3430")), L"****3430");
+    for (const auto& [link, shown] : {
+             std::pair<CString, CString>(L"PSN=NJ40012345&CLK=1", L"PSN=******2345&CLK=1"),
+             {L"https://a.example/?x=1&SN=NJ40012345", L"https://a.example/?x=1&SN=******2345"},
+             {L"?PSN=A%26B%3D1&SN=NJ40012345&", L"?PSN=*****%3D1&SN=******2345&"},
+             {L"more=PSN=NJ40012345&", L"more=PSN=******2345&"},
+             {L"CSN=NJ40012345&SNX=NJ40012345", L"CSN=NJ40012345&SNX=NJ40012345"},
+         })
+        EXPECT_EQ(MaskSerialParameters(link), shown) << link;
 
     rig::EnableTraceLog();
     ReadTraceSwitch();
