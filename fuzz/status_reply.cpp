@@ -27,6 +27,7 @@ void Decode(ByteSpan reply, const ReplyContext& context)
     FindPortStatus(reply);
     Touch(FindSerialId(reply, context.trace).value_or(ByteSpan()));
     Require(MaskSerialIds(reply).size() == reply.size());
+    Require(MaskSerialsInDump(reply).size() == reply.size());
 }
 
 } // namespace
@@ -41,4 +42,6 @@ void Fuzz(ByteSpan input)
     Decode(rest, context);
     Decode(Joined(AsBytes(kTextReplyHeader), rest), context);
     Decode(Joined(Joined(AsBytes(kBinaryReplyHeader), BytesOf(length)), rest), context);
+    const Bytes cdReply = Joined(AsBytes("cd:00"), rest);
+    Require(MaskSerialsInDump(cdReply).size() == cdReply.size());
 }

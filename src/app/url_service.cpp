@@ -7,6 +7,7 @@
 #include "platform/guard.h"
 #include "platform/ini_file.h"
 #include "platform/module.h"
+#include "status/serial_id_reader.h"
 
 #include <algorithm>
 
@@ -94,7 +95,7 @@ std::optional<CString> CGoNorvoUrl::AskModule(CNestLog& log, const wchar_t* addi
         url = CString::FromField(answer, static_cast<std::size_t>(length));
         ReleaseUrl(module.Get(), answer);
     }
-    log.Write(L"lpURLPtr = %s\n", url.value_or(CString()));
+    log.Write(L"lpURLPtr = %s\n", MaskSerialParameters(url.value_or(CString())));
     log.Write(L"nUrlSize = %d\n", length);
     return url;
 }

@@ -1,27 +1,29 @@
 #include "brs/multi_exec.h"
 
 #include "common/trace_log.h"
+#include "status/serial_id_reader.h"
 
 namespace kelv {
 
-CString CBRSMultiExec::GuardName(const CString& qualifier, const CString& serial)
+CBRSMultiExec::MutexName CBRSMultiExec::GuardName(const CString& qualifier, const CString& serial)
 {
-    return FormatText(L"Global\\QO_GetBRS_%s_%s", qualifier, serial);
+    constexpr wchar_t kFormat[] = L"Global\\QO_GetBRS_%s_%s";
+    return {FormatText(kFormat, qualifier, serial), FormatText(kFormat, qualifier, MaskSerialId(serial))};
 }
 
-bool CBRSMultiExec::MultiExecCheckByMutex(const CString& name)
+bool CBRSMultiExec::MultiExecCheckByMutex(const MutexName& name)
 {
-    CNestLog(L"CBRSMultiExec::MultiExecCheckByMutex\n").Write(L"Mutex name = %s\n", name);
-    return NamedMutexExists(name);
+    CNestLog(L"CBRSMultiExec::MultiExecCheckByMutex\n").Write(L"Mutex name = %s\n", name.traced);
+    return NamedMutexExists(name.name);
 }
 
-std::optional<InstanceMarker> CBRSMultiExec::CreateMutex(const CString& name)
+std::optional<InstanceMarker> CBRSMultiExec::CreateMutex(const MutexName& name)
 {
     const CNestLog log(L"CBRSMultiExec::CreateMutex\n");
-    log.Write(L"Mutex name = %s\n", name);
+    log.Write(L"Mutex name = %s\n", name.traced);
     if (MultiExecCheckByMutex(name))
         return std::nullopt;
-    InstanceMarker marker(name);
+    InstanceMarker marker(name.name);
     if (!marker.IsFirst())
         return std::nullopt;
     return marker;

@@ -11,11 +11,17 @@ namespace kelv {
 class CBRSMultiExec
 {
 public:
-    static CString GuardName(const CString& qualifier, const CString& serial);
+    // The mutex's name, and the same with the device's serial masked, for the trace.
+    struct MutexName
+    {
+        CString name;
+        CString traced;
+    };
+    static MutexName GuardName(const CString& qualifier, const CString& serial);
     // Whether the mutex exists.
-    static bool MultiExecCheckByMutex(const CString& name);
+    static bool MultiExecCheckByMutex(const MutexName& name);
     // Nothing when it exists already, or cannot be made.
-    static std::optional<InstanceMarker> CreateMutex(const CString& name);
+    static std::optional<InstanceMarker> CreateMutex(const MutexName& name);
 
     // The same for one printer of this session, by a section of shared memory that holds the number 1.
     static UniqueHandle CreateSharedMemory(const CString& printerName, bool useNamespace);

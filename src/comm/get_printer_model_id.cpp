@@ -6,6 +6,7 @@
 #include "common/text_conversion.h"
 #include "common/trace_log.h"
 #include "status/printer_codes.h"
+#include "status/reply_decoder.h"
 #include "status/status_decoding.h"
 
 #include <algorithm>
@@ -248,8 +249,8 @@ PrinterReply CGetPrinterModelID::Recv(int channel, Dump dump)
     CNestLog log(L"CGetPrinterModelID::Recv");
     PrinterReply reply = Receive(log, channel, kPlainTimeoutMs);
     log.Write(L"iRecvSize = %d\n", reply.result);
-    if (dump == Dump::Yes)
-        TraceHexDump(log, reply.bytes, L"*** RECIEVE ***\n");
+    if (dump == Dump::Yes && CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialsInDump(reply.bytes), L"*** RECIEVE ***\n");
     return reply;
 }
 
@@ -275,7 +276,8 @@ PrinterReply CGetPrinterModelID::RecvNetwork(int channel)
     if (packet.result <= 0)
         return packet;
     log.Write(L"iRecvSize(packet) = %d\n", packet.result);
-    TraceHexDump(log, packet.bytes, L"*** RECIEVE(packet) ***\n");
+    if (CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialsInDump(packet.bytes), L"*** RECIEVE(packet) ***\n");
 
     const auto message = CSnmpMessage::Parse(packet.bytes);
     if (!message || message->ReportsError() || !message->bindings)
@@ -286,7 +288,8 @@ PrinterReply CGetPrinterModelID::RecvNetwork(int channel)
             reply = value;
     }
     log.Write(L"iRecvSize(response) = %d\n", reply.size());
-    TraceHexDump(log, reply, L"*** RECIEVE(response) ***\n");
+    if (CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialsInDump(reply), L"*** RECIEVE(response) ***\n");
     return PrinterReply::Of({reply.begin(), reply.end()});
 }
 

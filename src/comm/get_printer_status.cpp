@@ -4,6 +4,7 @@
 #include "comm/status_channels.h"
 #include "common/text_conversion.h"
 #include "common/trace_log.h"
+#include "status/reply_decoder.h"
 
 #include <algorithm>
 
@@ -34,8 +35,11 @@ PrinterReply CGetPrinterStatus::ProcMain(const CString& printerName, HANDLE prin
         return status;
     }
 
-    log.Write(L"Status : %s\n", TextOf(status.bytes));
-    log.WriteBinary(status.bytes, L"Binary_Data:");
+    if (CNestLog::IsOn()) {
+        const Bytes shown = MaskSerialsInDump(status.bytes);
+        log.Write(L"Status : %s\n", TextOf(shown));
+        log.WriteBinary(shown, L"Binary_Data:");
+    }
     log.Write(L"StatusSize : %d\n", status.result);
     return status;
 }

@@ -6,6 +6,7 @@
 #include "comm/qbapi_section.h"
 #include "comm/snmp_message.h"
 #include "common/trace_log.h"
+#include "status/reply_decoder.h"
 
 #include <algorithm>
 
@@ -163,7 +164,8 @@ PrinterReply CQbApiEx2::GetPrinterReply()
 
 PrinterReply CQbApiEx2::Unwrap(ByteSpan packet, CNestLog& log)
 {
-    TraceHexDump(log, packet, L"< REAL DATA >\n");
+    if (CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialsInDump(packet), L"< REAL DATA >\n");
     const auto message = CSnmpMessage::Parse(packet);
     if (!message) {
         log.Write(L"Packet result error\n");
@@ -183,7 +185,8 @@ PrinterReply CQbApiEx2::Unwrap(ByteSpan packet, CNestLog& log)
         TraceHexDump(log, binding.children.front().content, L"< OBJECT ID >\n");
     log.Write(L"< VALUE >\n");
     log.Write(L"iObjectValueLen = %d\n", binding.children.back().content.size());
-    TraceHexDump(log, binding.children.back().content, L"");
+    if (CNestLog::IsOn())
+        TraceHexDump(log, MaskSerialsInDump(binding.children.back().content), L"");
     const auto reply = CommandReplyOf(binding);
     return PrinterReply::Of({reply.begin(), reply.end()});
 }

@@ -11,6 +11,7 @@
 #include "links/web_address.h"
 #include "platform/ini_file.h"
 #include "status/chip_flags.h"
+#include "status/serial_id_reader.h"
 
 namespace kelv {
 namespace {
@@ -109,7 +110,7 @@ bool IsAddTremaxParameterForVRK(const CString& serialId)
         log.Write(L"ERROR : TargetKey empty\r\n");
         return false;
     }
-    log.Write(L"strTargetRegKey=%s\n", *path);
+    log.Write(L"strTargetRegKey=%s\n", SerialIdKey(MaskSerialId(serialId)).value_or(CString()));
 
     const ScopedRedirection redirection(RedirectBy::PrinterName, app.baseInfo.printerName);
     if (redirection.Failed()) {

@@ -17,6 +17,7 @@
 #include "platform/sync.h"
 #include "settings/target_printer.h"
 #include "settings/user_setup.h"
+#include "status/serial_id_reader.h"
 
 namespace kelv {
 namespace {
@@ -74,7 +75,7 @@ void RunOrderDialog(const OrderPrinter& printer, const TrayOrder& order, const C
     const CString link = GetNewInkOrderURL(kOrderLinkValue, printer.driverName);
     if (link.IsEmpty())
         return;
-    log.Write(L"URL = %s\n", link);
+    log.Write(L"URL = %s\n", MaskSerialParameters(link));
 
     const CString tankType = TracedInkTankType(printer.printerName);
     if (tankType.IsEmpty()) {

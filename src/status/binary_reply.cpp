@@ -106,6 +106,30 @@ Bytes MaskSerialIds(ByteSpan reply)
     return masked;
 }
 
+Bytes MaskSerialsInDump(ByteSpan bytes)
+{
+    Bytes masked(bytes.begin(), bytes.end());
+    const auto maskAt = [&](ByteSpan part, const Bytes& shown) {
+        std::ranges::copy(shown, masked.begin() + (part.data() - bytes.data()));
+    };
+    const std::string_view text = AsText(bytes);
+    for (std::size_t at = text.find(kBinaryReplyHeader); at != std::string_view::npos;
+         at = text.find(kBinaryReplyHeader, at + 1)) {
+        const ByteSpan reply = bytes.subspan(at);
+        maskAt(reply, MaskSerialIds(reply));
+    }
+    // The reader takes the short form when the reply has one: all of the long form is hidden, then the short one is
+    // shown as any serial ID is.
+    const CdReplyData data = FindCdReplyData(bytes, 0);
+    if (data.state == CdReplyData::State::Found) {
+        if (const auto id = ExtractSerialFromCdReply(data, SerialForm::Long))
+            maskAt(*id, Bytes(id->size(), '*'));
+        if (const auto id = ExtractSerialFromCdReply(data, SerialForm::Short))
+            maskAt(*id, MaskSerialId(*id));
+    }
+    return masked;
+}
+
 std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace)
 {
     if (FormOfReply(reply) != ReplyForm::Binary)

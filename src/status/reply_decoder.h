@@ -59,6 +59,10 @@ std::optional<ByteSpan> FindSerialId(ByteSpan reply, const ReplyTrace& trace);
 // does.
 Bytes MaskSerialIds(ByteSpan reply);
 
+// A copy of bytes that the printer sent, for a trace, with every serial ID that they may hold masked as MaskSerialId
+// does: those of a binary status reply and of a "cd" reply, also where the reply is wrapped in an SNMP packet.
+Bytes MaskSerialsInDump(ByteSpan bytes);
+
 // The status byte of a port-status ("hbm") reply; nothing when it is malformed or has none.
 std::optional<std::uint8_t> FindPortStatus(ByteSpan reply);
 

@@ -13,6 +13,7 @@
 #include "status/status_info.h"
 
 #include <algorithm>
+#include <cwctype>
 
 namespace kelv {
 namespace {
@@ -20,6 +21,35 @@ namespace {
 constexpr std::uint8_t kCommandNumber = 0;
 
 } // namespace
+
+CString MaskSerialId(const CString& id)
+{
+    // The bytes' rule says which characters stay.
+    const Bytes masked = MaskSerialId(Bytes(id.View().size(), 0));
+    std::wstring shown(id.View());
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        if (masked[index] == '*')
+            shown[index] = L'*';
+    }
+    return shown;
+}
+
+CString MaskSerialParameters(const CString& link)
+{
+    constexpr std::wstring_view kParameters[] = {L"PSN=", L"SN="};
+    std::wstring shown(link.View());
+    for (const std::wstring_view parameter : kParameters) {
+        for (std::size_t at = shown.find(parameter); at != std::wstring::npos; at = shown.find(parameter, at + 1)) {
+            // The URL service may nest the query in a parameter of its own, as in "more=PSN=...".
+            if (at > 0 && std::iswalnum(shown[at - 1]))
+                continue;
+            const std::size_t first = at + parameter.size();
+            const std::size_t length = std::min(shown.find(L'&', first), shown.size()) - first;
+            shown.replace(first, length, MaskSerialId(CString(shown.substr(first, length))).View());
+        }
+    }
+    return shown;
+}
 
 void CFY08Printer::Reset()
 {

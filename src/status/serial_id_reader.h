@@ -9,6 +9,14 @@ namespace kelv {
 
 class CNestLog;
 
+// A serial ID, or a text made of one, as a trace may show it: masked as the printer's bytes are, but for its last four
+// characters.
+CString MaskSerialId(const CString& id);
+
+// A web link or its query as a trace may show it: the value of each serial-ID parameter ("PSN=", "SN=", after
+// anything but a letter or digit), up to the next "&", masked as MaskSerialId does.
+CString MaskSerialParameters(const CString& link);
+
 // Reads a printer's serial ID: with the "cd" command, or else from its status. The model's XML data must be loaded.
 class CFY08Printer
 {

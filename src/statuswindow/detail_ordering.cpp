@@ -2,6 +2,7 @@
 #include "links/web_address.h"
 #include "links/web_link.h"
 #include "ordering/buy_ink_message.h"
+#include "status/serial_id_reader.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/order_cycle.h"
 #include "statuswindow/resource_ids.h"
@@ -30,7 +31,7 @@ void CDetail::OnInkOrderBtn(int button)
 {
     const CNestLog log(L"CDetail::OnInkOrderBtn");
     const CString link = GetWebLink(GN_CT_BUYINK, button == IDC_PROGRESS_BUYNOW_BTN ? L"CLK=3" : L"CLK=1");
-    log.Write(L"URL(GoNorvo) = %s\n", link);
+    log.Write(L"URL(GoNorvo) = %s\n", MaskSerialParameters(link));
     if (link.IsEmpty()) {
         log.Write(L"Failed to get URL from GoNorvo\n");
         return;

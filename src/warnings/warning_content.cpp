@@ -14,6 +14,7 @@
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 #include "printer/function_flags.h"
+#include "status/serial_id_reader.h"
 #include "ui/help.h"
 #include "ui/resources.h"
 
@@ -303,7 +304,7 @@ bool WarningContent::OnHowToBuyBtn() const
         return OpenWebAddress(m_dialog, m_type.purchaseAddress.Read());
 
     const CString address = GetWebLink(GN_CT_BUYINK, L"CLK=7");
-    log.Write(L"URL(GoNorvo) = %s\n", address);
+    log.Write(L"URL(GoNorvo) = %s\n", MaskSerialParameters(address));
     const CK_RTxxxxApp& app = GetApp();
     return !address.IsEmpty() && PrBuyInkMsgDlgSub(m_dialog, app.ResourceHandle(), app.baseInfo.printerName) == IDOK &&
            OpenWebAddress(nullptr, address);

@@ -5,6 +5,7 @@
 #include "brs/printer_info.h"
 #include "brs/system_manager.h"
 #include "brs/tool_start.h"
+#include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/module.h"
 #include "standins/driver/language_module.h"
@@ -87,6 +88,21 @@ TEST_F(BrsRun, ARunKeepsOnlySoMuchOfWhatAPrinterSends)
     EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
     printer::SetBrsPages({page}, fitting + 1);
     EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{BrsStage::Parse, fitting + 1, kBrsPageNotStored}));
+}
+
+TEST_F(BrsRun, TheGuardIsNamedAfterTheSerialWhichItsTraceMasks)
+{
+    const auto guard = CBRSMultiExec::GuardName(L"Q", L"4E4A3430303132333435");
+    EXPECT_EQ(guard.name, L"Global\\QO_GetBRS_Q_4E4A3430303132333435");
+    EXPECT_EQ(guard.traced, L"Global\\QO_GetBRS_Q_****************3435");
+
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
+    const CString trace = rig::TraceLogText();
+    const CString line = L"Mutex name = Global\\QO_GetBRS__****************3435\n";
+    EXPECT_THAT(trace.Mid(trace.Find(line) + 1), rig::HasText(line)) << "the check and the creation";
+    EXPECT_THAT(trace, testing::Not(rig::HasText(L"4E4A34303031")));
 }
 
 TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)

@@ -1,6 +1,7 @@
 #include "app/installed_printer.h"
 #include "comm/hex_bytes.h"
 #include "comm/qb_cmd_channel.h"
+#include "common/trace_log.h"
 #include "standins/printer/answers.h"
 #include "standins/printer/printer.h"
 #include "support/resources.h"
@@ -13,6 +14,7 @@ namespace {
 
 namespace printer = standin::printer;
 using rig::Hex;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -106,6 +108,20 @@ TEST_F(CommandChannel, SendsPlainCommandsInOrder)
                             Hex("696902000100"), Hex("6961010000"), Hex("6578 0600 00000000 2100"), Hex("6364010000")}),
                 ElementsAre("rs:01:OK;\f", "rj:OK;\f", HasSubstr("IC1:0193;"), HasSubstr("II:"),
                             HasSubstr("IA:00;N401,N402,N403,N404;"), "ex:OK;\f", HasSubstr("NJ40012345")));
+}
+
+TEST_F(CommandChannel, TracesAWrappedReplyWithItsSerialIdMasked)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    CQbCmdChnl& channel = Open(QBCH_NETWORK);
+    ASSERT_EQ(channel.CheckPrintServer(), PrintServerType::MibD4);
+    StartWorker();
+    channel.GetAppletData();
+    EXPECT_THAT(ExpectSent({InD4("6364010000")}), ElementsAre(HasSubstr("NJ40012345")));
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, AllOf(rig::HasText(L"< REAL DATA >"), rig::HasText(L"< VALUE >")));
+    rig::ExpectNoSerialId(trace);
 }
 
 TEST_F(CommandChannel, SpellsCommandsForAModelWithoutD4)

@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "common/registry.h"
+#include "common/trace_log.h"
 #include "links/order_switches.h"
 #include "links/promotion_switches.h"
 #include "links/registered_links.h"
@@ -125,6 +126,23 @@ TEST(Promotion, TheTwoAnswersSayWhetherTheOfferIsDue)
         key.SetDWORDValue(kPromotionAnsweredValue, row.answered);
         EXPECT_EQ(IsShowPromotionDlg(printer), row.state);
     }
+}
+
+TEST(UsageParameters, TraceTheSerialIdsKeyWithTheSerialIdMasked)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    GetApp().profile.AddTremaxParameterForVRK = 1;
+    GetApp().m_strRID = L"41";
+    CRegistry(HKEY_CURRENT_USER, standin::RedirectedKey(L"SOFTWARE\\NORVO\\KELV3\\PRINTER\\NJ40012345").c_str(),
+              Mode::Create)
+        .SetDWORDValue(kAcceptValue, 1);
+    EXPECT_TRUE(IsAddTremaxParameterForVRK(L"NJ40012345"));
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"strTargetRegKey=SOFTWARE\\NORVO\\KELV3\\PRINTER\\******2345\n"));
+    rig::ExpectNoSerialId(trace);
 }
 
 TEST(UsageParameters, NeedTheModelTheRegionAndTheUsersAgreement)

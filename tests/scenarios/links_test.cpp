@@ -139,9 +139,13 @@ TEST_F(Links, BuyingAndMailCarryTheSupplies)
 
 TEST_F(Links, TheServiceIsToldTheSerialIdOfAPromotedModel)
 {
+    rig::EnableTraceLog();
     driver.SetProfileKey(L"PromotionDlg", 1);
     SetOrderingLink(driver, L"INK_SmartURL", kAskUrlService);
     EXPECT_EQ(Link(KELV_LINK_SMART_ORDER), FromService(KELV_LINK_SMART_ORDER, L"PSN=NJ40012345&"));
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"PSN=******2345&"));
+    rig::ExpectNoSerialId(trace);
 
     const CString copy =
         standin::RedirectedKey(L"SOFTWARE\\NORVO\\PRINTER\\" + driver.driverName + L"\\" + driver.printerName);

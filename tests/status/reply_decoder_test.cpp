@@ -310,6 +310,40 @@ TEST(TextReply, MalformedRepliesFail)
 }
 
 // The checked build traps a read or write out of range.
+// A reply to "cd" with 64 bytes of data: the serial ID at `offset`, then "/" and the number of the layout.
+std::string CdReply(std::size_t offset, char layout)
+{
+    constexpr char kLength = 64;
+    std::string data(kLength, ' ');
+    data.replace(offset, 10, "NJ40012345");
+    return std::string("@BDC PS\r\ncd:00") + kLength + '\0' + data + '/' + layout + ";\f";
+}
+
+TEST(SerialMask, HidesAllButTheLastFourCharactersWhereverTheReplyLies)
+{
+    const Bytes status = BinaryReply(Join({Field(0x1F, ToBytes("NJ40012345")), Field(0x40, ToBytes("NJ40012345"))}));
+    const std::string masked = std::string(AsText(status)).replace(status.size() - 22, 10, "******2345");
+    const std::string alsoMasked = std::string(masked).replace(status.size() - 10, 10, "******2345");
+    const std::string wrapped = "\x30\x7D\x04\x4B\x00";
+    const struct
+    {
+        std::string reply;
+        std::string shown;
+    } cases[] = {
+        {std::string(AsText(status)), alsoMasked},
+        {wrapped + std::string(AsText(status)), wrapped + alsoMasked},
+        {CdReply(31, 1), std::string(CdReply(31, 1)).replace(47, 18, "******2345********")},
+        {CdReply(46, 17), std::string(CdReply(46, 17)).replace(47, 25, "*********************2345")},
+        {wrapped + CdReply(31, 1), wrapped + std::string(CdReply(31, 1)).replace(47, 18, "******2345********")},
+        {"rs:01:OK;\f", "rs:01:OK;\f"},
+        {CdReply(31, 1).substr(0, 40), CdReply(31, 1).substr(0, 40)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::PrintToString(row.reply));
+        EXPECT_EQ(AsText(MaskSerialsInDump(ToBytes(row.reply))), row.shown);
+    }
+}
+
 TEST(HostileReply, EveryTruncationFailsAndNoDamageTraps)
 {
     const Bytes binary = BinaryReply(Join({kEveryField, Field(0x3F, Bytes(46, 3)), Field(1, {4})}));

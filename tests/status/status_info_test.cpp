@@ -300,6 +300,16 @@ TEST_F(StatusInfo, TracesShowASerialIdOnlyByItsLastFourCharacters)
     EXPECT_EQ(AsText(MaskSerialId(AsBytes("NJ40012345"))), "******2345");
     EXPECT_EQ(AsText(MaskSerialId(AsBytes("2345"))), "2345");
     EXPECT_EQ(AsText(MaskSerialIds(AsBytes("@BDC ST2\r\n"))), "@BDC ST2\r\n");
+    EXPECT_EQ(MaskSerialId(CString(L"3041")), L"3041");
+    EXPECT_EQ(MaskSerialId(CString(L"4E4A3430")), L"****3430");
+    for (const auto& [link, shown] : {
+             std::pair<CString, CString>(L"PSN=NJ40012345&CLK=1", L"PSN=******2345&CLK=1"),
+             {L"https://a.example/?x=1&SN=NJ40012345", L"https://a.example/?x=1&SN=******2345"},
+             {L"?PSN=A%26B%3D1&SN=NJ40012345&", L"?PSN=*****%3D1&SN=******2345&"},
+             {L"more=PSN=NJ40012345&", L"more=PSN=******2345&"},
+             {L"CSN=NJ40012345&SNX=NJ40012345", L"CSN=NJ40012345&SNX=NJ40012345"},
+         })
+        EXPECT_EQ(MaskSerialParameters(link), shown) << link;
 
     rig::EnableTraceLog();
     ReadTraceSwitch();
@@ -312,12 +322,31 @@ TEST_F(StatusInfo, TracesShowASerialIdOnlyByItsLastFourCharacters)
     EXPECT_THAT(replies, HasText(L"2A 2A 2A 2A 2A 2A 32 33 34 35"));
     EXPECT_THAT(replies, Not(HasText(L"4E 4A 34 30")));
 
+    // The serial ID comes in the reply to "cd"; the status read before it has it too.
     std::uint8_t buffer[CFY08Printer::kBufferSize];
     std::uint32_t size = sizeof buffer;
     ASSERT_EQ(CFY08Printer().GetSerialID(driver.printerName, buffer, &size, nullptr), 10);
     const CString trace = rig::TraceLogText();
     const CString dump = trace.Mid(trace.Find(L"*** SERIAL ID ***"));
     EXPECT_THAT(dump.Left(dump.Find(L"\n\n")), AllOf(HasText(L": ******2345"), Not(HasText(L"NJ40"))));
+    const CString received = trace.Mid(trace.Find(L"*** RECIEVE ***"));
+    EXPECT_THAT(received.Left(received.Find(L"\n\n")), HasText(L": *****2345*******"));
+    EXPECT_THAT(trace, AllOf(HasText(L"Status : @BDC ST2"), HasText(L"Binary_Data:40 42 44 43")));
+    rig::ExpectNoSerialId(trace);
+}
+
+TEST_F(StatusInfo, TracesNoSerialIdOfWhatANetworkPrinterSends)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const standin::DriverPackage network = standin::InstallDriver({.connection = standin::Connection::Network});
+    rig::ServePrinter(network);
+    std::uint8_t buffer[CFY08Printer::kBufferSize];
+    std::uint32_t size = sizeof buffer;
+    ASSERT_EQ(CFY08Printer().GetSerialID(network.printerName, buffer, &size, nullptr), 10);
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, AllOf(HasText(L"*** RECIEVE(packet) ***"), HasText(L"*** RECIEVE(response) ***")));
+    rig::ExpectNoSerialId(trace);
 }
 
 TEST_F(StatusInfo, ReleasesAQueueThatIsOfflineOrPaused)

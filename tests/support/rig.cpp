@@ -37,6 +37,21 @@ CString TraceLogText()
     return ReadTextFile(TraceLogPath());
 }
 
+void ExpectNoSerialId(CString trace, const std::string& serial)
+{
+    constexpr std::size_t kRun = 5;
+    // The heading of every hex dump counts through these characters.
+    trace.Replace(L": 0123456789ABCDEF", L"");
+    for (std::size_t first = 0; first + kRun <= serial.size(); ++first) {
+        const std::string part = serial.substr(first, kRun);
+        CString hex;
+        for (const char character : part)
+            hex += kelv::FormatText(hex.IsEmpty() ? L"%02X" : L" %02X", character);
+        EXPECT_THAT(trace, testing::AllOf(testing::Not(HasText(kelv::ToWide(part))), testing::Not(HasText(hex))))
+            << part;
+    }
+}
+
 bool IsEmulated()
 {
     return !CString(_wgetenv(L"KELV_EMULATOR")).IsEmpty();

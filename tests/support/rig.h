@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 
 namespace kelv {
 
@@ -47,6 +48,9 @@ CString ReadTextFile(const CString& path);
 void EnableTraceLog();
 CString TraceLogPath();
 CString TraceLogText();
+// Fails for each run of five characters of the sample printer's serial ID that `trace` holds, as text or as a hex dump
+// writes it: only its last four characters may show.
+void ExpectNoSerialId(CString trace, const std::string& serial = "NJ40012345");
 
 // True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
 bool IsEmulated();
