@@ -1,4 +1,10 @@
-find_program(WIDL x86_64-w64-mingw32-widl REQUIRED)
+# Debian 13's widl, which scripts/setup unpacks beside the sysroots. Older ones write only the x64 part of the procedure
+# headers' extension, from which the ARM64 RPC run time takes each call's registers.
+cmake_path(GET KELV_SYSROOT PARENT_PATH toolchain)
+set(KELV_WIDL ${toolchain}/widl-trixie/widl)
+if(NOT EXISTS ${KELV_WIDL})
+    message(FATAL_ERROR "There is no ${KELV_WIDL}: scripts/setup unpacks it.")
+endif()
 
 # kelv_add_rpc_stubs(TARGET CLIENT|SERVER name.idl)
 # Makes TARGET a library of the interface's stubs; what links it can include "name.h". A server implements each
@@ -13,10 +19,10 @@ function(kelv_add_rpc_stubs target side idl)
         set(kind -c)
     endif()
 
-    # Interpreted stubs (-Oif) hold no code that depends on the processor, so the same ones serve ARM64.
-    set(widl ${WIDL} --nostdinc --win64 -Oif --prefix-server=Serve_)
+    # Interpreted stubs (-Oif) hold no code, but their procedure headers say how each processor passes the arguments.
+    set(widl ${KELV_WIDL} -b ${KELV_TARGET} --nostdinc --win64 -Oif --prefix-server=Serve_)
     file(MAKE_DIRECTORY ${folder})
-    add_custom_command(OUTPUT ${folder}/${name}.h ${folder}/${name}.c DEPENDS ${idl} WORKING_DIRECTORY ${folder} VERBATIM
+    add_custom_command(OUTPUT ${folder}/${name}.h ${folder}/${name}.c DEPENDS ${idl} ${KELV_WIDL} WORKING_DIRECTORY ${folder} VERBATIM
         COMMAND ${widl} -h -o ${name}.h ${idl}
         COMMAND ${widl} ${kind} -o ${name}.c ${idl})
 

@@ -20,7 +20,7 @@ debian_mirror() {
         sort -u | sed -n 1p
 }
 
-# write_source_list FOLDER TYPE
+# write_source_list FOLDER TYPE [SUITE]: the machine's own mirror, for Debian 12 or another suite that it serves.
 write_source_list() {
     local mirror
     mirror=$(debian_mirror)
@@ -30,7 +30,7 @@ write_source_list() {
     fi
     [[ -n $mirror ]] || die "APT has no source for Debian 12 (bookworm)"
     mkdir -p "$1"
-    echo "$2 [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror bookworm main" >"$1/sources.list"
+    echo "$2 [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror ${3:-bookworm} main" >"$1/sources.list"
 }
 
 fetch_sources() {

@@ -1,6 +1,8 @@
 # A private Wine prefix and X display for each run, gone when the script ends.
 # shellcheck shell=bash
 
+source "$KELV_ROOT/scripts/lib/emulation.sh"
+
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES='mscoree,mshtml,winedbg.exe,winemenubuilder.exe=;winspool.drv=n,b'
 export LC_ALL=C.UTF-8
@@ -12,20 +14,75 @@ WINE_SETTINGS=$KELV_ROOT/scripts/lib/wine.reg
 # Runs copy this prefix. Other settings make another one.
 WINE_TEMPLATE=$KELV_CACHE/wine-$(cat "$WINE_SETTINGS" "${BASH_SOURCE[0]}" | cksum | cut -d ' ' -f 1)
 
+IS_EMULATED=false
+
 # From here on, programs are ARM64 programs, run under emulation.
 use_emulated_wine() {
     "$KELV_ROOT/scripts/setup" emulation
-    WINE=$KELV_TOOLCHAIN/wine-aarch64/usr/lib/wine/wine-aarch64
-    WINESERVER=$KELV_TOOLCHAIN/wine-aarch64/usr/lib/wine/wineserver
-    WINE_TEMPLATE+=-aarch64
+    WINE=$EMULATED/usr/lib/wine/wine-aarch64
+    WINESERVER=$EMULATED/usr/lib/wine/wineserver
+    WINE_TEMPLATE+=-${EMULATED##*/}
+    IS_EMULATED=true
+}
+
+# pe_machine FILE: the processor of a Windows program, as the hexadecimal machine number of its header.
+pe_machine() {
+    local header
+    header=$(od -An -t u4 -j 60 -N 4 "$1")
+    od -An -t x2 -j $((header + 4)) -N 2 "$1" | tr -d ' '
+}
+
+# Debian's server makes its socket's folder in TMPDIR, or the system's temporary folder, and names it in the prefix.
+# The emulated one is given no TMPDIR (see emulation.sh), so these are noted and removed at the end.
+SERVER_FOLDERS=()
+note_server_folder() {
+    local folder
+    folder=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 0
+    [[ $folder =~ ^wine-[A-Za-z0-9]{6}$ ]] && SERVER_FOLDERS+=("/tmp/$folder")
+    return 0
+}
+
+remove_server_folders() {
+    if $IS_EMULATED && ((${#SERVER_FOLDERS[@]} > 0)); then
+        rm -rf "${SERVER_FOLDERS[@]}"
+    fi
+    SERVER_FOLDERS=()
+}
+
+# Processes of this prefix that outlived their server: one that was starting when the server ended starts another.
+prefix_processes() {
+    local wanted="WINEPREFIX=$WINEPREFIX" own=("$$" "${DISPLAY_PROCESSES[@]}")
+    (
+        # Else these would find themselves.
+        unset WINEPREFIX
+        grep -lxzF "$wanted" /proc/[0-9]*/environ 2>/dev/null | cut -d / -f 3 | grep -vxF "${own[@]/#/-e}" || true
+    )
+}
+
+end_prefix() {
+    local round pids
+    note_server_folder
+    for round in 1 2 3 4 5; do
+        "$WINESERVER" -k 9 2>/dev/null || true
+        mapfile -t pids < <(prefix_processes)
+        ((${#pids[@]} > 0)) || break
+        kill -9 "${pids[@]}" 2>/dev/null || true
+        sleep 0.2
+    done
+    remove_server_folders
 }
 
 make_wine_template() {
-    export WINEPREFIX=$WINE_TEMPLATE DISPLAY=
-    rm -rf "$WINEPREFIX"
+    export WINEPREFIX=$WINE_TEMPLATE DISPLAY= TMPDIR=$WINE_TEMPLATE.tmp
+    rm -rf "$WINEPREFIX" "$TMPDIR"
+    mkdir "$TMPDIR"
     timeout 300 "$WINE" wineboot --init
+    note_server_folder
     timeout 60 "$WINE" regedit /S "$WINE_SETTINGS"
+    note_server_folder
     "$WINESERVER" -w
+    remove_server_folders
+    rm -rf "$TMPDIR" "$WINEPREFIX/wineserver"
     # Wine links the user's folders to the real home folder.
     find "$WINEPREFIX/drive_c/users" -type l -delete -exec mkdir {} \;
     # Without this font the close box of every window shows a letter.
@@ -45,7 +102,7 @@ prepare_wine() {
 }
 
 end_wine() {
-    "$WINESERVER" -k 9 2>/dev/null || true
+    end_prefix
     if ((${#DISPLAY_PROCESSES[@]} > 0)); then
         kill "${DISPLAY_PROCESSES[@]}" 2>/dev/null || true
         wait "${DISPLAY_PROCESSES[@]}" 2>/dev/null || true
@@ -66,6 +123,11 @@ start_wine() {
     mkdir "$WINEPREFIX"
     cp -al "$WINE_TEMPLATE"/{drive_c,dosdevices} "$WINEPREFIX"
     cp "$WINE_TEMPLATE"/{*.reg,.update-timestamp} "$WINEPREFIX"
+    # One server for the whole run, so that it makes one socket folder. Under emulation it also takes seconds to start.
+    if $IS_EMULATED; then
+        "$WINESERVER" -p
+        note_server_folder
+    fi
 }
 
 # Sets DISPLAY. Call it after start_wine.
