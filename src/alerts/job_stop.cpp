@@ -105,14 +105,16 @@ bool JobStop::SendResetCommand()
     if (!m_channel->IsOpen())
         return false;
     const ProgressJobInfo& job = m_target;
+    log.Write(L"Current Job ID : 0x%08X\n", job.dwJobId);
+    log.Write(L"*** Host infomation from Tamrel ***\n");
+    // An invalid block is not kept, so there are no fields of it to trace.
     if (!job.hostInfo) {
         log.Write(L"HostInfo is invalid\n");
         return false;
     }
-    log.Write(L"Current Job ID : 0x%08X\n", job.dwJobId);
-    log.Write(L"*** Host infomation from Tamrel ***\n");
     log.Write(L"Host infomation m1 = %#x\n", job.hostInfo->m1);
     log.Write(L"Host infomation Length = %#x\n", job.hostInfo->length);
+    log.WriteBinary(job.hostInfo->data, L"Binary_Data:");
 
     if (GetApp().IsDeviceIDCmdNotD4() && m_channel->IsOnRemoteChannel()) {
         m_channel->ResetPrinter();

@@ -89,6 +89,7 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .deleteReason = kDeleteForPanelMismatch,
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,
           .endsWithoutStatus = true,
+          .parameterError = L"Parameter Error",
       }),
       m_first(first)
 {

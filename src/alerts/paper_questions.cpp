@@ -11,8 +11,8 @@ namespace kelv {
 namespace {
 
 constexpr QuestionChoice kLeverChoices[] = {
-    {IDC_LEVER_RESUME, nullptr, IDOK},
-    {IDC_LEVER_STOP, nullptr, IDCANCEL, kDeleteForPaperGap},
+    {.button = IDC_LEVER_RESUME, .answer = IDOK, .handler = L"OnResumeBtn"},
+    {.button = IDC_LEVER_STOP, .answer = IDCANCEL, .deleteReason = kDeleteForPaperGap, .handler = L"OnStopBtn"},
 };
 constexpr Question kLever{.name = L"CPGapDlg",
                           .templateId = IDD_LEVER_ALERT,
@@ -21,8 +21,12 @@ constexpr Question kLever{.name = L"CPGapDlg",
                           .foreground = Question::Foreground::Once};
 
 constexpr QuestionChoice kScrapeChoices[] = {
-    {IDC_SCRAPE_RESUME, L"BTN_PC_030", IDOK},
-    {IDC_SCRAPE_STOP, L"BTN_PC_014", IDCANCEL, kDeleteForScrape},
+    {.button = IDC_SCRAPE_RESUME, .textKey = L"BTN_PC_030", .answer = IDOK, .handler = L"OnResumeBtn"},
+    {.button = IDC_SCRAPE_STOP,
+     .textKey = L"BTN_PC_014",
+     .answer = IDCANCEL,
+     .deleteReason = kDeleteForScrape,
+     .handler = L"OnStopBtn"},
 };
 constexpr Question kScrape{L"CScrapeDlg", IDD_SCRAPE_NOTICE, L"IDS_TITLE", kScrapeChoices};
 

@@ -67,11 +67,14 @@ bool QuestionDlg::OnCommand(int id)
     if (choice == m_question.choices.end())
         return false;
 
+    const CString scope =
+        choice->handler ? FormatText(L"%s::%s", m_question.name, choice->handler) : CString(m_question.name);
+    const CNestLog log(scope);
     for (const QuestionChoice& each : m_question.choices)
         DisableControls({each.button});
     if (choice->deleteReason != 0) {
         m_job.meter->CancelJob(m_job.jobId, choice->deleteReason);
-        CNestLog(m_question.name).Write(L"After m_pProgressIFTask->CancelJob()\n");
+        log.Write(L"After m_pProgressIFTask->CancelJob()\n");
     }
     if (const auto answer = choice->answer)
         EndDialog(*answer);

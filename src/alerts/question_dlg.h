@@ -18,6 +18,7 @@ struct QuestionChoice
     std::optional<int> answer;      // Nothing: the dialog stays open until the meter reports.
     std::uint32_t deleteReason = 0; // Not 0: the job is deleted.
     std::optional<DetailCounter> counter{};
+    const wchar_t* handler = nullptr; // Not null: the click is traced in a scope of this name after the dialog's.
 };
 
 // The end codes of a question that the user has not answered.

@@ -48,7 +48,7 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
     log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
     log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
     if (!job.meter || job.name.IsEmpty() || job.jobId == 0) {
-        log.Write(L"parameter error: return IDOK\n");
+        log.Write(m_alert.parameterError);
         return IDOK;
     }
 

@@ -52,6 +52,7 @@ struct WatchedAlert
     bool comesForwardLater = false;
     std::optional<DetailCounter> counter{};
     const wchar_t* subject = nullptr; // For the trace.
+    const wchar_t* parameterError = L"parameter error: return IDOK\n";
 };
 
 // An alert that shows itself while the printer reports a condition, and ends with IDOK when that has cleared or the

@@ -8,6 +8,24 @@
 
 namespace kelv {
 
+// Reads `elements` as the library's lists do: a bad index is traced and gives the nearest element, and an empty vector
+// a default element. Valid until the vector changes.
+template <typename TYPE>
+const TYPE& NearestElement(const std::vector<TYPE>& elements, int index)
+{
+    if (elements.empty()) {
+        static const TYPE kNone{};
+        CNestLog log(L"CList<TYPE>::GetAt Failed  because m_pNodeHead == NULL");
+        return kNone;
+    }
+    const int count = static_cast<int>(elements.size());
+    if (index < count)
+        return elements[index < 0 ? 0 : index];
+    for (int missing = index - count; missing >= 0 && CNestLog::IsOn(); --missing)
+        CNestLog log(L"CList<TYPE>::GetAt Failed  because index is too big");
+    return elements.back();
+}
+
 // The list of the library's records. A bad index is never fatal: it is traced and the nearest element is given.
 template <typename TYPE>
 class CList
@@ -27,19 +45,7 @@ public:
     }
 
     // Valid until the list changes. An empty list gives a default element.
-    const TYPE& GetAt(int index) const
-    {
-        if (IsEmpty()) {
-            static const TYPE kNone{};
-            CNestLog log(L"CList<TYPE>::GetAt Failed  because m_pNodeHead == NULL");
-            return kNone;
-        }
-        if (index < GetCount())
-            return m_elements[index < 0 ? 0 : index];
-        for (int missing = index - GetCount(); missing >= 0 && CNestLog::IsOn(); --missing)
-            CNestLog log(L"CList<TYPE>::GetAt Failed  because index is too big");
-        return m_elements.back();
-    }
+    const TYPE& GetAt(int index) const { return NearestElement(m_elements, index); }
 
     const TYPE& GetHead() const { return GetAt(0); }
 

@@ -239,6 +239,8 @@ private:
     // An alert's end code. Nothing: the wait is put off, and its reason stays in the meter.
     using WaitAnswer = std::optional<int>;
     enum class WaitEnd { GoOn, Stop, PutOff };
+    // Where the trace line at the end of a wait puts the answer.
+    enum class EndTrace { AnswerFirst, AnswerAfter, NoAnswer };
     struct WaitRule
     {
         std::uint32_t reason;
@@ -247,6 +249,7 @@ private:
         // Acts on the answer. False leaves the reason in the meter, and handles no further one.
         bool (CDetail::*obey)(const WaitingJob& job, int answer) = nullptr;
         bool mindsOpenAlert = false; // `raise` is called even while an alert is open.
+        EndTrace endTrace = EndTrace::AnswerFirst;
     };
     void OnProgressIFWait(WPARAM wParam, LPARAM lParam);
     WaitEnd HandleWaitReason(const WaitingJob& job, const CNestLog& log);

@@ -119,7 +119,17 @@ CDetail::WaitEnd CDetail::HandleWaitReason(const WaitingJob& job, const CNestLog
     if (!answer || m_bPrimThreadEnd)
         return WaitEnd::PutOff;
     m_wait.hasGivenWay = *answer == IDJOBKEEP_ABORT;
-    log.Write(L"iResult = %d, *** %s end ***\n", *answer, rule->label);
+    switch (rule->endTrace) {
+    case EndTrace::AnswerFirst:
+        log.Write(L"iResult = %d, *** %s end ***\n", *answer, rule->label);
+        break;
+    case EndTrace::AnswerAfter:
+        log.Write(L"*** %s end ***\niResult : %d\n", rule->label, *answer);
+        break;
+    case EndTrace::NoAnswer:
+        log.Write(L"*** %s end ***\n", rule->label);
+        break;
+    }
     return !rule->obey || (this->*rule->obey)(job, *answer) ? WaitEnd::GoOn : WaitEnd::Stop;
 }
 

@@ -1,6 +1,7 @@
 // What no sample model reaches through the status window, and the counting of failed readings.
 #include "alerts/alert_periods.h"
 #include "alerts/composite_date.h"
+#include "alerts/panel_mismatch_dlg.h"
 #include "alerts/printer_alerts.h"
 #include "alerts/watched_alert_ids.h"
 #include "app/installed_printer.h"
@@ -55,6 +56,15 @@ protected:
     standin::print_monitor::Job m_job;
     CProgressMeter m_meter;
 };
+
+TEST_F(WatchedAlerts, APanelMismatchWithoutAJobSaysSoInItsOwnWords)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    CPanelMismatchDlg alert(MismatchKind::Source);
+    EXPECT_EQ(alert.DoModal({QOM_WAIT_PANELMISMATCH, &m_meter, NameMode::Printer, m_driver.printerName, 0}), IDOK);
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"Parameter Error"));
+}
 
 TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
 {

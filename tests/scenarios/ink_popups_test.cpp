@@ -112,6 +112,7 @@ TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
 
 TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
 {
+    rig::EnableTraceLog();
     m_driver = standin::InstallDriver({.connection = standin::Connection::Network});
     printer::ScriptAnswer("rj", "rj:BUSY;");
     BeginPrinting();
@@ -120,6 +121,8 @@ TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
     ASSERT_TRUE(rig::WaitUntil([] { return Received("rj").size() >= 3; }));
     EXPECT_THAT(Received("rj"), testing::Each(Received("rj").front()));
     EXPECT_THAT(Received("rj").front(), testing::EndsWith("WORK"));
+    // The sender's whole name, of which the command carries as much as the printer reported.
+    EXPECT_TRUE(rig::TraceLogText().Contains(L"Binary_Data:57 4F 52 4B 53 54 41 54 49 4F 4E 00 "));
 
     // The button goes with the last job.
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded() && !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));

@@ -171,6 +171,24 @@ TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
 
 INSTANTIATE_TEST_SUITE_P(WaitReasons, EachAlert, testing::ValuesIn(kAlerts));
 
+TEST_F(PrinterAlerts, TheLeverAndScrapeAlertsTraceTheirButtons)
+{
+    rig::EnableTraceLog();
+    Install(Model::Desktop);
+    Print(QOM_WAIT_PGLEVER2);
+    rig::Press(rig::WaitForWindowShowing(L"lever to the right"), IDC_LEVER_RESUME);
+    ASSERT_TRUE(GoesOn());
+    m_job.RaiseWait(QOM_WAIT_SCRAPE);
+    rig::Press(rig::WaitForWindowShowing(L"widen the paper gap"), IDC_SCRAPE_STOP);
+    ExpectDeleted(0x80000);
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"CPGapDlg::OnResumeBtn"));
+    EXPECT_THAT(trace, rig::HasText(L"CScrapeDlg::OnStopBtn"));
+    // The end of these waits is traced without the answer.
+    EXPECT_THAT(trace, rig::HasText(L"*** PG Lever alert dialog end ***"));
+    EXPECT_THAT(trace, testing::Not(rig::HasText(L", *** Scrape reduction alert dialog end")));
+}
+
 TEST_F(PrinterAlerts, ReasonsWhoseConditionIsAbsentPassUnseenOneAfterAnother)
 {
     Install(Model::LargeFormat);

@@ -1,6 +1,7 @@
 // The status, progress, support and tip panes, and the button row.
 #include "pane_host.h"
 
+#include "common/trace_log.h"
 #include "statuswindow/resource_ids.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
@@ -135,6 +136,11 @@ TEST_F(Panes, SupportButtonFitsTheStatus)
             EXPECT_EQ(TextOf(window, IDC_TROUBLE_BTN), row.caption);
     }
     EXPECT_EQ(view.m_SupportView.LinkKind(), None);
+
+    // Showing the pane keeps the button hidden while the last status offers nothing.
+    view.m_SupportView.supportAvailable = false;
+    view.m_SupportView.ShowWindow(true);
+    EXPECT_FALSE(IsShown(window, IDC_TROUBLE_BTN) || IsShown(window, IDC_TROUBLE_ICON));
 }
 
 TEST_F(Panes, ConsumablesSwitch)
@@ -150,6 +156,10 @@ TEST_F(Panes, ConsumablesSwitch)
     view.ChangeInkTankViewCtrlButton(false);
     EXPECT_TRUE(IsShown(window, IDC_CONSUMABLES_UPPER_LINE));
     EXPECT_FALSE(IsShown(window, IDC_CONSUMABLES_LOWER_LINE) || IsShown(window, IDC_INKTANKVIEW_CTRL_BTN));
+
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    view.ChangeInkTankViewCtrlButton(true);
+    EXPECT_FALSE(IsShown(window, IDC_INKTANKVIEW_CTRL_BTN) || IsShown(window, IDC_CONSUMABLES_LOWER_LINE));
 }
 
 TEST_F(Panes, TipsRotateAndFollowConditions)
@@ -169,8 +179,13 @@ TEST_F(Panes, TipsRotateAndFollowConditions)
     tips.UpdateConditionTips(kTipInkLow | kTipNonGenuine);
     EXPECT_EQ(tick(0), 106);
     EXPECT_EQ(tick(25), 105);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     tips.UpdateConditionTips(0);
+    // The ink-low tip was the last and the current one: with both tips gone the position lies two past the end.
     EXPECT_EQ(tick(0), 104);
+    CString log = rig::TraceLogText();
+    EXPECT_EQ(log.Replace(L"CList<TYPE>::GetAt Failed  because index is too big", L""), 2);
 }
 
 TEST_F(Panes, WithoutMarkersOfTheirOwnTheButtonsLieOverThePaneAbove)

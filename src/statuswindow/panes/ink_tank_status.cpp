@@ -164,6 +164,7 @@ void CInkTankView::ChangeDispTcode(const CString& reply)
     m_highlightCodes.clear();
     int control = IDC_INK_CARTRIDGE;
     for (const std::optional<CString>& code : SplitCartridgeCodes(reply, ClampSlots(GetInkNumAlt4()))) {
+        // A slot without a code keeps its place in the list, so that each later code stays with its own cartridge.
         if (highlights)
             m_highlightCodes.push_back(code.value_or(CString()));
         else if (code)

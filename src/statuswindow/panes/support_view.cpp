@@ -130,6 +130,8 @@ bool CSupportView::EnableWindow(bool enable)
 bool CSupportView::ShowWindow(bool show)
 {
     ShowItems({IDC_SUPPORT_BTN}, show && supportAvailable);
+    // The button and its icon show only what the last status offered: a button without a tool or a support page would
+    // lead nowhere until the next status hid it again.
     ShowItems({IDC_TROUBLE_BTN, IDC_TROUBLE_ICON}, show && HasHelp());
     AnimateQuestionIcon(show && HasHelp());
 
@@ -225,6 +227,7 @@ void CSupportView::ShowInkTankViewCtrlButton(bool show, bool force, DialogType t
     SetInkTankViewCtrlButtonImage();
 }
 
+// A hidden pane has left its room to the others, so its switch stays hidden with it.
 void CSupportView::ChangeInkTankViewCtrlButton(bool visible)
 {
     m_bShowInkTankViewCtrlBtnState = visible;

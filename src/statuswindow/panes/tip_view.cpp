@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/texts.h"
+#include "common/list.h"
 #include "platform/numbers.h"
 #include "statuswindow/resource_ids.h"
 #include "ui/gdi.h"
@@ -101,6 +102,7 @@ bool CTipView::EnableWindow(bool enable)
 {
     EnableItems({IDC_TIP_BTN}, enable);
     EnableItems(kTipControls, enable && m_tipShown);
+    // A disabled switch cannot take the focus from the control that has it.
     if (enable && m_switch.m_hWnd)
         SetFocus(m_switch.m_hWnd);
     return CViewBase::EnableWindow(enable);
@@ -174,9 +176,10 @@ void CTipView::ChangeNextTip()
     m_iNowIndex = m_iNowIndex >= 0 && m_iNowIndex + 1 < std::ssize(m_tips) ? m_iNowIndex + 1 : 0;
 }
 
+// Removing a condition's tip can leave the position past the end, which gives the last tip.
 TipItem CTipView::CurrentTip() const
 {
-    return m_tips.empty() ? TipItem{} : m_tips[std::clamp(m_iNowIndex, 0, static_cast<int>(m_tips.size()) - 1)];
+    return NearestElement(m_tips, m_iNowIndex);
 }
 
 void CTipView::ShowCurrentTip()
