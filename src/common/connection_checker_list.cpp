@@ -20,6 +20,8 @@ struct MonitoringMapRecord
 
 DWORD ReadSetting(const wchar_t* name)
 {
+    // This library reads the 64-bit view first; the other view is the 32-bit one, where a 32-bit connection checker
+    // keeps its settings.
     CRegistry key;
     if (!key.Open(HKEY_LOCAL_MACHINE, kSettingsKey, KEY_READ))
         key.Open(HKEY_LOCAL_MACHINE, kSettingsKey, KEY_READ | KEY_WOW64_32KEY);

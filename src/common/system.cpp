@@ -1,6 +1,7 @@
 #include "common/system.h"
 
 #include "common/text_conversion.h"
+#include "common/trace_log.h"
 #include "platform/encoding.h"
 
 #include <algorithm>
@@ -54,6 +55,16 @@ bool IsWindowsXPOrGreater()
 bool ExecCommandLine(const CommandLine& command)
 {
     return static_cast<bool>(StartProgram(command));
+}
+
+bool Execute(const CommandLine& command)
+{
+    const CNestLog log(L"Execute");
+    log.Write(L"Execute - %s\n", command.Text());
+    if (!ExecCommandLine(command))
+        return false;
+    log.Write(L"success execute.\n");
+    return true;
 }
 
 bool IsChmFile(const CString& fileName)

@@ -15,6 +15,8 @@ bool IsWindowsXPOrGreater();
 
 // Starts a program and does not wait for it.
 bool ExecCommandLine(const CommandLine& command);
+// The same for the programs of the monitor family, with the command line in the trace log.
+bool Execute(const CommandLine& command);
 
 // Whether the last extension begins with ".chm", in any case.
 bool IsChmFile(const CString& fileName);

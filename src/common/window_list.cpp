@@ -332,12 +332,12 @@ bool UpdateAndCheckStckModeMapfile(const CString& printerName, const CString& po
     return done;
 }
 
-bool SethWindowSub(const CString& printerName, const CString& portName, HWND window, AppSel kind)
+StoreWindowResult SethWindowSub(const CString& printerName, const CString& portName, HWND window, AppSel kind)
 {
     const CString& key = KeyOf(printerName, portName);
     const ListFormat* format = ListOf(key);
     if (!format)
-        return false;
+        return StoreWindowResult::NoList;
     RpcLogWriteLine(L"enter : SethWindowSub");
     RpcLogWriteString(L"MapName", format->name);
     if (!printerName.IsEmpty())
@@ -349,12 +349,17 @@ bool SethWindowSub(const CString& printerName, const CString& portName, HWND win
 
     const auto lock = LockLists();
     const ListView list(*format, OpenWindowMap(*format).Get());
-    const auto record = list.Find(key);
-    if (const auto slot = SlotOf(*format, kind); record && slot)
-        record->SetWindow(*slot, window);
-    if (!record && list.End() == kRecordCount)
-        RpcLogWriteLine(L"exit : SethWindowSub");
-    return record.has_value();
+    if (list.Capacity() == 0)
+        return StoreWindowResult::NoList;
+    if (const auto record = list.Find(key)) {
+        if (const auto slot = SlotOf(*format, kind))
+            record->SetWindow(*slot, window);
+        return StoreWindowResult::Stored;
+    }
+    if (list.End() < kRecordCount)
+        return StoreWindowResult::NotListed;
+    RpcLogWriteLine(L"exit : SethWindowSub");
+    return StoreWindowResult::NotFoundIn500;
 }
 
 HWND GetWindowFromMapFile(const CString& printerName, const CString& portName, AppSel kind)

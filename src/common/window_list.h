@@ -55,9 +55,10 @@ enum class ExchangeMode { Write = 1, Read = 2 };
 bool UpdateAndCheckStckModeMapfile(const CString& printerName, const CString& portName, std::uint64_t& value,
                                    ExchangeMode mode, HANDLE section);
 
-// Stores a window in the printer's record; false when the list or the record
-// does not exist.
-bool SethWindowSub(const CString& printerName, const CString& portName, HWND window, AppSel kind);
+enum class StoreWindowResult { Stored = 0, NotFoundIn500 = 1, NoList = -1, NotListed = -2 };
+
+// Stores a window in the printer's record, which it never adds. Stored also for a kind that has no slot.
+StoreWindowResult SethWindowSub(const CString& printerName, const CString& portName, HWND window, AppSel kind);
 // The registered window, if it is still alive.
 [[nodiscard]] HWND GetWindowFromMapFile(const CString& printerName, const CString& portName, AppSel kind);
 

@@ -2,6 +2,7 @@
 
 #include "app/language_files.h"
 #include "common/spooler_query.h"
+#include "common/system.h"
 #include "common/trace_log.h"
 #include "driverinfo/driver_settings.h"
 #include "driverinfo/install_paths.h"
@@ -115,13 +116,13 @@ bool ExecuteInkOrderWithSameDrivers(const CString& driverName, const CString& mo
             return false;
         if (driverName != CString(printer.pDriverName))
             continue;
-        StartProgram(CommandLine(host).Options(OptionText()
-                                                   .Flag(action)
-                                                   .Value(L"/T", mode)
-                                                   .Value(L"/P", printer.pPrinterName)
-                                                   .AttachedValue(L"/O", printer.pPortName)
-                                                   .Value(L"/D", driverName)
-                                                   .Value(L"/M", modelId)));
+        Execute(CommandLine(host).Options(OptionText()
+                                              .Flag(action)
+                                              .Value(L"/T", mode)
+                                              .Value(L"/P", printer.pPrinterName)
+                                              .AttachedValue(L"/O", printer.pPortName)
+                                              .Value(L"/D", driverName)
+                                              .Value(L"/M", modelId)));
     }
     return true;
 }

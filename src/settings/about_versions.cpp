@@ -40,6 +40,7 @@ public:
 
     // For the trace.
     const wchar_t* Source() const { return m_inRegistry ? L"レジストリベース" : L"SorvinDAT方式"; }
+    bool InRegistry() const { return m_inRegistry; }
 
 private:
     CString m_printerName;
@@ -80,24 +81,30 @@ int GenerationOf(int declared, const CString& moduleName)
 
 enum class Shown { Never, WithBaseVersion, Always };
 
-Shown IsDispQbapiVer(int generation, const DriverValues& driver)
+// `isDeclared` tells a driver that declares its version from one whose module's name is the only clue.
+Shown IsDispQbapiVer(int generation, bool isDeclared, const DriverValues& driver)
 {
     const CNestLog log(L"CAboutBox::IsDispQbapiVer\n");
     if (generation <= 2)
         return Shown::Always;
     if (generation == 3)
         return Shown::Never;
-    log.Write(L"CAboutBox::IsDispQbapiVer(QBAPI4) %s\n", driver.Source());
+    if (isDeclared)
+        log.Write(L"CAboutBox::IsDispQbapiVer(QBAPI4) %s\n", driver.Source());
+    else if (driver.InRegistry())
+        log.Write(L"CAboutBox::IsDispQbapiVer %s\n", driver.Source());
     const DWORD agentType = driver.Number(L"SAgentType");
-    log.Write(L"CAboutBox::IsDispQbapiVer dwSAgentType=%d\n", agentType);
+    if (isDeclared || driver.InRegistry())
+        log.Write(L"CAboutBox::IsDispQbapiVer dwSAgentType=%d\n", agentType);
     if (agentType == 0)
         return Shown::Always;
     return IsRegAddNetEnabled(driver) ? Shown::WithBaseVersion : Shown::Never;
 }
 
-std::optional<CString> CommunicationVersion(int generation, const DriverValues& driver)
+std::optional<CString> CommunicationVersion(int declared, const CString& moduleName, const DriverValues& driver)
 {
-    const Shown shown = IsDispQbapiVer(generation, driver);
+    const int generation = GenerationOf(declared, moduleName);
+    const Shown shown = IsDispQbapiVer(generation, declared != 0, driver);
     const CRegistry info(HKEY_LOCAL_MACHINE, kQbapiInfoKey);
     if (shown == Shown::Never || !info.IsOpen())
         return std::nullopt;
@@ -138,8 +145,7 @@ AboutVersions ReadAboutVersions(const PrinterNames& names)
         versions.product = product;
     versions.common = GetFileProductVersion(GetInstalledFilePath(L"K_RDUP", L"K_R67WU4.EXE", names));
     versions.library = GetFileProductVersion(ModulePath(GetApp().moduleHandle));
-    versions.communication =
-        CommunicationVersion(GenerationOf(GetQbapiVersionByName(names.driverName, {}), moduleName), driver);
+    versions.communication = CommunicationVersion(GetQbapiVersionByName(names.driverName, {}), moduleName, driver);
     if (!moduleName.EqualsNoCase(kModuleWithoutVersions))
         versions.install = GetFileProductVersion(GetInstalledFilePath(L"K_RMAF", {}, names));
     versions.hasOldestModule = IsNoticeShown(moduleName);

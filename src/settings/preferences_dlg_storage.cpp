@@ -94,9 +94,12 @@ void CKelvEnvDlg::CreateNtfyList()
             continue;
         const int id = static_cast<int>(event->item);
         const CString defaultKey = DefaultKeyOf(id);
-        const DWORD state = ReadOrSeed(key, NotifyValueName(id), defaultKey);
         log.Write(L"strDatEntry = %s\n", defaultKey);
-        log.Write(L"Status = %d\n", state);
+        DWORD stored = 0;
+        const LONG queried =
+            key.QueryValue(&stored, sizeof stored, NotifyValueName(id)) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        const DWORD state = ReadOrSeed(key, NotifyValueName(id), defaultKey);
+        log.Write(L"lRet = %d, Status = %d\n", queried, state);
         m_notifyList.AddItem(event->name, {id, state == 1});
     }
     m_notifyList.FitColumns();

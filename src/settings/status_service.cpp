@@ -98,6 +98,8 @@ bool StatusService::Remove() const
     return CanBeSet() && ExecCommandLine(CommandLine(m_destination).Literal(L"/R"));
 }
 
+// Judged by the time of the last write: reading the driver's program, as this check and every copy do, would move its
+// last access on, so that a judgement by that time would copy and reinstall the service at every opening.
 bool StatusService::IsUpdateNeeded() const
 {
     const auto source = LastWriteTime(m_source);

@@ -138,6 +138,9 @@ bool ExecuteIcon(const PrinterNames& names, bool trayIcon)
     log.Write(L"dwIconInfo : %d\n", trayIcon);
     log.Write(L"bInstall : 1\n");
 
+    // The program is looked up before the option file is written, and a file that no program was started with is
+    // deleted: every launch of a driver without the program would otherwise leave one more file in the user's
+    // temporary folder.
     const CString program = GetIconPath(names.driverName, names.printerName);
     if (program.IsEmpty()) {
         log.Write(L"can't get icon path.\n");
@@ -147,10 +150,13 @@ bool ExecuteIcon(const PrinterNames& names, bool trayIcon)
     options.CountedValue(L"/P", names.printerName).CountedValue(L"/M", names.modelId);
     if (!trayIcon)
         options.Flag(L"/R");
-    if (!StartWithOptionFile(program, options.Flag(L"/I")))
+    CTempFile file;
+    if (!WriteOptionFile(file, options.Flag(L"/I")))
         return false;
-    log.Write(L"success execute.\n");
-    return true;
+    if (Execute(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
+        return true;
+    file.Delete();
+    return false;
 }
 
 bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CString& portName)
@@ -161,7 +167,8 @@ bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CStrin
 
     CCommandOption file;
     file.R = !trayIcon;
-    // The program learns its printer only from the file: nothing is started without one.
+    // The program learns its printer only from the file: nothing is started without one. A command line would carry
+    // the printer's and port's names, which are not ours, as options of the program.
     if (!file.CreateOptionFileFor(names.printerName, portName, names.modelId))
         return false;
     CommandLine command(program);

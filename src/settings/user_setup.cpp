@@ -66,19 +66,29 @@ bool CreateDefaultRegistry(const PrinterNames& names, const CString& portName)
 std::optional<CString> CreateMonitoringReg(const CString& printerName)
 {
     const CNestLog log(L"CreateMonitoringReg() : start");
-    log.Write(L"lpPrinterName = %s\n", printerName);
+    log.Write(L"lpPrinterName = %s, lpRegBuff = %s, dwRegBuffSize = %d\n", printerName, L"", MAX_PATH);
+    const auto created = [&](std::optional<CString> path) {
+        if (path)
+            log.Write(L"szRegKey 2 = %s\n", *path);
+        else
+            log.Write(L"return -1\n");
+        return path;
+    };
     for (int number = 0; number < INT_MAX; ++number) {
         const CString path = NumberedTargetKey(TargetList::Local, number);
+        log.Write(L"szSubKey = %s\n", path.Mid(path.ReverseFind(L'\\') + 1));
         log.Write(L"szRegKey = %s\n", path);
         CRegistry key(HKEY_CURRENT_USER, path);
-        if (!key.IsOpen())
-            return AddTargetPrinter(printerName);
+        if (!key.IsOpen()) {
+            log.Write(L"szRegKey 1 = %s\n", path);
+            return created(AddTargetPrinter(printerName));
+        }
         if (PrinterNameIn(key).EqualsNoCase(printerName)) {
             key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS);
-            return WriteFirstValues(key, printerName) ? std::optional(path) : std::nullopt;
+            return created(WriteFirstValues(key, printerName) ? std::optional(path) : std::nullopt);
         }
     }
-    return std::nullopt;
+    return created(std::nullopt);
 }
 
 std::optional<CString> FindTargetPrinterSubkey(const CString& printerName)
@@ -139,18 +149,20 @@ CString FindTrayIconProgram(const PrinterNames& names)
 void RegStartupEntry(const PrinterNames& names, const CString& portName)
 {
     const CNestLog log(L"RegStartupEntry() : start");
-    const CString valueName = RunValueName(names, portName);
     if (const CString oldName = OldRunValueName(names, portName); !oldName.IsEmpty())
         DelOldIconRegFile(oldName);
+    const CString program = GetIconPath(names.driverName, names.printerName);
+    // Without a target key the value would have no name: that is the Run key's unnamed value, which is not ours.
+    const CString valueName = RunValueName(names, portName);
     if (valueName.IsEmpty()) {
         log.Write(L"ERROR : GetTargetPrnKey Not Found!!\n");
         return;
     }
     log.Write(L"strTargetRegKey = %s\n", valueName);
 
-    const CString command = CommandLine(GetIconPath(names.driverName, names.printerName))
-                                .Options(RunOptions(valueName, names.modelId))
-                                .Text();
+    // The program's path is quoted, so that a path with blanks cannot start another program at logon; and without a
+    // program nothing is written, since the value would start its first option as a program.
+    const CString command = CommandLine(program).Options(RunOptions(valueName, names.modelId)).Text();
     if (command.IsEmpty() || command.GetLength() >= MAX_PATH)
         return;
     log.Write(L"szStartupCmdLine - %s\n", command);
@@ -185,6 +197,7 @@ void UpdateTrayIconRunEntry(bool trayIcon, const PrinterNames& names, const CStr
 bool IsWow64()
 {
     const CNestLog log(L"IsWow64");
+    log.Write(L"IsWow64() IsWow64Process is enable\n");
     BOOL isWow64 = FALSE;
     if (!IsWow64Process(GetCurrentProcess(), &isWow64))
         log.Write(L"IsWow64() IsWow64Process is failed\n");

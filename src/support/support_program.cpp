@@ -78,6 +78,7 @@ bool CMnsControl::ExecMnsContents(SupportCodes codes, const CString& contentName
     if (!ExecCommandLine(
             CommandLine(portal).Literal(L"/P").Quoted(GetApp().baseInfo.printerName).Literal(L"/C").Quoted(topic))) {
         log.Write(L"The portal program did not start: %d\n", GetLastError());
+        // Only a program that already runs can make the mutex now: waiting three minutes for it would gain nothing.
         return NamedMutexExists(kWorkingMutex);
     }
     for (int test = 0; test < kWorkingTests; ++test) {

@@ -76,6 +76,7 @@ void GAMainThread::GetAllRequestAndUpdateLog()
     const CriticalSectionLock held(m_lock);
     // The owner can be quicker than the worker, and a blank record must not replace the stored one.
     InitializeGALog();
+    // Counted requests leave the queue: left there, the worker would count each of them a second time.
     while (!m_requests.empty())
         CountFirstRequest();
 }
@@ -107,6 +108,8 @@ void GAMainThread::QbGAThreadMain()
     }
 }
 
+// Every value is percent-encoded: a model ID or a stored text that holds "&", "#" or a blank would otherwise change the
+// query or cut it short.
 CString GAMainThread::HitUrl(const GALogInfo& record) const
 {
     return FormatText(L"%s?v=1&t=event&tid=%s&cid=%s&ec=%s&ea=%s&el=%s&%s&ev=1", m_settings.endpoint,

@@ -80,6 +80,7 @@ std::optional<GenuineCheckLoop::Finding> CMBoxWaitDialog::Judge(const CsicStatus
         return std::nullopt;
     const WarningSwitches switches = ReadWarningSwitches(m_modelDataFile);
     const CountryRule rule = GetWrType(nation, switches.table);
+    // Timed in days as the ink's warning is (see CheckWrTiming), not by whole years.
     if (!RcCodeAsksForCheck(check.GetHeader2AParams().value, GetDependXmlBitMask()) &&
         !IsDue(rule.timing, ModelTiming()))
         return std::nullopt;

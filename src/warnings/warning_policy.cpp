@@ -91,6 +91,9 @@ bool RcCodeAsksForCheck(std::uint32_t rcCode, std::uint32_t mask)
     return rcCode != FlagField::kAbsent && (rcCode == 0 || (rcCode & mask) != 0);
 }
 
+// A week and two months are counted in days, for the maintenance box as for ink, and a date in the same month of a
+// later year counts as long past: comparing only the fields of the dates would silence a weekly warning for a year, and
+// would let a two-monthly box warning come back the day after it was accepted on New Year's Eve.
 bool CheckWrTiming(TimingType timing, CheckDate today, std::optional<CheckDate> lastAccepted, TimingOptions options)
 {
     if (timing == CSICTIMETYPE_DEFAULT || (timing == CSICTIMETYPE_TWOMONTHS && !options.knowsTwoMonths))

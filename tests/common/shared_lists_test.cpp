@@ -75,9 +75,10 @@ TEST(WindowList, KeepsTheSharedLayoutAndReusesFreedRecords)
     EXPECT_EQ(At<wchar_t>(list, kRecord), kEndMarker);
     EXPECT_EQ(Register(L"A", preferences, AppSel::Foreign2).existing, status);
     EXPECT_EQ(Register(L"A", status, AppSel::StackerMode).result, ExecuteCheck::AlreadyRunning);
-    EXPECT_TRUE(SethWindowSub({}, L"A", status, AppSel::Preferences));
+    EXPECT_EQ(SethWindowSub({}, L"A", status, AppSel::Preferences), StoreWindowResult::Stored);
     EXPECT_EQ(At<HWND>(list, 1050), status);
-    EXPECT_FALSE(SethWindowSub({}, L"B", status, AppSel::Preferences));
+    EXPECT_EQ(SethWindowSub({}, L"A", status, AppSel::StackerMode), StoreWindowResult::Stored) << "no slot";
+    EXPECT_EQ(SethWindowSub({}, L"B", status, AppSel::Preferences), StoreWindowResult::NotListed);
 
     RemoveWindowFromMapFile(list, {}, L"A", AppSel::StatusWindow);
     EXPECT_EQ(At<wchar_t>(list, 0), L'A');
@@ -97,8 +98,15 @@ TEST(WindowList, HoldsAtMost499Printers)
     const auto refused = Register(L"One more", window);
     EXPECT_EQ(refused.result, ExecuteCheck::Failed);
     EXPECT_FALSE(refused.section);
+    EXPECT_EQ(SethWindowSub({}, L"One more", window, AppSel::StatusWindow), StoreWindowResult::NotListed);
     RemoveWindowFromMapFile(held.section.Get(), {}, L"7", AppSel::StatusWindow);
     EXPECT_EQ(Register(L"One more", window).result, ExecuteCheck::First);
+
+    // Another program's list may have no end marker at all.
+    const SectionView bytes(held.section.Get(), FILE_MAP_ALL_ACCESS);
+    const wchar_t name = L'x';
+    std::memcpy(&bytes.Bytes()[499 * 1066], &name, sizeof name);
+    EXPECT_EQ(SethWindowSub({}, L"Nobody", window, AppSel::StatusWindow), StoreWindowResult::NotFoundIn500);
 }
 
 TEST(WindowList, TheDriverChoosesTheList)
@@ -121,6 +129,7 @@ TEST(WindowList, TheDriverChoosesTheList)
 
     driver.SetDriverSetting(L"MapFileName", L"Unknown");
     EXPECT_EQ(MultiExecuteCheck(driver.printerName, {}, AppSel::StatusWindow, window).result, ExecuteCheck::Failed);
+    EXPECT_EQ(SethWindowSub(driver.printerName, {}, window, AppSel::StatusWindow), StoreWindowResult::NoList);
 }
 
 TEST(TrayIconList, LaterStartsHandTheirPrinterToTheFirst)
@@ -180,6 +189,17 @@ TEST(ConnectionCheckerList, IsReadUpToItsEndOrTheConfiguredSize)
         settings.SetDWORDValue(L"MaxMonitoringPrinters", count);
         EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A")) << count;
     }
+
+    // A 32-bit connection checker keeps its setting in the other view.
+    settings.Close();
+    ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith"), ERROR_SUCCESS);
+    EXPECT_TRUE(IsAlreadyMonitoringConnectionChecker(L"A")) << "100 records without a setting";
+    CRegistry other;
+    ASSERT_TRUE(other.Create(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", KEY_ALL_ACCESS | KEY_WOW64_32KEY));
+    other.SetDWORDValue(L"MaxMonitoringPrinters", 1);
+    EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A"));
+    other.Close();
+    RegDeleteKeyExW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", KEY_WOW64_32KEY, 0);
 }
 
 } // namespace

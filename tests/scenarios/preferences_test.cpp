@@ -121,6 +121,7 @@ TEST(Preferences, DefaultsAreSeededRestoredAndStandInForNonsense)
     driver.SetProfileKey(L"SimpleStatus", 1);
     driver.SetProfileKey(L"EnableSimpleStatus", 1);
     driver.SetProfileKey(L"TrayIconEnable", 1);
+    driver.SetProfileKey(L"SoundNotifyEnable", 1);
     SetDefaults(driver);
     RegDeleteTreeW(HKEY_CURRENT_USER, kNotifyKey);
     RegDeleteKeyValueW(HKEY_CURRENT_USER, kTargetKey, L"EnableSimpleStatus");
@@ -151,7 +152,8 @@ TEST(Preferences, DefaultsAreSeededRestoredAndStandInForNonsense)
     Review(dialog, L"preferences_plain");
     dialog.End(IDOK);
     EXPECT_EQ(Setting(L"TrayIconSelected"), 0u);
-    EXPECT_EQ(Setting(L"SoundNotifyEnable"), 0u) << "the language has no sound";
+    EXPECT_EQ(Setting(L"SoundNotifyEnable"), 0u)
+        << "the language has no sound, and the defaults keep the hidden box clear";
 }
 
 TEST(Preferences, ATrayPictureOfNoKnownKindShowsTheOffOne)

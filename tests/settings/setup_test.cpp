@@ -1,6 +1,7 @@
 #include "app/texts.h"
 #include "common/registry.h"
 #include "common/startup_entry.h"
+#include "common/trace_log.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
 #include "settings/dialog_controls.h"
@@ -80,8 +81,38 @@ TEST_F(Settings, WithoutAnOptionFileNothingIsStarted)
     ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R67ZA9.EXE").size() == 1; }));
 
     SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder");
-    EXPECT_FALSE(StartTrayIconProgram(false, names, L"USB001"));
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        EXPECT_FALSE(StartTrayIconProgram(on, names, L"USB001"));
+    }
     EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE").size(), 1u);
+}
+
+TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
+{
+    const auto anyOptionFile = [] {
+        WIN32_FIND_DATAW found;
+        return static_cast<bool>(UniqueFind(FindFirstFileW(TempFolder() + L"K_R*", &found)));
+    };
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    EXPECT_FALSE(ExecuteIcon(names, true));
+    EXPECT_THAT(rig::TraceLogText(), testing::HasSubstr(L"can't get icon path."));
+    EXPECT_FALSE(anyOptionFile());
+
+    driver.SetDriverSetting(L"K_RBOL", L"DRIVERDIR\\TRAY.EXE");
+    EXPECT_FALSE(ExecuteIcon(names, true)) << "the program is not there";
+    EXPECT_FALSE(anyOptionFile());
+
+    driver.InstallFile(programs::kRecorder, L"TRAY.EXE");
+    ASSERT_TRUE(ExecuteIcon(names, false));
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"TRAY.EXE").size() == 1; }));
+    EXPECT_EQ(programs::Runs(L"TRAY.EXE")[0].options,
+              L"/P" + FormatText(L"%d", names.printerName.GetLength()) + L" \"" + names.printerName + L"\"\n/M" +
+                  FormatText(L"%d", names.modelId.GetLength()) + L" \"" + names.modelId + L"\"\n/R\n/I\n");
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, testing::HasSubstr(L"Execute - \""));
+    EXPECT_THAT(trace, testing::HasSubstr(L"success execute."));
 }
 
 TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
