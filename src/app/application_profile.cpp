@@ -4,6 +4,7 @@
 #include "common/trace_log.h"
 
 #include "driverinfo/interface_module.h"
+#include "driverinfo/utility_data.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/ini_file.h"
 
@@ -58,6 +59,10 @@ void CK_RTxxxxApp::ReadXmlValues(CNestLog& log)
         log.Write(L"cLoadDependXml new error!!\n");
         return;
     }
+    // The model's files are read once per process, and a file that is missing then stays missing: a first caller
+    // such as a link query, which unpacks nothing of its own, would otherwise leave every later poll and ink query of
+    // the process without the model's data.
+    GetUtilityDataPath(baseInfo.driverName, {}, {}, baseInfo.printerName);
     xml->Initialize(READ_XML_UI_DISP);
     modelYear = xml->commonInfo.ModelYear;
 

@@ -224,6 +224,21 @@ TEST(InkQueries, MaintenanceBoxesAreKnownOnlyOnceAnExportHasReadTheModelProfile)
     EXPECT_EQ(levels.box.byLevel, kSampleBoxLevel);
 }
 
+// The driver's files are still packed, and a link query is the first to read the model's data.
+TEST(InkQueries, AFirstLinkQueryLeavesTheModelsDataToTheQueriesAndPollsAfterIt)
+{
+    const rig::ReachablePrinter driver;
+    int size = 0;
+    EXPECT_EQ(KELV(PrGetGoNorvoUrl)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(),
+                                    driver.modelId.c_str(), KELV_LINK_SUPPORT, nullptr, &size, nullptr),
+              KELV_LINK_NONE);
+    Levels levels;
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_STREQ(levels.inks[0].szName, L"N401");
+    rig::StartRun(driver);
+    EXPECT_EQ(rig::Poll().result, KELV_POLL_DELIVERED);
+}
+
 TEST(InkQueries, MaintenanceBoxesCanBeLeftOutOnlyWithTheSizeAskedFor)
 {
     const auto driver = standin::InstallDriver();
