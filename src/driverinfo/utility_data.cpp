@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,19 +25,22 @@ constinit std::mutex g_verdictsLock;
 std::vector<std::pair<CString, Distrust>> g_verdicts;
 
 // A verdict on an entry that is there holds for the life of the process: what was trusted can be changed or removed
-// only by its trusted owner, and the XML files are read once per process. So a poll looks only for the files.
-Distrust JudgeOnce(const CString& path, int folders)
+// only by its trusted owner, and the XML files are read once per process. So a poll looks only for the files, and
+// copies no path to find a verdict.
+Distrust JudgeOnce(std::wstring_view path, int folders)
 {
     {
         const std::scoped_lock lock(g_verdictsLock);
-        const auto known = std::ranges::find(g_verdicts, path, &std::pair<CString, Distrust>::first);
+        const auto known =
+            std::ranges::find_if(g_verdicts, [path](const auto& entry) { return entry.first.View() == path; });
         if (known != g_verdicts.end())
             return known->second;
     }
-    const Distrust verdict = JudgePath(path, folders);
+    const CString entry(path);
+    const Distrust verdict = JudgePath(entry, folders);
     if (verdict != Distrust::Missing) {
         const std::scoped_lock lock(g_verdictsLock);
-        g_verdicts.emplace_back(path, verdict);
+        g_verdicts.emplace_back(entry, verdict);
     }
     return verdict;
 }
@@ -45,7 +49,7 @@ Distrust JudgeOnce(const CString& path, int folders)
 bool HasPlantedFile(const CString& folder)
 {
     return std::ranges::any_of(kRequiredFiles, [&](const wchar_t* file) {
-        return HasFileMatch(folder + file) && JudgeOnce(folder + file, 0) != Distrust::None;
+        return HasFileMatch(folder + file) && JudgeOnce((folder + file).View(), 0) != Distrust::None;
     });
 }
 
@@ -93,19 +97,23 @@ bool HasFileMatch(const CString& pattern)
 Distrust JudgeUtilityFile(const CString& path)
 {
     const Distrust folder = JudgeUtilityFolder(FolderOf(path));
-    return folder == Distrust::None ? JudgeOnce(path, 0) : folder;
+    return folder == Distrust::None ? JudgeOnce(path.View(), 0) : folder;
 }
 
 Distrust JudgeUtilityFolder(const CString& folder)
 {
-    return JudgeOnce(CString(folder).TrimRight(L"\\"), kFoldersOfUtilityData - 1);
+    std::wstring_view path = folder.View();
+    while (path.ends_with(L'\\'))
+        path.remove_suffix(1);
+    return JudgeOnce(path, kFoldersOfUtilityData - 1);
 }
 
 bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     return !folder.IsEmpty() && std::ranges::all_of(kRequiredFiles, [&](const wchar_t* file) {
-        return FileExists(folder + file) && JudgeOnce(folder + file, 0) == Distrust::None;
+        const CString path = folder + file;
+        return FileExists(path) && JudgeOnce(path.View(), 0) == Distrust::None;
     }) && JudgeUtilityFolder(folder) == Distrust::None;
 }
 

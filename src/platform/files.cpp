@@ -12,7 +12,9 @@ namespace {
 constexpr DWORD kLongestSystemText = 32768;
 
 // The folder for all users' data does not move while a process runs, so the shell is asked until it names it, and
-// the name is kept. Neither has a destructor: static objects ask for the folder while the library unloads.
+// the name is kept. A caller that wants it made is then not sent to the shell either: once named, the folder is there,
+// and the system's folder for all users' data is not taken away under running programs. Neither has a destructor:
+// static objects ask for the folder while the library unloads.
 constinit std::mutex g_commonDataLock;
 wchar_t g_commonDataFolder[MAX_PATH];
 

@@ -106,7 +106,9 @@ void CStatusInfo::SetPath(const CString& path)
 
 bool CStatusInfo::HasHtmlAssociation() const
 {
-    // Once found, it stays found, as if it had been looked for when the path was set.
+    // Looked for when first wanted after a path was set, rather than when it was set: nothing outside the object can
+    // tell when, and a status poll, which binds a new object to the path every time, never wants it. Once found, it
+    // stays found, as it would have when looked for with the path.
     if (m_isPathSet && !m_hasHtmlAssociation)
         m_hasHtmlAssociation = CRegistry(HKEY_CLASSES_ROOT, L".HTM").IsOpen();
     return m_hasHtmlAssociation;
