@@ -143,7 +143,7 @@ TEST_F(PrinterModes, StackerModeRejectsAWorkingTimeOutOfRangeWithoutAWindow)
         SCOPED_TRACE(seconds);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(RunStacker(seconds), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(1s));
     }
     EXPECT_EQ(RunStacker(nullptr), 0);
     EXPECT_FALSE(RecordFlag());
@@ -175,7 +175,7 @@ TEST_F(PrinterModes, ASecondStackerModeHandsItsWorkingTimeToTheFirst)
     EXPECT_EQ(RunStacker(L"1"), 0);
     // The first one now counts the new time from the request.
     EXPECT_EQ(first.Join(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(10s));
 }
 
 } // namespace

@@ -42,6 +42,12 @@ bool IsEmulated()
     return !CString(_wgetenv(L"KELV_EMULATOR")).IsEmpty();
 }
 
+std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
+{
+    constexpr int kEmulatedSlowdown = 5;
+    return IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
+}
+
 const wchar_t* ProcessorName()
 {
 #if defined(__aarch64__)
