@@ -124,8 +124,9 @@ TEST_F(PrinterModes, PaperInformationListsTheSourcesInOrderAndFollowsThePrinter)
     EXPECT_EQ(rig::TextOf(dialog, IDC_PINFO_MEDIA1), L"-");
 
     SetPaper({});
-    ASSERT_TRUE(rig::WaitUntil([&] { return rig::IsShown(dialog, IDC_PINFO_FAIL); }));
-    EXPECT_FALSE(rig::IsShown(dialog, IDC_PINFO_SOURCE1));
+    // The dialog's thread shows the one and hides the other in turn: under emulation a check can come between.
+    ASSERT_TRUE(rig::WaitUntil(
+        [&] { return rig::IsShown(dialog, IDC_PINFO_FAIL) && !rig::IsShown(dialog, IDC_PINFO_SOURCE1); }));
     rig::Review(dialog, L"paper_information_failed");
     rig::Press(dialog, IDOK);
     EXPECT_EQ(call.Join(), 0);
