@@ -1,5 +1,7 @@
 #include "support/wait.h"
 
+#include "support/rig.h"
+
 #include <windows.h>
 
 namespace rig {
@@ -24,6 +26,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         PumpMessages();
     }
     return true;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    return WaitUntil(condition, TimeBound(kDeadline));
 }
 
 } // namespace rig

@@ -12,6 +12,8 @@ inline constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(30);
 void PumpMessages();
 
 // Polls until the condition holds, handling this thread's messages meanwhile. False when the deadline came first.
-[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+// The same until kDeadline, which is stretched under emulation (see TimeBound in rig.h).
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
 
 } // namespace rig
