@@ -37,17 +37,6 @@ CString TraceLogText()
     return ReadTextFile(TraceLogPath());
 }
 
-bool IsEmulated()
-{
-    return !CString(_wgetenv(L"KELV_EMULATOR")).IsEmpty();
-}
-
-std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
-{
-    constexpr int kEmulatedSlowdown = 5;
-    return IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
-}
-
 const wchar_t* ProcessorName()
 {
 #if defined(__aarch64__)

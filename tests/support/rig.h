@@ -48,11 +48,6 @@ void EnableTraceLog();
 CString TraceLogPath();
 CString TraceLogText();
 
-// True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
-bool IsEmulated();
-// A bound on how long a call may take, as measured on the processor itself: under emulation, on a busy machine, code
-// runs up to five times slower. The time limit of a case (diagnostics.h) is stretched by the same.
-std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor);
 // The processor that the program was built for, as people write it.
 const wchar_t* ProcessorName();
 

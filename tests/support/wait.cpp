@@ -1,10 +1,22 @@
 #include "support/wait.h"
 
-#include "support/rig.h"
-
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace rig {
+
+bool IsEmulated()
+{
+    const wchar_t* emulator = _wgetenv(L"KELV_EMULATOR");
+    return emulator && *emulator;
+}
+
+std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
+{
+    constexpr int kEmulatedSlowdown = 5;
+    return IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
+}
 
 void PumpMessages()
 {
