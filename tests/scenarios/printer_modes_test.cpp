@@ -124,8 +124,9 @@ TEST_F(PrinterModes, PaperInformationListsTheSourcesInOrderAndFollowsThePrinter)
     EXPECT_EQ(rig::TextOf(dialog, IDC_PINFO_MEDIA1), L"-");
 
     SetPaper({});
-    ASSERT_TRUE(rig::WaitUntil([&] { return rig::IsShown(dialog, IDC_PINFO_FAIL); }));
-    EXPECT_FALSE(rig::IsShown(dialog, IDC_PINFO_SOURCE1));
+    // The dialog's thread shows the one and hides the other in turn: under emulation a check can come between.
+    ASSERT_TRUE(rig::WaitUntil(
+        [&] { return rig::IsShown(dialog, IDC_PINFO_FAIL) && !rig::IsShown(dialog, IDC_PINFO_SOURCE1); }));
     rig::Review(dialog, L"paper_information_failed");
     rig::Press(dialog, IDOK);
     EXPECT_EQ(call.Join(), 0);
@@ -143,7 +144,7 @@ TEST_F(PrinterModes, StackerModeRejectsAWorkingTimeOutOfRangeWithoutAWindow)
         SCOPED_TRACE(seconds);
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(RunStacker(seconds), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(1s));
     }
     EXPECT_EQ(RunStacker(nullptr), 0);
     EXPECT_FALSE(RecordFlag());
@@ -175,7 +176,7 @@ TEST_F(PrinterModes, ASecondStackerModeHandsItsWorkingTimeToTheFirst)
     EXPECT_EQ(RunStacker(L"1"), 0);
     // The first one now counts the new time from the request.
     EXPECT_EQ(first.Join(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(10s));
 }
 
 } // namespace

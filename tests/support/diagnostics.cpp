@@ -6,6 +6,7 @@
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "support/resources.h"
+#include "support/rig.h"
 #include "support/window.h"
 
 #include <atomic>
@@ -153,7 +154,7 @@ void InstallDiagnostics()
 
 void SetTimeLimit(std::chrono::seconds limit)
 {
-    g_endTicks = GetTickCount64() + std::chrono::milliseconds(limit).count();
+    g_endTicks = GetTickCount64() + TimeBound(limit).count();
 }
 
 void AbortCase(const kelv::CString& reason)

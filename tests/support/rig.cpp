@@ -52,11 +52,6 @@ void ExpectNoSerialId(CString trace, const std::string& serial)
     }
 }
 
-bool IsEmulated()
-{
-    return !CString(_wgetenv(L"KELV_EMULATOR")).IsEmpty();
-}
-
 const wchar_t* ProcessorName()
 {
 #if defined(__aarch64__)

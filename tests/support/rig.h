@@ -52,8 +52,6 @@ CString TraceLogText();
 // writes it: only its last four characters may show.
 void ExpectNoSerialId(CString trace, const std::string& serial = "NJ40012345");
 
-// True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
-bool IsEmulated();
 // The processor that the program was built for, as people write it.
 const wchar_t* ProcessorName();
 

@@ -2,7 +2,21 @@
 
 #include <windows.h>
 
+#include <cstdlib>
+
 namespace rig {
+
+bool IsEmulated()
+{
+    const wchar_t* emulator = _wgetenv(L"KELV_EMULATOR");
+    return emulator && *emulator;
+}
+
+std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
+{
+    constexpr int kEmulatedSlowdown = 5;
+    return IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
+}
 
 void PumpMessages()
 {
@@ -24,6 +38,11 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         PumpMessages();
     }
     return true;
+}
+
+bool WaitUntil(const std::function<bool()>& condition)
+{
+    return WaitUntil(condition, TimeBound(kDeadline));
 }
 
 } // namespace rig

@@ -8,10 +8,18 @@ namespace rig {
 // Long enough for a busy machine. Only a failing test waits this long.
 inline constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(30);
 
+// True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
+bool IsEmulated();
+// A bound on how long a call may take, as measured on the processor itself: under emulation, on a busy machine, code
+// runs up to five times slower. The time limit of a case (diagnostics.h) is stretched by the same.
+std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor);
+
 // Handles the messages that are waiting for this thread's windows.
 void PumpMessages();
 
 // Polls until the condition holds, handling this thread's messages meanwhile. False when the deadline came first.
-[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline = kDeadline);
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline);
+// The same until kDeadline, stretched by TimeBound.
+[[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
 
 } // namespace rig
