@@ -21,7 +21,8 @@ namespace {
 
 // The model's files are read once per process, and a file that is missing then stays missing. So whichever export is
 // the process's first call, on a machine where nothing has unpacked the driver's cabinet yet, it unpacks before it
-// loads: a dialog would otherwise leave every later poll and query of the process without the model's data.
+// loads: a dialog or an ink-information query would otherwise fail, or leave every later poll and query of the
+// process without the model's data.
 void UnpackModelFiles(const CString& driverName, const CString& printerName)
 {
     GetUtilityDataPath(driverName, {}, {}, printerName);
@@ -83,6 +84,7 @@ CLoadDependXml* CK_RTxxxxApp::LoadXmlData(const CString& driverName, const CStri
 
 CLoadDependXml* CK_RTxxxxApp::EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level)
 {
+    UnpackModelFiles(driverName, {});
     const std::scoped_lock lock(m_creation);
     if (m_pcLoadDependXml) {
         m_pcLoadDependXml->Initialize(level);

@@ -240,8 +240,8 @@ TEST(InkQueries, AFirstLinkQueryLeavesTheModelsDataToTheQueriesAndPollsAfterIt)
     EXPECT_EQ(rig::Poll().result, KELV_POLL_DELIVERED);
 }
 
-// The dialogs, which read the model's data too, as a process's first call. Each gives 0 once every window that it
-// opened has been closed.
+// The other exports that read the model's data as a process's first call, the dialogs among them. Each gives 0 once
+// every window that it opened has been closed.
 struct FirstCall
 {
     const char* name;
@@ -271,6 +271,14 @@ const FirstCall kFirstCalls[] = {
                                            driver.modelId.c_str(), KELV_NOTIFY_GENERIC, 1);
      }},
     {"PrEntryIconDlg", [](const rig::ReachablePrinter& driver) { return WithNames(KELV(PrEntryIconDlg), driver); }},
+    {"PrGetInkInformation",
+     [](const rig::ReachablePrinter& driver) {
+         wchar_t code[20] = L"";
+         DWORD size = std::size(code);
+         const int result = KELV(PrGetInkInformation)(driver.driverName.c_str(), L"03", L"CY", &size, code);
+         EXPECT_STREQ(code, L"N402");
+         return result;
+     }},
 };
 
 class FirstCalls : public testing::TestWithParam<FirstCall>
