@@ -82,10 +82,10 @@ KELV_ASSERT_SIZE(KelvCondition, 16);
  */
 KELV_API int PrGetKelvCondition(const wchar_t* printerName, void* buffer, DWORD* size);
 
-/* The product code of the cartridge of a colour such as "BK", in the ink variant `rid` (null: the printer's own). The
- * driver's data must have been unpacked by an earlier call, of any process. `size` is in characters: pass 0 to receive
- * the size needed, with KELV_E_BUFFER_TOO_SMALL. Success is 0 and gives that size too. After any other failure (a short
- * buffer, KELV_E_NOT_AVAILABLE for an unknown variant, KELV_E_FAILED) it is not to be used. */
+/* The product code of the cartridge of a colour such as "BK", in the ink variant `rid` (null: the printer's own), for
+ * an installed driver; its data is unpacked first where nothing has done so yet. `size` is in characters: pass 0 to
+ * receive the size needed, with KELV_E_BUFFER_TOO_SMALL. Success is 0 and gives that size too. After any other failure
+ * (a short buffer, KELV_E_NOT_AVAILABLE for an unknown variant, KELV_E_FAILED) it is not to be used. */
 KELV_API int PrGetInkInformation(const wchar_t* driverName, const wchar_t* rid, const wchar_t* colour, DWORD* size,
                                  wchar_t* buffer);
 

@@ -6,6 +6,7 @@
 
 #include "driverinfo/interface_module.h"
 #include "driverinfo/redirected_registry.h"
+#include "driverinfo/utility_data.h"
 #include "modeldata/load_depend_xml.h"
 
 #include <exception>
@@ -17,6 +18,15 @@ namespace {
 // Built before every static object that may use it, and so destroyed after them; only the driver's registry-access
 // module is older.
 [[gnu::init_priority(200)]] CK_RTxxxxApp theApp;
+
+// The model's files are read once per process, and a file that is missing then stays missing. So whichever export is
+// the process's first call, on a machine where nothing has unpacked the driver's cabinet yet, it unpacks before it
+// loads: a dialog or an ink-information query would otherwise fail, or leave every later poll and query of the
+// process without the model's data.
+void UnpackModelFiles(const CString& driverName, const CString& printerName)
+{
+    GetUtilityDataPath(driverName, {}, {}, printerName);
+}
 
 } // namespace
 
@@ -62,8 +72,19 @@ CLoadDependXml* CK_RTxxxxApp::EnsureXmlData(const CString& driverName)
     return m_pcLoadDependXml.get();
 }
 
+CLoadDependXml* CK_RTxxxxApp::LoadXmlData(const CString& driverName, const CString& printerName, XmlInitLevel level)
+{
+    CLoadDependXml* const xml = EnsureXmlData(driverName);
+    if (!xml)
+        return nullptr;
+    UnpackModelFiles(driverName, printerName);
+    xml->Initialize(level);
+    return xml;
+}
+
 CLoadDependXml* CK_RTxxxxApp::EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level)
 {
+    UnpackModelFiles(driverName, {});
     const std::scoped_lock lock(m_creation);
     if (m_pcLoadDependXml) {
         m_pcLoadDependXml->Initialize(level);

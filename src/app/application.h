@@ -61,6 +61,9 @@ public:
     // Makes it unless it exists: the first driver wins, and an empty name makes
     // nothing. The caller goes on to Initialize the level that it needs.
     CLoadDependXml* EnsureXmlData(const CString& driverName);
+    // Makes them as EnsureXmlData does, and loads them to `level` once the driver's files have been unpacked, for the
+    // printer. Null without a driver.
+    CLoadDependXml* LoadXmlData(const CString& driverName, const CString& printerName, XmlInitLevel level);
     // The same for a caller that names a driver without a printer: the data are kept only once they have loaded at
     // `level`, so that a driver that is not installed takes no place from the real one. Null when they do not load.
     CLoadDependXml* EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level);

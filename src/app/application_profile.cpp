@@ -4,7 +4,6 @@
 #include "common/trace_log.h"
 
 #include "driverinfo/interface_module.h"
-#include "driverinfo/utility_data.h"
 #include "modeldata/load_depend_xml.h"
 #include "platform/ini_file.h"
 
@@ -54,16 +53,11 @@ void CK_RTxxxxApp::ReadProfileValue(const CString& section, const CString& profi
 void CK_RTxxxxApp::ReadXmlValues(CNestLog& log)
 {
     log.Write(L"new CLoadDependXml()\n");
-    CLoadDependXml* xml = EnsureXmlData(baseInfo.driverName);
+    const CLoadDependXml* xml = LoadXmlData(baseInfo.driverName, baseInfo.printerName, READ_XML_UI_DISP);
     if (!xml) {
         log.Write(L"cLoadDependXml new error!!\n");
         return;
     }
-    // The model's files are read once per process, and a file that is missing then stays missing: a first caller
-    // such as a link query, which unpacks nothing of its own, would otherwise leave every later poll and ink query of
-    // the process without the model's data.
-    GetUtilityDataPath(baseInfo.driverName, {}, {}, baseInfo.printerName);
-    xml->Initialize(READ_XML_UI_DISP);
     modelYear = xml->commonInfo.ModelYear;
 
     const MaintenanceBoxCodes boxes = xml->GetMaintenanceBoxCode();

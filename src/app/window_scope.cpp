@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "common/trace_log.h"
-#include "modeldata/load_depend_xml.h"
 
 namespace kelv {
 
@@ -24,8 +23,7 @@ WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule, con
     if (!m_resources)
         return;
     CK_RTxxxxApp& app = GetApp();
-    if (CLoadDependXml* xml = app.EnsureXmlData(app.baseInfo.driverName))
-        xml->Initialize(needs.xmlLevel);
+    app.LoadXmlData(app.baseInfo.driverName, app.baseInfo.printerName, needs.xmlLevel);
     app.CreatePrinterDependInfoManager();
     if (needs.dialogTemplate != 0 && !HasDialogTemplate(needs.dialogTemplate))
         return;

@@ -1,5 +1,6 @@
 #include "driverinfo/utility_data.h"
 
+#include "driverinfo/driver_file_locator.h"
 #include "driverinfo/packed_cabinet.h"
 #include "driverinfo/printer_identity.h"
 #include "platform/files.h"
@@ -60,10 +61,19 @@ CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_
     return name.IsEmpty() ? name : JoinPath(FolderOf(iniFile), name);
 }
 
-CString FindCabinet(const CString& modelDataFile, const CString& modelId, const CString& printerName)
+// The printer's information file, or without a printer that of the installed driver of the name: a caller that names
+// only a driver, such as the ink-information query, can then unpack the data that it needs as its first call.
+CString VifFileOf(const CString& driverName, const CString& printerName)
+{
+    return printerName.IsEmpty() ? CDriverFileLocator::FindDriverFiles(driverName).vifFile
+                                 : GetPrinterVifFileName(printerName);
+}
+
+CString FindCabinet(const CString& modelDataFile, const CString& modelId, const CString& driverName,
+                    const CString& printerName)
 {
     const CString cabinet = FileNamedBy(modelDataFile, modelId, L"DEPEND_CAB_NAME");
-    return cabinet.IsEmpty() ? FileNamedBy(GetPrinterVifFileName(printerName), L"Utility", L"DependCabName") : cabinet;
+    return cabinet.IsEmpty() ? FileNamedBy(VifFileOf(driverName, printerName), L"Utility", L"DependCabName") : cabinet;
 }
 
 bool CreateHiddenFolder(const CString& folder)
@@ -120,14 +130,18 @@ bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
                         const CString& modelId, const CString& printerName)
 {
-    if (baseFolder.IsEmpty() || driverName.IsEmpty() || printerName.IsEmpty())
+    if (baseFolder.IsEmpty() || driverName.IsEmpty())
         return false;
+    // The cabinet is looked for before any folder is made: a driver name that no installed driver has, which a caller
+    // without a printer may pass, then makes nothing.
+    const CString cabinetFile = FindCabinet(modelDataFile, modelId, driverName, printerName);
     const CString folder = UtilityDataFolder(baseFolder, driverName);
     const CString temporaryFolder = TempFolder();
-    if (temporaryFolder.IsEmpty() || !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) ||
-        JudgeUtilityFolder(folder) != Distrust::None || HasPlantedFile(folder))
+    if (cabinetFile.IsEmpty() || temporaryFolder.IsEmpty() ||
+        !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) || JudgeUtilityFolder(folder) != Distrust::None ||
+        HasPlantedFile(folder))
         return false;
-    const auto cabinet = CopyCabBodyToDat(FindCabinet(modelDataFile, modelId, printerName), temporaryFolder);
+    const auto cabinet = CopyCabBodyToDat(cabinetFile, temporaryFolder);
     if (!cabinet)
         return false;
     const bool extracted = ExtractCabinet(*cabinet, folder);

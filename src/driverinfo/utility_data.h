@@ -12,7 +12,9 @@ namespace kelv {
 
 // The folder, ending in a backslash, under the common application-data folder
 // or else the temporary folder. Unpacks the cabinet when an XML file is
-// missing. The model ID and the model data file may be empty.
+// missing. The model ID, the model data file and the printer name may be
+// empty; without a printer, the cabinet is the one that the information file of
+// the installed driver of that name gives.
 std::optional<CString> GetUtilityDataPath(const CString& driverName, const CString& modelId,
                                           const CString& modelDataFile, const CString& printerName);
 
@@ -32,7 +34,7 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 [[nodiscard]] bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName);
 
 // Makes the hidden folder and unpacks the cabinet into it. False too when the folder, or an XML file that was there
-// already, is not trusted.
+// already, is not trusted, and without making the folder when there is no cabinet.
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
                         const CString& modelId, const CString& printerName);
 

@@ -2,7 +2,6 @@
 
 #include "app/application.h"
 #include "driverinfo/printer_identity.h"
-#include "driverinfo/utility_data.h"
 
 namespace kelv {
 
@@ -11,9 +10,7 @@ CString PrepareModelData(const CString& printerName, XmlInitLevel level)
     CString driverName = GetPrinterDriverName(printerName);
     if (driverName.IsEmpty())
         return driverName;
-    CLoadDependXml* const xml = GetApp().EnsureXmlData(driverName);
-    GetUtilityDataPath(driverName, {}, {}, printerName);
-    xml->Initialize(level);
+    GetApp().LoadXmlData(driverName, printerName, level);
     return driverName;
 }
 

@@ -54,6 +54,20 @@ TEST_F(UtilityData, FallsBackToTheCabinetOfTheVifFile)
     EXPECT_EQ(Find(), folder);
 }
 
+// A caller that names a driver alone, such as the ink-information query.
+TEST_F(UtilityData, WithoutAPrinterTheInstalledDriverGivesTheCabinet)
+{
+    const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
+    for (const wchar_t* stranger : {L"Norvo Jet 999 Series", L"..\\Elsewhere"}) {
+        SCOPED_TRACE(stranger);
+        EXPECT_EQ(GetUtilityDataPath(stranger, {}, {}, {}), std::nullopt);
+        for (const CString& base : {commonData, TempFolder()})
+            EXPECT_FALSE(FolderExists(JoinPath(base, CString(L"NORVO\\") + stranger))) << "nothing is made for it";
+    }
+    EXPECT_EQ(GetUtilityDataPath(driver.driverName, {}, {}, {}), folder);
+    EXPECT_TRUE(IsUtilityDataComplete(commonData, driver.driverName));
+}
+
 TEST_F(UtilityData, FallsBackToTheTemporaryFolder)
 {
     const CString blocker = folder.Left(folder.GetLength() - 1);

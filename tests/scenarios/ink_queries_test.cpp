@@ -5,6 +5,7 @@
 #include "support/background.h"
 #include "support/library.h"
 #include "support/rig.h"
+#include "support/window.h"
 
 namespace {
 
@@ -238,6 +239,74 @@ TEST(InkQueries, AFirstLinkQueryLeavesTheModelsDataToTheQueriesAndPollsAfterIt)
     rig::StartRun(driver);
     EXPECT_EQ(rig::Poll().result, KELV_POLL_DELIVERED);
 }
+
+// The other exports that read the model's data as a process's first call, the dialogs among them. Each gives 0 once
+// every window that it opened has been closed.
+struct FirstCall
+{
+    const char* name;
+    int (*call)(const rig::ReachablePrinter& driver);
+};
+
+// An export whose arguments are the printer's four names.
+using WindowExport = int (*)(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*);
+int WithNames(WindowExport open, const rig::ReachablePrinter& driver)
+{
+    return open(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(), driver.modelId.c_str());
+}
+
+const FirstCall kFirstCalls[] = {
+    {"PrDispPPmodeDlg", [](const rig::ReachablePrinter& driver) { return WithNames(KELV(PrDispPPmodeDlg), driver); }},
+    {"PrStckModeDlg",
+     [](const rig::ReachablePrinter& driver) {
+         return KELV(PrStckModeDlg)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(),
+                                    driver.modelId.c_str(), L"0"); // Refused by the dialog, after the export's work.
+     }},
+    {"PrUnclogToolDownloadDlg",
+     [](const rig::ReachablePrinter& driver) { return WithNames(KELV(PrUnclogToolDownloadDlg), driver); }},
+    {"PrPrintNotifyDlg", [](const rig::ReachablePrinter& driver) { return WithNames(KELV(PrPrintNotifyDlg), driver); }},
+    {"PrPrintNotifyGeneric",
+     [](const rig::ReachablePrinter& driver) {
+         return KELV(PrPrintNotifyGeneric)(driver.Name(), driver.driverName.c_str(), driver.portName.c_str(),
+                                           driver.modelId.c_str(), KELV_NOTIFY_GENERIC, 1);
+     }},
+    {"PrEntryIconDlg", [](const rig::ReachablePrinter& driver) { return WithNames(KELV(PrEntryIconDlg), driver); }},
+    {"PrGetInkInformation",
+     [](const rig::ReachablePrinter& driver) {
+         wchar_t code[20] = L"";
+         DWORD size = std::size(code);
+         const int result = KELV(PrGetInkInformation)(driver.driverName.c_str(), L"03", L"CY", &size, code);
+         EXPECT_STREQ(code, L"N402");
+         return result;
+     }},
+};
+
+class FirstCalls : public testing::TestWithParam<FirstCall>
+{
+};
+
+// As with the link query above, the driver's files are still packed.
+TEST_P(FirstCalls, LeaveTheModelsDataToTheQueriesAndPollsAfterThem)
+{
+    const rig::ReachablePrinter driver;
+    rig::LoadKelv();
+    rig::Background call([&] { return GetParam().call(driver); });
+    EXPECT_TRUE(rig::WaitUntil([&] {
+        for (const HWND window : rig::TopLevelWindows())
+            rig::Close(window);
+        return call.IsDone();
+    }));
+    EXPECT_EQ(call.Join(), 0);
+
+    Levels levels;
+    ASSERT_EQ(levels.Read(driver.printerName), 0);
+    EXPECT_STREQ(levels.inks[0].szName, L"N401");
+    rig::StartRun(driver);
+    EXPECT_EQ(rig::Poll().result, KELV_POLL_DELIVERED);
+}
+
+INSTANTIATE_TEST_SUITE_P(InkQueries, FirstCalls, testing::ValuesIn(kFirstCalls),
+                         [](const testing::TestParamInfo<FirstCall>& info) { return std::string(info.param.name); });
 
 TEST(InkQueries, MaintenanceBoxesCanBeLeftOutOnlyWithTheSizeAskedFor)
 {
