@@ -151,12 +151,17 @@ std::optional<XmlDocument> XmlDocument::Create()
 
 bool XmlDocument::LoadInfoFile(const CString& path)
 {
-    // The parser reads the very bytes that were checked.
     const auto bytes = path.IsEmpty() ? std::nullopt : ReadFileBytes(path);
-    if (!bytes || DeclaresDocumentType(*bytes))
+    return bytes && LoadInfoBytes(*bytes);
+}
+
+bool XmlDocument::LoadInfoBytes(ByteSpan bytes)
+{
+    // The parser reads the very bytes that were checked.
+    if (DeclaresDocumentType(bytes))
         return false;
     ComPtr<IStream> stream;
-    *stream.Put() = SHCreateMemStream(bytes->data(), static_cast<UINT>(bytes->size()));
+    *stream.Put() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
     if (!stream)
         return false;
     VARIANT source{};

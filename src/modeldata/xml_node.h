@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_reader.h"
 #include "platform/cstring.h"
 
 #include <memory>
@@ -60,6 +61,8 @@ public:
     // False for an empty path and for a file that is missing, unreadable, not
     // well formed or has a document type declaration.
     bool LoadInfoFile(const CString& path);
+    // The same for the bytes of a file that was read already.
+    bool LoadInfoBytes(ByteSpan bytes);
 
     // The document element.
     std::optional<XmlNode> Root() const;

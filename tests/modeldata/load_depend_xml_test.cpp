@@ -4,6 +4,8 @@
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
+#include "support/library.h"
 
 #include <chrono>
 #include <thread>
@@ -119,6 +121,53 @@ TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
             }
         }
     }
+}
+
+// Another user who makes the file just after the loader found it missing: each open of its path is counted.
+struct RacedFile
+{
+    static inline CString path;
+    static inline std::string planted;
+    static inline int opens = 0;
+    static inline decltype(&CreateFileW) open = nullptr;
+
+    static HANDLE WINAPI Open(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE model)
+    {
+        const HANDLE file = open(name, access, share, security, disposition, flags, model);
+        if (_wcsicmp(name, path) != 0)
+            return file;
+        if (++opens == 1 && file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            const UniqueHandle plant(open(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+            EXPECT_TRUE(plant && WriteAllBytes(plant.Get(), AsBytes(planted)));
+            SetLastError(error);
+        }
+        return file;
+    }
+};
+
+TEST(LoadDependXml, AFileMissingWhenItIsOpenedIsNotOpenedAgain)
+{
+    const DriverFile& raced = kDriverFiles[1];
+    for (const DriverFile& file : kDriverFiles) {
+        WriteDriverXml(file.name, file.text("2"), XmlFolder::Temp);
+        if (&file != &raced)
+            WriteDriverXml(file.name, file.text("1"));
+    }
+    RacedFile::path =
+        JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), CString(L"NORVO\\") + kXmlDriver + L"\\UT\\" + raced.name);
+    RacedFile::planted = raced.text("3");
+    RacedFile::open = reinterpret_cast<decltype(&CreateFileW)>(
+        rig::PatchImport(GetModuleHandleW(nullptr), "CreateFileW", reinterpret_cast<void*>(RacedFile::Open)));
+    ASSERT_TRUE(RacedFile::open);
+
+    CLoadDependXml data(kXmlDriver);
+    EXPECT_TRUE(data.Initialize(READ_XML_UI_DISP));
+    EXPECT_EQ(RacedFile::opens, 1);
+    EXPECT_TRUE(FileExists(RacedFile::path));
+    for (const DriverFile& file : kDriverFiles)
+        EXPECT_EQ(file.readMark(data), CString(&file == &raced ? L"2" : L"1")) << CString(file.name);
 }
 
 TEST(LoadDependXml, AMissingFileSpoilsItsLevelForGood)
