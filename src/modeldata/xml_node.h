@@ -50,6 +50,9 @@ private:
 
 using XmlNodeList = std::vector<XmlNode>;
 
+// Whether the bytes hold "<!DOCTYPE", in any case, as UTF-8, UTF-16 or UTF-32 of either byte order would spell it.
+[[nodiscard]] bool DeclaresDocumentType(ByteSpan bytes);
+
 // An MSXML document that loads synchronously, never fetches an external
 // entity, and refuses a document type declaration.
 class XmlDocument

@@ -246,8 +246,22 @@ TEST(XmlDocument, DoesNotReadExternalEntities)
     EXPECT_EQ(text, L"");
 }
 
+// With its byte order mark.
+std::string Utf32(std::string_view ascii, bool bigEndian)
+{
+    std::string bytes = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+    for (const char letter : ascii) {
+        std::string unit(4, '\0');
+        unit[bigEndian ? 3 : 0] = letter;
+        bytes += unit;
+    }
+    return bytes;
+}
+
 TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
 {
+    constexpr std::string_view kDeclaring =
+        "<?xml version='1.0' encoding='UTF-32'?>\n<!DOCTYPE a [<!ENTITY x 'ha'>]><a>&x;</a>";
     const CString wide = L"\xFEFF<?xml version='1.0' encoding='UTF-16'?>\n<!DOCTYPE a [<!ENTITY x 'ha'>]><a>&x;</a>";
     const ByteSpan wideBytes = Utf16Bytes(wide);
     const struct
@@ -257,17 +271,24 @@ TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
     } cases[] = {
         {"UTF-8", "<!DOCTYPE a [<!ENTITY x 'ha'><!ENTITY y '&x;&x;&x;&x;'>]><a>&y;</a>"},
         {"UTF-16", std::string(reinterpret_cast<const char*>(wideBytes.data()), wideBytes.size())},
+        {"UTF-32", Utf32(kDeclaring, false)},
+        {"UTF-32, big end first", Utf32(kDeclaring, true)},
     };
     const ComApartment apartment;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         auto document = XmlDocument::Create();
         ASSERT_TRUE(document);
+        // Wine's parser reads no UTF-32 at all: there only the scan shows the refusal.
+        EXPECT_TRUE(DeclaresDocumentType(AsBytes(row.bytes)));
         EXPECT_FALSE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", row.bytes)));
     }
 
+    const std::string undeclared = "<a>DOCTYPE &amp; <![CDATA[<]]>!</a>";
+    EXPECT_FALSE(DeclaresDocumentType(AsBytes(undeclared)));
+    EXPECT_FALSE(DeclaresDocumentType(AsBytes(Utf32(undeclared, true))));
     auto document = XmlDocument::Create();
-    ASSERT_TRUE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", "<a>DOCTYPE &amp; <![CDATA[<]]>!</a>")));
+    ASSERT_TRUE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", undeclared)));
     EXPECT_EQ(document->Root()->Text(), L"DOCTYPE & <!");
 }
 
