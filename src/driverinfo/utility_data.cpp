@@ -26,8 +26,8 @@ constinit std::mutex g_verdictsLock;
 std::vector<std::pair<CString, Distrust>> g_verdicts;
 
 // A verdict on an entry that is there holds for the life of the process: what was trusted can be changed or removed
-// only by its trusted owner, and the XML files are read once per process. So a poll looks only for the files, and
-// copies no path to find a verdict.
+// only by its trusted owner. So a poll looks only for the files, and copies no path to find a verdict. What is read
+// is judged again on the handle that reads it.
 Distrust JudgeOnce(std::wstring_view path, int folders)
 {
     {
@@ -102,12 +102,6 @@ bool HasFileMatch(const CString& pattern)
             return true;
     }
     return false;
-}
-
-Distrust JudgeUtilityFile(const CString& path)
-{
-    const Distrust folder = JudgeUtilityFolder(FolderOf(path));
-    return folder == Distrust::None ? JudgeOnce(path.View(), 0) : folder;
 }
 
 Distrust JudgeUtilityFolder(const CString& folder)

@@ -25,12 +25,14 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 // create: another user could decide what this one's windows say and show. So a file of the utility data folder is
 // used only when it, the folder and the folders up to NORVO were made by the system, the administrators or this user;
 // any other counts as missing, and the library goes on to the temporary folder, which is the user's own.
-// The first judges <folder>\<file> and its three folders, the second the folder and the two above it. A verdict on
-// an entry that is there holds for the life of the process.
-[[nodiscard]] Distrust JudgeUtilityFile(const CString& path);
+// This judges the folder and the two above it. A verdict on a folder that is there holds for the life of the
+// process: under the rights that the common application-data folder hands down, only its owner and the
+// administrators can rename, remove or give away a trusted folder, so the path goes on naming that folder. Each file is
+// judged anew on the handle that reads it (ReadTrustedFile), since another user may add one to a trusted folder.
 [[nodiscard]] Distrust JudgeUtilityFolder(const CString& folder);
 
-// All four XML files are there, and trusted.
+// All four XML files are there, and trusted. A poll asks this, so a verdict on a file that is there is kept too; the
+// read of a file does not rely on it.
 [[nodiscard]] bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName);
 
 // Makes the hidden folder and unpacks the cabinet into it. False too when the folder, or an XML file that was there

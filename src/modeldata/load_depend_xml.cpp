@@ -4,6 +4,7 @@
 #include "driverinfo/utility_data.h"
 #include "modeldata/info_readers.h"
 #include "platform/com.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 
 #include <shlobj.h>
@@ -124,11 +125,16 @@ bool LoadFromFolder(OpenFile& file, const CString& folder, const CNestLog& calle
     if (folder.IsEmpty())
         return false;
     const CString path = folder + L"\\" + file.kind->name + L".xml";
-    if (const Distrust reason = JudgeUtilityFile(path); reason != Distrust::None && reason != Distrust::Missing) {
-        caller.Write(L"[%s] is %s\r\n", path, DistrustText(reason));
+    // The file is judged on the handle that it is read from: a look before the read would let another user make it
+    // between the two. Its folders are judged once (see utility_data.h).
+    TrustedBytes read{.verdict = JudgeUtilityFolder(folder), .bytes = {}};
+    if (read.verdict == Distrust::None)
+        read = ReadTrustedFile(path);
+    if (read.verdict != Distrust::None && read.verdict != Distrust::Missing) {
+        caller.Write(L"[%s] is %s\r\n", path, DistrustText(read.verdict));
         return false;
     }
-    if (file.document.LoadInfoFile(path))
+    if (read.verdict == Distrust::None && file.document.LoadInfoBytes(read.bytes))
         return true;
     if (log) {
         const DWORD error = GetLastError();

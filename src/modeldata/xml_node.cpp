@@ -20,28 +20,6 @@ constexpr CLSID kDomDocumentClass = {0x2933BF90, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x
 constexpr IID kDomDocumentInterface = {0x2933BF81, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 constexpr IID kDomDocument2Interface = {0x2933BF95, 0x7B36, 0x11D2, {0xB2, 0x0E, 0x00, 0xC0, 0x4F, 0x98, 0x3E, 0x60}};
 
-// A document type declaration could make the parser expand entities until memory runs out, or fetch what it names.
-// The parser is told to refuse one, and a file that has one is refused before it reaches a parser that does not
-// listen. No file of the driver or of the support content has one.
-bool DeclaresDocumentType(ByteSpan bytes)
-{
-    constexpr std::string_view kMarker = "<!DOCTYPE";
-    const auto matchesAt = [&](std::size_t start, std::size_t step) {
-        for (std::size_t index = 0; index < kMarker.size(); ++index) {
-            const std::size_t at = start + index * step;
-            if (at >= bytes.size() || std::toupper(bytes[at]) != kMarker[index])
-                return false;
-        }
-        return true;
-    };
-    // As a byte, or as a UTF-16 unit of either order, with its other byte 0.
-    for (std::size_t start = 0; start < bytes.size(); ++start) {
-        if (bytes[start] == '<' && (matchesAt(start, 1) || matchesAt(start, 2)))
-            return true;
-    }
-    return false;
-}
-
 bool ProhibitDocumentTypes(IXMLDOMDocument* document)
 {
     ComPtr<IXMLDOMDocument2> settings;
@@ -80,6 +58,28 @@ CString TakeText(BSTR text)
 }
 
 } // namespace
+
+// A document type declaration could make the parser expand entities until memory runs out, or fetch what it names.
+// The parser is told to refuse one, and a file that has one is refused before it reaches a parser that does not
+// listen. No file of the driver or of the support content has one.
+bool DeclaresDocumentType(ByteSpan bytes)
+{
+    constexpr std::string_view kMarker = "<!DOCTYPE";
+    const auto matchesAt = [&](std::size_t start, std::size_t step) {
+        for (std::size_t index = 0; index < kMarker.size(); ++index) {
+            const std::size_t at = start + index * step;
+            if (at >= bytes.size() || std::toupper(bytes[at]) != kMarker[index])
+                return false;
+        }
+        return true;
+    };
+    // As bytes, or in every second or fourth byte, as UTF-16 or UTF-32 of either order spell it.
+    for (std::size_t start = 0; start < bytes.size(); ++start) {
+        if (bytes[start] == '<' && (matchesAt(start, 1) || matchesAt(start, 2) || matchesAt(start, 4)))
+            return true;
+    }
+    return false;
+}
 
 XmlNode::XmlNode(IXMLDOMNode* node) : m_node(node, Releaser{}) {}
 
@@ -151,12 +151,17 @@ std::optional<XmlDocument> XmlDocument::Create()
 
 bool XmlDocument::LoadInfoFile(const CString& path)
 {
-    // The parser reads the very bytes that were checked.
     const auto bytes = path.IsEmpty() ? std::nullopt : ReadFileBytes(path);
-    if (!bytes || DeclaresDocumentType(*bytes))
+    return bytes && LoadInfoBytes(*bytes);
+}
+
+bool XmlDocument::LoadInfoBytes(ByteSpan bytes)
+{
+    // The parser reads the very bytes that were checked.
+    if (DeclaresDocumentType(bytes))
         return false;
     ComPtr<IStream> stream;
-    *stream.Put() = SHCreateMemStream(bytes->data(), static_cast<UINT>(bytes->size()));
+    *stream.Put() = SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
     if (!stream)
         return false;
     VARIANT source{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_reader.h"
 #include "platform/cstring.h"
 
 #include <memory>
@@ -49,6 +50,9 @@ private:
 
 using XmlNodeList = std::vector<XmlNode>;
 
+// Whether the bytes hold "<!DOCTYPE", in any case, as UTF-8, UTF-16 or UTF-32 of either byte order would spell it.
+[[nodiscard]] bool DeclaresDocumentType(ByteSpan bytes);
+
 // An MSXML document that loads synchronously, never fetches an external
 // entity, and refuses a document type declaration.
 class XmlDocument
@@ -60,6 +64,8 @@ public:
     // False for an empty path and for a file that is missing, unreadable, not
     // well formed or has a document type declaration.
     bool LoadInfoFile(const CString& path);
+    // The same for the bytes of a file that was read already.
+    bool LoadInfoBytes(ByteSpan bytes);
 
     // The document element.
     std::optional<XmlNode> Root() const;

@@ -4,6 +4,7 @@
 
 #include <aclapi.h>
 
+#include <utility>
 #include <vector>
 
 namespace kelv {
@@ -35,19 +36,6 @@ struct UserSid
     BYTE sid[SECURITY_MAX_SID_SIZE] = {};
 };
 
-// Null when it cannot be read. It is the same for the life of the process.
-PSID ProcessUser()
-{
-    static UserSid user = [] {
-        UserSid read;
-        std::vector<BYTE> token = ReadProcessUser();
-        read.isKnown =
-            !token.empty() && CopySid(sizeof read.sid, read.sid, reinterpret_cast<TOKEN_USER*>(token.data())->User.Sid);
-        return read;
-    }();
-    return user.isKnown ? user.sid : nullptr;
-}
-
 Distrust JudgeOpenEntry(HANDLE handle, PSID user)
 {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -62,6 +50,19 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
 }
 
 } // namespace
+
+// It is the same for the life of the process.
+PSID ProcessUser()
+{
+    static UserSid user = [] {
+        UserSid read;
+        std::vector<BYTE> token = ReadProcessUser();
+        read.isKnown =
+            !token.empty() && CopySid(sizeof read.sid, read.sid, reinterpret_cast<TOKEN_USER*>(token.data())->User.Sid);
+        return read;
+    }();
+    return user.isKnown ? user.sid : nullptr;
+}
 
 Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
 {
@@ -105,6 +106,30 @@ UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWO
     if (file && JudgeOpenEntry(file.Get()) != Distrust::None)
         return {};
     return file;
+}
+
+TrustedFile OpenTrustedFileToRead(const CString& path, PSID user)
+{
+    // GENERIC_READ is also what makes the share mode bind others: a handle that reads no data reserves nothing.
+    UniqueHandle file(CreateFileW(path, GENERIC_READ | kJudgeAccess, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file)
+        return {};
+    const Distrust verdict = JudgeOpenEntry(file.Get(), user);
+    if (verdict != Distrust::None)
+        return {.verdict = verdict, .handle = {}};
+    return {.verdict = verdict, .handle = std::move(file)};
+}
+
+TrustedBytes ReadTrustedFile(const CString& path, PSID user)
+{
+    const TrustedFile file = OpenTrustedFileToRead(path, user);
+    if (file.verdict != Distrust::None)
+        return {.verdict = file.verdict, .bytes = {}};
+    auto bytes = ReadAllBytes(file.handle.Get());
+    if (!bytes)
+        return {};
+    return {.verdict = Distrust::None, .bytes = std::move(*bytes)};
 }
 
 const wchar_t* DistrustText(Distrust reason)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/byte_reader.h"
 #include "platform/cstring.h"
 #include "platform/handles.h"
 
@@ -33,6 +34,33 @@ enum class Distrust {
 // READ_CONTROL and FILE_READ_ATTRIBUTES.
 [[nodiscard]] UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition,
                                            int folders = 0);
+
+// The user of this process; null when it cannot be read.
+[[nodiscard]] PSID ProcessUser();
+
+// A file of such a place, opened once to be read and judged on that handle. `handle` is open only when `verdict` is
+// None; a file that is not there, or cannot be opened, is Missing.
+struct TrustedFile
+{
+    Distrust verdict = Distrust::Missing;
+    UniqueHandle handle;
+};
+
+// Opens the entry at `path` itself, never what a link there leads to, for GENERIC_READ, and shares it with readers
+// only: while the handle is held nobody can write, rename or delete the file that was judged, and what is read by
+// path meanwhile is that file, as long as the folders that hold it are trusted. `user` is whose files are trusted
+// besides the system's and the administrators'.
+[[nodiscard]] TrustedFile OpenTrustedFileToRead(const CString& path, PSID user = ProcessUser());
+
+// What ReadTrustedFile found: the whole file when `verdict` is None, else nothing.
+struct TrustedBytes
+{
+    Distrust verdict = Distrust::Missing;
+    Bytes bytes;
+};
+
+// The bytes of such a file, read from the handle that was judged. A file that cannot be read in full is Missing.
+[[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = ProcessUser());
 
 // For a trace line, such as "owned by another user".
 [[nodiscard]] const wchar_t* DistrustText(Distrust reason);

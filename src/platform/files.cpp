@@ -95,12 +95,17 @@ CString TempFolder()
 std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share)
 {
     const UniqueHandle file(CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr));
+    return file ? ReadAllBytes(file.Get()) : std::nullopt;
+}
+
+std::optional<Bytes> ReadAllBytes(HANDLE file)
+{
     LARGE_INTEGER size{};
-    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart > MAXLONG)
+    if (!GetFileSizeEx(file, &size) || size.QuadPart > MAXLONG)
         return std::nullopt;
     Bytes bytes(size.LowPart);
     DWORD read = 0;
-    if (!bytes.empty() && (!ReadFile(file.Get(), bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart))
+    if (!bytes.empty() && (!ReadFile(file, bytes.data(), size.LowPart, &read, nullptr) || read != size.LowPart))
         return std::nullopt;
     return bytes;
 }

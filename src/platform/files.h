@@ -33,6 +33,8 @@ CString SpecialFolder(int csidl, bool create = false);
 CString TempFolder();
 
 std::optional<Bytes> ReadFileBytes(const CString& path, DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE);
+// The whole of a file just opened for reading; nothing when it cannot all be read.
+std::optional<Bytes> ReadAllBytes(HANDLE file);
 // Replaces the file. False unless every byte was written.
 bool WriteFileBytes(const CString& path, ByteSpan bytes);
 bool WriteAllBytes(HANDLE file, ByteSpan bytes);

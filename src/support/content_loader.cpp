@@ -10,24 +10,48 @@
 
 #include <shlobj.h>
 
+#include <optional>
+#include <utility>
+
 namespace kelv {
 namespace {
 
 constexpr MnpRegion kPortalFolders[] = {MNP_REGION_CONNECT, MNP_REGION_PORTAL};
 
-} // namespace
-
-CString ContentFilePath()
+CString SharedContentPath()
 {
-    const CString shared = JoinPath(GetApp().GetImageFolder(), kContentFileName);
-    const Distrust reason = JudgePath(shared);
-    if (reason == Distrust::None || reason == Distrust::Missing)
-        return shared;
-    // This user could neither trust that file nor replace it; a copy of their own keeps the support content.
+    return JoinPath(GetApp().GetImageFolder(), kContentFileName);
+}
+
+// This user could neither trust the shared file nor replace it; a copy of their own keeps the support content.
+CString OwnContentPath(const CString& shared, Distrust reason)
+{
     CNestLog(L"ContentFilePath").Write(L"[%s] is %s\n", shared, DistrustText(reason));
     const CString temporary = TempFolder();
     return temporary.IsEmpty() ? CString()
                                : UtilityDataFolder(temporary, GetApp().baseInfo.driverName) + kContentFileName;
+}
+
+// The file of ContentFilePath(), judged on the handle that it is read from, so that nobody can put another in its
+// place between the choice and the read.
+std::optional<Bytes> ReadContentFile()
+{
+    const CString shared = SharedContentPath();
+    TrustedBytes read = ReadTrustedFile(shared);
+    if (read.verdict != Distrust::None && read.verdict != Distrust::Missing) {
+        const CString own = OwnContentPath(shared, read.verdict);
+        read = own.IsEmpty() ? TrustedBytes{} : ReadTrustedFile(own);
+    }
+    return read.verdict == Distrust::None ? std::optional(std::move(read.bytes)) : std::nullopt;
+}
+
+} // namespace
+
+CString ContentFilePath()
+{
+    const CString shared = SharedContentPath();
+    const Distrust reason = JudgePath(shared);
+    return reason == Distrust::None || reason == Distrust::Missing ? shared : OwnContentPath(shared, reason);
 }
 
 CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1)) {}
@@ -61,8 +85,10 @@ bool CLoadContentXml::Initialize(XmlToInit which)
 
 bool CLoadContentXml::LoadTargetInfo(XmlToInit which, XmlDocument& document) const
 {
-    if (which == INIT_CONTENT_XML)
-        return !m_csDriverName.IsEmpty() && document.LoadInfoFile(ContentFilePath());
+    if (which == INIT_CONTENT_XML) {
+        const auto bytes = m_csDriverName.IsEmpty() ? std::nullopt : ReadContentFile();
+        return bytes && document.LoadInfoBytes(*bytes);
+    }
     return document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_CONNECT, MNP_FILE_ASM_XML)) ||
            document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_PORTAL, MNP_FILE_ASM_XML));
 }

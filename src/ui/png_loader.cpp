@@ -5,8 +5,9 @@
 
 #include <png.h>
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace kelv {
@@ -23,15 +24,33 @@ constexpr double kDefaultFileGamma = 0.45455;
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The file's bytes that libpng has not taken yet.
+struct PngSource
+{
+    const std::uint8_t* next;
+    std::size_t left;
+};
+
+void ReadFromSource(png_structp png, png_bytep target, std::size_t size)
+{
+    auto& source = *static_cast<PngSource*>(png_get_io_ptr(png));
+    if (size > source.left)
+        png_error(png, "The file ends early");
+    std::memcpy(target, source.next, size);
+    source.next += size;
+    source.left -= size;
+}
+
 // libpng leaves by longjmp. Each step that can fail is therefore a function whose frame holds nothing to destroy.
 class PngReader : Pinned
 {
 public:
-    explicit PngReader(FILE* file)
+    explicit PngReader(ByteSpan file)
         : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning)),
-          m_info(png_create_info_struct(m_png))
+          m_info(png_create_info_struct(m_png)),
+          m_source{file.data(), file.size()}
     {
-        png_init_io(m_png, file);
+        png_set_read_fn(m_png, &m_source, ReadFromSource);
     }
     ~PngReader() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
 
@@ -81,6 +100,7 @@ public:
 private:
     png_structp m_png;
     png_infop m_info;
+    PngSource m_source;
 };
 
 // Where the image's rows, from the top, lie in a bottom-up DIB.
@@ -97,11 +117,12 @@ std::vector<png_bytep> RowsOf(const BITMAPINFOHEADER& header, void* bits)
 
 UniqueBitmap LoadPngImage(const wchar_t* path)
 {
-    const bool isTrusted = path && JudgePath(path) == Distrust::None;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(isTrusted ? _wfopen(path, L"rb") : nullptr, std::fclose);
-    if (!file)
+    // Decoded from the bytes of the handle that was judged: a file judged and then opened again by its path could be
+    // another by then.
+    const TrustedBytes file = path ? ReadTrustedFile(path) : TrustedBytes{};
+    if (file.verdict != Distrust::None)
         return {};
-    PngReader reader(file.get());
+    PngReader reader(file.bytes);
     if (!reader.ReadHeader())
         return {};
 

@@ -13,7 +13,12 @@ UniqueIcon LoadIconResource(HINSTANCE module, UINT id, SIZE size)
 
 UniqueIcon LoadIconFile(const CString& path, SIZE size)
 {
-    if (JudgePath(path) != Distrust::None)
+    // The judged handle is held, shared with readers only, while the system reads the file by its path: nobody can
+    // write, rename or delete the file meanwhile, and the folders that hold it were judged when the image folder was
+    // chosen, so the path still names the file that was judged. An icon file holds several images and the system picks
+    // the size, which building the icon from the bytes would have to do over again.
+    const TrustedFile held = OpenTrustedFileToRead(path);
+    if (held.verdict != Distrust::None)
         return {};
     return UniqueIcon(
         static_cast<HICON>(LoadImageW(nullptr, path, IMAGE_ICON, size.cx, size.cy, LR_LOADFROMFILE | LR_DEFAULTSIZE)));

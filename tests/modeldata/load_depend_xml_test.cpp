@@ -4,6 +4,8 @@
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
 #include "platform/encoding.h"
+#include "platform/files.h"
+#include "support/library.h"
 
 #include <chrono>
 #include <thread>
@@ -121,6 +123,53 @@ TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
     }
 }
 
+// Another user who makes the file just after the loader found it missing: each open of its path is counted.
+struct RacedFile
+{
+    static inline CString path;
+    static inline std::string planted;
+    static inline int opens = 0;
+    static inline decltype(&CreateFileW) open = nullptr;
+
+    static HANDLE WINAPI Open(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE model)
+    {
+        const HANDLE file = open(name, access, share, security, disposition, flags, model);
+        if (_wcsicmp(name, path) != 0)
+            return file;
+        if (++opens == 1 && file == INVALID_HANDLE_VALUE) {
+            const DWORD error = GetLastError();
+            const UniqueHandle plant(open(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr));
+            EXPECT_TRUE(plant && WriteAllBytes(plant.Get(), AsBytes(planted)));
+            SetLastError(error);
+        }
+        return file;
+    }
+};
+
+TEST(LoadDependXml, AFileMissingWhenItIsOpenedIsNotOpenedAgain)
+{
+    const DriverFile& raced = kDriverFiles[1];
+    for (const DriverFile& file : kDriverFiles) {
+        WriteDriverXml(file.name, file.text("2"), XmlFolder::Temp);
+        if (&file != &raced)
+            WriteDriverXml(file.name, file.text("1"));
+    }
+    RacedFile::path =
+        JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), CString(L"NORVO\\") + kXmlDriver + L"\\UT\\" + raced.name);
+    RacedFile::planted = raced.text("3");
+    RacedFile::open = reinterpret_cast<decltype(&CreateFileW)>(
+        rig::PatchImport(GetModuleHandleW(nullptr), "CreateFileW", reinterpret_cast<void*>(RacedFile::Open)));
+    ASSERT_TRUE(RacedFile::open);
+
+    CLoadDependXml data(kXmlDriver);
+    EXPECT_TRUE(data.Initialize(READ_XML_UI_DISP));
+    EXPECT_EQ(RacedFile::opens, 1);
+    EXPECT_TRUE(FileExists(RacedFile::path));
+    for (const DriverFile& file : kDriverFiles)
+        EXPECT_EQ(file.readMark(data), CString(&file == &raced ? L"2" : L"1")) << CString(file.name);
+}
+
 TEST(LoadDependXml, AMissingFileSpoilsItsLevelForGood)
 {
     EnableTraceLog();
@@ -197,8 +246,22 @@ TEST(XmlDocument, DoesNotReadExternalEntities)
     EXPECT_EQ(text, L"");
 }
 
+// With its byte order mark.
+std::string Utf32(std::string_view ascii, bool bigEndian)
+{
+    std::string bytes = bigEndian ? std::string("\0\0\xFE\xFF", 4) : std::string("\xFF\xFE\0\0", 4);
+    for (const char letter : ascii) {
+        std::string unit(4, '\0');
+        unit[bigEndian ? 3 : 0] = letter;
+        bytes += unit;
+    }
+    return bytes;
+}
+
 TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
 {
+    constexpr std::string_view kDeclaring =
+        "<?xml version='1.0' encoding='UTF-32'?>\n<!DOCTYPE a [<!ENTITY x 'ha'>]><a>&x;</a>";
     const CString wide = L"\xFEFF<?xml version='1.0' encoding='UTF-16'?>\n<!DOCTYPE a [<!ENTITY x 'ha'>]><a>&x;</a>";
     const ByteSpan wideBytes = Utf16Bytes(wide);
     const struct
@@ -208,17 +271,24 @@ TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
     } cases[] = {
         {"UTF-8", "<!DOCTYPE a [<!ENTITY x 'ha'><!ENTITY y '&x;&x;&x;&x;'>]><a>&y;</a>"},
         {"UTF-16", std::string(reinterpret_cast<const char*>(wideBytes.data()), wideBytes.size())},
+        {"UTF-32", Utf32(kDeclaring, false)},
+        {"UTF-32, big end first", Utf32(kDeclaring, true)},
     };
     const ComApartment apartment;
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         auto document = XmlDocument::Create();
         ASSERT_TRUE(document);
+        // Wine's parser reads no UTF-32 at all: there only the scan shows the refusal.
+        EXPECT_TRUE(DeclaresDocumentType(AsBytes(row.bytes)));
         EXPECT_FALSE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", row.bytes)));
     }
 
+    const std::string undeclared = "<a>DOCTYPE &amp; <![CDATA[<]]>!</a>";
+    EXPECT_FALSE(DeclaresDocumentType(AsBytes(undeclared)));
+    EXPECT_FALSE(DeclaresDocumentType(AsBytes(Utf32(undeclared, true))));
     auto document = XmlDocument::Create();
-    ASSERT_TRUE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", "<a>DOCTYPE &amp; <![CDATA[<]]>!</a>")));
+    ASSERT_TRUE(document->LoadInfoFile(WriteDriverXml(L"CommonInfo.xml", undeclared)));
     EXPECT_EQ(document->Root()->Text(), L"DOCTYPE & <!");
 }
 

@@ -57,5 +57,38 @@ TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsed)
     EXPECT_EQ(JudgePath(FolderOf(path) + L'\\', 1), Distrust::None);
 }
 
+TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
+{
+    const CString path = rig::ScratchPath(L"shared\\file.txt");
+    const CString planted = rig::ScratchPath(L"planted.txt");
+    EXPECT_EQ(ReadTrustedFile(path).verdict, Distrust::Missing);
+    ASSERT_TRUE(CreateFolders(FolderOf(path)) && WriteFileBytes(path, AsBytes("judged")) &&
+                WriteFileBytes(planted, AsBytes("planted")));
+    EXPECT_EQ(ReadTrustedFile(FolderOf(path)).verdict, Distrust::Missing);
+
+    const TrustedBytes own = ReadTrustedFile(path);
+    EXPECT_EQ(own.verdict, Distrust::None);
+    EXPECT_EQ(AsText(own.bytes), "judged");
+    const UniqueLocal<> stranger = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1002");
+    const TrustedBytes others = ReadTrustedFile(path, stranger.Get());
+    EXPECT_EQ(others.verdict, Distrust::OtherOwner);
+    EXPECT_TRUE(others.bytes.empty());
+    EXPECT_FALSE(OpenTrustedFileToRead(path, stranger.Get()).handle);
+
+    {
+        // Others may read it by its path meanwhile, but neither change, replace nor remove it.
+        const TrustedFile held = OpenTrustedFileToRead(path);
+        ASSERT_EQ(held.verdict, Distrust::None);
+        constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        EXPECT_TRUE(UniqueHandle(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
+        EXPECT_FALSE(UniqueHandle(CreateFileW(path, FILE_WRITE_DATA, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr)));
+        EXPECT_FALSE(MoveFileExW(planted, path, MOVEFILE_REPLACE_EXISTING));
+        EXPECT_FALSE(MoveFileW(path, planted + L".moved"));
+        EXPECT_FALSE(DeleteFileW(path));
+        EXPECT_EQ(ReadAllBytes(held.handle.Get()), ToBytes("judged"));
+    }
+    EXPECT_TRUE(DeleteFileW(path));
+}
+
 } // namespace
 } // namespace kelv
