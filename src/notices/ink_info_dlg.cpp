@@ -56,7 +56,7 @@ INT_PTR CInkInfoDlg::DoModal(const CString& printerName, const InkCodes& inkCode
     m_awaited = Awaited::Nothing;
     m_iBlock = 0;
     m_csIAInfo = {};
-    m_bClose = false;
+    m_presence = Presence::Shown;
     {
         const std::scoped_lock lock(m_inkCodesLock);
         m_inkCodes = inkCodes;
@@ -64,7 +64,7 @@ INT_PTR CInkInfoDlg::DoModal(const CString& printerName, const InkCodes& inkCode
 
     m_bInDoModal = true;
     const ScopeExit end([this] {
-        m_bClose = true;
+        m_presence = Presence::Ending;
         CloseCommandChannel();
         m_hInkIcon = {};
         m_bInDoModal = false;
@@ -78,8 +78,10 @@ void CInkInfoDlg::Post(UINT message, WPARAM wParam) const
         PostMessageW(window, message, wParam, 0);
 }
 
-void CInkInfoDlg::ShowAgain() const
+void CInkInfoDlg::ShowAgain()
 {
+    Presence closed = Presence::Closed;
+    m_presence.compare_exchange_strong(closed, Presence::Shown);
     Post(WM_SHOW_AGAIN);
 }
 
@@ -124,6 +126,11 @@ bool CInkInfoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CLOSE:
         OnClose();
         return true;
+    case WM_WINDOWPOSCHANGING:
+        // The modal loop shows the dialog when its queue first runs dry, which may come after a close.
+        if (IsClosed())
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        return false;
     case WM_SHOW_AGAIN:
         OnShowAgain();
         return true;
@@ -167,15 +174,22 @@ void CInkInfoDlg::OnInitDialog()
 
 void CInkInfoDlg::OnShowAgain()
 {
-    m_bClose = false;
-    ShowInFront(m_hWnd);
+    if (!IsClosed())
+        ShowInFront(m_hWnd);
 }
 
 void CInkInfoDlg::OnClose()
 {
-    m_bClose = true;
+    Presence shown = Presence::Shown;
+    m_presence.compare_exchange_strong(shown, Presence::Closed);
     ShowWindow(m_hWnd, SW_HIDE);
-    if (m_awaited == Awaited::Nothing)
+    EndIfClosed();
+}
+
+void CInkInfoDlg::EndIfClosed()
+{
+    Presence closed = Presence::Closed;
+    if (m_awaited == Awaited::Nothing && m_presence.compare_exchange_strong(closed, Presence::Ending))
         EndDialog(m_hWnd, IDCANCEL);
 }
 

@@ -18,8 +18,8 @@ class CQbCmdChnl;
 // The cartridge information: a row for each slot, filled as the printer answers for one chip after another.
 //
 // DoModal may run any number of times, on a thread of its own. The other public functions are for the status window's
-// thread; they only post, and do nothing while no dialog runs. A dialog that is closed in mid-read hides, and ends
-// once the last chip has answered.
+// thread; they do not wait for the dialog, and do nothing while no dialog runs. A dialog that is closed in mid-read
+// hides, and ends once the last chip has answered, unless it is shown again first.
 class CInkInfoDlg final : public CBaseDlg
 {
 public:
@@ -38,13 +38,15 @@ public:
 
     bool IsDoModal() const { return m_bInDoModal; }
     // Brings the dialog to the front, and withdraws a close that is still waiting.
-    void ShowAgain() const;
+    void ShowAgain();
     void Close() const;
     // Only the first codes of a run count.
     void SetInkIcon(const InkCodes& inkCodes);
 
 private:
     enum class Opening { Failed, Ready, Stopped };
+    // Whether the user wants the dialog; all but Shown stop m_CsicCartThread too.
+    enum class Presence { Shown, Closed, Ending };
     // What the dialog is waiting for.
     enum class Awaited { Nothing, Channel, CartridgeCodes, ChipData };
 
@@ -56,6 +58,8 @@ private:
     void OnInitDialog();
     void OnShowAgain();
     void OnClose();
+    bool IsClosed() const { return m_presence != Presence::Shown; }
+    void EndIfClosed();
     void DispData(int slot, const CartridgeRow& row);
     void ShowInkIcons();
     void ShowIcon(int slot, const wchar_t* file);
@@ -76,7 +80,9 @@ private:
 
     std::atomic<bool> m_bInDoModal = false;
     std::atomic<HWND> m_openWindow = nullptr;
-    std::atomic<bool> m_bClose = false; // The user has closed the dialog. It also stops m_CsicCartThread.
+    // Set on both threads: a close withdrawn on the status window's thread holds even when the read ends before the
+    // dialog's thread hears of it, and once the dialog ends no withdrawal keeps it.
+    std::atomic<Presence> m_presence = Presence::Ending;
     std::mutex m_inkCodesLock;
     InkCodes m_inkCodes;
 

@@ -29,11 +29,11 @@ CInkInfoDlg::Opening CInkInfoDlg::CsicCartridgeInfoMain()
 {
     const CNestLog log(L"CInkInfoDlg::CsicCartridgeInfoMain");
     m_pCmdChnl = std::make_unique<CQbCmdChnl>(NameMode::Printer, m_strPrinterName, QBCH_NETWORK);
-    if (m_bClose)
+    if (IsClosed())
         return Opening::Stopped;
     if (!m_pCmdChnl->IsEnabled() || !OpenCommandChannel(log))
         return Opening::Failed;
-    if (m_bClose)
+    if (IsClosed())
         return Opening::Stopped;
 
     if (PrinterJudgesCartridges()) {
@@ -59,7 +59,7 @@ bool CInkInfoDlg::OpenCommandChannel(const CNestLog& log)
 void CInkInfoDlg::OnChannelOpened(Opening opening)
 {
     m_CsicCartThread.Join();
-    if (m_bClose) {
+    if (IsClosed()) {
         EndReading();
     } else if (opening == Opening::Stopped) { // For a close that has been withdrawn since.
         StartReading();
@@ -112,8 +112,7 @@ void CInkInfoDlg::OnQbSendRev(int channelHandle, int length)
 void CInkInfoDlg::EndReading()
 {
     m_awaited = Awaited::Nothing;
-    if (m_bClose)
-        OnClose();
+    EndIfClosed();
 }
 
 void CInkInfoDlg::CloseCommandChannel()

@@ -6,8 +6,10 @@
 #include "standins/printer/chips.h"
 #include "statuswindow/resource_ids.h"
 #include "support/layout.h"
+#include "support/resources.h"
 #include "support/window.h"
 
+#include <algorithm>
 #include <numeric>
 
 using kelv::CString;
@@ -47,6 +49,66 @@ HWND OpenInformation(const rig::StatusWindow& window)
 {
     rig::Press(window.Handle(), IDC_CSICINFO_BTN);
     return rig::WaitForWindowWithControl(IDC_CARTRIDGE_TITLES);
+}
+
+// Closes the dialog while the printer does not answer the open of its channel.
+HWND CloseInMidRead(const rig::StatusWindow& window)
+{
+    const int opens = printer::CallCount(printer::Call::OpenChannel);
+    printer::Inject(printer::Call::OpenChannel, {.hang = true});
+    const HWND dialog = OpenInformation(window);
+    EXPECT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::OpenChannel) > opens; }));
+    SendMessageW(dialog, WM_CLOSE, 0, 0);
+    return dialog;
+}
+
+// Holds a window's thread at the next message that it takes, until this ends: what is posted to it meanwhile waits.
+class HeldThread
+{
+public:
+    explicit HeldThread(HWND window)
+        : m_hook(SetWindowsHookExW(WH_GETMESSAGE, Hold, nullptr, GetWindowThreadProcessId(window, nullptr)))
+    {
+        EXPECT_TRUE(m_hook);
+    }
+    HeldThread(const HeldThread&) = delete;
+    HeldThread& operator=(const HeldThread&) = delete;
+    ~HeldThread()
+    {
+        SetEvent(Release());
+        UnhookWindowsHookEx(m_hook);
+    }
+
+    bool IsHeld() const { return WaitForSingleObject(Taken(), 0) == WAIT_OBJECT_0; }
+
+private:
+    static HANDLE Taken()
+    {
+        static const kelv::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return event.Get();
+    }
+    static HANDLE Release()
+    {
+        static const kelv::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return event.Get();
+    }
+    static LRESULT CALLBACK Hold(int code, WPARAM removal, LPARAM message)
+    {
+        if (code == HC_ACTION && WaitForSingleObject(Taken(), 0) == WAIT_TIMEOUT) {
+            SetEvent(Taken());
+            WaitForSingleObject(Release(), INFINITE);
+        }
+        return CallNextHookEx(nullptr, code, removal, message);
+    }
+
+    HHOOK m_hook;
+};
+
+// Threads that ran at the first look and have ended at the second.
+bool HasEnded(const std::vector<DWORD>& threads)
+{
+    const std::vector<DWORD> now = rig::ThreadIds();
+    return std::ranges::any_of(threads, [&](DWORD thread) { return std::ranges::find(now, thread) == now.end(); });
 }
 
 TEST(CartridgeInfo, AsksSlotBySlotAndGoesOnAfterASilentChip)
@@ -138,18 +200,11 @@ TEST(CartridgeInfo, ClosesBeforeTheEndingWindowWaitsForItsWorkers)
 
 TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
 {
-    // Once in a whole ARM64 run the read that follows the withdrawn close never came back, and once on x86-64 under a
-    // heavy load the dialog was gone at the close: a race around the hung channel that is not found yet.
-    KELV_LEAVE_OUT_UNDER_EMULATION("the read after a withdrawn close can stay unanswered; its race is not yet found");
     const rig::ReachablePrinter driver;
     printer::FitChips(driver.model, {});
     rig::StatusWindow window(driver);
     ASSERT_TRUE(window.Shows(L"Ready"));
-    const int opens = printer::CallCount(printer::Call::OpenChannel);
-    printer::Inject(printer::Call::OpenChannel, {.hang = true});
-    const HWND first = OpenInformation(window);
-    ASSERT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::OpenChannel) > opens; }));
-    SendMessageW(first, WM_CLOSE, 0, 0);
+    const HWND first = CloseInMidRead(window);
     EXPECT_TRUE(IsWindow(first) && !IsWindowVisible(first));
 
     EXPECT_EQ(OpenInformation(window), first);
@@ -174,6 +229,31 @@ TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
     EXPECT_EQ(window.Join(), 0);
     EXPECT_EQ(std::ssize(AskedSlots()), sent + 4);
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
+}
+
+// The button is pressed after the hung open has come back, before the dialog has heard of it: the close is withdrawn
+// all the same, and the dialog reads.
+TEST(CartridgeInfo, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
+{
+    const rig::ReachablePrinter driver;
+    printer::FitChips(driver.model, {});
+    const rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    const std::vector<DWORD> before = rig::ThreadIds();
+    const HWND dialog = CloseInMidRead(window);
+    std::vector<DWORD> workers = rig::ThreadIds();
+    std::erase_if(workers, [&](DWORD thread) {
+        return std::ranges::find(before, thread) != before.end() || thread == GetWindowThreadProcessId(dialog, nullptr);
+    });
+    ASSERT_FALSE(workers.empty());
+    {
+        const HeldThread held(dialog);
+        printer::ClearFault(printer::Call::OpenChannel);
+        ASSERT_TRUE(WaitUntil([&] { return HasEnded(workers) && held.IsHeld(); }));
+        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+    }
+    EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
+    EXPECT_TRUE(IsWindowVisible(dialog));
 }
 
 } // namespace
