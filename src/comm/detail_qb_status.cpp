@@ -107,10 +107,16 @@ void CDetailQbStatus::QbStatusThreadMain()
 
     bool modelChecked = false;
     while (running) {
-        Poll(log, modelChecked);
-        running = Pause(NextPeriod());
+        m_reportTaken.Reset();
+        const bool reported = Poll(log, modelChecked);
+        running = (!reported || AwaitReceiver()) && Pause(NextPeriod());
     }
     log.Write(L"Exit CDetailQbStatus::QbStatusThreadMain\n");
+}
+
+bool CDetailQbStatus::AwaitReceiver() const
+{
+    return !m_pacedByReceiver || (AwaitOrEnd(m_reportTaken) && AwaitWindowThread());
 }
 
 std::chrono::seconds CDetailQbStatus::NextPeriod() const
@@ -121,7 +127,7 @@ std::chrono::seconds CDetailQbStatus::NextPeriod() const
     return std::max((network ? m_networkPeriod : m_localPeriod).load(), kShortestPeriod);
 }
 
-void CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
+bool CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
 {
     log.Write(L"Status loop head\n");
     m_printing = IsJobWatched();
@@ -133,16 +139,18 @@ void CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
                                             : CheckModelIDFromQBAPI();
     modelChecked = modelChecked || found == PollResult::Ready;
     if (!IsRunning())
-        return;
+        return false;
 
     int result = static_cast<int>(found);
     if (result < 0) {
         log.Write(L"Error deviceID process\n");
         Report(WM_RESULT_QBDEVICEID, result);
-        return;
+        return true;
     }
-    if (!EnsureChannel(log, found) || !IsRunning())
-        return;
+    // A channel that cannot be had is reported.
+    const bool hasChannel = EnsureChannel(log, found);
+    if (!hasChannel || !IsRunning())
+        return !hasChannel;
 
     log.Write(L"Before PostMessage(WM_RESULT_QBSTATUS), iResult = %d\n", result);
     if (found == PollResult::Ready) {
@@ -150,6 +158,7 @@ void CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
         Report(WM_RESULT_QBSTATUS, result);
     }
     log.Write(L"After PostMessage(WM_RESULT_QBSTATUS), iResult = %d\n", result);
+    return found == PollResult::Ready;
 }
 
 bool CDetailQbStatus::EnsureChannel(CNestLog& log, PollResult found)

@@ -29,6 +29,16 @@ public:
     /// Between polls; 5 and 30 at first.
     void SetLocalPeriod(std::chrono::seconds period) { m_localPeriod = period; }
     void SetNetworkPeriod(std::chrono::seconds period) { m_networkPeriod = period; }
+    /// Before the thread starts: a report to a window is then followed by the
+    /// period only once the window has taken it from its queue (ReportTaken)
+    /// and its thread takes messages again, at the end of the handler or in a
+    /// loop of the handler's own. A window slower than the polls thus neither
+    /// falls ever further behind nor has a queue that never empties, which
+    /// would hold back its timers and its input.
+    void PaceByReceiver() { m_pacedByReceiver = true; }
+    /// The window has taken WM_RESULT_QBDEVICEID, WM_RESULT_QBSTCHANNEL or
+    /// WM_RESULT_QBSTATUS from its queue.
+    void ReportTaken() const { m_reportTaken.Set(); }
 
     /// One of the kStatus* results.
     int GetPrinterStatus() override;
@@ -44,7 +54,10 @@ private:
     std::uint32_t EnumChannel(int index) const override;
     void QbStatusThreadMain() override;
 
-    void Poll(CNestLog& log, bool& modelChecked);
+    /// True when it reported its result.
+    bool Poll(CNestLog& log, bool& modelChecked);
+    /// False when the reading was ended meanwhile.
+    bool AwaitReceiver() const;
     PollResult TakeComStatus(CNestLog& log) const;
     bool EnsureChannel(CNestLog& log, PollResult found);
     std::chrono::seconds NextPeriod() const;
@@ -57,6 +70,8 @@ private:
     CString m_mapName;
     StatusConsumer m_consumer = StatusConsumer::StatusWindow;
     std::atomic<bool> m_printing = false;
+    bool m_pacedByReceiver = false;
+    Event m_reportTaken;
     std::atomic<std::chrono::seconds> m_localPeriod{std::chrono::seconds(5)};
     std::atomic<std::chrono::seconds> m_networkPeriod{std::chrono::seconds(30)};
 };

@@ -82,6 +82,26 @@ bool CQbStatChannel::Pause(std::chrono::milliseconds duration)
     return m_running;
 }
 
+bool CQbStatChannel::AwaitOrEnd(const Event& event) const
+{
+    const HANDLE handles[] = {m_ended.Get(), event.Get()};
+    return WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1 && m_running;
+}
+
+bool CQbStatChannel::AwaitWindowThread() const
+{
+    // A thread answers a sent message only when it takes messages. The owner that ends the reading may be waiting for
+    // this thread, so it asks again and again, briefly.
+    constexpr UINT kAskMs = 200;
+    while (m_running && m_window) {
+        SetLastError(ERROR_SUCCESS);
+        if (SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kAskMs, nullptr) ||
+            GetLastError() != ERROR_TIMEOUT)
+            break;
+    }
+    return m_running;
+}
+
 void CQbStatChannel::Report(UINT message, int wParam, LPARAM lParam) const
 {
     if (m_window)

@@ -63,6 +63,12 @@ protected:
     void Report(UINT message, int wParam, LPARAM lParam = 0) const;
     /// False, at once, when the reading is ended.
     bool Pause(std::chrono::milliseconds duration);
+    /// Waits for the event. False, at once, when the reading is ended.
+    bool AwaitOrEnd(const Event& event) const;
+    /// Waits until the window's thread takes messages again, be it at the end
+    /// of what it handles or in a loop of its own. False when the reading is
+    /// ended meanwhile.
+    bool AwaitWindowThread() const;
 
 private:
     mutable std::mutex m_dataLock;

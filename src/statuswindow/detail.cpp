@@ -46,9 +46,14 @@ ByteSpan BytesSent(const COPYDATASTRUCT* data)
     return data && data->lpData ? ByteSpan(static_cast<const std::uint8_t*>(data->lpData), data->cbData) : ByteSpan();
 }
 
+bool ComesFromStatusReader(UINT message)
+{
+    return message >= WM_RESULT_QBDEVICEID && message <= WM_RESULT_QBSTATUS;
+}
+
 bool ComesFromWorker(UINT message)
 {
-    return message == WM_CMDCHNL_REPLY || (message >= WM_RESULT_QBDEVICEID && message <= WM_RESULT_QBSTATUS);
+    return message == WM_CMDCHNL_REPLY || ComesFromStatusReader(message);
 }
 
 } // namespace
@@ -91,6 +96,9 @@ int CDetail::DoModal(const StatusWindowRequest& request)
 
 INT_PTR CDetail::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The reader's next period starts once its report is handled (PaceByReceiver).
+    if (ComesFromStatusReader(message) && m_channels.m_pQbStatus)
+        m_channels.m_pQbStatus->ReportTaken();
     return GuardExport(INT_PTR{FALSE}, [&]() -> INT_PTR {
         if (message == WM_RESULT_QBGENQO) {
             GetApp().genuine = wParam != 0;

@@ -56,6 +56,7 @@ bool DetailChannels::InitQbapiObject(const CString& printerName, const CString& 
 
     m_pQbStatus = std::make_unique<CDetailQbStatus>(mode, name);
     m_pQbStatus->SetConsumer(consumer);
+    m_pQbStatus->PaceByReceiver();
     for (const CommandChannel& channel : kCommandChannels)
         this->*channel.member = std::make_unique<CQbCmdChnl>(mode, name);
     return m_pQbStatus->Initialize(printerName, portName, modelId, name);

@@ -164,6 +164,30 @@ TEST_F(StatusReader, PollsUntilThePrinterAnswersAndChecksItsModelOnce)
     EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
 }
 
+// Without its receiver's word it would go on posting, as above, however far the receiver has fallen behind.
+TEST_F(StatusReader, PacedByItsReceiverPollsAgainOnceTheReportIsTakenAndHandled)
+{
+    const auto reader = MakePoller();
+    reader->SetLocalPeriod(1s);
+    reader->PaceByReceiver();
+    reader->StartStatusThread(owner.Window());
+    EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    const int reads = CallCount(Call::GetStatus);
+    EXPECT_FALSE(rig::WaitUntil([&] { return CallCount(Call::GetStatus) > reads || !owner.IsEmpty(); }, 2500ms))
+        << "nobody has taken the report";
+
+    // A handler that keeps the thread away from its messages for longer than a period.
+    reader->ReportTaken();
+    Sleep(2500);
+    EXPECT_EQ(CallCount(Call::GetStatus), reads) << "the report is still being handled";
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+
+    // It waits for the word again, and ends while it waits.
+    reader->EndStatusThread();
+    EXPECT_TRUE(owner.IsEmpty());
+}
+
 TEST_F(StatusReader, TellsAnotherModelFromNone)
 {
     const std::pair<const char*, int> cases[] = {
