@@ -144,24 +144,23 @@ bool CDetailQbStatus::Poll(CNestLog& log, bool& modelChecked)
     int result = static_cast<int>(found);
     if (result < 0) {
         log.Write(L"Error deviceID process\n");
-        Report(WM_RESULT_QBDEVICEID, result);
-        return true;
+        return Report(WM_RESULT_QBDEVICEID, result);
     }
     // A channel that cannot be had is reported.
-    const bool hasChannel = EnsureChannel(log, found);
-    if (!hasChannel || !IsRunning())
-        return !hasChannel;
+    bool reported = false;
+    if (!EnsureChannel(log, found, reported) || !IsRunning())
+        return reported;
 
     log.Write(L"Before PostMessage(WM_RESULT_QBSTATUS), iResult = %d\n", result);
     if (found == PollResult::Ready) {
         result = GetPrinterStatus();
-        Report(WM_RESULT_QBSTATUS, result);
+        reported = Report(WM_RESULT_QBSTATUS, result);
     }
     log.Write(L"After PostMessage(WM_RESULT_QBSTATUS), iResult = %d\n", result);
-    return found == PollResult::Ready;
+    return reported;
 }
 
-bool CDetailQbStatus::EnsureChannel(CNestLog& log, PollResult found)
+bool CDetailQbStatus::EnsureChannel(CNestLog& log, PollResult found, bool& reported)
 {
     const ChannelResult opened = IsOpen() ? ChannelResult::Yes : OpenStatusChannel();
     if (opened == ChannelResult::Yes)
@@ -172,7 +171,7 @@ bool CDetailQbStatus::EnsureChannel(CNestLog& log, PollResult found)
         log.Write(L"Error:GetChannel(), Result : %d\n", static_cast<int>(found));
     }
     log.Write(L"Error status channel process\n");
-    Report(WM_RESULT_QBSTCHANNEL, static_cast<int>(found));
+    reported = Report(WM_RESULT_QBSTCHANNEL, static_cast<int>(found));
     return false;
 }
 

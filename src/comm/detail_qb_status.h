@@ -54,12 +54,13 @@ private:
     std::uint32_t EnumChannel(int index) const override;
     void QbStatusThreadMain() override;
 
-    /// True when it reported its result.
+    /// True when a report reached the window, which is then to be waited for.
     bool Poll(CNestLog& log, bool& modelChecked);
     /// False when the reading was ended meanwhile.
     bool AwaitReceiver() const;
     PollResult TakeComStatus(CNestLog& log) const;
-    bool EnsureChannel(CNestLog& log, PollResult found);
+    /// `reported` is set when a failure was reported.
+    bool EnsureChannel(CNestLog& log, PollResult found, bool& reported);
     std::chrono::seconds NextPeriod() const;
     int FindStoredStatus(CNestLog& log) const;
     int StorePrinterStatus(CNestLog& log);

@@ -102,12 +102,14 @@ bool CQbStatChannel::AwaitWindowThread() const
     return m_running;
 }
 
-void CQbStatChannel::Report(UINT message, int wParam, LPARAM lParam) const
+bool CQbStatChannel::Report(UINT message, int wParam, LPARAM lParam) const
 {
     if (m_window)
-        PostMessageW(m_window, message, static_cast<WPARAM>(wParam), lParam);
-    else if (m_callback)
-        m_callback(message, static_cast<WPARAM>(wParam), lParam);
+        return PostMessageW(m_window, message, static_cast<WPARAM>(wParam), lParam) != FALSE;
+    if (!m_callback)
+        return false;
+    m_callback(message, static_cast<WPARAM>(wParam), lParam);
+    return true;
 }
 
 void CQbStatChannel::QbStatusThreadMain()

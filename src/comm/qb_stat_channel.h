@@ -60,7 +60,8 @@ protected:
     virtual void QbStatusThreadMain();
 
     Reading ReadStatus(CNestLog& log);
-    void Report(UINT message, int wParam, LPARAM lParam = 0) const;
+    /// False when there was nobody to tell, or the window's queue refused it.
+    bool Report(UINT message, int wParam, LPARAM lParam = 0) const;
     /// False, at once, when the reading is ended.
     bool Pause(std::chrono::milliseconds duration);
     /// Waits for the event. False, at once, when the reading is ended.
