@@ -27,11 +27,11 @@ HINSTANCE& HandleFor(ScopedResourceModule::Use use)
     return use == ScopedResourceModule::Use::Images ? GetApp().imageModule : GetApp().resourceInstance;
 }
 
-// False when the folder's path would be too long.
+// False when the driver's name is refused or the folder's path would be too long.
 bool StoreImageFolder(const CString& base, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(base, driverName);
-    if (folder.GetLength() >= MAX_PATH)
+    if (folder.IsEmpty() || folder.GetLength() >= MAX_PATH)
         return false;
     GetApp().imageFolder = folder;
     return true;
