@@ -59,7 +59,8 @@ struct TrustedBytes
     Bytes bytes;
 };
 
-// The bytes of such a file, read from the handle that was judged. A file that cannot be read in full is Missing.
+// The bytes of such a file, read from the handle that was judged. The file is shared with writers and deleters: what
+// they do afterwards changes nothing that was judged. A file that cannot be read in full is Missing.
 [[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = ProcessUser());
 
 // For a trace line, such as "owned by another user".
