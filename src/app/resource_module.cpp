@@ -6,6 +6,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "platform/byte_reader.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/module.h"
 
@@ -37,10 +38,11 @@ bool StoreImageFolder(const CString& base, const CString& driverName)
     return true;
 }
 
-// The shared folder serves only when nobody else could have put the pictures there (see utility_data.h).
+// The shared folder serves only when nobody else could have put the pictures there (see utility_data.h); a marker
+// that another user planted does not make a folder the image folder.
 bool HoldsImages(const CString& folder)
 {
-    return !folder.IsEmpty() && (FileExists(folder + L"B.png") || FileExists(folder + L"KELV.ico")) &&
+    return !folder.IsEmpty() && (IsTrustedFile(folder + L"B.png") || IsTrustedFile(folder + L"KELV.ico")) &&
            JudgeUtilityFolder(folder) == Distrust::None;
 }
 

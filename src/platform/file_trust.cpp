@@ -108,6 +108,12 @@ Distrust JudgePath(const CString& path, int folders)
     return Distrust::None;
 }
 
+bool IsTrustedFile(const CString& path)
+{
+    // JudgePath does not open a path without a folder.
+    return path.Find(L'\\') >= 0 && FileExists(path) && JudgePath(path) == Distrust::None;
+}
+
 UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
 {
     // The folders first: nothing is to be created in one that another user could empty or swap.

@@ -55,6 +55,10 @@ TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsed)
     EXPECT_EQ(JudgeOpenEntry(created.Get()), Distrust::None);
     EXPECT_EQ(JudgePath(path, 2), Distrust::None);
     EXPECT_EQ(JudgePath(FolderOf(path) + L'\\', 1), Distrust::None);
+
+    EXPECT_TRUE(IsTrustedFile(path));
+    EXPECT_FALSE(IsTrustedFile(FolderOf(path))) << "a folder";
+    EXPECT_FALSE(IsTrustedFile(path + L".missing"));
 }
 
 TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
