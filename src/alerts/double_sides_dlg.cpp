@@ -5,7 +5,7 @@
 #include "app/texts.h"
 #include "common/text_conversion.h"
 #include "common/trace_log.h"
-#include "platform/files.h"
+#include "platform/file_trust.h"
 #include "progress/progress_meter.h"
 #include "ui/gdi.h"
 #include "ui/popup_messages.h"
@@ -155,7 +155,8 @@ void CDoubleSidesDlg::SetUp()
     SetRichText(control, PaperSourceLine() + GetLocalizedString(message.keyB));
     ChangeEditStyle(control);
 
-    const bool hasOwnPicture = FileExists(GetApp().GetImageFolder() + guidance.picture);
+    // A picture that another user put there would not be shown: the general one is shown in its place.
+    const bool hasOwnPicture = IsTrustedFile(GetApp().GetImageFolder() + guidance.picture);
     ShowPicture(m_picture, IDC_DUPLEX_PICTURE, kPictureSize, hasOwnPicture ? guidance.picture : kGeneral.picture);
 }
 

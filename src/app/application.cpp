@@ -84,7 +84,11 @@ CLoadDependXml* CK_RTxxxxApp::LoadXmlData(const CString& driverName, const CStri
 
 CLoadDependXml* CK_RTxxxxApp::EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level)
 {
-    UnpackModelFiles(driverName, {});
+    // Once the data exist they are the first driver's, whatever this caller names: nothing is left to unpack. The
+    // unpacking holds no lock, so that a poll need not wait for it; of two first callers at once, both may unpack, and
+    // the data of one are kept.
+    if (!XmlData() && !driverName.IsEmpty())
+        UnpackModelFiles(driverName, {});
     const std::scoped_lock lock(m_creation);
     if (m_pcLoadDependXml) {
         m_pcLoadDependXml->Initialize(level);

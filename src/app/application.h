@@ -65,7 +65,8 @@ public:
     // printer. Null without a driver.
     CLoadDependXml* LoadXmlData(const CString& driverName, const CString& printerName, XmlInitLevel level);
     // The same for a caller that names a driver without a printer: the data are kept only once they have loaded at
-    // `level`, so that a driver that is not installed takes no place from the real one. Null when they do not load.
+    // `level`, so that a driver that is not installed takes no place from the real one, and the driver's files are
+    // unpacked only while no data exist. Null when they do not load.
     CLoadDependXml* EnsureLoadedXmlData(const CString& driverName, XmlInitLevel level);
 
     // The model manager (model_manager.h). It cannot be made before

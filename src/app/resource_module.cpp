@@ -6,6 +6,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "platform/byte_reader.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/module.h"
 
@@ -27,20 +28,21 @@ HINSTANCE& HandleFor(ScopedResourceModule::Use use)
     return use == ScopedResourceModule::Use::Images ? GetApp().imageModule : GetApp().resourceInstance;
 }
 
-// False when the folder's path would be too long.
+// False when the driver's name is refused or the folder's path would be too long.
 bool StoreImageFolder(const CString& base, const CString& driverName)
 {
     const CString folder = UtilityDataFolder(base, driverName);
-    if (folder.GetLength() >= MAX_PATH)
+    if (folder.IsEmpty() || folder.GetLength() >= MAX_PATH)
         return false;
     GetApp().imageFolder = folder;
     return true;
 }
 
-// The shared folder serves only when nobody else could have put the pictures there (see utility_data.h).
+// The shared folder serves only when nobody else could have put the pictures there (see utility_data.h); a marker
+// that another user planted does not make a folder the image folder.
 bool HoldsImages(const CString& folder)
 {
-    return !folder.IsEmpty() && (FileExists(folder + L"B.png") || FileExists(folder + L"KELV.ico")) &&
+    return !folder.IsEmpty() && (IsTrustedFile(folder + L"B.png") || IsTrustedFile(folder + L"KELV.ico")) &&
            JudgeUtilityFolder(folder) == Distrust::None;
 }
 

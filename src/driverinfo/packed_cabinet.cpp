@@ -12,14 +12,12 @@ namespace {
 
 constexpr std::string_view kHeader = "NORVO";
 
-// Windows drops a component's trailing dots and blanks, so one made only of those is as suspect as "..". An empty one
-// means a rooted path, and a colon a drive or a stream.
+// An empty component means a rooted path.
 bool StaysInFolder(std::wstring_view name)
 {
     for (size_t start = 0;;) {
         const size_t separator = name.find_first_of(L"\\/", start);
-        const std::wstring_view component = name.substr(start, separator - start);
-        if (component.find_first_not_of(L". ") == component.npos || component.find(L':') != component.npos)
+        if (!IsSingleEntryName(name.substr(start, separator - start)))
             return false;
         if (separator == name.npos)
             return true;

@@ -88,8 +88,13 @@ bool CreateHiddenFolder(const CString& folder)
 
 } // namespace
 
+// A driver's name is only ever a name: the host gives it, and a path such as "..\\..\\Elsewhere" would make folders
+// and unpack files outside NORVO, while a slash would put folders between NORVO and UT that the judgement of the
+// folders does not count. Windows allows no backslash in the name of an installed driver, so none is refused for that.
 CString UtilityDataFolder(const CString& baseFolder, const CString& driverName)
 {
+    if (!IsSingleEntryName(driverName.View()))
+        return {};
     return JoinPath(baseFolder, L"NORVO\\" + driverName + L"\\UT\\");
 }
 
@@ -124,12 +129,12 @@ bool IsUtilityDataComplete(const CString& baseFolder, const CString& driverName)
 bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, const CString& modelDataFile,
                         const CString& modelId, const CString& printerName)
 {
-    if (baseFolder.IsEmpty() || driverName.IsEmpty())
+    const CString folder = UtilityDataFolder(baseFolder, driverName);
+    if (baseFolder.IsEmpty() || folder.IsEmpty())
         return false;
     // The cabinet is looked for before any folder is made: a driver name that no installed driver has, which a caller
     // without a printer may pass, then makes nothing.
     const CString cabinetFile = FindCabinet(modelDataFile, modelId, driverName, printerName);
-    const CString folder = UtilityDataFolder(baseFolder, driverName);
     const CString temporaryFolder = TempFolder();
     if (cabinetFile.IsEmpty() || temporaryFolder.IsEmpty() ||
         !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) || JudgeUtilityFolder(folder) != Distrust::None ||

@@ -18,7 +18,8 @@ namespace kelv {
 std::optional<CString> GetUtilityDataPath(const CString& driverName, const CString& modelId,
                                           const CString& modelDataFile, const CString& printerName);
 
-// Only forms the path, ending in a backslash.
+// Only forms the path, ending in a backslash; empty for a driver name that is empty or not a single name (see
+// IsSingleEntryName), which every function here then refuses.
 [[nodiscard]] CString UtilityDataFolder(const CString& baseFolder, const CString& driverName);
 
 // Any user of the computer can create files and folders in the common application-data folder, and owns what they

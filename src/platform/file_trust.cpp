@@ -49,6 +49,18 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
     return JudgeEntry(hasOwner ? owner : nullptr, information.dwFileAttributes, user);
 }
 
+TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
+{
+    UniqueHandle file(CreateFileW(path, GENERIC_READ | kJudgeAccess, share, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!file)
+        return {};
+    const Distrust verdict = JudgeOpenEntry(file.Get(), user);
+    if (verdict != Distrust::None)
+        return {.verdict = verdict, .handle = {}};
+    return {.verdict = verdict, .handle = std::move(file)};
+}
+
 } // namespace
 
 // It is the same for the life of the process.
@@ -96,6 +108,12 @@ Distrust JudgePath(const CString& path, int folders)
     return Distrust::None;
 }
 
+bool IsTrustedFile(const CString& path)
+{
+    // JudgePath does not open a path without a folder.
+    return path.Find(L'\\') >= 0 && FileExists(path) && JudgePath(path) == Distrust::None;
+}
+
 UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
 {
     // The folders first: nothing is to be created in one that another user could empty or swap.
@@ -111,19 +129,14 @@ UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWO
 TrustedFile OpenTrustedFileToRead(const CString& path, PSID user)
 {
     // GENERIC_READ is also what makes the share mode bind others: a handle that reads no data reserves nothing.
-    UniqueHandle file(CreateFileW(path, GENERIC_READ | kJudgeAccess, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-    if (!file)
-        return {};
-    const Distrust verdict = JudgeOpenEntry(file.Get(), user);
-    if (verdict != Distrust::None)
-        return {.verdict = verdict, .handle = {}};
-    return {.verdict = verdict, .handle = std::move(file)};
+    return OpenAndJudgeToRead(path, FILE_SHARE_READ, user);
 }
 
+// The bytes come from the judged handle alone, so keeping others from the file would gain nothing; it would only make a
+// file that the installer or another process has open for writing count as missing.
 TrustedBytes ReadTrustedFile(const CString& path, PSID user)
 {
-    const TrustedFile file = OpenTrustedFileToRead(path, user);
+    const TrustedFile file = OpenAndJudgeToRead(path, kShareAll, user);
     if (file.verdict != Distrust::None)
         return {.verdict = file.verdict, .bytes = {}};
     auto bytes = ReadAllBytes(file.handle.Get());

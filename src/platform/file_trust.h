@@ -29,6 +29,10 @@ enum class Distrust {
 // The entry at `path` itself, never what a link there leads to, and then each of the `folders` folders that hold it.
 [[nodiscard]] Distrust JudgePath(const CString& path, int folders = 0);
 
+// A file, not a folder, is at `path`, and JudgePath trusts it. Only for a choice: what is then read must be judged
+// again on the handle that reads it.
+[[nodiscard]] bool IsTrustedFile(const CString& path);
+
 // Opens a file of such a place as CreateFileW does, but never through a link and never one that another user made,
 // nor in one of the `folders` folders above it that is a link or another user's: null then. `access` gains
 // READ_CONTROL and FILE_READ_ATTRIBUTES.
@@ -59,7 +63,8 @@ struct TrustedBytes
     Bytes bytes;
 };
 
-// The bytes of such a file, read from the handle that was judged. A file that cannot be read in full is Missing.
+// The bytes of such a file, read from the handle that was judged. The file is shared with writers and deleters: what
+// they do afterwards changes nothing that was judged. A file that cannot be read in full is Missing.
 [[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = ProcessUser());
 
 // For a trace line, such as "owned by another user".

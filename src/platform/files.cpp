@@ -38,6 +38,11 @@ CString JoinPath(const CString& folder, const CString& name)
     return CString(folder).TrimRight(L"\\") + L'\\' + CString(name).TrimLeft(L"\\");
 }
 
+bool IsSingleEntryName(std::wstring_view name)
+{
+    return name.find_first_not_of(L". ") != name.npos && name.find_first_of(L"\\/:") == name.npos;
+}
+
 CString FileNameOf(const CString& path)
 {
     return path.Mid(path.ReverseFind(L'\\') + 1);

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace kelv {
 
@@ -14,6 +15,10 @@ namespace kelv {
 bool IsFullPath(const CString& path);
 // With exactly one backslash between the two. An empty folder gives an empty path, never one in the drive's root.
 CString JoinPath(const CString& folder, const CString& name);
+// Whether a name names one entry of a folder: it holds no separator, drive or stream, and is not made only of dots and
+// blanks. Windows drops those from the end of a name, and what is left may stand for the folder itself or the one
+// above.
+[[nodiscard]] bool IsSingleEntryName(std::wstring_view name);
 // What follows the last backslash.
 CString FileNameOf(const CString& path);
 // What precedes the last backslash, or nothing.

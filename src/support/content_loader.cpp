@@ -27,9 +27,8 @@ CString SharedContentPath()
 CString OwnContentPath(const CString& shared, Distrust reason)
 {
     CNestLog(L"ContentFilePath").Write(L"[%s] is %s\n", shared, DistrustText(reason));
-    const CString temporary = TempFolder();
-    return temporary.IsEmpty() ? CString()
-                               : UtilityDataFolder(temporary, GetApp().baseInfo.driverName) + kContentFileName;
+    const CString folder = UtilityDataFolder(TempFolder(), GetApp().baseInfo.driverName);
+    return folder.IsEmpty() ? folder : folder + kContentFileName;
 }
 
 // The file of ContentFilePath(), judged on the handle that it is read from, so that nobody can put another in its

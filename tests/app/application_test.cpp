@@ -1,6 +1,9 @@
 #include "app/installed_printer.h"
 #include "common/registry.h"
+#include "modeldata/load_depend_xml.h"
+#include "platform/files.h"
 #include "standins/driver/language_module.h"
+#include "standins/spooler/spooler.h"
 #include "support/rig.h"
 
 namespace kelv {
@@ -65,6 +68,23 @@ TEST_F(Application, ProfileIsReadOnceButNotSpoiltByACallWithoutAPrinter)
         driver.SetProfileKey(L"MaintenanceTankNum", tanks);
         EXPECT_EQ(app.GetMaintenanceTankNum(driver.modelId, driver.modelDataFile), 2);
     }
+}
+
+// Once the first driver's data have loaded, a query that names another driver is answered from them: it unpacks
+// nothing for that driver, and looks for no installed driver of the name.
+TEST_F(Application, LoadedDataLeaveNothingToUnpackForAnotherDriver)
+{
+    namespace spooler = standin::spooler;
+    const standin::DriverPackage other = standin::InstallDriver({.model = standin::Model::LargeFormat});
+    CLoadDependXml* const xml = app.EnsureLoadedXmlData(driver.driverName, READ_XML_INK_INFO);
+    ASSERT_NE(xml, nullptr);
+    const DWORD listings = spooler::CallCount(spooler::Call::ListDrivers);
+    for (const CString& name : {CString(other.driverName), CString(L"Norvo Jet 999 Series")}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(app.EnsureLoadedXmlData(name, READ_XML_INK_INFO), xml);
+    }
+    EXPECT_EQ(spooler::CallCount(spooler::Call::ListDrivers), listings);
+    EXPECT_FALSE(FileExists(other.utilityFolder + L"InkInfo.xml")) << "it stays packed";
 }
 
 TEST(ModelProfile, AGarbledOrTruncatedFileGivesTheDefaults)

@@ -68,6 +68,24 @@ TEST_F(UtilityData, WithoutAPrinterTheInstalledDriverGivesTheCabinet)
     EXPECT_TRUE(IsUtilityDataComplete(commonData, driver.driverName));
 }
 
+// The printer names the cabinet, so only the refusal of the name keeps its files inside NORVO.
+TEST_F(UtilityData, ADriverNameThatIsNoSingleNameIsRefused)
+{
+    const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
+    for (const wchar_t* name :
+         {L"..\\..\\Escaped", L"..", L".", L". .", L"Jet/..", L"Jet\\Escaped", L"C:Escaped", L""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(UtilityDataFolder(commonData, name), L"");
+        EXPECT_EQ(GetUtilityDataPath(name, driver.modelId, driver.modelDataFile, driver.printerName), std::nullopt);
+        EXPECT_FALSE(PrepareUtilityData(commonData, name, driver.modelDataFile, driver.modelId, driver.printerName));
+    }
+    for (const CString& base : {commonData, TempFolder()}) {
+        EXPECT_FALSE(FolderExists(JoinPath(base, L"NORVO\\..\\..\\Escaped"))) << base;
+        EXPECT_FALSE(FolderExists(JoinPath(base, L"NORVO\\Jet"))) << base;
+    }
+    EXPECT_EQ(UtilityDataFolder(commonData, L"Jet 4.0 ..Series"), commonData + L"\\NORVO\\Jet 4.0 ..Series\\UT\\");
+}
+
 TEST_F(UtilityData, FallsBackToTheTemporaryFolder)
 {
     const CString blocker = folder.Left(folder.GetLength() - 1);

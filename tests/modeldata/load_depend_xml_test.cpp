@@ -158,9 +158,10 @@ TEST(LoadDependXml, AFileMissingWhenItIsOpenedIsNotOpenedAgain)
     RacedFile::path =
         JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), CString(L"NORVO\\") + kXmlDriver + L"\\UT\\" + raced.name);
     RacedFile::planted = raced.text("3");
-    RacedFile::open = reinterpret_cast<decltype(&CreateFileW)>(
-        rig::PatchImport(GetModuleHandleW(nullptr), "CreateFileW", reinterpret_cast<void*>(RacedFile::Open)));
-    ASSERT_TRUE(RacedFile::open);
+    RacedFile::open = CreateFileW;
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
+                                       reinterpret_cast<void*>(RacedFile::Open));
+    ASSERT_TRUE(patch.Former());
 
     CLoadDependXml data(kXmlDriver);
     EXPECT_TRUE(data.Initialize(READ_XML_UI_DISP));

@@ -55,6 +55,10 @@ TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsed)
     EXPECT_EQ(JudgeOpenEntry(created.Get()), Distrust::None);
     EXPECT_EQ(JudgePath(path, 2), Distrust::None);
     EXPECT_EQ(JudgePath(FolderOf(path) + L'\\', 1), Distrust::None);
+
+    EXPECT_TRUE(IsTrustedFile(path));
+    EXPECT_FALSE(IsTrustedFile(FolderOf(path))) << "a folder";
+    EXPECT_FALSE(IsTrustedFile(path + L".missing"));
 }
 
 TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
@@ -75,11 +79,20 @@ TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
     EXPECT_TRUE(others.bytes.empty());
     EXPECT_FALSE(OpenTrustedFileToRead(path, stranger.Get()).handle);
 
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     {
-        // Others may read it by its path meanwhile, but neither change, replace nor remove it.
+        // The bytes come from the judged handle, so a writer that has the file open keeps nobody from reading it.
+        const UniqueHandle writer(CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(writer);
+        EXPECT_EQ(AsText(ReadTrustedFile(path).bytes), "judged");
+        EXPECT_FALSE(OpenTrustedFileToRead(path).handle)
+            << "shared with readers only, it cannot be opened beside a writer";
+    }
+    {
+        // A held file can be read by its path meanwhile, but nobody can change, replace or remove it.
         const TrustedFile held = OpenTrustedFileToRead(path);
         ASSERT_EQ(held.verdict, Distrust::None);
-        constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
         EXPECT_TRUE(UniqueHandle(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr)));
         EXPECT_FALSE(UniqueHandle(CreateFileW(path, FILE_WRITE_DATA, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr)));
         EXPECT_FALSE(MoveFileExW(planted, path, MOVEFILE_REPLACE_EXISTING));

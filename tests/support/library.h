@@ -16,4 +16,29 @@ void* FindExport(const char* name);
 // be observed. Gives the former function, or null when the module has no such import.
 void* PatchImport(HMODULE module, const char* name, void* replacement);
 
+// PatchImport until the end of the scope, which puts the former function back.
+class ScopedImportPatch
+{
+public:
+    ScopedImportPatch(HMODULE module, const char* name, void* replacement)
+        : m_module(module), m_name(name), m_former(PatchImport(module, name, replacement))
+    {
+    }
+    ~ScopedImportPatch()
+    {
+        if (m_former)
+            PatchImport(m_module, m_name, m_former);
+    }
+    ScopedImportPatch(const ScopedImportPatch&) = delete;
+    ScopedImportPatch& operator=(const ScopedImportPatch&) = delete;
+
+    // Null when the module has no such import.
+    void* Former() const { return m_former; }
+
+private:
+    HMODULE m_module;
+    const char* m_name;
+    void* m_former;
+};
+
 } // namespace rig

@@ -1,5 +1,6 @@
 #include "ui/png_loader.h"
 
+#include "support/library.h"
 #include "support/resources.h"
 #include "support/rig.h"
 
@@ -76,6 +77,36 @@ TEST(PngLoader, EveryKindBecomesBottomUpBgr)
         }
         EXPECT_EQ(rows, expected);
     }
+}
+
+// Each open of the picture's path is counted.
+struct CountedOpens
+{
+    static inline CString path;
+    static inline int opens = 0;
+    static inline decltype(&CreateFileW) open = nullptr;
+
+    static HANDLE WINAPI Open(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE model)
+    {
+        if (_wcsicmp(name, path) == 0)
+            ++opens;
+        return open(name, access, share, security, disposition, flags, model);
+    }
+};
+
+// The picture is decoded from the handle that was judged: a file judged by its path and then opened again could be
+// another user's by then.
+TEST(PngLoader, APictureIsOpenedOnce)
+{
+    CountedOpens::path = rig::ScratchPath(L"picture.png");
+    ASSERT_TRUE(WriteFileBytes(CountedOpens::path, Encode(1, PNG_COLOR_TYPE_RGB, 8, 0, {{1, 2, 3}})));
+    CountedOpens::open = CreateFileW;
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
+                                       reinterpret_cast<void*>(CountedOpens::Open));
+    ASSERT_TRUE(patch.Former());
+    EXPECT_TRUE(LoadPngImage(CountedOpens::path));
+    EXPECT_EQ(CountedOpens::opens, 1);
 }
 
 TEST(PngLoader, BadFilesGiveNoPictureAndLeakNothing)
