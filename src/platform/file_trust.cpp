@@ -51,6 +51,8 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
 
 TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
 {
+    if (!IsFullPath(path))
+        return {};
     UniqueHandle file(CreateFileW(path, GENERIC_READ | kJudgeAccess, share, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file)
@@ -95,6 +97,10 @@ Distrust JudgeOpenEntry(HANDLE handle)
 
 Distrust JudgePath(const CString& path, int folders)
 {
+    // A path without a folder of its own names a file of whatever folder the host's process works in, which no
+    // installer made: such a path comes from a folder that could not be found, and names nothing shared.
+    if (!IsFullPath(path))
+        return Distrust::Missing;
     CString entry = path;
     entry.TrimRight(L"\\");
     // A drive's root is no place that the library shares.
@@ -110,14 +116,13 @@ Distrust JudgePath(const CString& path, int folders)
 
 bool IsTrustedFile(const CString& path)
 {
-    // JudgePath does not open a path without a folder.
-    return path.Find(L'\\') >= 0 && FileExists(path) && JudgePath(path) == Distrust::None;
+    return FileExists(path) && JudgePath(path) == Distrust::None;
 }
 
 UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
 {
     // The folders first: nothing is to be created in one that another user could empty or swap.
-    if (folders > 0 && JudgePath(FolderOf(path), folders - 1) != Distrust::None)
+    if (!IsFullPath(path) || (folders > 0 && JudgePath(FolderOf(path), folders - 1) != Distrust::None))
         return {};
     UniqueHandle file(CreateFileW(path, access | kJudgeAccess, share, nullptr, disposition,
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));

@@ -27,6 +27,7 @@ enum class Distrust {
 [[nodiscard]] Distrust JudgeOpenEntry(HANDLE handle);
 
 // The entry at `path` itself, never what a link there leads to, and then each of the `folders` folders that hold it.
+// Every function here takes only a full path: any other counts as missing.
 [[nodiscard]] Distrust JudgePath(const CString& path, int folders = 0);
 
 // A file, not a folder, is at `path`, and JudgePath trusts it. Only for a choice: what is then read must be judged

@@ -61,6 +61,25 @@ TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsed)
     EXPECT_FALSE(IsTrustedFile(path + L".missing"));
 }
 
+TEST(FileTrust, APathWithoutAFolderNamesNothingShared)
+{
+    // Such a path comes from a folder that could not be found; the process's current folder is nobody's shared place.
+    const CString folder = rig::ScratchPath(L"current");
+    ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(folder + L"\\WAR.ico", AsBytes("icon")));
+    wchar_t former[MAX_PATH] = {};
+    ASSERT_NE(GetCurrentDirectoryW(MAX_PATH, former), 0U);
+    ASSERT_TRUE(SetCurrentDirectoryW(folder));
+    for (const wchar_t* relative : {L"WAR.ico", L".\\WAR.ico", L"..\\current\\WAR.ico"}) {
+        SCOPED_TRACE(relative);
+        EXPECT_EQ(JudgePath(relative), Distrust::Missing);
+        EXPECT_FALSE(IsTrustedFile(relative));
+        EXPECT_EQ(ReadTrustedFile(relative).verdict, Distrust::Missing);
+        EXPECT_FALSE(OpenTrustedFileToRead(relative).handle);
+    }
+    EXPECT_EQ(ReadTrustedFile(folder + L"\\WAR.ico").verdict, Distrust::None);
+    EXPECT_TRUE(SetCurrentDirectoryW(former));
+}
+
 TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
 {
     const CString path = rig::ScratchPath(L"shared\\file.txt");
