@@ -22,6 +22,21 @@ BOOL CALLBACK SendFontToChild(HWND child, LPARAM font)
     return TRUE;
 }
 
+// GetMessage hands out a WM_QUIT only once no posted message is waiting, and the status window's readers can post
+// their results faster than a busy thread handles them: a loop that waited for it could go on long after its dialog
+// had ended. So the end also posts this, behind what is queued already, and the loop stops when it comes.
+UINT EndOfQueueMessage()
+{
+    static const UINT message = RegisterWindowMessageW(L"KelvLoopDialogEnded");
+    return message;
+}
+
+void TakeQuitMessage()
+{
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+}
+
 int PointSize(HWND window, const LOGFONTW& font)
 {
     if (font.lfHeight >= 0)
@@ -159,6 +174,17 @@ INT_PTR CBaseLoopDlg::RunLoop(HWND dialog)
 {
     MSG message{};
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == EndOfQueueMessage() && message.hwnd == dialog) {
+            // Taken out, its WM_QUIT ends no loop around this one.
+            TakeQuitMessage();
+            return m_endCode.value_or(static_cast<int>(message.wParam));
+        }
+        if (message.message == EndOfQueueMessage() && IsWindow(message.hwnd)) {
+            // The dialog around this one has ended, and what was queued before has been handled: its WM_QUIT would end
+            // this loop too. Its own loop still needs the notice.
+            PostMessageW(message.hwnd, message.message, message.wParam, message.lParam);
+            return static_cast<int>(message.wParam);
+        }
         if (!PreTranslateMessage(message) && !IsDialogMessageW(dialog, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -182,7 +208,9 @@ void CBaseLoopDlg::EndDialog(int code)
     if (ownerStaysDisabled)
         EnableWindow(m_hOwner, FALSE);
 
-    m_endCode = code;
+    // What is queued already is still handled here; a later end only changes the code.
+    if (!std::exchange(m_endCode, code))
+        PostMessageW(m_hWnd, EndOfQueueMessage(), static_cast<WPARAM>(code), 0);
     PostQuitMessage(code);
 }
 

@@ -104,6 +104,37 @@ TEST(DialogBases, EndingTheOuterLoopEndsWhatIsNestedInIt)
         EXPECT_NE(message.message, UINT{WM_QUIT}) << "it would end the host's loop";
 }
 
+TEST(DialogBases, LoopsEndAtOnceThoughPostedMessagesKeepComing)
+{
+    // Each message posts the next, so that the queue always holds one, as a busy status window's does: the system
+    // hands out a WM_QUIT only once no posted message is left.
+    constexpr int kEndAt = 3;
+    constexpr int kLastPing = 500;
+    const Stage stage;
+    int pings = 0;
+    const auto pinging = [&](const std::function<void()>& end) {
+        return [&pings, end](Loop& self) {
+            if (++pings == kEndAt)
+                end();
+            if (pings < kLastPing)
+                PostMessageW(self.m_hWnd, WM_APP, 0, 0);
+        };
+    };
+
+    Loop alone(nullptr, pinging([&] { alone.EndDialog(4); }));
+    EXPECT_EQ(alone.DoModal(), 4);
+    EXPECT_EQ(pings, kEndAt) << "messages were handled after the end";
+
+    pings = 0;
+    Loop outer(nullptr, [&](Loop& self) { Loop(self.m_hWnd, pinging([&] { self.EndDialog(5); })).DoModal(); });
+    EXPECT_EQ(outer.DoModal(), 5);
+    EXPECT_EQ(pings, kEndAt) << "the nested loop went on after the end of the one around it";
+
+    MSG message{};
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        EXPECT_NE(message.message, UINT{WM_QUIT}) << "it would end the host's loop";
+}
+
 TEST(DialogBases, OnlyLegacyFontsAreReplaced)
 {
     Stage stage;
