@@ -174,6 +174,10 @@ void CInkInfoDlg::OnInitDialog()
 
 void CInkInfoDlg::OnShowAgain()
 {
+    // A close posted before the press may have been taken only after the status window's thread found nothing to
+    // withdraw: the press still comes after it.
+    Presence closed = Presence::Closed;
+    m_presence.compare_exchange_strong(closed, Presence::Shown);
     if (!IsClosed())
         ShowInFront(m_hWnd);
 }

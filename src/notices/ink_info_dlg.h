@@ -81,7 +81,8 @@ private:
     std::atomic<bool> m_bInDoModal = false;
     std::atomic<HWND> m_openWindow = nullptr;
     // Set on both threads: a close withdrawn on the status window's thread holds even when the read ends before the
-    // dialog's thread hears of it, and once the dialog ends no withdrawal keeps it.
+    // dialog's thread hears of it, a press withdraws a close that was posted before it even when the dialog takes that
+    // close later, and once the dialog ends no withdrawal keeps it.
     std::atomic<Presence> m_presence = Presence::Ending;
     std::mutex m_inkCodesLock;
     InkCodes m_inkCodes;

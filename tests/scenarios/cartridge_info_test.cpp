@@ -51,13 +51,19 @@ HWND OpenInformation(const rig::StatusWindow& window)
     return rig::WaitForWindowWithControl(IDC_CARTRIDGE_TITLES);
 }
 
-// Closes the dialog while the printer does not answer the open of its channel.
-HWND CloseInMidRead(const rig::StatusWindow& window)
+// Opens the dialog, and the printer does not answer the open of its channel.
+HWND OpenInMidRead(const rig::StatusWindow& window)
 {
     const int opens = printer::CallCount(printer::Call::OpenChannel);
     printer::Inject(printer::Call::OpenChannel, {.hang = true});
     const HWND dialog = OpenInformation(window);
     EXPECT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::OpenChannel) > opens; }));
+    return dialog;
+}
+
+HWND CloseInMidRead(const rig::StatusWindow& window)
+{
+    const HWND dialog = OpenInMidRead(window);
     SendMessageW(dialog, WM_CLOSE, 0, 0);
     return dialog;
 }
@@ -252,6 +258,26 @@ TEST(CartridgeInfo, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
         ASSERT_TRUE(WaitUntil([&] { return HasEnded(workers) && held.IsHeld(); }));
         SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
     }
+    EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
+    EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+// The status window closes the dialog by posting, and the button is pressed before the dialog has taken the close: the
+// press comes after it all the same, and keeps the dialog.
+TEST(CartridgeInfo, APressAfterAPostedCloseKeepsTheDialog)
+{
+    const rig::ReachablePrinter driver;
+    printer::FitChips(driver.model, {});
+    const rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    const HWND dialog = OpenInMidRead(window);
+    {
+        const HeldThread held(dialog);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return held.IsHeld(); }));
+        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+    }
+    printer::ClearFault(printer::Call::OpenChannel);
     EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
     EXPECT_TRUE(IsWindowVisible(dialog));
 }
