@@ -127,9 +127,9 @@ bool CInkInfoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnClose();
         return true;
     case WM_WINDOWPOSCHANGING:
-        // The modal loop shows the dialog when its queue first runs dry, which may come after a close.
-        if (IsClosed())
-            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        // The modal loop shows and activates the dialog when its queue first runs dry, which may come after a close.
+        if (auto& position = *reinterpret_cast<WINDOWPOS*>(lParam); IsClosed() && (position.flags & SWP_SHOWWINDOW))
+            position.flags = (position.flags & ~SWP_SHOWWINDOW) | SWP_NOACTIVATE | SWP_NOZORDER;
         return false;
     case WM_SHOW_AGAIN:
         OnShowAgain();

@@ -212,6 +212,13 @@ TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
     ASSERT_TRUE(window.Shows(L"Ready"));
     const HWND first = CloseInMidRead(window);
     EXPECT_TRUE(IsWindow(first) && !IsWindowVisible(first));
+    // As the modal loop does when its queue first runs dry, which may be after the close.
+    ShowWindow(first, SW_SHOWNORMAL);
+    GUITHREADINFO active{.cbSize = sizeof(GUITHREADINFO)};
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(first, nullptr), &active));
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_NE(active.hwndActive, first);
+    EXPECT_NE(GetForegroundWindow(), first);
 
     EXPECT_EQ(OpenInformation(window), first);
     printer::ClearFault(printer::Call::OpenChannel);
