@@ -1,15 +1,14 @@
 // The status window's cartridge information.
 #include "notices/cartridge_rows.h"
+#include "platform/handles.h"
 #include "scenarios/host.h"
 #include "scenarios/status_window.h"
 #include "standins/printer/answers.h"
 #include "standins/printer/chips.h"
 #include "statuswindow/resource_ids.h"
 #include "support/layout.h"
-#include "support/resources.h"
 #include "support/window.h"
 
-#include <algorithm>
 #include <numeric>
 
 using kelv::CString;
@@ -109,13 +108,6 @@ private:
 
     HHOOK m_hook;
 };
-
-// Threads that ran at the first look and have ended at the second.
-bool HasEnded(const std::vector<DWORD>& threads)
-{
-    const std::vector<DWORD> now = rig::ThreadIds();
-    return std::ranges::any_of(threads, [&](DWORD thread) { return std::ranges::find(now, thread) == now.end(); });
-}
 
 TEST(CartridgeInfo, AsksSlotBySlotAndGoesOnAfterASilentChip)
 {
@@ -252,17 +244,13 @@ TEST(CartridgeInfo, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
     printer::FitChips(driver.model, {});
     const rig::StatusWindow window(driver);
     ASSERT_TRUE(window.Shows(L"Ready"));
-    const std::vector<DWORD> before = rig::ThreadIds();
     const HWND dialog = CloseInMidRead(window);
-    std::vector<DWORD> workers = rig::ThreadIds();
-    std::erase_if(workers, [&](DWORD thread) {
-        return std::ranges::find(before, thread) != before.end() || thread == GetWindowThreadProcessId(dialog, nullptr);
-    });
-    ASSERT_FALSE(workers.empty());
+    const kelv::UniqueHandle opener(OpenThread(SYNCHRONIZE, FALSE, printer::LastCaller(printer::Call::OpenChannel)));
+    ASSERT_TRUE(opener);
     {
         const HeldThread held(dialog);
         printer::ClearFault(printer::Call::OpenChannel);
-        ASSERT_TRUE(WaitUntil([&] { return HasEnded(workers) && held.IsHeld(); }));
+        ASSERT_TRUE(WaitUntil([&] { return WaitForSingleObject(opener.Get(), 0) == WAIT_OBJECT_0 && held.IsHeld(); }));
         SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
     }
     EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
