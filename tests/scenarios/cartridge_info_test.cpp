@@ -10,6 +10,7 @@
 #include "support/window.h"
 
 #include <numeric>
+#include <optional>
 
 using kelv::CString;
 using rig::WaitUntil;
@@ -236,45 +237,58 @@ TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
 }
 
+// The sample chips and a ready status window, whose button is pressed while the dialog's thread is held.
+class CartridgeInfoPress : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        printer::FitChips(m_driver.model, {});
+        m_window.emplace(m_driver);
+        ASSERT_TRUE(m_window->Shows(L"Ready"));
+    }
+
+    void Press() const { SendMessageW(m_window->Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0); }
+
+    static void ExpectTheDataInSight(HWND dialog)
+    {
+        EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+
+    const rig::ReachablePrinter m_driver;
+    std::optional<rig::StatusWindow> m_window;
+};
+
 // The button is pressed after the hung open has come back, before the dialog has heard of it: the close is withdrawn
 // all the same, and the dialog reads.
-TEST(CartridgeInfo, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
+TEST_F(CartridgeInfoPress, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
 {
-    const rig::ReachablePrinter driver;
-    printer::FitChips(driver.model, {});
-    const rig::StatusWindow window(driver);
-    ASSERT_TRUE(window.Shows(L"Ready"));
-    const HWND dialog = CloseInMidRead(window);
+    const HWND dialog = CloseInMidRead(*m_window);
     const kelv::UniqueHandle opener(OpenThread(SYNCHRONIZE, FALSE, printer::LastCaller(printer::Call::OpenChannel)));
     ASSERT_TRUE(opener);
     {
         const HeldThread held(dialog);
         printer::ClearFault(printer::Call::OpenChannel);
         ASSERT_TRUE(WaitUntil([&] { return WaitForSingleObject(opener.Get(), 0) == WAIT_OBJECT_0 && held.IsHeld(); }));
-        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+        Press();
     }
-    EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    ExpectTheDataInSight(dialog);
 }
 
 // The status window closes the dialog by posting, and the button is pressed before the dialog has taken the close: the
 // press comes after it all the same, and keeps the dialog.
-TEST(CartridgeInfo, APressAfterAPostedCloseKeepsTheDialog)
+TEST_F(CartridgeInfoPress, APressAfterAPostedCloseKeepsTheDialog)
 {
-    const rig::ReachablePrinter driver;
-    printer::FitChips(driver.model, {});
-    const rig::StatusWindow window(driver);
-    ASSERT_TRUE(window.Shows(L"Ready"));
-    const HWND dialog = OpenInMidRead(window);
+    const HWND dialog = OpenInMidRead(*m_window);
     {
         const HeldThread held(dialog);
         PostMessageW(dialog, WM_CLOSE, 0, 0);
         ASSERT_TRUE(WaitUntil([&] { return held.IsHeld(); }));
-        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+        Press();
     }
     printer::ClearFault(printer::Call::OpenChannel);
-    EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    ExpectTheDataInSight(dialog);
 }
 
 } // namespace
