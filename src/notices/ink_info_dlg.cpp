@@ -127,9 +127,9 @@ bool CInkInfoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam)
         OnClose();
         return true;
     case WM_WINDOWPOSCHANGING:
-        // The modal loop shows the dialog when its queue first runs dry, which may come after a close.
-        if (IsClosed())
-            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        // The modal loop shows and activates the dialog when its queue first runs dry, which may come after a close.
+        if (auto& position = *reinterpret_cast<WINDOWPOS*>(lParam); IsClosed() && (position.flags & SWP_SHOWWINDOW))
+            position.flags = (position.flags & ~SWP_SHOWWINDOW) | SWP_NOACTIVATE | SWP_NOZORDER;
         return false;
     case WM_SHOW_AGAIN:
         OnShowAgain();
@@ -174,6 +174,10 @@ void CInkInfoDlg::OnInitDialog()
 
 void CInkInfoDlg::OnShowAgain()
 {
+    // A close posted before the press may have been taken only after the status window's thread found nothing to
+    // withdraw: the press still comes after it.
+    Presence closed = Presence::Closed;
+    m_presence.compare_exchange_strong(closed, Presence::Shown);
     if (!IsClosed())
         ShowInFront(m_hWnd);
 }

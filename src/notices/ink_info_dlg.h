@@ -34,7 +34,6 @@ public:
     // IDCANCEL, or kDialogFailed.
     INT_PTR DoModal(const CString& printerName, const InkCodes& inkCodes = {},
                     FlagField logo = {.value = LOGO_NOTFOUND});
-    using CBaseDlg::DoModal;
 
     bool IsDoModal() const { return m_bInDoModal; }
     // Brings the dialog to the front, and withdraws a close that is still waiting.
@@ -49,6 +48,9 @@ private:
     enum class Presence { Shown, Closed, Ending };
     // What the dialog is waiting for.
     enum class Awaited { Nothing, Channel, CartridgeCodes, ChipData };
+
+    // For the public DoModal only: run alone, it would give a dialog that stays hidden and never ends.
+    using CBaseDlg::DoModal;
 
     // ink_info_dlg.cpp: the window.
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -81,7 +83,8 @@ private:
     std::atomic<bool> m_bInDoModal = false;
     std::atomic<HWND> m_openWindow = nullptr;
     // Set on both threads: a close withdrawn on the status window's thread holds even when the read ends before the
-    // dialog's thread hears of it, and once the dialog ends no withdrawal keeps it.
+    // dialog's thread hears of it, a press withdraws a close that was posted before it even when the dialog takes that
+    // close later, and once the dialog ends no withdrawal keeps it.
     std::atomic<Presence> m_presence = Presence::Ending;
     std::mutex m_inkCodesLock;
     InkCodes m_inkCodes;

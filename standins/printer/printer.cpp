@@ -42,6 +42,7 @@ std::optional<DueFault> TakeDueFault(Call call)
 {
     const StateLock lock;
     State().Child(L"Calls").Add(NameOf(call));
+    State().Child(L"Callers").SetNumber(NameOf(call), static_cast<int>(GetCurrentThreadId()));
     const Store stored = FaultOf(call);
     if (!stored.Exists() || stored.Add(L"Skip", -1) >= 0 || stored.Add(L"Times", -1) < 0)
         return std::nullopt;
@@ -180,6 +181,11 @@ void ClearFault(Call call)
 int CallCount(Call call)
 {
     return State().Child(L"Calls").Number(NameOf(call));
+}
+
+DWORD LastCaller(Call call)
+{
+    return static_cast<DWORD>(State().Child(L"Callers").Number(NameOf(call)));
 }
 
 std::optional<int> BeginCall(Call call, int* size)

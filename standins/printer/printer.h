@@ -83,6 +83,8 @@ void ClearFault(Call call);
 
 /// Counts a call as it begins, whatever becomes of it.
 int CallCount(Call call);
+/// The thread, of whichever process, that began the latest such call; 0 before any.
+DWORD LastCaller(Call call);
 
 struct SentMessage
 {

@@ -1,16 +1,16 @@
 // The status window's cartridge information.
 #include "notices/cartridge_rows.h"
+#include "platform/handles.h"
 #include "scenarios/host.h"
 #include "scenarios/status_window.h"
 #include "standins/printer/answers.h"
 #include "standins/printer/chips.h"
 #include "statuswindow/resource_ids.h"
 #include "support/layout.h"
-#include "support/resources.h"
 #include "support/window.h"
 
-#include <algorithm>
 #include <numeric>
+#include <optional>
 
 using kelv::CString;
 using rig::WaitUntil;
@@ -51,13 +51,19 @@ HWND OpenInformation(const rig::StatusWindow& window)
     return rig::WaitForWindowWithControl(IDC_CARTRIDGE_TITLES);
 }
 
-// Closes the dialog while the printer does not answer the open of its channel.
-HWND CloseInMidRead(const rig::StatusWindow& window)
+// Opens the dialog, and the printer does not answer the open of its channel.
+HWND OpenInMidRead(const rig::StatusWindow& window)
 {
     const int opens = printer::CallCount(printer::Call::OpenChannel);
     printer::Inject(printer::Call::OpenChannel, {.hang = true});
     const HWND dialog = OpenInformation(window);
     EXPECT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::OpenChannel) > opens; }));
+    return dialog;
+}
+
+HWND CloseInMidRead(const rig::StatusWindow& window)
+{
+    const HWND dialog = OpenInMidRead(window);
     SendMessageW(dialog, WM_CLOSE, 0, 0);
     return dialog;
 }
@@ -103,13 +109,6 @@ private:
 
     HHOOK m_hook;
 };
-
-// Threads that ran at the first look and have ended at the second.
-bool HasEnded(const std::vector<DWORD>& threads)
-{
-    const std::vector<DWORD> now = rig::ThreadIds();
-    return std::ranges::any_of(threads, [&](DWORD thread) { return std::ranges::find(now, thread) == now.end(); });
-}
 
 TEST(CartridgeInfo, AsksSlotBySlotAndGoesOnAfterASilentChip)
 {
@@ -206,6 +205,13 @@ TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
     ASSERT_TRUE(window.Shows(L"Ready"));
     const HWND first = CloseInMidRead(window);
     EXPECT_TRUE(IsWindow(first) && !IsWindowVisible(first));
+    // As the modal loop does when its queue first runs dry, which may be after the close.
+    ShowWindow(first, SW_SHOWNORMAL);
+    GUITHREADINFO active{.cbSize = sizeof(GUITHREADINFO)};
+    ASSERT_TRUE(GetGUIThreadInfo(GetWindowThreadProcessId(first, nullptr), &active));
+    EXPECT_FALSE(IsWindowVisible(first));
+    EXPECT_NE(active.hwndActive, first);
+    EXPECT_NE(GetForegroundWindow(), first);
 
     EXPECT_EQ(OpenInformation(window), first);
     printer::ClearFault(printer::Call::OpenChannel);
@@ -231,29 +237,58 @@ TEST(CartridgeInfo, ClosingInMidReadWaitsOutOfSightAndCanBeWithdrawn)
     EXPECT_THAT(printer::OpenChannels(), testing::IsEmpty());
 }
 
+// The sample chips and a ready status window, whose button is pressed while the dialog's thread is held.
+class CartridgeInfoPress : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        printer::FitChips(m_driver.model, {});
+        m_window.emplace(m_driver);
+        ASSERT_TRUE(m_window->Shows(L"Ready"));
+    }
+
+    void Press() const { SendMessageW(m_window->Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0); }
+
+    static void ExpectTheDataInSight(HWND dialog)
+    {
+        EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
+        EXPECT_TRUE(IsWindowVisible(dialog));
+    }
+
+    const rig::ReachablePrinter m_driver;
+    std::optional<rig::StatusWindow> m_window;
+};
+
 // The button is pressed after the hung open has come back, before the dialog has heard of it: the close is withdrawn
 // all the same, and the dialog reads.
-TEST(CartridgeInfo, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
+TEST_F(CartridgeInfoPress, AWithdrawalThatCrossesTheEndOfTheWaitStillShowsTheData)
 {
-    const rig::ReachablePrinter driver;
-    printer::FitChips(driver.model, {});
-    const rig::StatusWindow window(driver);
-    ASSERT_TRUE(window.Shows(L"Ready"));
-    const std::vector<DWORD> before = rig::ThreadIds();
-    const HWND dialog = CloseInMidRead(window);
-    std::vector<DWORD> workers = rig::ThreadIds();
-    std::erase_if(workers, [&](DWORD thread) {
-        return std::ranges::find(before, thread) != before.end() || thread == GetWindowThreadProcessId(dialog, nullptr);
-    });
-    ASSERT_FALSE(workers.empty());
+    const HWND dialog = CloseInMidRead(*m_window);
+    const kelv::UniqueHandle opener(OpenThread(SYNCHRONIZE, FALSE, printer::LastCaller(printer::Call::OpenChannel)));
+    ASSERT_TRUE(opener);
     {
         const HeldThread held(dialog);
         printer::ClearFault(printer::Call::OpenChannel);
-        ASSERT_TRUE(WaitUntil([&] { return HasEnded(workers) && held.IsHeld(); }));
-        SendMessageW(window.Handle(), WM_COMMAND, IDC_CSICINFO_BTN, 0);
+        ASSERT_TRUE(WaitUntil([&] { return WaitForSingleObject(opener.Get(), 0) == WAIT_OBJECT_0 && held.IsHeld(); }));
+        Press();
     }
-    EXPECT_THAT(Rows(dialog)[3], rig::HasText(L"Yellow"));
-    EXPECT_TRUE(IsWindowVisible(dialog));
+    ExpectTheDataInSight(dialog);
+}
+
+// The status window closes the dialog by posting, and the button is pressed before the dialog has taken the close: the
+// press comes after it all the same, and keeps the dialog.
+TEST_F(CartridgeInfoPress, APressAfterAPostedCloseKeepsTheDialog)
+{
+    const HWND dialog = OpenInMidRead(*m_window);
+    {
+        const HeldThread held(dialog);
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([&] { return held.IsHeld(); }));
+        Press();
+    }
+    printer::ClearFault(printer::Call::OpenChannel);
+    ExpectTheDataInSight(dialog);
 }
 
 } // namespace
