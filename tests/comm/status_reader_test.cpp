@@ -188,6 +188,21 @@ TEST_F(StatusReader, PacedByItsReceiverPollsAgainOnceTheReportIsTakenAndHandled)
     EXPECT_TRUE(owner.IsEmpty());
 }
 
+TEST_F(StatusReader, PacedByItsReceiverGoesOnWhenNoReportReachesIt)
+{
+    const auto reader = MakePoller();
+    reader->SetLocalPeriod(1s);
+    reader->PaceByReceiver();
+    const HWND gone = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(gone && DestroyWindow(gone));
+    const int reads = CallCount(Call::GetStatus);
+    ASSERT_TRUE(reader->StartStatusThread(gone));
+    // Several polls: the first alone may read the status more than once.
+    EXPECT_TRUE(rig::WaitUntil([&] { return CallCount(Call::GetStatus) >= reads + 4; }))
+        << "it waits for a report that never reached a window";
+    reader->EndStatusThread();
+}
+
 TEST_F(StatusReader, TellsAnotherModelFromNone)
 {
     const std::pair<const char*, int> cases[] = {
