@@ -85,6 +85,20 @@ TEST(Try, PhotographsTheStatusWindowOnceItHasSettledAndClosesIt)
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes->begin()));
 }
 
+// The example that hosts.md shows: the window's thread is ended by a posted WM_QUIT, whether or not the window has
+// opened yet, and PrStartView then returns.
+TEST(Try, TheWindowClosesByItsThread)
+{
+    const auto& [printer, driver, port, model] = kPrinterArguments;
+    for (const wchar_t* seconds : {L"0", L"2"}) {
+        SCOPED_TRACE(seconds);
+        const rig::Finished finished =
+            Try({}, L"kelv_close_window.exe", {printer, driver, port, model, kModelDataFile, kResourceModule, seconds});
+        EXPECT_EQ(finished.exitCode, 0) << finished.output;
+        EXPECT_THAT(finished.output, rig::HasText(L"PrStartView gave 0."));
+    }
+}
+
 TEST(Try, SwitchesTheTraceLogOnBeforeTheProgramStartsAndKeepsACopy)
 {
     const CString copy = rig::ScratchPath(L"trace.log");
