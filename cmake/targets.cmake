@@ -34,9 +34,15 @@ function(kelv_add_sources)
     target_sources(kelv_core PRIVATE ${sources})
 endfunction()
 
-# Gives a program common controls 6.
+# Gives a program common controls 6. A host outside the tree links Kelv::common_controls, as examples/host does.
+add_library(kelv_common_controls INTERFACE)
+target_sources(kelv_common_controls INTERFACE $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/cmake/common_controls.rc>
+    $<INSTALL_INTERFACE:$<INSTALL_PREFIX>/share/kelv/common_controls.rc>)
+set_target_properties(kelv_common_controls PROPERTIES EXPORT_NAME common_controls)
+add_library(Kelv::common_controls ALIAS kelv_common_controls)
+
 function(kelv_add_manifest target)
-    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/program_manifest.rc)
+    target_link_libraries(${target} PRIVATE kelv_common_controls)
 endfunction()
 
 # kelv_add_standin(TARGET MODULE|PROGRAM FILE name.ext SOURCES file... [LIBRARIES library...])

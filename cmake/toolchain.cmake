@@ -1,7 +1,8 @@
 # Clang with the sysroot that scripts/setup builds. KELV_SYSROOT is that folder; its name is the processor.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES KELV_SYSROOT)
 if(NOT EXISTS "${KELV_SYSROOT}/complete")
-    message(FATAL_ERROR "KELV_SYSROOT names no sysroot. scripts/build makes one and configures the build.")
+    message(FATAL_ERROR "KELV_SYSROOT (${KELV_SYSROOT}) names no sysroot. scripts/setup x86_64 or scripts/setup "
+                        "aarch64 makes one in the user's cache; scripts/build makes one and configures the build.")
 endif()
 
 set(CMAKE_SYSTEM_NAME Windows)

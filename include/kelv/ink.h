@@ -8,20 +8,20 @@
 
 #include "kelv/base.h"
 
-/* Other negative results come from the communication module or the chip check: -1 for another model, -61 when no
- * channel opens, -62 without the communication module, -63 without a usable status, -64 to -66 when the chips cannot
- * be read. */
+/* Other negative results come from the communication module or the chip check: -1 for another model, and also for a
+ * printer that does not answer, -61 when no channel opens, -62 without the communication module, -63 without a usable
+ * status, -64 to -66 when the chips cannot be read. */
 #define KELV_INK_E_NULL_ARGUMENT (-50)
 #define KELV_INK_E_EMPTY_NAME (-51)
 #define KELV_INK_E_UNKNOWN_PRINTER (-52)
-#define KELV_INK_E_WRONG_MODEL (-55) /* Only PrGetInkStatusEx; the others give -1. */
+#define KELV_INK_E_WRONG_MODEL (-55) /* Only PrGetInkStatusEx, also for no answer; the others give -1. */
 #define KELV_INK_E_NO_PROFILE (-56)
 #define KELV_INK_E_BUFFER_SIZE (-57)
 #define KELV_INK_E_LEVEL (-58) /* `supportedLevel`, unless null, receives 1. */
 #define KELV_INK_E_NO_COMMUNICATION (-60)
 #define KELV_INK_E_NO_CHANNEL (-61)
 #define KELV_INK_E_UNKNOWN_COLOR (-68)
-#define KELV_INK_E_NO_DRIVER_SETTINGS (-69) /* Also a printer that does not exist. */
+#define KELV_INK_E_NO_DRIVER_SETTINGS (-69) /* Also a printer that does not exist; PrGetStaticInkInfo gives -99. */
 #define KELV_INK_E_NO_RESOURCES (-71)
 #define KELV_INK_E_BUSY (-72) /* Another thread or process is asking a printer: try again later. */
 #define KELV_INK_E_NO_MODEL_DATA (-73)
@@ -71,7 +71,8 @@ typedef struct StaticInkInfo
 } StaticInkInfo;
 KELV_ASSERT_SIZE(StaticInkInfo, 44);
 
-/* The model's ink slots; the printer is not asked. `data` is a StaticInkInfo for each. */
+/* The model's ink slots; the printer is not asked. `data` is a StaticInkInfo for each. A printer that does not exist
+ * gives KELV_INK_E_FAILED. */
 KELV_API int PrGetStaticInkInfo(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatus
@@ -109,10 +110,11 @@ KELV_ASSERT_SIZE(InkStatusInfo, 40);
 /* Reads the state of every ink. `data` is one InkStatusInfo: pass it zeroed to learn the sizes of its arrays.
  * On a model with maintenance boxes `dwMaintenanceSize` must be at least the size asked for, also when `lpMaintenance`
  * is null: a smaller one gives KELV_INK_E_BUFFER_SIZE. The boxes read as not known (255) unless their array has exactly
- * the size asked for and the model profile has been read in this process. PrStartView reads it (unless it refuses at
- * once), and so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the
- * genuine-cartridge checks, PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and
- * PrFirstPromoDlg. A monitoring run and the other queries of this header do not read it. */
+ * the size asked for and the model profile has been read in this process. Call PrGetGoNorvoUrl with a null `url` once
+ * first, which reads it at once whether or not there is a link. PrStartView reads it (unless it refuses at once), and
+ * so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the genuine-cartridge checks,
+ * PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and PrFirstPromoDlg. A monitoring run and
+ * the other queries of this header do not read it. */
 KELV_API int PrGetInkStatus(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatusEx
@@ -144,7 +146,8 @@ KELV_API int PrGetInkStatusEx(const WCHAR* printerName, DWORD level, DWORD* supp
 KELV_API int PrGetKelvMonitorTimer(const WCHAR* printerName, DWORD* network, DWORD* period);
 
 /* The names of the colours of a colour code in the user's language, joined by "/". `size` is in characters, and
- * counts the terminator. */
+ * counts the terminator. The codes have no photo black: such a cartridge has KELV_COLOR_BLACK and is named "Black",
+ * where the status window, which names cartridges from the model's data, says "Photo Black". */
 KELV_API int PrGetInkName(const WCHAR* printerName, DWORD colorCode, WCHAR* name, DWORD* size);
 
 /* Reads one status and sets bit i of `mask` for each slot i whose cartridge is not genuine. Returns the number of

@@ -16,16 +16,17 @@
 #define KELV_LINK_OK 0
 #define KELV_LINK_NONE 1 /* No link, or none to be had: a pointer that is to receive it is null. */
 #define KELV_LINK_BUFFER_TOO_SMALL 2
-#define KELV_LINK_NO_PRINTER (-1) /* One of the four names is missing. */
+#define KELV_LINK_NO_PRINTER (-1) /* A name is missing, and no export has yet named the process's printer in full. */
 
 /* Copies the link of a category into `url`. `additional` is a piece of a query, such as "CLK=1", or null. `*size` is
  * the buffer's size in bytes; if there is a link, it becomes the link's, terminator included. A buffer that is null or
- * too small is left alone. A null `size` gives KELV_LINK_NONE. */
+ * too small is left alone. A null `size` gives KELV_LINK_NONE. Once the process's printer is named in full, a missing
+ * name no longer gives KELV_LINK_NO_PRINTER (the sample driver then gives KELV_LINK_NONE). */
 KELV_API int PrGetGoNorvoUrl(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                              const wchar_t* modelId, int category, const wchar_t* additional, int* size, wchar_t* url);
 
-/* The same in a new buffer, to be released with PrGoNorvoUrlFree. Without a link, `*url` is null and `*size` 0; a null
- * `size` or `url` gives KELV_LINK_NONE and no buffer.
+/* The same in a new buffer, to be released with PrGoNorvoUrlFree, which allows null. Without a link, `*url` is null and
+ * `*size` 0; a null `size` or `url` gives KELV_LINK_NONE and no buffer.
  * For some models the two ordering links also carry the printer's serial ID. */
 KELV_API int PrGetGoNorvoUrl2(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                               const wchar_t* modelId, BYTE category, const wchar_t* additional, DWORD* size,

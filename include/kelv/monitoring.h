@@ -58,9 +58,12 @@ KELV_ASSERT_SIZE(JobInfoItem, 16);
 #define KELV_JOB_ITEM_OPTION 11     /* 1: the status window shows the job's progress. */
 #define KELV_JOB_ITEM_GENUINE_ID 12
 
-/* Starts a run. The last three arguments may be null; the two files are then looked up. The first printer that is named
- * in full stays the process's printer: a start for another printer returns KELV_MONITOR_OK and the run goes on watching
- * the process's printer. Returns KELV_MONITOR_OK or KELV_MONITOR_FAILED; after either, call PrMonitoringEnd.
+/* Starts a run. The last three arguments may be null; the two files are then looked up. `monitorWindow` is only kept
+ * with the run and traced: nothing is sent to it. The first printer that is named in full (with its files given or
+ * found) stays the process's printer; after that the names are not read: a start for another printer, or with null
+ * names, returns KELV_MONITOR_OK and the run goes on watching the process's printer. A process has one run: a second
+ * start changes nothing but a hold on the communication module, and the first PrMonitoringEnd ends the run for both.
+ * Returns KELV_MONITOR_OK or KELV_MONITOR_FAILED; after either, call PrMonitoringEnd, once for each start.
  *
  * For a job that prints to a file and has both IDs, no run starts: the call waits until the job has ended and returns
  * KELV_MONITOR_FAILED. */
@@ -83,7 +86,9 @@ KELV_API int PrCheckModelID(void);
 #define KELV_NO_PERIOD 0xFFFFFFFF
 
 /* How often to poll, as the driver states it (the status window takes the same number for seconds). KELV_NO_PERIOD on
- * failure, and 0 when nothing is stated. `channel` is the number from PrGetChannel, or 0. `isNetwork` may be null. */
+ * failure, and 0 when nothing is stated. `channel` is the number from PrGetChannel, or 0. Before PrGetChannel has
+ * opened a channel, a number other than 0 must be one that the printer offers; after, any number is taken. `isNetwork`
+ * may be null. */
 KELV_API DWORD PrGetTimerValue(DWORD channel, BOOL* isNetwork);
 
 /* Results of PrGetStatus. */
@@ -118,7 +123,8 @@ KELV_API DWORD PrGetTimerValue(DWORD channel, BOOL* isNetwork);
 #define KELV_STATUS_PRINTING 999
 
 /* Reads the printer's status once. `popUp` and `playSound` tell what the user wants for this status; `realStatus` is
- * the model's detailed status number. Returns one of KELV_POLL_*.
+ * the model's detailed status number. Returns one of KELV_POLL_*. Any output may be null, and is then not written;
+ * `simpleStatus` is written only with a status.
  *
  * A printer that cannot be read is a status like any other, with `printing` and `realStatus` 0: a communication error
  * or, when `quietErrors` is above 0, KELV_STATUS_UNAVAILABLE. Without a run the result is KELV_POLL_DELIVERED too, but
@@ -126,7 +132,8 @@ KELV_API DWORD PrGetTimerValue(DWORD channel, BOOL* isNetwork);
 KELV_API int PrGetStatus(int quietErrors, BOOL* popUp, BOOL* playSound, DWORD* printing, DWORD* realStatus,
                          DWORD* simpleStatus);
 
-/* Ends the run and closes its channel; harmless without a run. Returns KELV_MONITOR_OK, or KELV_MONITOR_FAILED when the
+/* Ends the run and closes its channel, also when more than one start made it; harmless without a run. Each call
+ * releases the hold on the communication module of one start. Returns KELV_MONITOR_OK, or KELV_MONITOR_FAILED when the
  * driver's communication module cannot be started. */
 KELV_API int PrMonitoringEnd(void);
 

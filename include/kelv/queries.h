@@ -7,10 +7,10 @@
 #include "kelv/results.h"
 
 /* Reads the status reply as the printer sends it, after checking that the printer is the driver's model. Returns its
- * size, 0 when there is none, or a negative code. With a size, `*reply` receives the bytes followed by a zero. When
- * the printer announced a reply that could then not be read, `*reply` receives a zeroed block of that size and one
- * byte more, and the result is 0 or negative. Free whatever `*reply` received with PrReleasePrinterStatus; otherwise
- * it is left alone. */
+ * size, 0 when there is none, or a negative code: KELV_E_NO_MODULE for a printer that the spooler does not know. With a
+ * size, `*reply` receives the bytes followed by a zero. When the printer announced a reply that could then not be read,
+ * `*reply` receives a zeroed block of that size and one byte more, and the result is 0 or negative. Free whatever
+ * `*reply` received with PrReleasePrinterStatus; otherwise it is left alone. */
 KELV_API int PrGetPrinterStatus(const wchar_t* printerName, BYTE** reply);
 
 #define KELV_SUPPLIES_NOT_JUDGED 0
@@ -43,7 +43,8 @@ KELV_API BOOL PrGetModelIdByComminication(const wchar_t* printerName, wchar_t* b
  * otherwise `size` is the buffer's and stays as it is. */
 KELV_API BOOL PrGetFirmwareVersion(const wchar_t* printerName, BYTE* buffer, DWORD* size);
 
-/* The same, returning the length or a negative code. A null buffer gives KELV_E_BUFFER_TOO_SMALL. */
+/* The same, returning the length or a negative code. A null buffer gives KELV_E_BUFFER_TOO_SMALL, a printer that the
+ * spooler does not know KELV_E_NO_DRIVER. */
 KELV_API int PrGetFirmwareVersion2(const wchar_t* printerName, BYTE* buffer, DWORD* size);
 
 #define KELV_SERIAL_BUFFER_SIZE 19 /* The least that is accepted. */
@@ -54,7 +55,7 @@ KELV_API int PrGetFirmwareVersion2(const wchar_t* printerName, BYTE* buffer, DWO
 /* The printer's serial ID, not terminated. Returns its length or a negative code. What the printer tells is stored, and
  * given while the printer cannot be read. `size` becomes the length plus 1 for an ID from the printer, the length for a
  * stored one, and the size needed with KELV_E_BUFFER_TOO_SMALL. `kind`, which may be null, receives one of
- * KELV_SERIAL_KIND_*. */
+ * KELV_SERIAL_KIND_*. A printer that the spooler does not know gives KELV_E_NO_DRIVER. */
 KELV_API int PrGetSerialID(const wchar_t* printerName, BYTE* buffer, DWORD* size, BYTE* kind);
 
 /* The same; with `preferStored`, the printer is asked only when no stored ID can be given. A null buffer then asks it

@@ -7,8 +7,8 @@
 #define KELV_E_FAILED (-1)               /* A missing argument, or a printer that does not answer; see each export. */
 #define KELV_E_NO_PRINTER_NAME (-50)     /* The printer's name is null or empty. */
 #define KELV_E_NO_BUFFER (-51)           /* A pointer that is to receive the answer is null. */
-#define KELV_E_NO_DRIVER (-52)           /* The printer has no driver, or the driver names no model. */
-#define KELV_E_NO_MODULE (-53)           /* The communication module cannot be loaded (also: an unknown printer), */
+#define KELV_E_NO_DRIVER (-52)           /* No driver or model (serial ID, firmware: also an unknown printer). */
+#define KELV_E_NO_MODULE (-53)           /* The communication module cannot be loaded (status: an unknown printer), */
 #define KELV_E_BAD_MODULE (-54)          /* or lacks a function. */
 #define KELV_E_NO_STATUS_CHANNEL (-55)   /* The printer offers no channel that gives a status. */
 #define KELV_E_OUT_OF_MEMORY (-56)       /* Also: the printer's name cannot be converted to the ANSI code page. */

@@ -2,20 +2,25 @@
 // printer in the state asked for, runs the program with its arguments on the same console, and ends with its exit
 // code. scripts/try runs it in a Wine prefix of its own.
 //
-//     kelv_try [--model desktop|large_format] [--state STATE] [--screenshot FILE.png] PROGRAM [ARGUMENT]...
+//     kelv_try [--model desktop|large_format] [--state STATE] [--screenshot FILE.png] [--trace-log FILE] [--links]
+//              PROGRAM [ARGUMENT]...
 //
 // With --screenshot it saves the status window once that has opened and settled, and then presses its Close button,
-// as nobody else may be there to do so.
+// as nobody else may be there to do so. --trace-log switches the library's trace log on before the program starts and
+// copies the log to FILE once it has ended. --links registers the sample driver's web links.
 #include "platform/encoding.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/programs.h"
 #include "standins/demo/onlooker.h"
 #include "standins/driver/driver_package.h"
+#include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
 #include "support/screenshot.h"
 
 #include <cstdio>
+#include <format>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -60,11 +65,29 @@ constexpr StateChoice kStates[] = {
     {L"unplugged", Condition::Ready, true},
 };
 
+// The links that an installer may register, each where the library looks for it.
+struct SampleLink
+{
+    const wchar_t* valueName; // of the ordering key, or null for the support link
+    const wchar_t* link;
+};
+
+constexpr SampleLink kSampleLinks[] = {
+    {nullptr, L"https://support.norvo.example/help"},
+    {L"INK_OrderURL", L"https://shop.norvo.example/ink"},
+    {L"INK_SmartURL", L"https://shop.norvo.example/smart-order"},
+    {L"INK_IntroURL", L"https://shop.norvo.example/about-ordering"},
+    {L"INK_PadURL", L"https://shop.norvo.example/maintenance-box"},
+    {L"INK_MailURL", L"https://shop.norvo.example/reminder"},
+};
+
 struct Request
 {
     standin::Model model = standin::Model::Desktop;
     StateChoice state = kStates[0];
     CString screenshot;
+    CString traceLogCopy;
+    bool hasLinks = false;
     CString program;
     std::span<wchar_t*> arguments;
 };
@@ -83,11 +106,15 @@ std::optional<Request> ReadRequest(std::span<wchar_t*> arguments)
 {
     Request request;
     size_t next = 0;
-    for (; next < arguments.size() && CString(arguments[next]).StartsWith(L"--"); next += 2) {
-        if (next + 1 == arguments.size())
+    while (next < arguments.size() && CString(arguments[next]).StartsWith(L"--")) {
+        const CString option = arguments[next++];
+        if (option == L"--links") {
+            request.hasLinks = true;
+            continue;
+        }
+        if (next == arguments.size())
             return std::nullopt;
-        const CString option = arguments[next];
-        const wchar_t* const value = arguments[next + 1];
+        const wchar_t* const value = arguments[next++];
         if (option == L"--model") {
             const auto model = FindChoice(kModels, value);
             if (!model)
@@ -100,6 +127,8 @@ std::optional<Request> ReadRequest(std::span<wchar_t*> arguments)
             request.state = *state;
         } else if (option == L"--screenshot") {
             request.screenshot = value;
+        } else if (option == L"--trace-log") {
+            request.traceLogCopy = value;
         } else {
             return std::nullopt;
         }
@@ -123,12 +152,46 @@ void PrintUsage()
     for (const StateChoice& state : kStates)
         states += (states.empty() ? "" : "|") + kelv::ToNarrow(state.name);
     Say("usage: kelv_try [--model desktop|large_format] [--state " + states +
-        "] [--screenshot FILE.png] PROGRAM [ARGUMENT]...");
+        "] [--screenshot FILE.png] [--trace-log FILE] [--links] PROGRAM [ARGUMENT]...");
 }
 
 std::string Quoted(const std::wstring& text)
 {
     return '"' + kelv::ToNarrow(text.c_str()) + '"';
+}
+
+CString TraceLogPath()
+{
+    return kelv::SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\KELV3\\KELV4.LOG";
+}
+
+// The library reads the switch once, as it loads, and writes nothing when the log's folder is missing.
+void SwitchTraceLogOn()
+{
+    const DWORD on = 1;
+    if (RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3", L"log", REG_DWORD, &on, sizeof(on)) != 0 ||
+        !kelv::CreateFolders(kelv::FolderOf(TraceLogPath())))
+        throw std::runtime_error("the trace log cannot be switched on");
+    Say("kelv_try: the trace log is on, and goes to " + Quoted(TraceLogPath().GetString()));
+}
+
+void CopyTraceLog(const CString& copy)
+{
+    if (!CopyFileW(TraceLogPath(), copy, FALSE))
+        Say("kelv_try: there is no trace log to copy (error " + std::to_string(GetLastError()) + ")");
+    else
+        Say("kelv_try: the trace log is copied to " + Quoted(copy.GetString()));
+}
+
+void RegisterLinks(const standin::DriverPackage& driver)
+{
+    for (const auto& [valueName, link] : kSampleLinks) {
+        if (valueName)
+            standin::SetOrderingLink(driver, valueName, link);
+        else
+            standin::SetSupportLink(driver, link);
+    }
+    Say("kelv_try: the driver has its web links, such as " + Quoted(kSampleLinks[0].link) + " for support");
 }
 
 void Install(const Request& request)
@@ -141,6 +204,10 @@ void Install(const Request& request)
         Quoted(driver.portName) + ", model ID " + Quoted(driver.modelId) + ", " + kelv::ToNarrow(request.state.name));
     Say("kelv_try: model data file " + Quoted(driver.modelDataFile) + ", resource module " +
         Quoted(driver.resourceModule));
+    if (request.hasLinks)
+        RegisterLinks(driver);
+    if (!request.traceLogCopy.IsEmpty())
+        SwitchTraceLogOn();
 }
 
 kelv::UniqueHandle Start(const Request& request)
@@ -214,6 +281,12 @@ int Run(const Request& request)
     DWORD exitCode = EXIT_FAILURE;
     GetExitCodeProcess(program.Get(), &exitCode);
     Say("kelv_try: the program ended with " + std::to_string(exitCode));
+    // A Unix exit status keeps only the low 8 bits, so the whole code is told here.
+    if (exitCode > 0xFF)
+        Say(std::format("kelv_try: that is 0x{:08X}, of which an exit status keeps only the low 8 bits, {}", exitCode,
+                        exitCode & 0xFF));
+    if (!request.traceLogCopy.IsEmpty())
+        CopyTraceLog(request.traceLogCopy);
     if (!photographer.IsDone()) {
         Say("kelv_try: the status window did not open, so there is no screenshot");
         return kNoScreenshot;

@@ -2,6 +2,9 @@
 #include "platform/programs.h"
 #include "scenarios/program_run.h"
 #include "standins/state/store.h"
+#include "support/library.h"
+
+#include <kelv/links.h>
 
 #include <algorithm>
 
@@ -80,6 +83,50 @@ TEST(Try, PhotographsTheStatusWindowOnceItHasSettledAndClosesIt)
     const kelv::Bytes signature{0x89, 'P', 'N', 'G'};
     ASSERT_GT(bytes->size(), signature.size());
     EXPECT_TRUE(std::equal(signature.begin(), signature.end(), bytes->begin()));
+}
+
+// The example that hosts.md shows: the window's thread is ended by a posted WM_QUIT, whether or not the window has
+// opened yet, and PrStartView then returns.
+TEST(Try, TheWindowClosesByItsThread)
+{
+    const auto& [printer, driver, port, model] = kPrinterArguments;
+    for (const wchar_t* seconds : {L"0", L"2"}) {
+        SCOPED_TRACE(seconds);
+        const rig::Finished finished =
+            Try({}, L"kelv_close_window.exe", {printer, driver, port, model, kModelDataFile, kResourceModule, seconds});
+        EXPECT_EQ(finished.exitCode, 0) << finished.output;
+        EXPECT_THAT(finished.output, rig::HasText(L"PrStartView gave 0."));
+    }
+}
+
+TEST(Try, SwitchesTheTraceLogOnBeforeTheProgramStartsAndKeepsACopy)
+{
+    const CString copy = rig::ScratchPath(L"trace.log");
+    const rig::Finished finished = TryMinimalHost({L"--trace-log", copy});
+    EXPECT_EQ(finished.exitCode, 0) << finished.output;
+    EXPECT_THAT(finished.output, rig::HasText(L"the trace log is on, and goes to \"" + rig::TraceLogPath() + L"\""));
+    EXPECT_THAT(finished.output, rig::HasText(L"the trace log is copied to \"" + copy + L"\""));
+    EXPECT_THAT(rig::ReadTextFile(copy), rig::HasText(L"PrMonitoringStart"));
+}
+
+// The test's process shares the run's registry, so it can ask for the links that the run left behind.
+TEST(Try, GivesTheSampleDriverItsLinksOnlyWhenAsked)
+{
+    const auto& [printer, driver, port, model] = kPrinterArguments;
+    const auto supportLink = [&] {
+        DWORD size = 0;
+        wchar_t* url = nullptr;
+        KELV(PrGetGoNorvoUrl2)(printer, driver, port, model, KELV_LINK_SUPPORT, nullptr, &size, &url);
+        const CString link = url ? url : L"(none)";
+        KELV(PrGoNorvoUrlFree)(url);
+        return link;
+    };
+    ASSERT_EQ(TryMinimalHost({}).exitCode, 0);
+    EXPECT_EQ(supportLink(), L"(none)");
+    const rig::Finished finished = TryMinimalHost({L"--links"});
+    EXPECT_EQ(finished.exitCode, 0) << finished.output;
+    EXPECT_THAT(finished.output, rig::HasText(L"the driver has its web links"));
+    EXPECT_EQ(supportLink(), L"https://support.norvo.example/help");
 }
 
 TEST(Try, FailsWhenItCannotDoWhatWasAsked)
