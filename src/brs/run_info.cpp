@@ -3,6 +3,7 @@
 #include "brs/brs_string.h"
 #include "brs/printer_info.h"
 #include "brs/registry_calls.h"
+#include "common/known_serial_ids.h"
 #include "common/open_printer.h"
 #include "common/spooler_query.h"
 #include "platform/files.h"
@@ -62,6 +63,7 @@ bool CBRSRunInfo::SetSerial(ByteSpan field)
 {
     if (field.empty())
         return false;
+    RememberSerialId(field);
     serial = CBRSString::BytesToHex(field);
     return MakeResultPath() || Fail(kBrsNoFolderForPath);
 }

@@ -1,5 +1,6 @@
 #include "common/side_logs.h"
 
+#include "common/known_serial_ids.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "platform/encoding.h"
@@ -28,8 +29,10 @@ wchar_t g_rpcLogPath[MAX_PATH];
 constexpr int kOpenPrinterLogDepth = 1; // NORVO
 constexpr int kRpcLogDepth = 2;         // NORVO\KELV3, beside the trace log
 
-bool AppendInTextMode(const CString& path, int depth, CString text)
+// Every line of both logs passes here.
+bool AppendInTextMode(const CString& path, int depth, const CString& line)
 {
+    CString text = MaskKnownSerialIds(line);
     text.Replace(L"\n", L"\r\n");
     const UniqueHandle file(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, depth));
     return file && WriteAllBytes(file.Get(), AsBytes(ToNarrow(text)));

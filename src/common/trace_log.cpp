@@ -1,5 +1,6 @@
 #include "common/trace_log.h"
 
+#include "common/known_serial_ids.h"
 #include "common/registry.h"
 #include "platform/encoding.h"
 #include "platform/file_trust.h"
@@ -98,8 +99,10 @@ void CNestLog::WriteLine(const CString& text) const
     }
 }
 
+// Every line and every dump passes here, so no caller can leave a serial ID in the log.
 void CNestLog::Append(const CString& text) const
 {
+    const CString shown = MaskKnownSerialIds(text);
     // Raw text takes the mutex too: while it has the file open, another writer's line would be lost.
     const NamedMutexLock lock(kLogMutex);
     const UniqueHandle file(
@@ -109,13 +112,13 @@ void CNestLog::Append(const CString& text) const
         return;
     if (size.QuadPart == 0)
         WriteAllBytes(file.Get(), BytesOf(kByteOrderMark));
-    WriteAllBytes(file.Get(), Utf16Bytes(text));
+    WriteAllBytes(file.Get(), Utf16Bytes(shown));
 }
 
 void CNestLog::WriteBinary(ByteSpan data, const wchar_t* title) const
 {
     if (m_scope && !data.empty() && title && *title)
-        Write(L"%s%s\n", title, HexCells(data).TrimRight());
+        Write(L"%s%s\n", title, HexCells(MaskKnownSerialIds(data)).TrimRight());
 }
 
 void TraceBinaryStatusReply(const CNestLog& log, ByteSpan reply)
@@ -127,10 +130,12 @@ void TraceHexDump(const CNestLog& log, ByteSpan data, const wchar_t* title)
 {
     if (!CNestLog::IsOn() || !data.data())
         return;
+    // Masked before it is cut into rows, where an ID that runs over a row's end would no longer be found.
+    const Bytes shown = MaskKnownSerialIds(data);
     CString table = L"Addr     : 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F : 0123456789ABCDEF\n"
                     L"---------+-------------------------------------------------+-----------------\n";
-    for (std::size_t offset = 0; offset < data.size(); offset += kBytesPerRow) {
-        const ByteSpan row = data.subspan(offset, std::min(kBytesPerRow, data.size() - offset));
+    for (std::size_t offset = 0; offset < shown.size(); offset += kBytesPerRow) {
+        const ByteSpan row = ByteSpan(shown).subspan(offset, std::min(kBytesPerRow, shown.size() - offset));
         table += FormatText(L"%08X : %-48s: %s\n", offset, HexCells(row), PrintableCharacters(row));
     }
     log.WriteRaw(L"\n%s%s\n", CString(title), table);

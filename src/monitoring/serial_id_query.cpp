@@ -1,6 +1,7 @@
 #include "monitoring/serial_id_query.h"
 
 #include "app/model_manager.h"
+#include "common/known_serial_ids.h"
 #include "common/trace_log.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/redirected_registry.h"
@@ -33,6 +34,7 @@ StoredSerialId ReadCopy(const CNestLog& log, const CString& printerName, const C
         return {};
     }
     StoredSerialId copy{.hasKey = true, .id = key.QueryBinaryValue(CFY08Printer::kCachedId).value_or(Bytes{})};
+    RememberSerialId(copy.id);
     if (copy.id.empty())
         log.Write(L"ERROR : GetBinarySize.\n");
     if (std::uint8_t kind = 0; key.QueryValue(&kind, sizeof(kind), CFY08Printer::kCachedKind))

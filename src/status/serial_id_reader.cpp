@@ -4,6 +4,7 @@
 #include "app/url_service.h"
 #include "comm/command_bytes.h"
 #include "comm/get_printer_model_id.h"
+#include "common/known_serial_ids.h"
 #include "common/trace_log.h"
 #include "driverinfo/machine_keys.h"
 #include "driverinfo/printer_identity.h"
@@ -36,16 +37,41 @@ CString MaskSerialId(const CString& id)
 
 CString MaskSerialParameters(const CString& link)
 {
-    constexpr std::wstring_view kParameters[] = {L"PSN=", L"SN="};
+    constexpr std::wstring_view kNames[] = {L"psn", L"sn"};
+    // A query nested in a parameter of another has its "=" and "&" encoded, once or twice.
+    constexpr struct
+    {
+        std::wstring_view equals;
+        std::wstring_view separators[3];
+    } kForms[] = {
+        {L"=", {L"&"}},
+        {L"%3d", {L"&", L"%26"}},
+        {L"%253d", {L"&", L"%26", L"%2526"}},
+    };
     std::wstring shown(link.View());
-    for (const std::wstring_view parameter : kParameters) {
-        for (std::size_t at = shown.find(parameter); at != std::wstring::npos; at = shown.find(parameter, at + 1)) {
-            // The URL service may nest the query in a parameter of its own, as in "more=PSN=...".
-            if (at > 0 && std::iswalnum(shown[at - 1]))
-                continue;
-            const std::size_t first = at + parameter.size();
-            const std::size_t length = std::min(shown.find(L'&', first), shown.size()) - first;
-            shown.replace(first, length, MaskSerialId(CString(shown.substr(first, length))).View());
+    std::wstring lower = shown;
+    std::ranges::transform(lower, lower.begin(), [](wchar_t character) { return std::towlower(character); });
+    const auto startsParameter = [&](std::size_t at) {
+        // The URL service may nest the query in a parameter of its own, as in "more=PSN=..." or "more%3DPSN%3D...".
+        return at == 0 || !std::iswalnum(lower[at - 1]) || (at >= 3 && lower[at - 3] == L'%') ||
+               (at >= 5 && lower.compare(at - 5, 3, L"%25") == 0);
+    };
+    for (const std::wstring_view name : kNames) {
+        for (const auto& form : kForms) {
+            const std::wstring parameter = std::wstring(name) + std::wstring(form.equals);
+            for (std::size_t at = lower.find(parameter); at != std::wstring::npos; at = lower.find(parameter, at + 1)) {
+                if (!startsParameter(at))
+                    continue;
+                const std::size_t first = at + parameter.size();
+                std::size_t end = lower.size();
+                for (const std::wstring_view separator : form.separators) {
+                    if (!separator.empty())
+                        end = std::min(end, lower.find(separator, first));
+                }
+                const CString masked = MaskSerialId(CString(shown.substr(first, end - first)));
+                shown.replace(first, end - first, masked.View());
+                lower.replace(first, end - first, masked.View());
+            }
         }
     }
     return shown;
@@ -170,6 +196,7 @@ bool CFY08Printer::Keep(ByteSpan id, std::uint8_t kind)
 {
     if (!IsValidSerialId(id))
         return false;
+    RememberSerialId(id);
     m_serial.assign(id.begin(), id.end());
     m_kind = kind;
     return true;

@@ -13,8 +13,10 @@ class CNestLog;
 // characters.
 CString MaskSerialId(const CString& id);
 
-// A web link or its query as a trace may show it: the value of each serial-ID parameter ("PSN=", "SN=", after
-// anything but a letter or digit), up to the next "&", masked as MaskSerialId does.
+// A web link or its query as a trace may show it: the value of each serial-ID parameter ("PSN=", "SN=", in any
+// case, after anything but a letter or digit), up to the next "&", masked as MaskSerialId does; in a query nested
+// in a parameter, with its "=" and "&" percent-encoded, too. The logs mask every serial ID that the process has
+// read by its value; this masks one that it has not.
 CString MaskSerialParameters(const CString& link);
 
 // Reads a printer's serial ID: with the "cd" command, or else from its status. The model's XML data must be loaded.

@@ -2,10 +2,13 @@
 
 #include "app/application.h"
 #include "app/model_manager.h"
+#include "common/known_serial_ids.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
 #include "status/reply_decoder.h"
 #include "status/status_record.h"
+
+#include <algorithm>
 
 namespace kelv {
 namespace {
@@ -33,6 +36,15 @@ ReplyContext ContextOfModel(const CNestLog& log)
     return context;
 }
 
+// From now on no log of the process shows them.
+void RememberSerialIds(const QO_PRINTER_STATUS& record)
+{
+    for (const SerialField* field : {&record.serialNumber, &record.serialId}) {
+        if (field->length != 0)
+            RememberSerialId(ByteSpan(field->bytes).first(std::min<std::size_t>(field->length, field->bytes.size())));
+    }
+}
+
 } // namespace
 
 void TraceStatusReply(const CNestLog& log, ByteSpan reply)
@@ -51,11 +63,15 @@ bool ConvertStatusInfo(QO_PRINTER_STATUS& record, ByteSpan reply)
     if (form == ReplyForm::Binary) {
         const CNestLog log(L"CStatusInfo::ConvertBinaryStatus");
         TraceStatusReply(log, reply);
-        return ConvertBinaryStatus(record, reply, ContextOfModel(log));
+        const bool isDecoded = ConvertBinaryStatus(record, reply, ContextOfModel(log));
+        RememberSerialIds(record);
+        return isDecoded;
     }
     if (form == ReplyForm::Text) {
         const CNestLog log(L"CStatusInfo::ConvertAsciiStatus");
-        return ConvertAsciiStatus(record, reply, {.trace = TraceInto(log)});
+        const bool isDecoded = ConvertAsciiStatus(record, reply, {.trace = TraceInto(log)});
+        RememberSerialIds(record);
+        return isDecoded;
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "app/model_manager.h"
 #include "comm/status_channels.h"
+#include "common/known_serial_ids.h"
 #include "common/open_printer.h"
 #include "common/registry.h"
 #include "common/spooler_query.h"
@@ -176,6 +177,7 @@ std::optional<SerialBytes> CStatusInfo::GetSerialIDFromStatus(ByteSpan reply, co
 
     if (const auto id =
             FindSerialId(reply, [&](const wchar_t* format, int value, int, int) { log.Write(format, value); })) {
+        RememberSerialId(*id);
         log.Write(L"GetSerialIDFromStatus success!!\n");
         SerialBytes serial{};
         std::copy_n(id->begin(), std::min(id->size(), serial.size()), serial.begin());

@@ -7,6 +7,7 @@
 #include "links/web_address.h"
 #include "links/web_link.h"
 #include "platform/ini_file.h"
+#include "status/serial_id_reader.h"
 #include "statuswindow/detail.h"
 #include "statuswindow/monitor_program.h"
 #include "ui/help.h"
@@ -41,7 +42,8 @@ void CDetail::OnSupportBtn()
         if (link.IsEmpty())
             return;
         m_support.url = link;
-        log.Write(L"OnSupportBtn::URL(GoNorvo Export ver.2) = %s", link);
+        if (CNestLog::IsOn())
+            log.Write(L"OnSupportBtn::URL(GoNorvo Export ver.2) = %s", MaskSerialParameters(link));
     }
     if (kind == SupportLinkKind::WebAddress &&
         ReadIniInt(m_printer.modelDataFile, m_printer.modelId, L"SupportDialog") == 1 &&

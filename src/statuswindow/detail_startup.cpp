@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/texts.h"
+#include "common/known_serial_ids.h"
 #include "common/registry.h"
 #include "common/system.h"
 #include "common/trace_log.h"
@@ -65,7 +66,10 @@ bool IsExclusivePopUpOpen(const CString& printerName, const CNestLog& log)
 bool HasStoredSerialId(const CString& driverName, const CString& printerName)
 {
     const QOAUDFRegistry key(HKEY_LOCAL_MACHINE, CFY08Printer::CacheKey(printerName, driverName));
-    return key.QueryBinaryValue(CFY08Printer::kCachedId) && key.QueryBinaryValue(CFY08Printer::kCachedKind);
+    const auto id = key.QueryBinaryValue(CFY08Printer::kCachedId);
+    if (id)
+        RememberSerialId(*id);
+    return id && key.QueryBinaryValue(CFY08Printer::kCachedKind);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/install_paths.h"
 #include "links/registered_links.h"
+#include "status/serial_id_reader.h"
 
 namespace kelv {
 
@@ -15,7 +16,8 @@ SupportLink GetELinkURL(const PrinterNames& names)
         link = {keyFile, SupportLinkKind::ProblemSolver};
     else if (const CString page = FindSupportLink(names); !page.IsEmpty())
         link = {page, SupportLinkKind::WebAddress};
-    log.Write(L"GetELinkURL Support Url : %s\n", link.url);
+    if (CNestLog::IsOn())
+        log.Write(L"GetELinkURL Support Url : %s\n", MaskSerialParameters(link.url));
     return link;
 }
 

@@ -1,5 +1,7 @@
+#include "common/known_serial_ids.h"
 #include "common/open_printer.h"
 #include "common/registry.h"
+#include "common/side_logs.h"
 #include "platform/sync.h"
 #include "standins/spooler/spooler.h"
 #include "support/rig.h"
@@ -54,6 +56,26 @@ TEST_F(OpenPrinterTest, IsRefusedAndLoggedWhileTheInstallerRuns)
                 testing::ElementsAre(rig::HasText(L"OpenPriner PrnName[Jet]"), rig::HasText(L"ClosePriner"),
                                      rig::HasText(prefix + L"OpenPrinter fail [Install Right Now] PrnName=[Jet]\r"),
                                      L""));
+}
+
+TEST_F(OpenPrinterTest, NeitherSideLogShowsASerialIdThatTheProcessRead)
+{
+    RememberSerialId(AsBytes("NJ40012345"));
+    standin::spooler::InstallPrinter({.name = L"Jet nj40012345"});
+    WriteFileBytes(logPath, {});
+    CQoOpenPrinterLog opener;
+    HANDLE printer = nullptr;
+    EXPECT_TRUE(opener.QoOpenPrinterBool(L"Jet nj40012345", printer) && opener.QoClosePrinter(printer));
+    const CString opened = rig::ReadTextFile(logPath);
+    EXPECT_THAT(opened, rig::HasText(L"OpenPriner PrnName[Jet ******2345]"));
+    rig::ExpectNoSerialId(opened);
+
+    CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
+    const CString path = rig::ScratchPath(L"rpc.log");
+    ASSERT_TRUE(RpcLogInit(path) && RpcLogWriteString(L"Found Update string, PrinterName", L"Jet nj40012345"));
+    const CString rpc = rig::ReadTextFile(path);
+    EXPECT_THAT(rpc, rig::HasText(L"PrinterName : Jet ******2345\r\n"));
+    rig::ExpectNoSerialId(rpc);
 }
 
 TEST(RpcLog, IsWrittenOnlyWhileItsSwitchIsOn)

@@ -1,3 +1,4 @@
+#include "common/known_serial_ids.h"
 #include "common/list.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
@@ -63,6 +64,30 @@ TEST(TraceLog, DumpsBytesOnALineAndAsATable)
                                      L"00000010 : 41 42 0D 0A                                     : AB..", L""));
 }
 
+TEST(TraceLog, EveryWriterMasksTheSerialIdsThatTheProcessRead)
+{
+    StartTracing();
+    RememberSerialId(AsBytes("NJ40012345"));
+    {
+        const CNestLog log(L"PSN=nj40012345");
+        for (const CString& form : rig::SerialIdForms()) {
+            log.Write(L"%s\n", form);
+            log.WriteRaw(L"%s\n", form);
+        }
+        log.WriteBinary(AsBytes("NJ40012345"), L"Binary_Data:");
+        // The ID runs over the end of the first row.
+        TraceHexDump(log, AsBytes("............nj40012345"), L"*** RECIEVE ***\n");
+        TraceHexDump(log, Utf16Bytes(L"NJ40012345"), nullptr);
+    }
+    const CString trace = rig::TraceLogText();
+    rig::ExpectNoSerialId(trace);
+    EXPECT_THAT(trace, testing::AllOf(rig::HasText(L"PSN=******2345\n"),
+                                      rig::HasText(L"Binary_Data:2A 2A 2A 2A 2A 2A 32 33 34 35\n"),
+                                      rig::HasText(L"2A 2A 2A 2A : ............****\n"),
+                                      rig::HasText(L"00000010 : 2A 2A 32 33 34 35"), rig::HasText(L": *.*.*.*."),
+                                      rig::HasText(L" ******************%32%33%34%35\n")));
+}
+
 constexpr int kLinesPerWriter = 200;
 
 RIG_ROLE(WriteLines)
@@ -107,7 +132,9 @@ void CountCalls(const char* import)
 TEST(TraceLog, SwitchedOffItAllocatesNothingAndCallsNoSystemFunction)
 {
     rig::EnableTraceLog();
-    const CString text(L'x', 100);
+    // A serial ID to mask costs nothing either.
+    RememberSerialId(AsBytes("NJ40012345"));
+    const CString text = CString(L'x', 90) + L"NJ40012345";
     const auto trace = [&] {
         const int before = g_calls;
         const CNestLog log(text);

@@ -143,7 +143,12 @@ TEST_F(Links, TheServiceIsToldTheSerialIdOfAPromotedModel)
     driver.SetProfileKey(L"PromotionDlg", 1);
     SetOrderingLink(driver, L"INK_SmartURL", kAskUrlService);
     EXPECT_EQ(Link(KELV_LINK_SMART_ORDER), FromService(KELV_LINK_SMART_ORDER, L"PSN=NJ40012345&"));
+    // Once read, the serial ID is masked in whatever form a link that the service made holds it.
+    standin::SetSupportLink(driver, kAskUrlService);
+    for (const CString& form : rig::SerialIdForms())
+        EXPECT_THAT(Link(KELV_LINK_SUPPORT, L"ref=" + form), rig::HasText(L"ref=" + form));
     const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"ref=******2345"));
     EXPECT_THAT(trace, rig::HasText(L"PSN=******2345&"));
     rig::ExpectNoSerialId(trace);
 

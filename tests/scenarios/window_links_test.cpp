@@ -32,6 +32,32 @@ TEST(WindowLinks, TheSupportButtonOpensTheServicesAddress)
               L"https://support.norvo.example/go?kind=6&printer=Norvo+Jet+400");
 }
 
+TEST(WindowLinks, TheSupportLinkIsTracedWithoutTheSerialId)
+{
+    rig::EnableTraceLog();
+    const auto driver = standin::InstallDriver();
+    standin::browser::Register();
+    // The window looks its link up before it reads the printer: then only the serial ID's parameters show it.
+    standin::SetSupportLink(driver, L"https://help.example/?psn=NJ40012345&q=a%26SN%3Dnj40012345");
+    rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready to print"));
+
+    // The button looks it up anew, and by then the serial ID is known in every form.
+    const kelv::CString link =
+        L"https://help.example/?id=nj40012345&e=%4e%4a%34%30%30%31%32%33%34%35&h=4E4A3430303132333435";
+    standin::SetSupportLink(driver, link);
+    rig::Press(window.Handle(), IDC_SUPPORT_BTN);
+    ASSERT_TRUE(rig::WaitUntil([] { return !standin::browser::OpenedAddresses().empty(); }));
+    EXPECT_EQ(standin::browser::OpenedAddresses().front(), link);
+    const kelv::CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, testing::AllOf(rig::HasText(L"GetELinkURL Support Url : https://help.example/?psn=******2345&q=a"
+                                                   L"%26SN%3D******2345\n"),
+                                      rig::HasText(L"OnSupportBtn::URL(GoNorvo Export ver.2) = "
+                                                   L"https://help.example/?id=******2345&e=******************"
+                                                   L"%32%33%34%35&h=************32333435")));
+    rig::ExpectNoSerialId(trace);
+}
+
 TEST(WindowLinks, ADriverWithAShopGetsItsButtonAndItsOffers)
 {
     const auto driver = standin::InstallDriver();

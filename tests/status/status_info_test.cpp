@@ -1,7 +1,9 @@
 #include "common/open_printer.h"
 #include "common/registry.h"
+#include "common/side_logs.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
+#include "monitoring/serial_id_query.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/printer.h"
 #include "standins/spooler/spooler.h"
@@ -11,6 +13,8 @@
 #include "status/serial_id_reader.h"
 #include "status/serial_id_reply.h"
 #include "status/served_printer.h"
+
+#include <shlobj.h>
 
 namespace kelv {
 namespace {
@@ -308,6 +312,9 @@ TEST_F(StatusInfo, TracesShowASerialIdOnlyByItsLastFourCharacters)
              {L"?PSN=A%26B%3D1&SN=NJ40012345&", L"?PSN=*****%3D1&SN=******2345&"},
              {L"more=PSN=NJ40012345&", L"more=PSN=******2345&"},
              {L"CSN=NJ40012345&SNX=NJ40012345", L"CSN=NJ40012345&SNX=NJ40012345"},
+             {L"?x=1&psn=nj40012345&Sn=NJ40012345", L"?x=1&psn=******2345&Sn=******2345"},
+             {L"more=a%26PSN%3DNJ40012345%26CLK%3D1", L"more=a%26PSN%3D******2345%26CLK%3D1"},
+             {L"more=a%2526sn%253dNJ40012345%2526b&c", L"more=a%2526sn%253d******2345%2526b&c"},
          })
         EXPECT_EQ(MaskSerialParameters(link), shown) << link;
 
@@ -348,6 +355,84 @@ TEST_F(StatusInfo, TracesNoSerialIdOfWhatANetworkPrinterSends)
     EXPECT_THAT(trace, AllOf(HasText(L"*** RECIEVE(packet) ***"), HasText(L"*** RECIEVE(response) ***")));
     rig::ExpectNoSerialId(trace);
 }
+
+class ReadSerialId;
+
+// The ways in which the process learns the printer's serial ID. Each needs a process of its own: once read, an ID
+// stays known.
+struct SerialIdRead
+{
+    const char* name;
+    void (*read)(const ReadSerialId& printer);
+};
+
+class ReadSerialId : public testing::WithParamInterface<SerialIdRead>, public rig::ServedPrinter
+{
+public:
+    ReadSerialId() { Serve(); }
+
+    void FromTheReplyToCd() const
+    {
+        std::uint8_t buffer[CFY08Printer::kBufferSize];
+        std::uint32_t size = sizeof buffer;
+        ASSERT_EQ(CFY08Printer().GetSerialID(driver.printerName, buffer, &size, nullptr), 10);
+    }
+
+    void FromAStatus() const { ASSERT_TRUE(Make({.channel = QBCH_D4, .reply = Reply().Binary()}).HasStatus()); }
+
+    void FromTheStoredCopy() const
+    {
+        standin::printer::Unplug();
+        CRegistry copy(
+            HKEY_CURRENT_USER,
+            standin::RedirectedKey(L"SOFTWARE\\NORVO\\PRINTER\\" + driver.driverName + L"\\" + driver.printerName)
+                .c_str(),
+            CRegistry::Mode::Create);
+        copy.SetBinaryValue(CFY08Printer::kCachedId, AsBytes("NJ40012345"));
+        copy.SetBinaryValue(CFY08Printer::kCachedKind, Bytes{CFY08Printer::kShortKind});
+        std::uint8_t buffer[CFY08Printer::kBufferSize];
+        std::uint32_t size = sizeof buffer;
+        std::uint8_t kind = 0;
+        ASSERT_EQ(QueryStoredSerialId(CNestLog(nullptr), driver.printerName, {buffer, &size, &kind}), 10);
+    }
+};
+
+const SerialIdRead kSerialIdReads[] = {
+    {"CdReply", [](const ReadSerialId& printer) { printer.FromTheReplyToCd(); }},
+    {"Status", [](const ReadSerialId& printer) { printer.FromAStatus(); }},
+    {"StoredCopy", [](const ReadSerialId& printer) { printer.FromTheStoredCopy(); }},
+};
+
+TEST_P(ReadSerialId, IsMaskedInEveryFormInTheTraceAndTheSideLogs)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const CString openPrinterLog = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\QOOPENPRINTER.log";
+    WriteFileBytes(openPrinterLog, {});
+    CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
+
+    GetParam().read(*this);
+    // The communication layer may have set the RPC log up for itself.
+    const CString rpcLog = rig::ScratchPath(L"rpc.log");
+    ASSERT_TRUE(RpcLogInit(rpcLog));
+    const CNestLog log(L"after the read");
+    const CAppDataPath openPrinter;
+    for (const CString& form : rig::SerialIdForms()) {
+        log.Write(L"link = https://a.example/?id=%s&x=1\n", form);
+        openPrinter.WriteQoOpenPrinterLog(L"OpenPriner PrnName[%s]\n", form);
+        RpcLogWriteString(L"Found Update string, PrinterName", form);
+    }
+    for (const CString& path : {rig::TraceLogPath(), openPrinterLog, rpcLog}) {
+        SCOPED_TRACE(testing::PrintToString(path.GetString()));
+        const CString text = rig::ReadTextFile(path);
+        EXPECT_THAT(text, HasText(L"******2345"));
+        rig::ExpectNoSerialId(text);
+    }
+    EXPECT_THAT(rig::TraceLogText(), HasText(L"?id=******2345&x=1\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, ReadSerialId, testing::ValuesIn(kSerialIdReads),
+                         [](const auto& read) { return std::string(read.param.name); });
 
 TEST_F(StatusInfo, ReleasesAQueueThatIsOfflineOrPaused)
 {

@@ -37,18 +37,57 @@ CString TraceLogText()
     return ReadTextFile(TraceLogPath());
 }
 
+namespace {
+
+// The forms in which a serial ID may stand in a log, each made from one character.
+constexpr struct
+{
+    const char* name;
+    const wchar_t* format;
+    const wchar_t* between;
+} kSerialIdForms[] = {
+    {"plain", L"%c", L""},
+    {"percent-encoded", L"%%%02x", L""},
+    {"encoded twice", L"%%25%02x", L""},
+    {"hex", L"%02x", L""},
+    {"hex bytes", L"%02x", L" "},
+    {"UTF-16 hex", L"%02x00", L""},
+    {"UTF-16 hex bytes", L"%02x 00", L" "},
+    {"UTF-16 code units", L"%04x", L""},
+};
+
+CString InForm(const auto& form, std::string_view text)
+{
+    CString shown;
+    for (const char character : text)
+        shown += (shown.IsEmpty() ? CString() : CString(form.between)) + kelv::FormatText(form.format, character);
+    return shown.MakeLower();
+}
+
+} // namespace
+
+std::vector<CString> SerialIdForms(const std::string& serial)
+{
+    std::vector<CString> forms;
+    for (const auto& form : kSerialIdForms) {
+        CString lower = InForm(form, serial);
+        forms.push_back(lower);
+        forms.push_back(lower.MakeUpper());
+    }
+    return forms;
+}
+
 void ExpectNoSerialId(CString trace, const std::string& serial)
 {
     constexpr std::size_t kRun = 5;
     // The heading of every hex dump counts through these characters.
     trace.Replace(L": 0123456789ABCDEF", L"");
+    trace.MakeLower();
     for (std::size_t first = 0; first + kRun <= serial.size(); ++first) {
-        const std::string part = serial.substr(first, kRun);
-        CString hex;
-        for (const char character : part)
-            hex += kelv::FormatText(hex.IsEmpty() ? L"%02X" : L" %02X", character);
-        EXPECT_THAT(trace, testing::AllOf(testing::Not(HasText(kelv::ToWide(part))), testing::Not(HasText(hex))))
-            << part;
+        for (const auto& form : kSerialIdForms) {
+            EXPECT_THAT(trace, testing::Not(HasText(InForm(form, serial.substr(first, kRun)))))
+                << form.name << ": " << serial.substr(first, kRun);
+        }
     }
 }
 

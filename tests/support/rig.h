@@ -13,6 +13,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace kelv {
 
@@ -48,9 +49,12 @@ CString ReadTextFile(const CString& path);
 void EnableTraceLog();
 CString TraceLogPath();
 CString TraceLogText();
-// Fails for each run of five characters of the sample printer's serial ID that `trace` holds, as text or as a hex dump
-// writes it: only its last four characters may show.
+// Fails for each run of five characters of the sample printer's serial ID that `trace` holds, in any letter case, as
+// text, percent-encoded (once or twice), or its bytes or UTF-16 code units in hexadecimal, with or without blanks
+// between bytes: only its last four characters may show.
 void ExpectNoSerialId(CString trace, const std::string& serial = "NJ40012345");
+// The whole ID in each of those forms, in lower and in upper case.
+std::vector<CString> SerialIdForms(const std::string& serial = "NJ40012345");
 
 // The processor that the program was built for, as people write it.
 const wchar_t* ProcessorName();

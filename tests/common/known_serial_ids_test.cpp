@@ -1,0 +1,98 @@
+#include "common/known_serial_ids.h"
+#include "platform/encoding.h"
+#include "support/rig.h"
+
+#include <gtest/gtest-spi.h>
+
+namespace kelv {
+namespace {
+
+constexpr char kSerial[] = "NJ40012345";
+
+TEST(KnownSerialIds, TheHelperFindsEachFormOfTheSampleId)
+{
+    // Five characters in one form make one failure.
+    for (const CString& form : rig::SerialIdForms("NJ400"))
+        EXPECT_NONFATAL_FAILURE(rig::ExpectNoSerialId(L"a " + form + L" b"), "NJ400");
+    rig::ExpectNoSerialId(L"NJ40 2345 N J 4 0 0 1 %4E%4A%34%30");
+}
+
+TEST(KnownSerialIds, EachFormOfARememberedIdShowsOnlyItsLastFourCharacters)
+{
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"PSN=NJ40012345")), L"PSN=NJ40012345");
+    RememberSerialId(AsBytes(kSerial));
+    for (const CString& form : rig::SerialIdForms()) {
+        const CString masked = MaskKnownSerialIds(L"<" + form + L">");
+        EXPECT_EQ(masked.GetLength(), form.GetLength() + 2) << form;
+        rig::ExpectNoSerialId(masked);
+        EXPECT_TRUE(masked.StartsWith(L"<*") && masked.EndsWith(L">")) << masked;
+    }
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* shown;
+    } kCases[] = {
+        {L"PSN=NJ40012345&x=nj40012345", L"PSN=******2345&x=******2345"},
+        {L"more=PSN%3DNj%340012345%26", L"more=PSN%3D********2345%26"},
+        {L"%254e%254A40012345", L"**************2345"},
+        {L"4E 4a 34 30 30 31 32 33 34 35", L"** ** ** ** ** ** 32 33 34 35"},
+        {L"K_C4E4A3430303132333435.BR1", L"K_C************32333435.BR1"},
+        {L"4E004A0034003000300031003200330034003500", L"************************3200330034003500"},
+        {L"psn=%6E%6a%34%30%30%31%32%33%34%35 6e6a3430303132333435",
+         L"psn=******************%32%33%34%35 ************32333435"},
+        {L"NJ4001234 NJ40012346 NJ40O12345", L"NJ4001234 NJ40012346 NJ40O12345"},
+        {L"XNJ40012345NJ40012345", L"X******2345******2345"},
+    };
+    for (const auto& row : kCases)
+        EXPECT_EQ(MaskKnownSerialIds(CString(row.text)), row.shown);
+}
+
+TEST(KnownSerialIds, ADumpIsMaskedAsBytesAndAsUtf16Text)
+{
+    RememberSerialId(AsBytes("AB12CD34EF"));
+    const CString wide = L"=ab12cd34ef";
+    EXPECT_EQ(AsText(MaskKnownSerialIds(AsBytes("\x01"
+                                                "AB12CD34EF\xFF"))),
+              "\x01******34EF\xFF");
+    EXPECT_EQ(FromUtf16Bytes(MaskKnownSerialIds(Utf16Bytes(wide))), L"=******34ef");
+}
+
+TEST(KnownSerialIds, KeepsOnlyWhatCanBeAnIdAndNoMoreThanItsLimit)
+{
+    const struct
+    {
+        std::string_view id;
+        bool isKept;
+    } kCases[] = {
+        {"1234", false},
+        {std::string_view("\0NJ40012345", 11), false},
+        {"0000000000", false},
+        {"NJ40 12345", false},
+        {"NJ4\xC9"
+         "0012345",
+         false},
+        {"123456789012345678901234567890123", false},
+        {std::string_view("  CX77731234  \0junk", 19), true},
+        {"12345", true},
+    };
+    for (const auto& row : kCases) {
+        RememberSerialId(AsBytes(row.id));
+        const CString text = ToWide(row.id);
+        EXPECT_EQ(MaskKnownSerialIds(text) != text, row.isKept) << row.id;
+    }
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"CX77731234")), L"******1234");
+
+    // The long form of an ID begins with its short form; both are masked whole.
+    RememberSerialId(AsBytes("LF0001234567ABCDEF"));
+    RememberSerialId(AsBytes("LF00012345"));
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"LF0001234567ABCDEF LF00012345")), L"**************CDEF ******2345");
+
+    for (int index = 0; index < static_cast<int>(kMaxKnownSerialIds); ++index)
+        RememberSerialId(AsBytes(ToNarrow(FormatText(L"ZZ%08d", index))));
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"ZZ00000000")), L"******0000");
+    const CString last = FormatText(L"ZZ%08d", kMaxKnownSerialIds - 1);
+    EXPECT_EQ(MaskKnownSerialIds(last), last);
+}
+
+} // namespace
+} // namespace kelv
