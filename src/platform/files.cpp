@@ -53,6 +53,17 @@ CString FolderOf(const CString& path)
     return path.Left(path.ReverseFind(L'\\'));
 }
 
+CString RealPath(HANDLE handle)
+{
+    const CString path =
+        ReadSizedText([&](wchar_t* buffer, DWORD size) { return GetFinalPathNameByHandleW(handle, buffer, size, 0); });
+    const CString local = L"\\\\?\\";
+    const CString remote = local + L"UNC";
+    if (path.StartsWith(remote + L'\\'))
+        return L"\\" + path.Mid(remote.GetLength());
+    return path.StartsWith(local) ? path.Mid(local.GetLength()) : path;
+}
+
 bool FileExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);

@@ -23,6 +23,9 @@ CString JoinPath(const CString& folder, const CString& name);
 CString FileNameOf(const CString& path);
 // What precedes the last backslash, or nothing.
 CString FolderOf(const CString& path);
+// Where the entry that `handle` has open really is, whatever links, short names or ".." it was opened through, as a
+// full path without the "\\?\" prefix. Empty when the system cannot say.
+CString RealPath(HANDLE handle);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);

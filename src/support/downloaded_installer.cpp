@@ -2,8 +2,11 @@
 
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/private_folder.h"
 #include "platform/programs.h"
 
 #include <shellapi.h>
@@ -12,6 +15,7 @@
 #include <wintrust.h>
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -26,23 +30,11 @@ CString EscapeForQuotes(const CString& name)
     return quoted.Mid(1, quoted.GetLength() - 2);
 }
 
-// Where a file really is, whatever links, short names or ".." it was opened through.
-CString RealPath(const UniqueHandle& file)
-{
-    const CString path = ReadSizedText(
-        [&](wchar_t* buffer, DWORD size) { return GetFinalPathNameByHandleW(file.Get(), buffer, size, 0); });
-    const CString local = L"\\\\?\\";
-    const CString remote = local + L"UNC";
-    if (path.StartsWith(remote + L'\\'))
-        return L"\\" + path.Mid(remote.GetLength());
-    return path.StartsWith(local) ? path.Mid(local.GetLength()) : path;
-}
-
 bool LiesInside(const CString& realPath, const CString& folder)
 {
     const UniqueHandle opened(CreateFileW(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    CString start = opened ? RealPath(opened) : CString();
+    CString start = opened ? RealPath(opened.Get()) : CString();
     return !start.IsEmpty() && realPath.StartsWith(start.TrimRight(L"\\") + L'\\');
 }
 
@@ -135,6 +127,34 @@ bool IsSignedBy(const CNestLog& log, const UniqueHandle& file, const CString& pa
     return true;
 }
 
+// The file pointer is wherever the check of the signature left it.
+std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
+{
+    return SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ? ReadAllBytes(file.Get()) : std::nullopt;
+}
+
+// The program works in its own folder: the host's current folder is one more place that modules are loaded from.
+bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
+                  const CString& folder)
+{
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.hwnd = owner;
+    request.lpVerb = L"open";
+    request.lpFile = program;
+    request.lpParameters = parameters;
+    request.lpDirectory = folder;
+    request.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExW(&request)) {
+        log.Write(L"GetLastError: %d\n", GetLastError());
+        return false;
+    }
+    if (const UniqueHandle process(request.hProcess); process)
+        WaitForSingleObject(process.Get(), INFINITE);
+    return true;
+}
+
 } // namespace
 
 CString InstallerPublisher()
@@ -172,7 +192,7 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     const UniqueHandle file(IsFullPath(installer) ? CreateFileW(installer, GENERIC_READ, FILE_SHARE_READ, nullptr,
                                                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
                                                   : nullptr);
-    const CString path = file ? RealPath(file) : CString();
+    const CString path = file ? RealPath(file.Get()) : CString();
     if (!LiesInside(path, folder)) {
         log.Write(L"[%s] is no file of the download folder\n", installer);
         return false;
@@ -185,21 +205,17 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     if (!IsSignedBy(log, file, path, InstallerPublisher()))
         return false;
 
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
-    request.hwnd = owner;
-    request.lpVerb = L"open";
-    request.lpFile = path;
-    request.lpParameters = parameters;
-    request.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&request)) {
-        log.Write(L"GetLastError: %d\n", GetLastError());
+    // The signature covers the program's bytes alone, and Windows loads a module that lies beside a program before
+    // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
+    // Nothing else of the package goes there: the package names no other file of the publisher's.
+    PrivateFolder alone(TempFolder(), PrivateFolderDescriptor(IsProcessElevated(), ProcessUser()));
+    const std::optional<Bytes> bytes = ReadFromStart(file);
+    const CString copy = bytes ? alone.Place(FileNameOf(path), *bytes) : CString();
+    if (copy.IsEmpty()) {
+        log.Write(L"[%s] cannot be copied into a folder of its own: %d\n", path, GetLastError());
         return false;
     }
-    if (const UniqueHandle process(request.hProcess); process)
-        WaitForSingleObject(process.Get(), INFINITE);
-    return true;
+    return StartAndWait(log, owner, copy, parameters, alone.Path());
 }
 
 } // namespace kelv

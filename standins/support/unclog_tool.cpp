@@ -13,6 +13,7 @@ namespace {
 using kelv::JoinPath;
 
 constexpr wchar_t kSignedInstaller[] = L"support\\signed_by_publisher.exe";
+constexpr wchar_t kPlantedModule[] = L"planted_crypt32.dll";
 
 Bytes BuiltFile(const wchar_t* name)
 {
@@ -41,6 +42,15 @@ void Trust(const wchar_t* certificate)
         throw std::runtime_error("cannot reach the user's root certificates");
 }
 
+// Only for that program: Wine's loader reads the key when a program starts.
+void PreferModulesBeside(const CString& program)
+{
+    const CString key = L"Software\\Wine\\AppDefaults\\" + program + L"\\DllOverrides";
+    constexpr wchar_t kNativeFirst[] = L"native,builtin";
+    if (RegSetKeyValueW(HKEY_CURRENT_USER, key, L"crypt32", REG_SZ, kNativeFirst, sizeof kNativeFirst) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot set the module order");
+}
+
 } // namespace
 
 void Publish(const Package& package)
@@ -53,8 +63,11 @@ void Publish(const Package& package)
 
     const CString folder = downloader::ServerFolder(kelv::DownloadItemCode::UnclogTool);
     kelv::WriteFileBytes(JoinPath(folder, package.fileName), installer);
-    if (package.hasTool)
-        kelv::WriteFileBytes(JoinPath(folder, kTool), BuiltFile(programs::kRecorder));
+    InstallerState().SetText(L"Payload", package.hasTool ? JoinPath(BinFolder(), programs::kRecorder) : CString());
+    if (package.plantsModule) {
+        kelv::WriteFileBytes(JoinPath(folder, L"CRYPT32.dll"), BuiltFile(kPlantedModule));
+        PreferModulesBeside(package.fileName);
+    }
     downloader::State().SetText(L"Installer", package.installer);
     downloader::State().SetText(L"Parameters", package.parameters);
 }
@@ -81,6 +94,19 @@ void Install(const CString& source)
     kelv::CreateFolders(kFolder);
     if (CopyFileW(source.IsEmpty() ? JoinPath(BinFolder(), programs::kRecorder) : source, tool, FALSE))
         SetMachineText(L"Software\\NORVO\\Cobrith", L"Application File", tool);
+}
+
+InstallerPlace LastInstallerPlace()
+{
+    const Store state = InstallerState();
+    return {.folder = state.Text(L"Folder"),
+            .currentFolder = state.Text(L"CurrentFolder"),
+            .besides = state.Lines(L"Besides")};
+}
+
+std::vector<CString> PlantedModuleLoads()
+{
+    return InstallerState().Lines(L"PlantedLoads");
 }
 
 } // namespace standin::unclog_tool

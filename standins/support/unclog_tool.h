@@ -17,7 +17,10 @@ struct Package
     CString parameters = L"/S /Q '%QUE%' /D '%DRV%' /M '%MDL%' /END";
     CString fileName = kInstaller;  // The name of the installer in the package.
     CString installer = kInstaller; // The file that the package says is to be run, from its own folder.
-    bool hasTool = true;            // Without it the installer installs nothing.
+    bool hasTool = true;            // The installer carries the tool; without it the installer installs nothing.
+    // Another party's CRYPT32.dll beside the installer, which Wine is told to load before its own for the installer,
+    // as Windows does for a module that is not one of its known modules.
+    bool plantsModule = false;
 };
 
 // Puts the package on the downloader module's server.
@@ -31,5 +34,23 @@ void CopyInstallerTo(const CString& path);
 
 // Installs the tool at once, from the build or from another file.
 void Install(const CString& source = {});
+
+// What the installer found when it last ran.
+struct InstallerPlace
+{
+    CString folder;               // Where it lay.
+    CString currentFolder;        // Its current folder.
+    std::vector<CString> besides; // The names of the other entries of its folder.
+};
+InstallerPlace LastInstallerPlace();
+
+// Where the planted module was loaded, once for each load.
+std::vector<CString> PlantedModuleLoads();
+
+// For the installer and the planted module.
+inline Store InstallerState()
+{
+    return Store(L"UnclogInstaller");
+}
 
 } // namespace standin::unclog_tool

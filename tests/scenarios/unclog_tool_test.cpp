@@ -96,6 +96,22 @@ TEST_F(UnclogTool, IsDownloadedVerifiedInstalledAndStarted)
     ExpectToolStarted();
 }
 
+TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
+{
+    tool::Publish({.plantsModule = true});
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    ExpectToolStarted();
+    EXPECT_THAT(tool::PlantedModuleLoads(), IsEmpty());
+    ASSERT_EQ(Runs(tool::kInstaller).size(), 1u);
+    EXPECT_EQ(Runs(tool::kInstaller)[0].arguments, L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END");
+
+    const tool::InstallerPlace place = tool::LastInstallerPlace();
+    EXPECT_FALSE(place.folder.StartsWith(kelv::TempFolder() + L"NORVO")) << place.folder;
+    EXPECT_EQ(place.currentFolder, place.folder);
+    EXPECT_THAT(place.besides, IsEmpty());
+    EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
+}
+
 TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
 {
     tool::Publish();

@@ -1,0 +1,93 @@
+#include "platform/private_folder.h"
+
+#include "platform/files.h"
+
+#include <winternl.h>
+
+namespace kelv {
+namespace {
+
+// Names taken by others are passed over; a few in a row mean that something else is wrong.
+constexpr int kNameTries = 4;
+// STATUS_OBJECT_NAME_COLLISION, whose header cannot follow windows.h.
+constexpr NTSTATUS kNameTaken = static_cast<NTSTATUS>(0xC0000035);
+
+CString NewFolderName()
+{
+    GUID id{};
+    wchar_t text[40] = {};
+    if (FAILED(CoCreateGuid(&id)) || StringFromGUID2(id, text, static_cast<int>(std::size(text))) == 0)
+        return {};
+    // Without its braces.
+    return L"KelvRun-" + CString(text).Mid(1, 36);
+}
+
+// CreateDirectoryW leaves a moment between making the folder and opening it, in which whoever may rename entries of
+// the parent could put a folder of their own under its name.
+NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor, UniqueHandle& folder)
+{
+    UNICODE_STRING objectName{};
+    objectName.Length = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t));
+    objectName.MaximumLength = objectName.Length;
+    objectName.Buffer = const_cast<wchar_t*>(name.GetString());
+    OBJECT_ATTRIBUTES attributes{};
+    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, parent,
+                               const_cast<std::uint8_t*>(descriptor.data()));
+    IO_STATUS_BLOCK status{};
+    return NtCreateFile(folder.Put(), FILE_LIST_DIRECTORY | SYNCHRONIZE, &attributes, &status, nullptr,
+                        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
+                        FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+}
+
+} // namespace
+
+PrivateFolder::PrivateFolder(const CString& parent, ByteSpan descriptor)
+{
+    const UniqueHandle opened(IsFullPath(parent) && !descriptor.empty()
+                                  ? CreateFileW(parent, FILE_TRAVERSE | FILE_ADD_SUBDIRECTORY,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
+                                  : nullptr);
+    for (int tries = 0; opened && !m_folder && tries < kNameTries; ++tries) {
+        const CString name = NewFolderName();
+        if (name.IsEmpty() || CreateFolderIn(opened.Get(), name, descriptor, m_folder) != kNameTaken)
+            break;
+    }
+    if (m_folder)
+        m_path = RealPath(m_folder.Get());
+    // A folder that cannot be named cannot be used, nor removed by name.
+    if (m_path.IsEmpty())
+        m_folder.Reset();
+}
+
+PrivateFolder::~PrivateFolder()
+{
+    for (auto& [path, file] : m_files) {
+        file.Reset();
+        DeleteFileW(path);
+    }
+    if (m_folder) {
+        m_folder.Reset();
+        RemoveDirectoryW(m_path);
+    }
+}
+
+CString PrivateFolder::Place(const CString& name, ByteSpan bytes)
+{
+    if (!m_folder || !IsSingleEntryName(name.View()))
+        return {};
+    const CString path = JoinPath(m_path, name);
+    UniqueHandle written(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!written)
+        return {};
+    // Removed in the end, however far it gets.
+    auto& [placed, held] = m_files.emplace_back(path, UniqueHandle());
+    const bool isWhole = WriteAllBytes(written.Get(), bytes);
+    written.Reset();
+    if (isWhole)
+        held.Reset(
+            CreateFileW(placed, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return held ? path : CString();
+}
+
+} // namespace kelv
