@@ -57,8 +57,34 @@ TEST_F(PaperModules, TheInterfaceModuleGivesNamesNumbersAndDimensions)
     EXPECT_EQ(module.GetPaperSourceIDOfDriver(kRearFeed), DWORD{DMBIN_MANUAL});
     EXPECT_EQ(module.GetPaperSpeciesIDOfDriver(kMatte), 261u);
     EXPECT_FALSE(module.GetPaperSizeIDOfDriver(kUnknown));
-    EXPECT_EQ(module.GetPaperSizeValue(kA5), (PaperDimensions{1480, 2100}));
-    EXPECT_FALSE(module.GetPaperSizeValue(kUnknown));
+}
+
+// A failed width does not hide a height that was read: the result is that of the last call.
+TEST_F(PaperModules, TheInterfaceModuleGivesWhatItReadOfAPaperSize)
+{
+    constexpr int kRefused = 7;
+    constexpr int kUnasked = -1;
+    const struct
+    {
+        const char* name;
+        DWORD value;
+        int refusedAttribute;
+        int result;
+        PaperDimensions size;
+    } cases[] = {
+        {"both read", kA5, 0, 0, {1480, 2100}},
+        {"width refused", kA5, static_cast<int>(PaperAttribute::Width), 0, {0, 2100}},
+        {"height refused", kA5, static_cast<int>(PaperAttribute::Height), kRefused, {1480, 0}},
+        {"value unknown", kUnknown, 0, kUnasked, {}},
+    };
+    auto module = Make<CQodi2>();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        standin::paper::State().SetNumber(L"RefuseAttribute", row.refusedAttribute);
+        PaperDimensions size{1, 1};
+        EXPECT_EQ(module.GetPaperSizeValue(row.value, size), row.result);
+        EXPECT_EQ(size, row.size);
+    }
 }
 
 TEST_F(PaperModules, ARefusalAMissingEntryAndAMissingModuleGiveNothing)
@@ -72,6 +98,18 @@ TEST_F(PaperModules, ARefusalAMissingEntryAndAMissingModuleGiveNothing)
     };
     standin::paper::State().SetNumber(L"RefuseOpen", 1);
     expectNothing();
+    const auto linesOf = [](auto query) {
+        const int before = rig::TraceLogText().GetLength();
+        query();
+        return rig::TraceLogText().Mid(before);
+    };
+    {
+        auto module = Make<CQodi2>();
+        PaperDimensions size;
+        EXPECT_THAT(linesOf([&] { module.GetMediaString(kMatte); }), rig::HasText(L"Open() error"));
+        EXPECT_THAT(linesOf([&] { module.GetPaperSizeString(kA5); }), testing::Not(rig::HasText(L"Open() error")));
+        EXPECT_THAT(linesOf([&] { module.GetPaperSizeValue(kA5, size); }), testing::Not(rig::HasText(L"Open() error")));
+    }
     standin::paper::State().Clear();
 
     driver.InstallFile(L"user_interface_module.dll", L"qoset64.dll");
