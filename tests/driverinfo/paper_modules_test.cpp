@@ -7,6 +7,8 @@
 #include "standins/spooler/spooler.h"
 #include "support/rig.h"
 
+#include <regex>
+
 namespace kelv {
 namespace {
 
@@ -28,6 +30,14 @@ protected:
     }
 
     CPic2 MakePic() const { return {driver.printerName, driver.modelId, driver.modelDataFile}; }
+
+    // Where the interface is looked for, which the driver package does not fill.
+    void InstallPicInterface() const
+    {
+        const CString path = CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL";
+        CreateFolders(FolderOf(path));
+        ASSERT_TRUE(CopyFileW(driver.PathOf(L"qoset64.dll").c_str(), path, FALSE));
+    }
 
     const standin::DriverPackage driver = standin::InstallDriver();
 };
@@ -130,9 +140,7 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_TRUE(MakePic().IsUsable());
     EXPECT_EQ(MakePic().GetPaperSizeNameFromPic(kA5), L"") << "the module is not in the driver directory";
 
-    const CString path = CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL";
-    CreateFolders(FolderOf(path));
-    ASSERT_TRUE(CopyFileW(driver.PathOf(L"qoset64.dll").c_str(), path, FALSE));
+    InstallPicInterface();
     CPic2 pic = MakePic();
     EXPECT_EQ(pic.GetPaperSizeNameFromPic(0), L"A4");
     EXPECT_EQ(pic.GetPaperSourceNameForV2FromPic(1, 0), L"Rear feed");
@@ -146,14 +154,61 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_EQ(pic.QueryPicFunction23(7).value().word, 7u);
 
     CPic names;
-    ASSERT_TRUE(names.LoadPicSdk());
     EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_LETTER), L"Letter");
+    ASSERT_TRUE(names.LoadPicSdk());
+    EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_A5), L"A5");
 
     standin::paper::State().SetNumber(L"SpecificsState", PicSpecifics::kNotToBeUsed);
     CPic2 refused = MakePic();
     EXPECT_EQ(refused.GetMediaNameFromPic(kMatte), L"");
     EXPECT_FALSE(refused.GetPaperSizeIDOfDriver(DMPAPER_A5));
     EXPECT_FALSE(refused.QueryPicFunction23(7));
+}
+
+// The lines that the log gained since it was `before` long, without their prefixes, blank lines and separators.
+std::vector<CString> TracedSince(int before)
+{
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    const std::wstring text = rig::TraceLogText().Mid(before).GetString();
+    std::vector<CString> lines;
+    for (CString line : CString(std::regex_replace(text, kPrefix, L"")).Split(L'\n')) {
+        line.TrimRight(L"\r");
+        if (!CString(line).Trim().IsEmpty() && CString(line).Trim() != L"---")
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(PaperModules, EachOperationOfThePicInterfaceTracesItsOwnScope)
+{
+    using testing::ElementsAre;
+    driver.SetProfileKey(L"GetStrFromPic", 1);
+    InstallPicInterface();
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    int before = 0;
+    const auto since = [&] { return TracedSince(std::exchange(before, rig::TraceLogText().GetLength())); };
+    {
+        CPic2 pic = MakePic();
+        EXPECT_THAT(since(),
+                    ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End"));
+        EXPECT_EQ(pic.GetMediaNameFromPic(kMatte), L"Matte paper");
+        EXPECT_THAT(since(),
+                    ElementsAre(L"GetMediaNameFromPic() Start", L"  GetPicRange() Start", L"    ExItemId:261",
+                                L"    GetPicRange() End", L"  GetDriverMediaId() Start", L"    GetDriverMediaId() 261",
+                                L"    GetDriverMediaId() End", L"  GetMediaName() Start", L"    GetMediaName() End",
+                                L"  GetMediaNameFromPic() End"));
+        EXPECT_EQ(pic.GetPaperSizeNameFromPic(kA5), L"A5");
+        EXPECT_THAT(since(),
+                    ElementsAre(L"GetPaperSizeNameFromPic() Start", L"  GetStringFromPic() Start",
+                                L"    GetPicRange() Start", L"      ExItemId:266", L"      GetPicRange() End",
+                                L"    GetDriverParam() Start", L"      nDriverParam:11", L"      GetDriverParam() End",
+                                L"    GetStringWrapper() Start", L"      GetStringWrapper() End",
+                                L"    GetStringFromPic() End", L"  GetPaperSizeNameFromPic() End"));
+        EXPECT_TRUE(pic.Load(CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL"));
+        EXPECT_THAT(since(), ElementsAre(L"Load() Start", L"  Load() End"));
+    }
+    EXPECT_THAT(since(), ElementsAre(L"~CPic2() Start", L"  ~CPic2() End"));
 }
 
 // Without an install folder the modules go by their bare names, which must not find the copies in the current
