@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "app/model_manager.h"
+#include "app/resource_module.h"
 #include "common/registry.h"
 #include "printer/notify_items.h"
 #include "printer/notify_settings.h"
@@ -95,6 +96,53 @@ TEST(NotifySettings, SoundNeedsAPopUpAndSomeItemsAlwaysPopUp)
     EXPECT_THAT(items, testing::ElementsAre(kInkLow, 0, 0));
     EXPECT_EQ(index, 0);
     EXPECT_EQ(GetTimerNum(), 10) << "without a resource module";
+}
+
+// A copy of `module` whose only strings are the period's block, with `period` as the period's text.
+CString ModuleWithPeriod(const std::wstring& module, const CString& period)
+{
+    constexpr UINT kStringsPerBlock = 16;
+    const CString path = rig::ScratchPath(L"period.dll");
+    EXPECT_TRUE(CopyFileW(module.c_str(), path, FALSE));
+    std::vector<WORD> block;
+    const UINT first = kDefaultPeriodString / kStringsPerBlock * kStringsPerBlock;
+    for (UINT id = first; id < first + kStringsPerBlock; ++id) {
+        block.push_back(static_cast<WORD>(id == kDefaultPeriodString ? period.GetLength() : 0));
+        if (id == kDefaultPeriodString)
+            block.insert(block.end(), period.GetString(), period.GetString() + period.GetLength());
+    }
+    const HANDLE update = BeginUpdateResourceW(path, TRUE);
+    EXPECT_TRUE(UpdateResourceW(update, RT_STRING, MAKEINTRESOURCEW(kDefaultPeriodString / kStringsPerBlock + 1),
+                                MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), block.data(),
+                                static_cast<DWORD>(block.size() * sizeof(WORD))));
+    EXPECT_TRUE(EndUpdateResourceW(update, FALSE));
+    return path;
+}
+
+// The period's string is read into room for 511 characters: one that fills it may have been cut, and is not used.
+TEST(NotifySettings, ThePeriodOfTheStatusWindowIsAWholeStringWithinItsBounds)
+{
+    const auto driver = standin::InstallDriver();
+    const struct
+    {
+        CString text;
+        int period;
+    } cases[] = {
+        {L"30", 30},
+        {L"2", 2},
+        {L"60", 60},
+        {L"1", 10},
+        {L"61", 10},
+        {L"", 10},
+        {L"30" + CString(L' ', 508), 30},
+        {L"30" + CString(L' ', 509), 10},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text.GetLength());
+        const ScopedResourceModule resources(ModuleWithPeriod(driver.resourceModule, row.text));
+        ASSERT_TRUE(resources);
+        EXPECT_EQ(GetTimerNum(), row.period);
+    }
 }
 
 TEST(NotifySettings, DefaultsComeFromTheModelDataFile)
