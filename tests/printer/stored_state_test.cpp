@@ -9,6 +9,7 @@
 #include "printer/target_key.h"
 #include "status/status_numbers.h"
 #include "support/rig.h"
+#include "support/string_module.h"
 
 namespace kelv {
 namespace {
@@ -98,27 +99,6 @@ TEST(NotifySettings, SoundNeedsAPopUpAndSomeItemsAlwaysPopUp)
     EXPECT_EQ(GetTimerNum(), 10) << "without a resource module";
 }
 
-// A copy of `module` whose only strings are the period's block, with `period` as the period's text.
-CString ModuleWithPeriod(const std::wstring& module, const CString& period)
-{
-    constexpr UINT kStringsPerBlock = 16;
-    const CString path = rig::ScratchPath(L"period.dll");
-    EXPECT_TRUE(CopyFileW(module.c_str(), path, FALSE));
-    std::vector<WORD> block;
-    const UINT first = kDefaultPeriodString / kStringsPerBlock * kStringsPerBlock;
-    for (UINT id = first; id < first + kStringsPerBlock; ++id) {
-        block.push_back(static_cast<WORD>(id == kDefaultPeriodString ? period.GetLength() : 0));
-        if (id == kDefaultPeriodString)
-            block.insert(block.end(), period.GetString(), period.GetString() + period.GetLength());
-    }
-    const HANDLE update = BeginUpdateResourceW(path, TRUE);
-    EXPECT_TRUE(UpdateResourceW(update, RT_STRING, MAKEINTRESOURCEW(kDefaultPeriodString / kStringsPerBlock + 1),
-                                MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), block.data(),
-                                static_cast<DWORD>(block.size() * sizeof(WORD))));
-    EXPECT_TRUE(EndUpdateResourceW(update, FALSE));
-    return path;
-}
-
 // The period's string is read into room for 511 characters: one that fills it may have been cut, and is not used.
 TEST(NotifySettings, ThePeriodOfTheStatusWindowIsAWholeStringWithinItsBounds)
 {
@@ -139,7 +119,8 @@ TEST(NotifySettings, ThePeriodOfTheStatusWindowIsAWholeStringWithinItsBounds)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.text.GetLength());
-        const ScopedResourceModule resources(ModuleWithPeriod(driver.resourceModule, row.text));
+        const ScopedResourceModule resources(
+            rig::ModuleWithString(driver.resourceModule.c_str(), L"period.dll", kDefaultPeriodString, row.text));
         ASSERT_TRUE(resources);
         EXPECT_EQ(GetTimerNum(), row.period);
     }
