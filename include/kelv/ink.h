@@ -93,7 +93,8 @@ typedef struct MaintenanceTankStatus
 } MaintenanceTankStatus;
 KELV_ASSERT_SIZE(MaintenanceTankStatus, 2);
 
-/* The caller owns both arrays. Their sizes are in bytes: in, the room; out, what was written or is needed. */
+/* The caller owns both arrays. Their sizes are in bytes: in, the room; out, what was written or is needed. When `size`
+ * is below the block's, the sizes needed are written into those of the two fields that lie within `size` bytes. */
 typedef struct InkStatusInfo
 {
     BYTE byChipChecked;

@@ -27,7 +27,9 @@ struct JobPaper
     std::optional<std::uint32_t> size{};
     PaperExtent extent{};
     bool isAutoRoll = false; // The source leaves the choice of the roll to the printer.
-    // The dimensions of one of the panel's sizes, in tenths of a millimetre.
+    // The dimensions of one of the panel's sizes, in tenths of a millimetre; nothing when the driver could not be
+    // asked, and then the sizes count as matching. A width that the driver did not give, with a height that it did,
+    // is 0.
     std::function<std::optional<PaperDimensions>(std::uint8_t sizeCode)> dimensionsOf{};
 };
 

@@ -30,7 +30,10 @@ JobPaper PaperOf(const ProgressJobInfo& job)
             .size = driver->GetPaperSizeIDOfDriver(job.stProperty.iPaperSize),
             .extent = job.paperExtent,
             .isAutoRoll = source && IsAutoRollPaperPath(*source, GetApp().profile.AutoRollPaperPath),
-            .dimensionsOf = [driver](std::uint8_t sizeCode) { return driver->GetPaperSizeValue(sizeCode); }};
+            .dimensionsOf = [driver](std::uint8_t sizeCode) -> std::optional<PaperDimensions> {
+                PaperDimensions size;
+                return driver->GetPaperSizeValue(sizeCode, size) == 0 ? std::optional(size) : std::nullopt;
+            }};
 }
 
 // Empty when the model has none.

@@ -18,6 +18,14 @@ enum class PrinterInfoState {
 class CBaseInfo
 {
 public:
+    CBaseInfo() = default;
+    // Sets the information at once, as SetPrinterInformation does.
+    CBaseInfo(const CString& printer, const CString& driver, const CString& port, const CString& model,
+              const CString& profile = {}, const CString& resourceModule = {})
+    {
+        SetPrinterInformation(printer, driver, port, model, profile, resourceModule);
+    }
+
     // The last two are looked up when empty. Once the result was Complete,
     // further calls change nothing. Turns registry redirection on for the rest of
     // the process.

@@ -22,6 +22,7 @@ constexpr const wchar_t* kColourTexts[] = {L"BK", L"CL", L"CY", L"MA", L"YE", L"
                                            L"PB", L"LK", L"MK", L"RD", L"BL", L"LLK", L"CB", L"OR", L"GR"};
 
 constexpr wchar_t kSubscriptionInkSet[] = L"101";
+// Room for an ink code, and for the string of a label, with the terminator.
 constexpr int kInkCodeSize = 127;
 
 std::optional<CString> ColourText(int index)
@@ -203,7 +204,7 @@ std::optional<CString> CPrnInkInfo::GetInkLabel(const CString& printerName, UINT
 
 CString CPrnInkInfo::LoadResString(UINT stringId) const
 {
-    return LoadResModuleString(stringId, m_module);
+    return LoadResModuleString(stringId, m_module).Left(kInkCodeSize - 1);
 }
 
 std::span<const tInkCart> CPrnInkInfo::GetpInkCartTable()

@@ -39,7 +39,9 @@ bool StoreImageFolder(const CString& base, const CString& driverName)
 }
 
 // The shared folder serves only when nobody else could have put the pictures there (see utility_data.h); a marker
-// that another user planted does not make a folder the image folder.
+// that another user planted does not make a folder the image folder. No folder at all, when the shared folder cannot be
+// found, holds none: the pictures' bare names would be looked for in the host's current folder, which anyone may
+// fill, so the temporary folder serves then.
 bool HoldsImages(const CString& folder)
 {
     return !folder.IsEmpty() && (IsTrustedFile(folder + L"B.png") || IsTrustedFile(folder + L"KELV.ico")) &&

@@ -27,8 +27,18 @@ void ReleaseUrl(HMODULE module, wchar_t* url)
 
 } // namespace
 
-CGoNorvoUrl::CGoNorvoUrl(const CString& printerName) : m_printerName(printerName)
+CGoNorvoUrl::CGoNorvoUrl(const CString& printerName)
 {
+    SetPrinterName(printerName);
+}
+
+// A model name of the former printer is not kept for one that has none: the address would be that of another model.
+void CGoNorvoUrl::SetPrinterName(const CString& printerName)
+{
+    m_printerName = printerName;
+    m_dataFile.Empty();
+    m_vifPath.Empty();
+    m_modelName.Empty();
     const auto driver = ReadDriverRecord(OpenedPrinter(printerName).Get(), DriverInfoLevel::Two);
     if (!driver)
         return;

@@ -14,6 +14,11 @@ class CGoNorvoUrl
 {
 public:
     explicit CGoNorvoUrl(const CString& printerName);
+    // Knows no printer until SetPrinterName.
+    CGoNorvoUrl() = default;
+
+    // Forgets what was known of the former printer, its model name too, and learns about this one.
+    void SetPrinterName(const CString& printerName);
 
     // Each is empty when it cannot be found.
     const CString& GetModelName() const { return m_modelName; }

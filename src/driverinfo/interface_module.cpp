@@ -16,6 +16,7 @@ constexpr int kSuccess = 0;
 constexpr int kFailure = -1;
 constexpr int kNameMode = 1001;
 constexpr int kConvertPaperSize = 30;
+constexpr wchar_t kOpenErrorLine[] = L"Open() error\n";
 
 } // namespace
 
@@ -85,11 +86,16 @@ void CQodi2::Close()
 }
 
 template <typename Query>
-auto CQodi2::WhileOpen(const CNestLog& log, Query query)
+auto CQodi2::WhileOpen(const CNestLog& log, const wchar_t* openErrorLine, Query query)
 {
     const CriticalSectionLock lock(m_lock);
-    if (!m_bCreated || !Open()) {
-        log.Write(m_bCreated ? L"Open() error\n" : L"m_bCreated error\n");
+    if (!m_bCreated) {
+        log.Write(L"m_bCreated error\n");
+        return decltype(query())();
+    }
+    if (!Open()) {
+        if (openErrorLine)
+            log.Write(openErrorLine);
         return decltype(query())();
     }
     const ScopeExit close([this] { Close(); });
@@ -100,7 +106,9 @@ CString CQodi2::GetName(const wchar_t* scope, PaperCategory category, DWORD valu
 {
     CNestLog log(scope);
     log.Write(L"dwItemID = %d, nAquireMode = %d\n", value, kNameMode);
-    return WhileOpen(log, [&]() -> CString {
+    // The paper-size query alone says nothing when the module cannot be opened.
+    const wchar_t* const openErrorLine = category == PaperCategory::Size ? nullptr : kOpenErrorLine;
+    return WhileOpen(log, openErrorLine, [&]() -> CString {
         DWORD length = 0;
         CallEntry(kFailure, m_getName, m_hQodi2, kNameMode, category, value, nullptr, &length);
         if (length == 0) {
@@ -129,19 +137,25 @@ CString CQodi2::GetPaperPathString(DWORD value)
     return GetName(L"CQodi2::GetPaperPathString() start\n", PaperCategory::Source, value);
 }
 
-std::optional<std::int32_t> CQodi2::ReadAttribute(const CNestLog& log, PaperCategory category, PaperAttribute attribute,
-                                                  DWORD value, const wchar_t* wrongSizeLine)
+std::pair<int, std::optional<std::int32_t>> CQodi2::CallForAttribute(const CNestLog& log, PaperCategory category,
+                                                                     PaperAttribute attribute, DWORD value,
+                                                                     const wchar_t* wrongSizeLine)
 {
     PaperAttributeRecord record{};
     DWORD size = 0;
-    CallEntry(kFailure, m_getAttribute, m_hQodi2, 1, category, value, attribute, nullptr, &size);
+    const int sizeResult = CallEntry(kFailure, m_getAttribute, m_hQodi2, 1, category, value, attribute, nullptr, &size);
     if (size != sizeof(record)) {
         log.Write(wrongSizeLine);
-        return std::nullopt;
+        return {sizeResult, std::nullopt};
     }
-    if (CallEntry(kFailure, m_getAttribute, m_hQodi2, 1, category, value, attribute, &record, &size) != kSuccess)
-        return std::nullopt;
-    return record.value;
+    const int result = CallEntry(kFailure, m_getAttribute, m_hQodi2, 1, category, value, attribute, &record, &size);
+    return {result, result == kSuccess ? std::optional(record.value) : std::nullopt};
+}
+
+std::optional<std::int32_t> CQodi2::ReadAttribute(const CNestLog& log, PaperCategory category, PaperAttribute attribute,
+                                                  DWORD value, const wchar_t* wrongSizeLine)
+{
+    return CallForAttribute(log, category, attribute, value, wrongSizeLine).second;
 }
 
 std::optional<DWORD> CQodi2::GetDriverId(const wchar_t* scope, PaperCategory category, PaperAttribute attribute,
@@ -149,7 +163,7 @@ std::optional<DWORD> CQodi2::GetDriverId(const wchar_t* scope, PaperCategory cat
 {
     CNestLog log(scope);
     log.Write(L"dwDriverParam = %d\n", value);
-    return WhileOpen(log,
+    return WhileOpen(log, kOpenErrorLine,
                      [&] { return ReadAttribute(log, category, attribute, value, L"dwstAttrValDataSize error\n"); });
 }
 
@@ -171,24 +185,27 @@ std::optional<DWORD> CQodi2::GetPaperSpeciesIDOfDriver(DWORD value)
                        value);
 }
 
-std::optional<PaperDimensions> CQodi2::GetPaperSizeValue(DWORD value)
+int CQodi2::GetPaperSizeValue(DWORD value, PaperDimensions& size)
 {
     CNestLog log(L"CQodi2::GetPaperSizeValue() start\n");
     log.Write(L"dwParam = %d\n", value);
+    size = {};
     const auto id = ConvertPaperSizeIDFromPrinterID(value);
     if (!id) {
         log.Write(L"ConvertPaperSizeIDFromPrinterID error\n");
-        return std::nullopt;
+        return kFailure;
     }
-    return WhileOpen(log, [&]() -> std::optional<PaperDimensions> {
-        const auto width =
-            ReadAttribute(log, PaperCategory::Size, PaperAttribute::Width, *id, L"dwAttrValDataSize width error\n");
-        const auto height =
-            ReadAttribute(log, PaperCategory::Size, PaperAttribute::Height, *id, L"dwAttrValDataSize Height error\n");
-        if (!width || !height)
-            return std::nullopt;
-        return PaperDimensions{static_cast<double>(*width), static_cast<double>(*height)};
-    });
+    return WhileOpen(log, nullptr,
+                     [&]() -> std::optional<int> {
+                         const auto [widthResult, width] = CallForAttribute(
+                             log, PaperCategory::Size, PaperAttribute::Width, *id, L"dwAttrValDataSize width error\n");
+                         const auto [heightResult, height] =
+                             CallForAttribute(log, PaperCategory::Size, PaperAttribute::Height, *id,
+                                              L"dwAttrValDataSize Height error\n");
+                         size = {static_cast<double>(width.value_or(0)), static_cast<double>(height.value_or(0))};
+                         return heightResult;
+                     })
+        .value_or(kFailure);
 }
 
 std::optional<DWORD> CQodi2::ConvertPaperSizeIDFromPrinterID(DWORD value)

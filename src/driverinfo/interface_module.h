@@ -27,7 +27,10 @@ public:
     std::optional<DWORD> GetPaperSizeIDOfDriver(DWORD value);
     std::optional<DWORD> GetPaperSpeciesIDOfDriver(DWORD value);
 
-    std::optional<PaperDimensions> GetPaperSizeValue(DWORD value);
+    // 0 when both were read; -1 when the value could not be converted or the module could not be asked; otherwise
+    // the result of the module's last call. Whichever was not read stays 0, so a failed width with a height that was
+    // read gives 0.
+    int GetPaperSizeValue(DWORD value, PaperDimensions& size);
     // The same as GetPaperSizeIDOfDriver, asked of the user-interface module.
     std::optional<DWORD> ConvertPaperSizeIDFromPrinterID(DWORD value);
 
@@ -36,14 +39,19 @@ private:
     bool FindUserInterfaceEntry();
     bool Open();
     void Close();
-    // Runs `query` with the handle open, or gives its empty result.
+    // Runs `query` with the handle open, or gives its empty result; `openErrorLine`, when there is one, is traced
+    // when the module cannot be opened.
     template <typename Query>
-    auto WhileOpen(const CNestLog& log, Query query);
+    auto WhileOpen(const CNestLog& log, const wchar_t* openErrorLine, Query query);
     CString GetName(const wchar_t* scope, PaperCategory category, DWORD value);
     std::optional<DWORD> GetDriverId(const wchar_t* scope, PaperCategory category, PaperAttribute attribute,
                                      DWORD value);
     std::optional<std::int32_t> ReadAttribute(const CNestLog& log, PaperCategory category, PaperAttribute attribute,
                                               DWORD value, const wchar_t* wrongSizeLine);
+    // The result of the last call made, and the value when that call succeeded.
+    std::pair<int, std::optional<std::int32_t>> CallForAttribute(const CNestLog& log, PaperCategory category,
+                                                                 PaperAttribute attribute, DWORD value,
+                                                                 const wchar_t* wrongSizeLine);
 
     CString m_printerName;
     CString m_portName;

@@ -16,6 +16,8 @@ constexpr int kSuccess = 0;
 constexpr int kNoFunction = 100;
 constexpr int kNamesLevel = 100;
 constexpr int kTablesLevel = 2400;
+// The interface reads the printer's name from a field of this many characters, its terminator included.
+constexpr int kPrinterNameRoom = 512;
 
 // Parameters that no table holds.
 constexpr DWORD kUserMedia = 252;
@@ -60,6 +62,11 @@ std::optional<DWORD> GetPrinterParam(PicItem item, std::span<const PicRangeEntry
 }
 
 } // namespace
+
+CPic::CPic()
+{
+    LoadPicSdk();
+}
 
 CString CPic::ModuleInDriverDirectory()
 {
@@ -116,6 +123,11 @@ bool CPic::ReadSpecifics(const CString& printerName, PicSpecifics& specifics)
 CString CPic::GetStringWrapper(PicText kind, DWORD driverParameter)
 {
     const PicTrace log(L"GetStringWrapper");
+    return AskString(kind, driverParameter);
+}
+
+CString CPic::AskString(PicText kind, DWORD driverParameter)
+{
     wchar_t text[MAX_PATH] = {};
     if (!m_module || CallEntry(kNoFunction, m_getString, m_instance, text, kind, driverParameter) != kSuccess)
         return {};
@@ -123,20 +135,33 @@ CString CPic::GetStringWrapper(PicText kind, DWORD driverParameter)
 }
 
 CPic2::CPic2(const CString& printerName, const CString& modelId, const CString& profileFile)
-    : m_printerName(printerName)
+    : CPic(Unloaded()), m_printerName(printerName.Left(kPrinterNameRoom - 1))
 {
+    const PicTrace log(L"CPic2");
     m_isUsable = ReadIniInt(profileFile, modelId, L"GetStrFromPic", 0) != 0 && LoadPicSdk();
+}
+
+CPic2::~CPic2()
+{
+    const PicTrace log(L"~CPic2");
+    Unload();
 }
 
 bool CPic2::LoadPicSdk()
 {
     const PicTrace log(L"LoadPicSdk");
     const CString path = ModuleInDriverDirectory();
-    Load(path);
+    LoadTables(path);
     return !path.IsEmpty();
 }
 
 bool CPic2::Load(const CString& path)
+{
+    const PicTrace log(L"Load");
+    return LoadTables(path);
+}
+
+bool CPic2::LoadTables(const CString& path)
 {
     m_specifics = {};
     return LoadInstance(path, kTablesLevel) && ReadSpecifics(m_printerName, m_specifics);
@@ -171,21 +196,37 @@ bool CPic2::GetPicData(PicItem item)
     return result == kSuccess;
 }
 
-std::optional<DWORD> CPic2::GetDriverParam(PicItem item, DWORD printerValue)
+std::optional<DWORD> CPic2::GetDriverParam(PicItem item, Range range, DWORD printerValue)
 {
     const PicTrace log(L"GetDriverParam");
-    const PicRangeEntry* row =
-        FindRow(GetPicRange(item).value_or(Range()), item, &PicRangeEntry::printerValue, printerValue);
+    const PicRangeEntry* row = FindRow(range, item, &PicRangeEntry::printerValue, printerValue);
     if (!row)
         return std::nullopt;
     log.Write(L"nDriverParam:%ld\r\n", row->driverParameter);
     return row->driverParameter;
 }
 
+std::optional<DWORD> CPic2::GetDriverMediaId(Range range, DWORD printerValue)
+{
+    const PicTrace log(L"GetDriverMediaId");
+    const PicRangeEntry* row = FindRow(range, PicItem::Media, &PicRangeEntry::printerValue, printerValue);
+    if (!row)
+        return std::nullopt;
+    log.Write(L"GetDriverMediaId() %d\r\n", row->driverParameter);
+    return row->driverParameter;
+}
+
+CString CPic2::GetMediaName(DWORD driverParameter)
+{
+    const PicTrace log(L"GetMediaName");
+    return AskString(PicText::Media, driverParameter);
+}
+
 CString CPic2::GetStringFromPic(PicItem item, PicText kind, DWORD printerValue)
 {
     const PicTrace log(L"GetStringFromPic");
-    const auto parameter = GetDriverParam(item, printerValue);
+    const auto range = GetPicRange(item);
+    const auto parameter = range ? GetDriverParam(item, *range, printerValue) : std::nullopt;
     return parameter ? GetStringWrapper(kind, *parameter) : CString();
 }
 
@@ -210,11 +251,9 @@ CString CPic2::GetPaperSizeNameFromPic(BYTE value)
 CString CPic2::GetMediaNameFromPic(BYTE value)
 {
     const PicTrace log(L"GetMediaNameFromPic");
-    const auto parameter = GetDriverParam(PicItem::Media, value);
-    if (!parameter)
-        return {};
-    log.Write(L"GetDriverMediaId() %d\r\n", *parameter);
-    return GetStringWrapper(PicText::Media, *parameter);
+    const auto range = GetPicRange(PicItem::Media);
+    const auto parameter = range ? GetDriverMediaId(*range, value) : std::nullopt;
+    return parameter ? GetMediaName(*parameter) : CString();
 }
 
 std::optional<DWORD> CPic2::GetPrinterParamFromPic(PicItem item, DWORD driverParameter)
@@ -247,7 +286,8 @@ std::optional<DWORD> CPic2::GetPaperSizeIDOfDriver(DWORD parameter)
 std::optional<DWORD> CPic2::GetDriverSizeParam(BYTE value)
 {
     const PicTrace log(L"GetDriverSizeParam");
-    return GetDriverParam(PicItem::PaperSize, value);
+    const auto range = GetPicRange(PicItem::PaperSize);
+    return range ? GetDriverParam(PicItem::PaperSize, *range, value) : std::nullopt;
 }
 
 std::optional<PaperDimensions> CPic2::GetPaperSizeValue(BYTE value)

@@ -13,7 +13,8 @@ namespace kelv {
 class CPic : Pinned
 {
 public:
-    CPic() = default;
+    // Loads the interface from the printer-driver directory.
+    CPic();
     ~CPic() { Unload(); }
 
     // From the printer-driver directory. False when no path can be made; a missing module only makes every query fail.
@@ -26,8 +27,15 @@ public:
     CString GetStringWrapper(PicText kind, DWORD driverParameter);
 
 protected:
+    struct Unloaded
+    {
+    };
+    explicit CPic(Unloaded) {}
+
     static CString ModuleInDriverDirectory();
     bool LoadInstance(const CString& path, int level);
+    // The driver's name for one of its own parameters, asked without a trace scope.
+    CString AskString(PicText kind, DWORD driverParameter);
     bool ReadSpecifics(const CString& printerName, PicSpecifics& specifics);
 
 private:
@@ -44,6 +52,7 @@ class CPic2 : private CPic
 public:
     // Loads nothing unless the model's section of the profile sets "GetStrFromPic".
     CPic2(const CString& printerName, const CString& modelId, const CString& profileFile);
+    ~CPic2();
 
     // Whether loading was asked for and tried.
     bool IsUsable() const { return m_isUsable; }
@@ -71,9 +80,13 @@ private:
     using Range = std::span<const PicRangeEntry>;
 
     const PicFunctions* Functions() const;
+    // The module and its instance, with the printer's specifics; true when both were had.
+    bool LoadTables(const CString& path);
     std::optional<Range> GetPicRange(PicItem item);
     bool GetPicData(PicItem item);
-    std::optional<DWORD> GetDriverParam(PicItem item, DWORD printerValue);
+    std::optional<DWORD> GetDriverParam(PicItem item, Range range, DWORD printerValue);
+    std::optional<DWORD> GetDriverMediaId(Range range, DWORD printerValue);
+    CString GetMediaName(DWORD driverParameter);
 
     CString m_printerName;
     bool m_isUsable = false;

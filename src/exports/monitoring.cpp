@@ -71,7 +71,7 @@ int PrMonitoringStart(HWND monitorWindow, const wchar_t* printerName, const wcha
         GetApp().baseInfo.SetPrinterInformation(printerName, driverName, portName, modelId, modelDataFile,
                                                 resourceModule);
         if (const auto fileJob = IsPrintingPortFile(BytesOfJob(job))) {
-            WaitForPrintingCompletion(printerName, portName, *fileJob);
+            WaitForPrintingCompletion(printerName, driverName, *fileJob);
             return KELV_MONITOR_FAILED;
         }
         return ResultOf(StartRun(log, monitorWindow));

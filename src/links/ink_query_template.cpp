@@ -69,10 +69,8 @@ std::optional<InkQueryTemplate> MakeTemplate(const CNestLog& log, std::span<cons
     for (const SlotCodes slot : slots) {
         const wchar_t* name = NameOf(slot);
         tokens.push_back(name ? FormatText(kTokenFormat, tokens.size() + 1, name) : CString());
-        if (!name)
-            continue;
         traced += tokens.back() + placeholders;
-        if (slot.cartridge == kIntegrated && ShowsIntegratedCartridgeAsOne())
+        if (name && slot.cartridge == kIntegrated && ShowsIntegratedCartridgeAsOne())
             break;
     }
     log.Write(traceFormat, traced);

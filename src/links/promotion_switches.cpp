@@ -14,7 +14,7 @@ int IsEnablePromotionDlg(const CString& modelId, const CString& profileFile)
 
 PromotionState IsShowPromotionDlg(const CString& printerName)
 {
-    const CNestLog log(L"");
+    const CNestLog log(nullptr);
     CRegistry key;
     if (!OpenPromotionKey(key, printerName, log))
         return PromotionState::Due;

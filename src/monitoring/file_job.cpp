@@ -48,12 +48,12 @@ std::optional<FileJob> IsPrintingPortFile(ByteSpan jobRecord)
     return FileJob{*jobId, *genuineJobId};
 }
 
-bool WaitForPrintingCompletion(const CString& printerName, const CString& portName, const FileJob& job)
+bool WaitForPrintingCompletion(const CString& printerName, const CString& driverName, const FileJob& job)
 {
     const CNestLog log(L"WaitForPrintingCompletion()");
     log.Write(L"JobID : %08x\n", job.dwJobId);
     CProgressMeter meter;
-    if (!meter.Initialize(printerName, portName))
+    if (!meter.Initialize(printerName, driverName))
         return false;
     meter.SetOption(WaitClear{.reasons = ~0U});
 

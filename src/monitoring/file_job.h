@@ -18,7 +18,8 @@ struct FileJob
 // The job of a host's job record, if the record says that it prints to a file and has both IDs.
 std::optional<FileJob> IsPrintingPortFile(ByteSpan jobRecord);
 
-// Blocks until the job has ended. False at once when its progress cannot be followed.
-bool WaitForPrintingCompletion(const CString& printerName, const CString& portName, const FileJob& job);
+// Blocks until the job has ended. False at once when its progress cannot be followed. The meter is given the driver
+// name where a status window gives it the port name: the wait is defined so, and the print monitor is opened with it.
+bool WaitForPrintingCompletion(const CString& printerName, const CString& driverName, const FileJob& job);
 
 } // namespace kelv

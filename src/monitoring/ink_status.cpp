@@ -14,6 +14,8 @@
 #include "status/model_lookups.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 
 namespace kelv {
@@ -53,14 +55,24 @@ int WithPrinter(const CNestLog& log, const CString& printerName, Reader reader, 
     return model < 0 ? model : read(*names, profile);
 }
 
-// A block that is too small for its own size fields is not written.
+// Without a block there is nothing to fill; a size too small for the block is answered with the block's size.
 template <typename Block>
 int CheckBlock(const Block* block, DWORD& size)
 {
+    if (block)
+        return 0;
     if (size >= sizeof(Block))
-        return block ? 0 : KELV_INK_E_NULL_ARGUMENT;
+        return KELV_INK_E_NULL_ARGUMENT;
     size = sizeof(Block);
     return KELV_INK_E_BUFFER_SIZE;
+}
+
+// Writes a size field of a block of which the caller may have declared only the first `room` bytes: a field that lies
+// beyond them is left alone, because those bytes may not be the caller's.
+void StoreSizeField(void* block, DWORD room, std::size_t offset, DWORD value)
+{
+    if (offset + sizeof value <= room)
+        std::memcpy(static_cast<std::byte*>(block) + offset, &value, sizeof value);
 }
 
 BYTE ByteAt(const Bytes& values, int slot)
@@ -166,10 +178,10 @@ int GetInkStatus1(const CString& printerName, void* data, DWORD& size)
         const auto inkBytes = static_cast<DWORD>(HostSlotCount() * sizeof(IcStatus));
         const int boxCount = std::max(ReadIniInt(profile, names.modelId, L"MaintenanceTankNum"), 0);
         const auto boxBytes = static_cast<DWORD>(boxCount * sizeof(MaintenanceTankStatus));
-        if (block->dwIcStatusSize < inkBytes || block->dwMaintenanceSize < boxBytes) {
+        if (size < sizeof *block || block->dwIcStatusSize < inkBytes || block->dwMaintenanceSize < boxBytes) {
+            StoreSizeField(block, size, offsetof(InkStatusInfo, dwIcStatusSize), inkBytes);
+            StoreSizeField(block, size, offsetof(InkStatusInfo, dwMaintenanceSize), boxBytes);
             size = sizeof *block;
-            block->dwIcStatusSize = inkBytes;
-            block->dwMaintenanceSize = boxBytes;
             return KELV_INK_E_BUFFER_SIZE;
         }
 
@@ -194,9 +206,9 @@ int GetInkStatusEx1(const CString& printerName, void* data, DWORD& size)
         if (const int result = CheckBlock(block, size); result != 0)
             return result;
         const auto chipBytes = static_cast<DWORD>(HostSlotCount() * sizeof(IcStatusEx));
-        if (block->dwIcStatusExSize < chipBytes) {
+        if (size < sizeof *block || block->dwIcStatusExSize < chipBytes) {
+            StoreSizeField(block, size, offsetof(InkStatusExInfo, dwIcStatusExSize), chipBytes);
             size = sizeof *block;
-            block->dwIcStatusExSize = chipBytes;
             return KELV_INK_E_BUFFER_SIZE;
         }
 

@@ -85,8 +85,11 @@ int GetTimerNum()
     constexpr int kShortest = 2;
     constexpr int kLongest = 60;
     constexpr int kFallback = 10;
+    // The string is read into room for 511 characters; one that fills the room may have been cut, and is not used.
+    constexpr int kLongestText = 510;
     const CNestLog log(L"GetTimerNum()");
-    const int period = ParseInt(LoadResModuleString(kDefaultPeriodString));
+    const CString text = LoadResModuleString(kDefaultPeriodString);
+    const int period = text.GetLength() <= kLongestText ? ParseInt(text) : 0;
     log.Write(L"nTimer = %d\n", period);
     return period >= kShortest && period <= kLongest ? period : kFallback;
 }

@@ -64,6 +64,8 @@ void SetPrevGALogSendDate()
         .SetBinaryValue(kSendDateValue, BytesOf(now));
 }
 
+// The times are compared in full. A difference cut to 32 bits would wrap round for a send more than 2^31 seconds
+// before, or for a stored date that is garbage, and so would hold back the next send for good.
 bool IsGALogSendDue(std::int64_t now)
 {
     constexpr std::int64_t kSevenDays = std::int64_t{7} * 24 * 60 * 60;

@@ -13,6 +13,7 @@ using namespace standin::paper;
 
 constexpr int kSuccess = 0;
 constexpr int kFailure = -1;
+constexpr int kRefusedAttribute = 7;
 int g_handleTarget;
 
 int OpenHandle(HANDLE* handle)
@@ -164,6 +165,8 @@ int QODI2_GetAttributeValue(HANDLE, int, PaperCategory category, DWORD value, Pa
     if (!entry)
         return kFailure;
     *size = sizeof(*record);
+    if (record && State().Number(L"RefuseAttribute") == static_cast<int>(attribute))
+        return kRefusedAttribute;
     if (record && isDimension)
         record->value = attribute == PaperAttribute::Width ? entry->width : entry->height;
     else if (record)

@@ -42,6 +42,19 @@ TEST_F(Application, PrinterIsFixedByTheFirstCompleteCall)
     EXPECT_EQ(info.printerName, driver.printerName.c_str());
 }
 
+TEST_F(Application, PrinterInformationCanBeSetWhenItIsMade)
+{
+    const CBaseInfo partial(driver.printerName, driver.driverName, driver.portName, driver.modelId, {}, L"");
+    EXPECT_EQ(partial.State(), Complete) << "the resource module is found";
+    EXPECT_EQ(partial.profileName, driver.modelDataFile.c_str());
+    const CBaseInfo given(driver.printerName, driver.driverName, driver.portName, driver.modelId, L"profile.ini",
+                          L"missing.dll");
+    EXPECT_EQ(std::tuple(given.State(), given.profileName, given.resourceName),
+              std::tuple(Complete, CString(L"profile.ini"), CString(L"missing.dll")));
+    EXPECT_EQ(CBaseInfo(driver.printerName, driver.driverName, L"", driver.modelId).State(), Unset);
+    EXPECT_EQ(CBaseInfo().State(), Unset);
+}
+
 TEST_F(Application, ProfileIsReadOnceButNotSpoiltByACallWithoutAPrinter)
 {
     app.ReadProfileValue({}, {});

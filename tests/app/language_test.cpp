@@ -183,6 +183,20 @@ TEST_F(UrlService, AHostsBufferIsFilledOnlyWhenAllFits)
     EXPECT_EQ(service.GetGoNorvoUrl(buffer, nullptr, 0, bytes), Failed);
 }
 
+TEST_F(UrlService, AnObjectMadeWithoutAPrinterLearnsOneLater)
+{
+    CGoNorvoUrl service;
+    EXPECT_EQ(std::pair(service.GetModelName(), service.VifPath()), std::pair(CString(), CString()));
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), std::nullopt);
+    service.SetPrinterName(driver.printerName);
+    EXPECT_EQ(std::pair(service.GetModelName(), service.VifPath()),
+              std::pair(CString(L"Jet 400"), CString(driver.vifFile.c_str())));
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), L"https://support.norvo.example/go?kind=1&printer=Norvo+Jet+400");
+    service.SetPrinterName(L"No such printer");
+    EXPECT_EQ(service.GetModelName(), L"") << "nothing of the former printer stays";
+    EXPECT_EQ(service.GetGoNorvoUrl2(nullptr, 1), std::nullopt);
+}
+
 TEST_F(UrlService, ModelNameFallsBackToTheDeviceName)
 {
     driver.RemoveVifKey(kVifCommonSection, L"ModelName");

@@ -9,6 +9,7 @@
 #include "standins/driver/language_module.h"
 #include "standins/resources/ui/sample_guide.h"
 #include "support/rig.h"
+#include "support/string_module.h"
 
 namespace kelv {
 namespace {
@@ -142,6 +143,24 @@ TEST(InkNames, CodesComeFromTheLanguageModuleOrElseTheDataFile)
     EXPECT_EQ(inks.GetInkLabel(driver.printerName, IDS_GUIDE_OPEN_COVER, 2),
               inks.LoadResString(IDS_GUIDE_OPEN_COVER) + L"Forty");
     EXPECT_TRUE(inks.LoadResString(IDS_GUIDE_OPEN_COVER).EndsWith(L"open."));
+}
+
+// A label's string is read into room for 126 characters.
+TEST(InkNames, ALabelsStringIsCutToItsRoom)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetVifKey(L"InkInfo", L"CY", L"C1");
+    constexpr UINT kLabel = 40;
+    for (const int length : {125, 126, 127, 300}) {
+        SCOPED_TRACE(length);
+        const ScopedResourceModule module(
+            rig::ModuleWithString(driver.resourceModule.c_str(), L"labels.dll", kLabel, CString(L'x', length)));
+        ASSERT_TRUE(module);
+        CPrnInkInfo inks(module.Get());
+        const CString kept(L'x', std::min(length, 126));
+        EXPECT_EQ(inks.LoadResString(kLabel), kept);
+        EXPECT_EQ(inks.GetInkLabel(driver.printerName, kLabel, 2), kept + L"C1");
+    }
 }
 
 } // namespace

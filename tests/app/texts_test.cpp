@@ -6,6 +6,7 @@
 #include "standins/driver/contents.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 #include <shlobj.h>
@@ -162,6 +163,24 @@ TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
     GetKelvImageFilePath(CString(L'x', MAX_PATH));
     GetKelvImageFilePath({});
     EXPECT_EQ(GetApp().GetImageFolder(), shared);
+}
+
+// Without the shared folder there is no folder to test, and the pictures' bare names would be looked for in the
+// host's current folder, which anyone may fill: the temporary folder serves instead.
+TEST(ImageFolder, IsTheTemporaryOneWithoutTheSharedFolder)
+{
+    const rig::ScopedImportPatch noSharedFolder(
+        GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW",
+        reinterpret_cast<void*>(+[](HWND, wchar_t*, int, BOOL) -> BOOL { return FALSE; }));
+    ASSERT_TRUE(noSharedFolder.Former());
+    ASSERT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), L"");
+    const CString current = FolderOf(rig::ScratchPath(L"current\\B.png"));
+    ASSERT_TRUE(CreateFolders(current));
+    WriteUtf16(current + L"\\B.png", L"");
+    ASSERT_TRUE(SetCurrentDirectoryW(current));
+    GetKelvImageFilePath(L"Driver");
+    SetCurrentDirectoryW(L"C:\\");
+    EXPECT_EQ(GetApp().GetImageFolder(), TempFolder() + L"NORVO\\Driver\\UT\\");
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "standins/spooler/spooler.h"
 #include "support/rig.h"
 
+#include <regex>
+
 namespace kelv {
 namespace {
 
@@ -28,6 +30,14 @@ protected:
     }
 
     CPic2 MakePic() const { return {driver.printerName, driver.modelId, driver.modelDataFile}; }
+
+    // Where the interface is looked for, which the driver package does not fill.
+    void InstallPicInterface() const
+    {
+        const CString path = CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL";
+        CreateFolders(FolderOf(path));
+        ASSERT_TRUE(CopyFileW(driver.PathOf(L"qoset64.dll").c_str(), path, FALSE));
+    }
 
     const standin::DriverPackage driver = standin::InstallDriver();
 };
@@ -57,8 +67,34 @@ TEST_F(PaperModules, TheInterfaceModuleGivesNamesNumbersAndDimensions)
     EXPECT_EQ(module.GetPaperSourceIDOfDriver(kRearFeed), DWORD{DMBIN_MANUAL});
     EXPECT_EQ(module.GetPaperSpeciesIDOfDriver(kMatte), 261u);
     EXPECT_FALSE(module.GetPaperSizeIDOfDriver(kUnknown));
-    EXPECT_EQ(module.GetPaperSizeValue(kA5), (PaperDimensions{1480, 2100}));
-    EXPECT_FALSE(module.GetPaperSizeValue(kUnknown));
+}
+
+// A failed width does not hide a height that was read: the result is that of the last call.
+TEST_F(PaperModules, TheInterfaceModuleGivesWhatItReadOfAPaperSize)
+{
+    constexpr int kRefused = 7;
+    constexpr int kUnasked = -1;
+    const struct
+    {
+        const char* name;
+        DWORD value;
+        int refusedAttribute;
+        int result;
+        PaperDimensions size;
+    } cases[] = {
+        {"both read", kA5, 0, 0, {1480, 2100}},
+        {"width refused", kA5, static_cast<int>(PaperAttribute::Width), 0, {0, 2100}},
+        {"height refused", kA5, static_cast<int>(PaperAttribute::Height), kRefused, {1480, 0}},
+        {"value unknown", kUnknown, 0, kUnasked, {}},
+    };
+    auto module = Make<CQodi2>();
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        standin::paper::State().SetNumber(L"RefuseAttribute", row.refusedAttribute);
+        PaperDimensions size{1, 1};
+        EXPECT_EQ(module.GetPaperSizeValue(row.value, size), row.result);
+        EXPECT_EQ(size, row.size);
+    }
 }
 
 TEST_F(PaperModules, ARefusalAMissingEntryAndAMissingModuleGiveNothing)
@@ -72,6 +108,18 @@ TEST_F(PaperModules, ARefusalAMissingEntryAndAMissingModuleGiveNothing)
     };
     standin::paper::State().SetNumber(L"RefuseOpen", 1);
     expectNothing();
+    const auto linesOf = [](auto query) {
+        const int before = rig::TraceLogText().GetLength();
+        query();
+        return rig::TraceLogText().Mid(before);
+    };
+    {
+        auto module = Make<CQodi2>();
+        PaperDimensions size;
+        EXPECT_THAT(linesOf([&] { module.GetMediaString(kMatte); }), rig::HasText(L"Open() error"));
+        EXPECT_THAT(linesOf([&] { module.GetPaperSizeString(kA5); }), testing::Not(rig::HasText(L"Open() error")));
+        EXPECT_THAT(linesOf([&] { module.GetPaperSizeValue(kA5, size); }), testing::Not(rig::HasText(L"Open() error")));
+    }
     standin::paper::State().Clear();
 
     driver.InstallFile(L"user_interface_module.dll", L"qoset64.dll");
@@ -92,9 +140,7 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_TRUE(MakePic().IsUsable());
     EXPECT_EQ(MakePic().GetPaperSizeNameFromPic(kA5), L"") << "the module is not in the driver directory";
 
-    const CString path = CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL";
-    CreateFolders(FolderOf(path));
-    ASSERT_TRUE(CopyFileW(driver.PathOf(L"qoset64.dll").c_str(), path, FALSE));
+    InstallPicInterface();
     CPic2 pic = MakePic();
     EXPECT_EQ(pic.GetPaperSizeNameFromPic(0), L"A4");
     EXPECT_EQ(pic.GetPaperSourceNameForV2FromPic(1, 0), L"Rear feed");
@@ -108,14 +154,61 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_EQ(pic.QueryPicFunction23(7).value().word, 7u);
 
     CPic names;
-    ASSERT_TRUE(names.LoadPicSdk());
     EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_LETTER), L"Letter");
+    ASSERT_TRUE(names.LoadPicSdk());
+    EXPECT_EQ(names.GetStringWrapper(PicText::PaperSize, DMPAPER_A5), L"A5");
 
     standin::paper::State().SetNumber(L"SpecificsState", PicSpecifics::kNotToBeUsed);
     CPic2 refused = MakePic();
     EXPECT_EQ(refused.GetMediaNameFromPic(kMatte), L"");
     EXPECT_FALSE(refused.GetPaperSizeIDOfDriver(DMPAPER_A5));
     EXPECT_FALSE(refused.QueryPicFunction23(7));
+}
+
+// The lines that the log gained since it was `before` long, without their prefixes, blank lines and separators.
+std::vector<CString> TracedSince(int before)
+{
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    const std::wstring text = rig::TraceLogText().Mid(before).GetString();
+    std::vector<CString> lines;
+    for (CString line : CString(std::regex_replace(text, kPrefix, L"")).Split(L'\n')) {
+        line.TrimRight(L"\r");
+        if (!CString(line).Trim().IsEmpty() && CString(line).Trim() != L"---")
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(PaperModules, EachOperationOfThePicInterfaceTracesItsOwnScope)
+{
+    using testing::ElementsAre;
+    driver.SetProfileKey(L"GetStrFromPic", 1);
+    InstallPicInterface();
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    int before = 0;
+    const auto since = [&] { return TracedSince(std::exchange(before, rig::TraceLogText().GetLength())); };
+    {
+        CPic2 pic = MakePic();
+        EXPECT_THAT(since(),
+                    ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End"));
+        EXPECT_EQ(pic.GetMediaNameFromPic(kMatte), L"Matte paper");
+        EXPECT_THAT(since(),
+                    ElementsAre(L"GetMediaNameFromPic() Start", L"  GetPicRange() Start", L"    ExItemId:261",
+                                L"    GetPicRange() End", L"  GetDriverMediaId() Start", L"    GetDriverMediaId() 261",
+                                L"    GetDriverMediaId() End", L"  GetMediaName() Start", L"    GetMediaName() End",
+                                L"  GetMediaNameFromPic() End"));
+        EXPECT_EQ(pic.GetPaperSizeNameFromPic(kA5), L"A5");
+        EXPECT_THAT(since(),
+                    ElementsAre(L"GetPaperSizeNameFromPic() Start", L"  GetStringFromPic() Start",
+                                L"    GetPicRange() Start", L"      ExItemId:266", L"      GetPicRange() End",
+                                L"    GetDriverParam() Start", L"      nDriverParam:11", L"      GetDriverParam() End",
+                                L"    GetStringWrapper() Start", L"      GetStringWrapper() End",
+                                L"    GetStringFromPic() End", L"  GetPaperSizeNameFromPic() End"));
+        EXPECT_TRUE(pic.Load(CString(standin::spooler::kDriverDirectory) + L"\\3\\QOSET64.DLL"));
+        EXPECT_THAT(since(), ElementsAre(L"Load() Start", L"  Load() End"));
+    }
+    EXPECT_THAT(since(), ElementsAre(L"~CPic2() Start", L"  ~CPic2() End"));
 }
 
 // Without an install folder the modules go by their bare names, which must not find the copies in the current

@@ -17,6 +17,8 @@
 
 #include <shlobj.h>
 
+#include <regex>
+
 using namespace kelv;
 using Mode = CRegistry::Mode;
 
@@ -106,7 +108,13 @@ TEST(Promotion, TheTwoAnswersSayWhetherTheOfferIsDue)
 {
     const auto driver = standin::InstallDriver();
     const CString printer = driver.printerName.c_str();
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     EXPECT_EQ(IsShowPromotionDlg(printer), PromotionState::Due) << "without a target key";
+    // The scope has no name, so that its first line is the error.
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    EXPECT_EQ(std::regex_replace(rig::TraceLogText().GetString(), kPrefix, L""),
+              L"\n---\n  ERROR : GetTargetPrnKey Not Found!!\n");
 
     constexpr DWORD kNone = CRegistry::kNoValue;
     const struct

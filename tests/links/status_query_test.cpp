@@ -4,6 +4,7 @@
 #include "app/resource_module.h"
 #include "comm/qb_interface.h"
 #include "common/nation.h"
+#include "common/trace_log.h"
 #include "standins/printer/status_reply.h"
 #include "status/status_info.h"
 #include "support/rig.h"
@@ -58,6 +59,17 @@ TEST(InkQuery, LeavesOutAnInkWithoutAName)
     StatusReply reply = SampleStatus(Model::Desktop);
     reply.inks[1].colorCode = 0x77;
     EXPECT_EQ(InkQuery(reply), L"&ICNUM=4&IC01=K,82&IC03=M,47&IC04=Y,71");
+}
+
+TEST(InkQuery, TracesATemplateWithAPlaceholderForEverySlot)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    rig::ServePrinter(Install());
+    const SlotCodes slots[] = {{0x01, 0x00}, {0x77, 0x77}, {0x03, 0x01}};
+    ASSERT_TRUE(GetInkStatusURL2(slots));
+    EXPECT_THAT(rig::TraceLogText(),
+                rig::HasText(L"GetInkStatusURLAutoMake csStatURL : &ICNUM=%d&IC01=K,%s%s&IC03=C,%s\n"));
 }
 
 TEST(InkQuery, NamesTheModelsInksWhenThereIsNoReply)

@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "app/model_manager.h"
+#include "app/resource_module.h"
 #include "common/registry.h"
 #include "printer/notify_items.h"
 #include "printer/notify_settings.h"
@@ -8,6 +9,7 @@
 #include "printer/target_key.h"
 #include "status/status_numbers.h"
 #include "support/rig.h"
+#include "support/string_module.h"
 
 namespace kelv {
 namespace {
@@ -95,6 +97,33 @@ TEST(NotifySettings, SoundNeedsAPopUpAndSomeItemsAlwaysPopUp)
     EXPECT_THAT(items, testing::ElementsAre(kInkLow, 0, 0));
     EXPECT_EQ(index, 0);
     EXPECT_EQ(GetTimerNum(), 10) << "without a resource module";
+}
+
+// The period's string is read into room for 511 characters: one that fills it may have been cut, and is not used.
+TEST(NotifySettings, ThePeriodOfTheStatusWindowIsAWholeStringWithinItsBounds)
+{
+    const auto driver = standin::InstallDriver();
+    const struct
+    {
+        CString text;
+        int period;
+    } cases[] = {
+        {L"30", 30},
+        {L"2", 2},
+        {L"60", 60},
+        {L"1", 10},
+        {L"61", 10},
+        {L"", 10},
+        {L"30" + CString(L' ', 508), 30},
+        {L"30" + CString(L' ', 509), 10},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.text.GetLength());
+        const ScopedResourceModule resources(
+            rig::ModuleWithString(driver.resourceModule.c_str(), L"period.dll", kDefaultPeriodString, row.text));
+        ASSERT_TRUE(resources);
+        EXPECT_EQ(GetTimerNum(), row.period);
+    }
 }
 
 TEST(NotifySettings, DefaultsComeFromTheModelDataFile)

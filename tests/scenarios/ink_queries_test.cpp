@@ -308,6 +308,44 @@ TEST_P(FirstCalls, LeaveTheModelsDataToTheQueriesAndPollsAfterThem)
 INSTANTIATE_TEST_SUITE_P(InkQueries, FirstCalls, testing::ValuesIn(kFirstCalls),
                          [](const testing::TestParamInfo<FirstCall>& info) { return std::string(info.param.name); });
 
+// A block declared shorter than it is gets the needed sizes of the fields that lie within what was declared.
+TEST(InkQueries, ASizeQueryWritesTheSizeFieldsThatLieWithinTheDeclaredBlock)
+{
+    const auto driver = standin::InstallDriver();
+    constexpr DWORD kUntouched = 0xEEEEEEEE;
+    const struct
+    {
+        DWORD declared;
+        DWORD inkSize;
+        DWORD boxSize;
+        DWORD chipSize;
+    } cases[] = {
+        {0, kUntouched, kUntouched, kUntouched},
+        {7, kUntouched, kUntouched, kUntouched},
+        {8, 4 * sizeof(IcStatus), kUntouched, 4 * sizeof(IcStatusEx)},
+        {31, 4 * sizeof(IcStatus), kUntouched, 4 * sizeof(IcStatusEx)},
+        {32, 4 * sizeof(IcStatus), sizeof(MaintenanceTankStatus), 4 * sizeof(IcStatusEx)},
+        {39, 4 * sizeof(IcStatus), sizeof(MaintenanceTankStatus), 4 * sizeof(IcStatusEx)},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.declared);
+        InkStatusInfo levels;
+        std::memset(&levels, 0xEE, sizeof levels);
+        DWORD size = row.declared;
+        EXPECT_EQ(KELV(PrGetInkStatus)(driver.printerName.c_str(), 1, nullptr, &levels, &size), KELV_INK_E_BUFFER_SIZE);
+        EXPECT_EQ(size, sizeof levels);
+        EXPECT_EQ(std::pair(levels.dwIcStatusSize, levels.dwMaintenanceSize), std::pair(row.inkSize, row.boxSize));
+
+        InkStatusExInfo chips;
+        std::memset(&chips, 0xEE, sizeof chips);
+        size = std::min<DWORD>(row.declared, sizeof chips - 1);
+        EXPECT_EQ(KELV(PrGetInkStatusEx)(driver.printerName.c_str(), 1, nullptr, &chips, &size),
+                  KELV_INK_E_BUFFER_SIZE);
+        EXPECT_EQ(size, sizeof chips);
+        EXPECT_EQ(chips.dwIcStatusExSize, row.chipSize);
+    }
+}
+
 TEST(InkQueries, MaintenanceBoxesCanBeLeftOutOnlyWithTheSizeAskedFor)
 {
     const auto driver = standin::InstallDriver();

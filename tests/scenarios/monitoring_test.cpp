@@ -369,6 +369,10 @@ TEST(FileJob, IsWaitedForAndStartsNoRun)
     job.Finish();
     EXPECT_EQ(start.Join(), KELV_MONITOR_FAILED);
     EXPECT_EQ(KELV(PrGetChannel)(nullptr), KELV_MONITOR_FAILED);
+    // The wait names the driver to the print monitor, where a status window names the port.
+    ASSERT_THAT(standin::print_monitor::Opens(), testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(standin::print_monitor::Opens()[0],
+                rig::HasText(kelv::FormatText(L": %s, %s, level", jet.printerName, jet.driverName)));
 }
 
 TEST(FileJob, NeedsItsFlagAndBothIdsInsideTheRecord)

@@ -8,6 +8,8 @@
 #include "usage/analytics_sender.h"
 #include "usage/analytics_values.h"
 
+#include <limits>
+
 namespace {
 
 using namespace kelv;
@@ -130,11 +132,35 @@ TEST_F(Analytics, OneHitIsSentInSevenDaysAndAFailedOneStaysDue)
     RunSender();
     EXPECT_THAT(m_server.Requests(), SizeIs(failed + 2));
 
-    SetSendDate(1000);
-    EXPECT_FALSE(IsGALogSendDue(1000 + kWeek));
-    EXPECT_FALSE(IsGALogSendDue(0));
     m_key.SetBinaryValue(L"GALogSendDate", BytesOf(1000));
-    EXPECT_TRUE(IsGALogSendDue(1000));
+    EXPECT_TRUE(IsGALogSendDue(1000)) << "four bytes are no date";
+}
+
+// The times are compared in full: a send more than 2^31 seconds ago is due, where a difference cut to 32 bits would
+// wrap round and say it is not.
+TEST_F(Analytics, ASendIsDueAWeekAfterTheLastWhateverTheTimes)
+{
+    constexpr std::int64_t kWrap = std::int64_t{1} << 32;
+    const struct
+    {
+        const char* name;
+        std::int64_t sent;
+        std::int64_t now;
+        bool isDue;
+    } cases[] = {
+        {"a week later", 1000, 1000 + kWeek, false},
+        {"a week and a second later", 1000, 1000 + kWeek + 1, true},
+        {"sent in the future", 1000, 0, false},
+        {"2^32 seconds and ten later", 1000, 1000 + kWrap + 10, true},
+        {"2^31 seconds later", 1000, 1000 + kWrap / 2, true},
+        {"sent at the earliest time", std::numeric_limits<std::int64_t>::min(), 1000, true},
+        {"sent at the latest time", std::numeric_limits<std::int64_t>::max(), 1000, false},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        SetSendDate(row.sent);
+        EXPECT_EQ(IsGALogSendDue(row.now), row.isDue);
+    }
 }
 
 TEST_F(Analytics, EachRequestIsCountedOnceWhoeverTakesIt)
