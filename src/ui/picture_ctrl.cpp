@@ -130,6 +130,8 @@ void CPictureCtrl::SetOverlayIcon(const OverlayIcon& overlay)
             m_timer.Start(m_hWnd, m_timerInterval);
         return;
     }
+    // A file animation needs the timer as much as a list of bitmaps does: stopped here, it would freeze on its
+    // frame whenever a steady overlay came or went.
     if (m_frameIds.empty() && m_frameNames.empty())
         m_timer.Stop();
     m_overlayVisible = !overlay.fileName.IsEmpty();

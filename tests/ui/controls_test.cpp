@@ -127,6 +127,20 @@ TEST_F(Picture, FilesGoOnCyclingAfterTheOverlayIsTakenAway)
     EXPECT_EQ(seen, (decltype(seen){{kRed, false}, {kRed, true}, {kBlue, false}, {kRed, false}, {kBlue, false}}));
 }
 
+TEST_F(Picture, ASteadyOverlayLeavesAFileAnimationRunning)
+{
+    UseScratchFolder();
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    picture.m_timerInterval = 20;
+    const CString names[] = {L"red.png", L"blue.png"};
+    picture.SetAnimation(names);
+    picture.SetOverlayIcon({{4, 0}, {32, 32}, false, L"overlay.ico"});
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kBlue; }));
+    picture.SetOverlayIcon();
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kRed; }));
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kBlue; }));
+}
+
 TEST(PictureFrames, ATickShowsTheNameAfterTheCurrentOneOrTheFirst)
 {
     const CString ab[] = {L"A", L"B", L""};
