@@ -113,7 +113,7 @@ int PrGetStatus(int quietErrors, BOOL* popUp, BOOL* playSound, DWORD* printing, 
 {
     return GuardExport(KELV_POLL_FAILED, [&] {
         const CNestLog log(L"PrGetStatus()");
-        const auto poll = PollStatus(log, quietErrors > 0);
+        const auto poll = PollStatus(log, quietErrors);
         if (!poll)
             return KELV_POLL_DELIVERED; // What hosts get, and may rely on, outside a run.
         SetOut(popUp, poll->popUp);

@@ -36,8 +36,14 @@ bool MeansUnreadable(StatusNumber number)
 class Poller
 {
 public:
-    Poller(const CNestLog& log, CQbApi& layer, const MonitorBuffer& run, const CString& driverName, bool quietErrors)
-        : m_log(log), m_layer(layer), m_run(run), m_driverName(driverName), m_quietErrors(quietErrors)
+    Poller(const CNestLog& log, CQbApi& layer, const MonitorBuffer& run, const CString& driverName,
+           int enableGetStatusErr)
+        : m_log(log),
+          m_layer(layer),
+          m_run(run),
+          m_driverName(driverName),
+          m_enableGetStatusErr(enableGetStatusErr),
+          m_quietErrors(enableGetStatusErr > 0)
     {
         m_statusInfo.SetPath(GetApp().baseInfo.profileName);
         m_statusInfo.DetermineComError3WithMonitorItem();
@@ -165,7 +171,7 @@ private:
         m_log.Write(L"PrGetStatus() : %s\n", outcome);
         m_log.Write(L"iEnableGetStatusErr = %d, pbPopup = %d, pbSoundPlay = %d, bPrinting = %d, pnRealStatusNo = %d, "
                     L"pnSimpleStatusNo = %d\n",
-                    m_quietErrors, poll.popUp, poll.playSound, poll.printing, poll.realStatus,
+                    m_enableGetStatusErr, poll.popUp, poll.playSound, poll.printing, poll.realStatus,
                     poll.simpleStatus.value_or(SimpleStatus::None));
         return poll;
     }
@@ -176,6 +182,7 @@ private:
     const CString& m_printer = GetApp().baseInfo.printerName;
     const CString& m_port = GetApp().baseInfo.portName;
     CString m_driverName;
+    int m_enableGetStatusErr; // traced as the host gave it
     bool m_quietErrors;
     CStatusInfo m_statusInfo;
     mutable std::optional<std::optional<CString>> m_targetKey;
@@ -183,7 +190,7 @@ private:
 
 } // namespace
 
-std::optional<StatusPoll> PollStatus(const CNestLog& log, bool quietErrors)
+std::optional<StatusPoll> PollStatus(const CNestLog& log, int enableGetStatusErr)
 {
     const MonitorBuffer* const run = CurrentRun(log, L"PrGetStatus");
     if (!run)
@@ -196,7 +203,7 @@ std::optional<StatusPoll> PollStatus(const CNestLog& log, bool quietErrors)
     CQbApi layer;
     if (!layer.IsEnabled())
         return std::nullopt;
-    return Poller(log, layer, *run, driverName, quietErrors).Poll();
+    return Poller(log, layer, *run, driverName, enableGetStatusErr).Poll();
 }
 
 } // namespace kelv

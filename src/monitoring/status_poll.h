@@ -23,8 +23,9 @@ struct StatusPoll
 };
 
 // Reads a status on the run's channel and leaves it in the printer's key for the status window. A printer that cannot
-// be read gives an error status: a confirmation error with `quietErrors`, else a communication error. Nothing when
-// there is no run, or the communication layer is not ready.
-std::optional<StatusPoll> PollStatus(const CNestLog& log, bool quietErrors);
+// be read gives an error status: a confirmation error when `enableGetStatusErr` is above 0, else a communication
+// error. The trace shows `enableGetStatusErr` as the host gave it. Nothing when there is no run, or the communication
+// layer is not ready.
+std::optional<StatusPoll> PollStatus(const CNestLog& log, int enableGetStatusErr);
 
 } // namespace kelv

@@ -62,9 +62,11 @@ int ShowNotice(Notice notice, const CString& printerName, DWORD flags, const CNe
     }
 }
 
-void AskAboutTrayIcon(const CString& printerName, CRegistry& key, const CNestLog& log)
+// Whether the user answered. A dialog that did not open is taken as a No, but it is no answer to count.
+bool AskAboutTrayIcon(const CString& printerName, CRegistry& key, const CNestLog& log)
 {
-    const bool wanted = CEntryIconDlg().DoModal(printerName) == IDOK;
+    const INT_PTR answer = CEntryIconDlg().DoModal(printerName);
+    const bool wanted = answer == IDOK;
     if (wanted) {
         const CBaseInfo& printer = GetApp().baseInfo;
         UpdateTrayIconRunEntry(true, printer.Names(), printer.portName);
@@ -73,7 +75,10 @@ void AskAboutTrayIcon(const CString& printerName, CRegistry& key, const CNestLog
         log.Write(L"EntryDlg ID = Cancel\n");
         key.SetDWORDValue(L"TrayIconEnable", 0);
     }
+    if (answer != IDOK && answer != IDCANCEL)
+        return false;
     PreferenceCounters().Increment(wanted ? PreferenceCounter::EntryIconOk : PreferenceCounter::EntryIconCancel);
+    return true;
 }
 
 } // namespace
@@ -92,14 +97,17 @@ int RunGenericNotice(std::optional<Notice> notice, const CString& printerName, D
 
 int RunEntryIconQuestion(const CString& printerName, const CNestLog& log)
 {
+    bool answered = false;
     const int result = WithResources(log, [&] {
         CRegistry key = OpenNoticeKey(kKeyAccess);
         if (!key.IsOpen())
             return kWindowFailed;
         return AsOnlyInstance(NoticeMutexName(Notice::EntryIcon, printerName), log,
-                              [&] { AskAboutTrayIcon(printerName, key, log); });
+                              [&] { answered = AskAboutTrayIcon(printerName, key, log); });
     });
-    PreferenceCounters().WriteKelvLogFile();
+    // The usage file gets only what the user answered.
+    if (answered)
+        PreferenceCounters().WriteKelvLogFile();
     return result;
 }
 

@@ -41,11 +41,12 @@ Changes ForCommunicationError(DialogType type, const ConsumablesMemory& memory)
     return {INKTANK_NON_DISP_BY_MSG_COM_ERROR};
 }
 
-Changes ForPopUp(const QO_PRINTER_STATUS& record, const ConsumablesSituation& now, ConsumablesMemory& memory)
+Changes ForPopUp(const CNestLog& log, const QO_PRINTER_STATUS& record, const ConsumablesSituation& now,
+                 ConsumablesMemory& memory)
 {
-    const CNestLog log(L"CDetail::CheckInkTankDisp");
     if (IsAboutConsumables(record, now.mode, now.hasBattery)) {
-        const bool wasDecided = std::exchange(memory.staysAsItIs, true);
+        const bool wasDecided = memory.staysAsItIs;
+        memory.Set(ConsumablesFlag::StaysAsItIs, true);
         return wasDecided || now.areShown ? Changes{} : Changes{INKTANK_DISP_BY_MSG_PROGRESS};
     }
     log.Write(L"NOT Ink error ... \n");
@@ -53,6 +54,13 @@ Changes ForPopUp(const QO_PRINTER_STATUS& record, const ConsumablesSituation& no
 }
 
 } // namespace
+
+void ConsumablesMemory::Set(ConsumablesFlag flag, bool value)
+{
+    (flag == ConsumablesFlag::StaysAsItIs ? staysAsItIs : openedByStatus) = value;
+    if (onSet)
+        onSet(flag, value);
+}
 
 bool IsAboutConsumables(const QO_PRINTER_STATUS& record, int mode, bool hasBattery)
 {
@@ -71,13 +79,15 @@ bool IsAboutConsumables(const QO_PRINTER_STATUS& record, int mode, bool hasBatte
     });
 }
 
-Changes ChooseConsumablesChanges(const CPrinterStatus& status, const ConsumablesSituation& now,
+Changes ChooseConsumablesChanges(const CNestLog& log, const CPrinterStatus& status, const ConsumablesSituation& now,
                                  ConsumablesMemory& memory)
 {
     if (now.mode == kConsumablesNeverSwitch)
         return {};
-    if ((now.newType == KELV_DLGTYPE_PROGRESS || now.newType == KELV_DLGTYPE_HIDEPROGRESS) && memory.staysAsItIs)
-        memory.staysAsItIs = memory.hiddenByError = false;
+    if ((now.newType == KELV_DLGTYPE_PROGRESS || now.newType == KELV_DLGTYPE_HIDEPROGRESS) && memory.staysAsItIs) {
+        memory.Set(ConsumablesFlag::StaysAsItIs, false);
+        memory.hiddenByError = false;
+    }
     if (IsCommunicationError(status.StatusNo()))
         return ForCommunicationError(now.newType, memory);
 
@@ -86,13 +96,17 @@ Changes ChooseConsumablesChanges(const CPrinterStatus& status, const Consumables
                          (isDetail && memory.openedByStatus);
     Changes changes;
     if (status.HasStatus()) {
-        if (isPopUp)
-            changes = ForPopUp(status.GetStatusRecord(), now, memory);
-        if (isDetail)
-            memory.openedByStatus = false;
+        if (isPopUp) {
+            if (isDetail)
+                memory.Set(ConsumablesFlag::OpenedByStatus, false);
+            changes = ForPopUp(log, status.GetStatusRecord(), now, memory);
+        }
         changes.push_back(INKTANK_SHOW_TOGGLE_BUTTON);
-    } else if (isPopUp && HasNoInkLevels(status.StatusNo()) && now.mode != kConsumablesForEveryStatus) {
-        changes.push_back(INKTANK_NON_DISP_BY_MSG_COM_ERROR);
+    } else if (isPopUp && HasNoInkLevels(status.StatusNo())) {
+        if (now.mode == kConsumablesForEveryStatus)
+            log.Write(L"m_nConsumablesViewCtrl = %d : the ink levels stay\n", now.mode);
+        else
+            changes.push_back(INKTANK_NON_DISP_BY_MSG_COM_ERROR);
     }
 
     if (isDetail && now.previousType == KELV_DLGTYPE_PROGRESS && std::exchange(memory.changedForJob, false))

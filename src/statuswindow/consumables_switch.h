@@ -4,10 +4,12 @@
 #include "statuswindow/detail_messages.h"
 #include "statuswindow/dialog_type.h"
 
+#include <functional>
 #include <vector>
 
 namespace kelv {
 
+class CNestLog;
 class CPrinterStatus;
 struct QO_PRINTER_STATUS;
 
@@ -25,6 +27,9 @@ struct ConsumablesSituation
     bool areShown = false;
 };
 
+// The window's two flags that a choice sets through the window's own setters, which trace each setting.
+enum class ConsumablesFlag { StaysAsItIs, OpenedByStatus };
+
 // What the window remembers from one status to the next.
 struct ConsumablesMemory
 {
@@ -32,14 +37,18 @@ struct ConsumablesMemory
     bool hiddenByError = false;
     bool changedForJob = false;
     bool openedByStatus = false;
+    // Told of each setting of staysAsItIs and openedByStatus, and only of those that the choice makes.
+    std::function<void(ConsumablesFlag, bool)> onSet;
+
+    void Set(ConsumablesFlag flag, bool value);
 };
 
 // Whether the ink levels help to understand the printer's error or warnings.
 bool IsAboutConsumables(const QO_PRINTER_STATUS& record, int mode, bool hasBattery);
 
-// What the window is to ask of itself, in order.
-std::vector<InkTankViewReason> ChooseConsumablesChanges(const CPrinterStatus& status, const ConsumablesSituation& now,
-                                                        ConsumablesMemory& memory);
+// What the window is to ask of itself, in order. The choice traces into `log`, the window's scope.
+std::vector<InkTankViewReason> ChooseConsumablesChanges(const CNestLog& log, const CPrinterStatus& status,
+                                                        const ConsumablesSituation& now, ConsumablesMemory& memory);
 
 // Whether the printer itself wants its ink levels hidden.
 bool PrinterHidesConsumables(const CPrinterStatus& status, DialogType type);

@@ -73,6 +73,8 @@ HBRUSH CDetail::OnCtlColor(UINT message, HDC dc, HWND control)
                                            : m_DialogView.InkTankCtlColor(dc, control);
     case IDC_BATTERY2_STATE:
         return m_DialogView.BatteryCtlColor(dc, control);
+    // Not among the window's own colours, but the box pane colours its percentages (red for a warned box, on
+    // white); left to the dialog they would be drawn on the button face, and a warning would not show.
     case IDC_BOX1_PERCENT:
     case IDC_BOX2_PERCENT:
         return m_DialogView.MaintenanceTankCtlColor(dc, control);

@@ -100,15 +100,20 @@ void CDetail::CheckInkTankDisp(DialogType newType, DialogType previousType)
                                    .newType = newType,
                                    .previousType = previousType,
                                    .areShown = m_DialogView.m_SupportView.GetInkTankViewState()};
+    // The two flags are set through their setters, and so traced, only where the choice sets them.
     ConsumablesMemory memory{.staysAsItIs = m_consumables.m_bInkDispDoNotChangeAutomatically,
                              .hiddenByError = m_consumables.hiddenByError,
                              .changedForJob = m_consumables.m_bProgressMeterAdjustAbroad,
-                             .openedByStatus = m_view.m_bGenuinePopup};
-    for (const InkTankViewReason reason : ChooseConsumablesChanges(*m_pPrinterStatus, now, memory))
+                             .openedByStatus = m_view.m_bGenuinePopup,
+                             .onSet = [this](ConsumablesFlag flag, bool value) {
+                                 if (flag == ConsumablesFlag::StaysAsItIs)
+                                     SetChangeAutoFlag(value);
+                                 else
+                                     SetGenuinePopupFlag(value);
+                             }};
+    for (const InkTankViewReason reason : ChooseConsumablesChanges(log, *m_pPrinterStatus, now, memory))
         PostCommand(IDC_INKTANKVIEW_CTRL_BTN, reason);
 
-    SetChangeAutoFlag(memory.staysAsItIs);
-    SetGenuinePopupFlag(memory.openedByStatus);
     m_consumables.hiddenByError = memory.hiddenByError;
     m_consumables.m_bProgressMeterAdjustAbroad = memory.changedForJob;
 }

@@ -81,14 +81,29 @@ bool CPictureCtrl::SetAnimation(std::span<const CString> names)
         return false;
     m_timer.Stop();
     m_frameNames.clear();
-    m_frameNameIndex = 0;
+    m_animationStarted = true;
     SetImagePath(names.front());
     if (names.size() > 1) {
         names = names.first(std::min(names.size(), kMaxFrameNames));
-        m_frameNames.assign(names.begin(), std::ranges::find_if(names.subspan(1), &CString::IsEmpty));
+        m_frameNames.assign(names.begin(), names.end());
+        m_frameNames.resize(kMaxFrameNames);
         m_timer.Start(m_hWnd, m_timerInterval);
     }
     return true;
+}
+
+CString CPictureCtrl::NextFrameName(std::span<const CString> names, const CString& current, bool animationStarted)
+{
+    if (names.empty())
+        return {};
+    // A tick before any frame was chosen shows the first name again, so the first frame stands for two ticks.
+    if (current.IsEmpty() || !animationStarted)
+        return names.front();
+    for (size_t frame = 0; frame + 1 < names.size(); ++frame) {
+        if (current == names[frame])
+            return names[frame + 1].IsEmpty() ? names.front() : names[frame + 1];
+    }
+    return names.front();
 }
 
 void CPictureCtrl::SetStatusIcon(UINT id, bool restart)
@@ -115,6 +130,8 @@ void CPictureCtrl::SetOverlayIcon(const OverlayIcon& overlay)
             m_timer.Start(m_hWnd, m_timerInterval);
         return;
     }
+    // A file animation needs the timer as much as a list of bitmaps does: stopped here, it would freeze on its
+    // frame whenever a steady overlay came or went.
     if (m_frameIds.empty() && m_frameNames.empty())
         m_timer.Stop();
     m_overlayVisible = !overlay.fileName.IsEmpty();
@@ -150,8 +167,10 @@ void CPictureCtrl::OnTick()
         m_bitmapId = m_frameIds[++m_frameIdIndex % m_frameIds.size()];
     if (m_statusIconId != 0)
         m_statusIconVisible = !m_statusIconVisible;
-    if (!m_frameNames.empty())
-        SetImagePath(m_frameNames[++m_frameNameIndex % m_frameNames.size()]);
+    if (!m_frameNames.empty()) {
+        m_currentFrameName = NextFrameName(m_frameNames, m_currentFrameName, m_animationStarted);
+        SetImagePath(m_currentFrameName);
+    }
 
     if (overlayBlinks || !m_frameIds.empty() || m_statusIconId != 0 || !m_frameNames.empty())
         Repaint(m_hWnd, true);

@@ -42,6 +42,9 @@ public:
     const CString& ImageName() const { return m_imageName; }
     // Shows the files in turn, up to kMaxFrameNames of them and none after an empty name. False for an empty list.
     bool SetAnimation(std::span<const CString> names);
+    // The name that a tick shows after `current`: the one after it when that is not empty, else the first. The first
+    // tick of an animation, which follows no chosen name, shows the first name again.
+    static CString NextFrameName(std::span<const CString> names, const CString& current, bool animationStarted);
 
     // Blinks an icon resource in the top left corner; 0 for none. `restart` begins the blinking of the same icon anew.
     void SetStatusIcon(UINT id, bool restart = false);
@@ -73,8 +76,9 @@ private:
     CString m_folder;
     CString m_imageName;
     CString m_imagePath;
-    std::vector<CString> m_frameNames;
-    size_t m_frameNameIndex = 0;
+    std::vector<CString> m_frameNames; // always kMaxFrameNames of them while a file animation runs
+    CString m_currentFrameName;        // chosen by the last tick; kept over a new animation
+    bool m_animationStarted = false;
 
     UINT m_statusIconId = 0;
     UniqueIcon m_statusIcon;

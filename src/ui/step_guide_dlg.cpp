@@ -48,6 +48,8 @@ std::optional<StepTable> ParseStepTable(std::span<const BYTE> resource)
     const size_t count = MAKEWORD(resource[0], resource[1]);
     const auto rest = resource.subspan(sizeof(WORD));
     const size_t stepBytes = count * sizeof(GuideStep);
+    // A table without steps, or with fewer than it counts, has no first step to show: it ends the guide as a missing
+    // table does, rather than show what lies beyond it.
     if (count == 0 || rest.size() < stepBytes)
         return std::nullopt;
 

@@ -41,11 +41,12 @@ POINT ReadPair(const TextSource& source, POINT fallback)
 
 constexpr COLORREF kRgbBits = 0x00FFFFFF;
 
-// As it stands in the text, with whatever its top byte says about palettes.
+// As it stands in the text, with whatever its top byte says about palettes. It is read unsigned: read signed,
+// "FF0000FF" would be clamped to 7FFFFFFF and drawn white.
 std::optional<COLORREF> ReadColourReference(const TextSource& source)
 {
-    const auto number = ReadNumber(source, kHexadecimal);
-    return number ? std::optional(static_cast<COLORREF>(*number)) : std::nullopt;
+    const CString text = source.Read();
+    return text.IsEmpty() ? std::nullopt : std::optional(static_cast<COLORREF>(ParseUnsigned(text, kHexadecimal)));
 }
 
 std::optional<COLORREF> ReadColour(const TextSource& source)

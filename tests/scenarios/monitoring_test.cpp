@@ -249,6 +249,22 @@ TEST(Polling, TellsWhyThePrinterIsSilent)
     EXPECT_EQ(simpleAfterOneFailure(), DWORD{KELV_STATUS_JOB_CLOGGED});
 }
 
+TEST(Polling, TracesTheHostsFlagAsItWasGiven)
+{
+    rig::EnableTraceLog();
+    const ReachablePrinter jet;
+    StartRun(jet);
+    for (const int flag : {0, 1, 7, -3}) {
+        SCOPED_TRACE(flag);
+        const int traced = rig::TraceLogText().GetLength();
+        printer::Inject(Call::GetStatus, {.result = -5, .times = 1});
+        Poll(flag);
+        EXPECT_TRUE(rig::TraceLogText().Mid(traced).Contains(CString(L"iEnableGetStatusErr = ") +
+                                                             std::to_wstring(flag).c_str() + L", "));
+        EXPECT_TRUE(rig::TraceLogText().Mid(traced).Contains(L"PrGetStatus() : Error\n"));
+    }
+}
+
 TEST(Polling, AnnouncesAStandingWarningOnce)
 {
     const ReachablePrinter jet;

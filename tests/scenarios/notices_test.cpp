@@ -1,5 +1,6 @@
 // The notices and the tray-icon question, as a host asks for them.
 #include "notices/resource_ids.h"
+#include "platform/files.h"
 #include "platform/sync.h"
 #include "scenarios/host.h"
 #include "standins/driver/utility_module.h"
@@ -170,6 +171,50 @@ TEST_F(Notices, TheTrayIconIsStartedOnYesAndSwitchedOffOnNo)
     EXPECT_THAT(rig::UserBytes(L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"QOLTarget\\P0000000000000000"),
                 testing::Not(testing::IsEmpty()));
     EXPECT_EQ(answer(IDCANCEL), 0u);
+}
+
+// Tracing is switched on before the library loads, which reads the switch once.
+struct TracingFirst
+{
+    TracingFirst() { rig::EnableTraceLog(); }
+};
+
+class TracedNotices : private TracingFirst, public Notices
+{
+};
+
+TEST_F(TracedNotices, AQuestionThatCannotOpenIsTakenAsNoButNotCounted)
+{
+    driver.SetProfileKey(L"TrayIconEnable", 1);
+    const kelv::Bytes module = kelv::ReadFileBytes(driver.resourceModule).value();
+    driver.SetFile(kelv::FileNameOf(driver.resourceModule).GetString(), kelv::AsText(module));
+    const HANDLE update = BeginUpdateResourceW(driver.resourceModule.c_str(), TRUE);
+    ASSERT_TRUE(EndUpdateResourceW(update, FALSE));
+
+    EXPECT_EQ(Call(kEntryIcon), KELV_NOTICE_DONE);
+    EXPECT_EQ(rig::UserNumber(rig::kTargetKey, L"TrayIconEnable"), 0u);
+    const CString trace = rig::TraceLogText();
+    EXPECT_TRUE(trace.Contains(L"EntryDlg ID = Cancel"));
+    EXPECT_FALSE(trace.Contains(L"CKelvLog::Increment"));
+    EXPECT_FALSE(trace.Contains(L"CKelvLog::WriteKelvLogFile"));
+}
+
+TEST_F(TracedNotices, EachAnswerToTheQuestionIsCountedAndWritten)
+{
+    for (const int button : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        const int traced = rig::TraceLogText().GetLength();
+        auto call = Open(kEntryIcon);
+        rig::Press(rig::WaitForWindowWithControl(IDC_ENTRY_ICON_TEXT), button);
+        EXPECT_EQ(call.Join(), KELV_NOTICE_DONE);
+        const CString trace = rig::TraceLogText().Mid(traced);
+        EXPECT_TRUE(trace.Contains(L"CKelvLog::Increment"));
+        EXPECT_TRUE(trace.Contains(L"CKelvLog::WriteKelvLogFile"));
+    }
+    const int traced = rig::TraceLogText().GetLength();
+    ASSERT_TRUE(DeleteFileW(driver.stringsFile.c_str()));
+    EXPECT_EQ(Call(kEntryIcon), KELV_NOTICE_NO_STRINGS);
+    EXPECT_FALSE(rig::TraceLogText().Mid(traced).Contains(L"CKelvLog::WriteKelvLogFile")) << "nothing was asked";
 }
 
 } // namespace

@@ -128,6 +128,14 @@ TEST(Supplies, AnOlderModelShowsOneBatteryPercentagesAndOnePaper)
     for (const wchar_t* text : {L" 72%", L"64%", L"7%", L"Unknown paper", L"24.0 in (610 mm)"})
         ASSERT_TRUE(window.Shows(text));
     Review(window, L"supplies_classic");
+
+    // The percentages take their colours from their pane: the warned second box's in red, both on white.
+    const rig::Picture first = rig::Capture(rig::Control(window.Handle(), IDC_BOX1_PERCENT));
+    const rig::Picture second = rig::Capture(rig::Control(window.Handle(), IDC_BOX2_PERCENT));
+    EXPECT_EQ(first.Count(RGB(255, 0, 0)), 0);
+    EXPECT_GT(second.Count(RGB(255, 0, 0)), 0);
+    for (const rig::Picture* percent : {&first, &second})
+        EXPECT_GT(percent->Count(RGB(255, 255, 255)), percent->width * percent->height / 2);
 }
 
 TEST(Supplies, APaperWidthWithoutAHeadResolutionIsUnknown)

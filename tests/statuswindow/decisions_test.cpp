@@ -1,5 +1,6 @@
 #include "app/installed_printer.h"
 #include "common/registry.h"
+#include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/sync.h"
 #include "printer/notify_items.h"
@@ -153,9 +154,10 @@ TEST(Consumables, AreShownForWhatConcernsThem)
 
 TEST(Consumables, StayAfterAnInkErrorUntilTheNextJob)
 {
+    const CNestLog log(L"test");
     ConsumablesMemory memory;
     const auto after = [&](const CPrinterStatus& status, DialogType type, DialogType previous = kDetail) {
-        return ChooseConsumablesChanges(status, {.mode = 1, .newType = type, .previousType = previous}, memory);
+        return ChooseConsumablesChanges(log, status, {.mode = 1, .newType = type, .previousType = previous}, memory);
     };
     const CPrinterStatus jam = Status(Record(error_code::kPaperJam));
     EXPECT_THAT(after(Status(Record(error_code::kInk)), kPopUp), ElementsAre(5, 4));
@@ -172,7 +174,70 @@ TEST(Consumables, StayAfterAnInkErrorUntilTheNextJob)
     EXPECT_THAT(after(Status(std::nullopt, StatusNumber::PrinterPaused), kPopUp), ElementsAre(2));
     memory.hiddenByError = true;
     EXPECT_THAT(after(silent, kPopUp), IsEmpty());
-    EXPECT_THAT(ChooseConsumablesChanges(silent, {.newType = kDetail}, memory), IsEmpty());
+    EXPECT_THAT(ChooseConsumablesChanges(log, silent, {.newType = kDetail}, memory), IsEmpty());
+}
+
+// The window's setters trace each flag that they set, so the choice sets a flag only where it decides it.
+TEST(Consumables, SetTheWindowsFlagsOnlyWhereTheyAreDecided)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const CNestLog log(L"test");
+    using enum ConsumablesFlag;
+    using Settings = std::vector<std::pair<ConsumablesFlag, bool>>;
+    const CPrinterStatus ink = Status(Record(error_code::kInk));
+    const CPrinterStatus jam = Status(Record(error_code::kPaperJam));
+    const CPrinterStatus paused = Status(std::nullopt, StatusNumber::PrinterPaused);
+    const struct
+    {
+        const char* name;
+        const CPrinterStatus& status;
+        ConsumablesSituation now;
+        ConsumablesMemory before;
+        Settings settings;
+        std::vector<int> changes;
+    } cases[] = {
+        {"an ink error, each time",
+         ink,
+         {.mode = 1, .newType = kPopUp},
+         {.staysAsItIs = true},
+         {{StaysAsItIs, true}},
+         {INKTANK_SHOW_TOGGLE_BUTTON}},
+        {"a jam in a pop-up", jam, {.mode = 1, .newType = kPopUp}, {}, {}, {3, 4}},
+        {"a jam in the details", jam, {.mode = 1, .newType = kDetail}, {}, {}, {4}},
+        {"a jam in the details that a status opened",
+         jam,
+         {.mode = 1, .newType = kDetail},
+         {.openedByStatus = true},
+         {{OpenedByStatus, false}},
+         {3, 4}},
+        {"a job, once decided",
+         jam,
+         {.mode = 1, .newType = kProgress},
+         {.staysAsItIs = true},
+         {{StaysAsItIs, false}},
+         {4}},
+        {"a job, undecided", jam, {.mode = 1, .newType = kProgress}, {}, {}, {4}},
+        {"a paused printer", paused, {.mode = 1, .newType = kPopUp}, {}, {}, {2}},
+        {"a paused printer, every status shown",
+         paused,
+         {.mode = kConsumablesForEveryStatus, .newType = kPopUp},
+         {},
+         {},
+         {}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ConsumablesMemory memory = row.before;
+        Settings settings;
+        memory.onSet = [&](ConsumablesFlag flag, bool value) { settings.emplace_back(flag, value); };
+        const int traced = rig::TraceLogText().GetLength();
+        EXPECT_THAT(ChooseConsumablesChanges(log, row.status, row.now, memory), ElementsAreArray(row.changes));
+        EXPECT_EQ(settings, row.settings);
+        const CString trace = rig::TraceLogText().Mid(traced);
+        EXPECT_EQ(trace.Contains(L"m_nConsumablesViewCtrl = 3"), row.now.mode == kConsumablesForEveryStatus);
+        EXPECT_FALSE(trace.Contains(L"CDetail::CheckInkTankDisp")) << "the choice writes in the window's scope";
+    }
 }
 
 TEST(PaperWait, BeginsWithTheStatusAndLastsAsLongAsThePrinterReportsThePaper)

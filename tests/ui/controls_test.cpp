@@ -123,7 +123,62 @@ TEST_F(Picture, FilesGoOnCyclingAfterTheOverlayIsTakenAway)
         seen.emplace_back(PixelOf(picture.m_hWnd, 0, 0), Count(kActionBlue) > 0);
         Tick(picture, CPictureCtrl::kTimerId);
     }
-    EXPECT_EQ(seen, (decltype(seen){{kRed, false}, {kBlue, true}, {kRed, false}, {kBlue, false}, {kRed, false}}));
+    // The first tick shows the first file again.
+    EXPECT_EQ(seen, (decltype(seen){{kRed, false}, {kRed, true}, {kBlue, false}, {kRed, false}, {kBlue, false}}));
+}
+
+TEST_F(Picture, ASteadyOverlayLeavesAFileAnimationRunning)
+{
+    UseScratchFolder();
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    picture.m_timerInterval = 20;
+    const CString names[] = {L"red.png", L"blue.png"};
+    picture.SetAnimation(names);
+    picture.SetOverlayIcon({{4, 0}, {32, 32}, false, L"overlay.ico"});
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kBlue; }));
+    picture.SetOverlayIcon();
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kRed; }));
+    EXPECT_TRUE(rig::WaitUntil([&] { return PixelOf(picture.m_hWnd, 0, 0) == kBlue; }));
+}
+
+TEST(PictureFrames, ATickShowsTheNameAfterTheCurrentOneOrTheFirst)
+{
+    const CString ab[] = {L"A", L"B", L""};
+    const CString abc[] = {L"A", L"B", L"C"};
+    const CString gap[] = {L"A", L"", L"C"};
+    const CString same[] = {L"B", L"B", L"B"};
+    const struct
+    {
+        std::span<const CString> names;
+        const wchar_t* current;
+        bool started;
+        const wchar_t* next;
+    } cases[] = {
+        {ab, L"", true, L"A"},       {ab, L"A", true, L"B"},  {ab, L"B", true, L"A"},
+        {ab, L"A", false, L"A"},     {abc, L"B", true, L"C"}, {abc, L"C", true, L"A"},
+        {abc, L"other", true, L"A"}, {gap, L"A", true, L"A"}, {same, L"B", true, L"B"},
+    };
+    for (const auto& [names, current, started, next] : cases) {
+        SCOPED_TRACE(CString(current) + L" of " + names[0] + names[1] + names[2]);
+        EXPECT_EQ(CPictureCtrl::NextFrameName(names, current, started), next);
+    }
+}
+
+TEST_F(Picture, ANewAnimationGoesOnFromTheFrameLastChosen)
+{
+    UseScratchFolder();
+    const CString names[] = {L"red.png", L"blue.png"};
+    picture.SetAnimation(names);
+    const auto tick = [&] {
+        Tick(picture, CPictureCtrl::kTimerId);
+        return PixelOf(picture.m_hWnd, 0, 0);
+    };
+    EXPECT_EQ(tick(), kRed);
+    EXPECT_EQ(tick(), kBlue);
+    picture.SetAnimation(names);
+    EXPECT_EQ(PixelOf(picture.m_hWnd, 0, 0), kRed);
+    EXPECT_EQ(tick(), kRed) << "blue was chosen last, so the first comes next";
+    EXPECT_EQ(tick(), kBlue);
 }
 
 TEST_F(Picture, BitmapsCycleUntilStoppedAndTheStatusIconBlinks)

@@ -333,6 +333,38 @@ TEST_F(Warnings, TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot)
     EXPECT_NE(dialogColour, RGB(255, 0, 0)) << "the brush is of a palette's entry";
 }
 
+// A colour whose top bit is set is still its low 24 bits, not a number clamped to white.
+TEST_F(Warnings, AColourIsItsLowBitsWhateverItsTopByte)
+{
+    Install(Model::Desktop);
+    Serve();
+    const ChipFlags flags{true, true};
+    const struct
+    {
+        const wchar_t* text;
+        COLORREF colour;
+    } cases[] = {
+        {L"FF0000FF", RGB(0xFF, 0, 0)},
+        {L"80ABCDEF", RGB(0xEF, 0xCD, 0xAB)},
+        {L"0x7F00FFFF", RGB(0xFF, 0xFF, 0)},
+        {L"FF0000", RGB(0, 0, 0xFF)},
+    };
+    for (const auto& [text, colour] : cases) {
+        SCOPED_TRACE(CString(text));
+        SetText(L"IDS_FY06CSIC_2_DLG_BKCOLOR", text);
+        SetText(L"IDS_FY06CSIC_MSG2_2_TEXTCOLOR", L"FF00FF00");
+        rig::Background run([&] { return CPelkoInvalidIcDlg(flags).DoModal(); });
+        const HWND dialog = rig::WaitForWindowWithControl(IDC_WARNING_CONTINUE);
+        const rig::Picture message = rig::Capture(rig::Control(dialog, IDC_WARNING_MESSAGE1));
+        EXPECT_GT(message.Count(colour), message.width * message.height / 2);
+        const rig::Picture name = rig::Capture(rig::Control(dialog, IDC_WARNING_NAME));
+        EXPECT_GT(name.Count(colour), name.width * name.height / 2) << "the name's background";
+        EXPECT_GT(name.Count(RGB(0, 0xFF, 0)), 0) << "the name's text";
+        rig::Press(dialog, IDCANCEL);
+        EXPECT_EQ(run.Join(), IDCANCEL);
+    }
+}
+
 TEST_F(Warnings, NumberedStringsOfTheResourceModuleStyleTheirTypes)
 {
     constexpr LONG kNinePoints = -12;
