@@ -138,6 +138,45 @@ TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)
     EXPECT_THAT(standin::printer::OpenChannels(), testing::IsEmpty());
 }
 
+// Ends as soon as its window is made, so that a case can tell whether DoModal made one.
+class ProbeAlert : public CBaseWaitDlg
+{
+public:
+    ProbeAlert() : CBaseWaitDlg(IDD_REEL_ALERT) {}
+    static constexpr int kOpened = 77;
+
+protected:
+    bool OnInitDialog() override
+    {
+        EndDialog(kOpened);
+        return false;
+    }
+    void OnResultQBStatus(int) override {}
+};
+
+TEST_F(WatchedAlerts, AnAlertWithoutMeterNameOrJobEndsBeforeItHasAWindow)
+{
+    const struct
+    {
+        const char* name;
+        WaitingJob job;
+        int expected;
+    } rows[] = {
+        {"all there",
+         {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId},
+         ProbeAlert::kOpened},
+        {"no meter", {QOM_WAIT_ROLLPAPERPATH, nullptr, NameMode::Printer, m_driver.printerName, m_job.jobId}, IDOK},
+        {"no name", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, L"", m_job.jobId}, IDOK},
+        {"no port name", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Port, L"", m_job.jobId}, IDOK},
+        {"no job", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, 0}, IDOK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProbeAlert alert;
+        EXPECT_EQ(alert.DoModal(row.job), row.expected);
+    }
+}
+
 TEST_F(WatchedAlerts, PeriodsComeFromTheImageOrFromTheRegistry)
 {
     using testing::FieldsAre;
