@@ -105,7 +105,7 @@ bool CDetail::ObeyBlackPrintMode(const WaitingJob& job, int answer)
 {
     if (answer != IDCANCEL)
         return true;
-    CNestLog(L"CDetail::ObeyBlackPrintMode").Write(L"*** Cancel job ***\r\n");
+    CNestLog(L"CDetail::ObeyBlackPrintMode").Write(L"*** Cancel job ***\n");
     m_ProgressIFTask.ClearWaitReason(job.reason);
     SendMessageW(m_hWnd, WM_COMMAND, IDC_PRNCANCEL_BTN, 0);
     return false;

@@ -77,11 +77,15 @@ TEST_F(JobQuestions, AQuestionWithoutItsTextCountsAsNo)
 
 TEST_F(JobQuestions, ClosingTheBlackPrintNoticeStopsTheJob)
 {
+    rig::EnableTraceLog();
     Print(QOM_WAIT_BPM);
     const HWND dialog = rig::WaitForWindowShowing(L"cannot be printed in black");
     rig::Review(dialog, L"question_black_print_notice");
     rig::Close(dialog);
     ExpectDeleted(0x10000);
+    const CString trace = rig::TraceLogText();
+    EXPECT_TRUE(trace.Contains(L"*** Cancel job ***\n"));
+    EXPECT_FALSE(trace.Contains(L"*** Cancel job ***\r\n")) << "a line feed alone ends it";
 }
 
 TEST_F(JobQuestions, DoNotShowAgainIsStoredOnlyWhenTickedAndHoweverTheNoticeEnds)
