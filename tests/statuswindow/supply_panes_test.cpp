@@ -232,6 +232,29 @@ TEST(InkPane, ShowsTheCodesThatThePrinterReads)
     EXPECT_EQ(codesAfter(L"I,J"), L"I||||");
 }
 
+TEST(InkPane, TheMarkTextsStayWhereTheTemplatePutsThem)
+{
+    PaneHost host(InstallClassic("0"));
+    const auto place = [&](int id) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(host.Window(), id), &rect);
+        MapWindowPoints(nullptr, host.Window(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    const RECT mark = place(IDC_INK_HIGHLIGHT);
+    const RECT name = place(IDC_INK_NAME);
+    for (const DialogType type : {KELV_DLGTYPE_DETAIL, KELV_DLGTYPE_ZMODE, KELV_DLGTYPE_POPUP}) {
+        SCOPED_TRACE(type);
+        host.ChangeType(type);
+        host.Show(SampleStatus(Model::Desktop));
+        host.Review(FormatText(L"supplies_ink_pane_%d", type));
+        const RECT movedMark = place(IDC_INK_HIGHLIGHT);
+        EXPECT_EQ(movedMark.top, mark.top) << "moved with the names by " << place(IDC_INK_NAME).top - name.top;
+        EXPECT_EQ(movedMark.left, mark.left);
+        EXPECT_FALSE(IsShown(host.Window(), IDC_INK_HIGHLIGHT)) << "no highlighting, so no text";
+    }
+}
+
 TEST(SupplyPanes, HiddenPanesShowNothingWhateverTheStatus)
 {
     const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
