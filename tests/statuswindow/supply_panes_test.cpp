@@ -265,6 +265,32 @@ TEST(SupplyPanes, HiddenPanesShowNothingWhateverTheStatus)
     EXPECT_THAT(rig::LayoutFaults(host.Window()), testing::IsEmpty());
 }
 
+TEST(BoxPane, APaneThatIsHiddenKeepsItsPercentagesHidden)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(L"resources_classic.dll", standin::contents::kResourceModule);
+    // Without the boxes' description the boxes show as pictures with percentages.
+    driver.ReplaceInXml(kXml, "<MTankInfo>", "<Unread>");
+    driver.ReplaceInXml(kXml, "</MTankInfo>", "</Unread>");
+    driver.SetProfileKey(L"MaintenanceTankNum", 2);
+    PaneHost host(driver);
+    auto reply = SampleStatus(driver.model);
+    reply.boxLevels = {40, 70};
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.Show(reply);
+    host.Review(L"supplies_box_percentages");
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX1_PERCENT), L"40%");
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX2_PERCENT), L"70%");
+    EXPECT_TRUE(IsShown(host.Window(), IDC_BOX1_PERCENT) && IsShown(host.Window(), IDC_BOX2_PERCENT));
+
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    reply.boxLevels = {50, 60};
+    host.Show(reply);
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX1_PERCENT), L"50%");
+    EXPECT_FALSE(IsShown(host.Window(), IDC_BOX1_PERCENT) || IsShown(host.Window(), IDC_BOX2_PERCENT));
+    EXPECT_THAT(rig::LayoutFaults(host.Window()), testing::IsEmpty());
+}
+
 TEST(SupplyPanes, ATextReplacesTheMetersWhileInkMonitoringIsOff)
 {
     const auto driver = standin::InstallDriver();
