@@ -94,7 +94,7 @@ bool CDetail::ObeyAlert(const WaitingJob& job, int answer)
         return false;
     }
     if (answer == IDJOBKEEP_ABORT && job.reason == QOM_WAIT_RESETPAPER) {
-        CNestLog(L"CDetail::ObeyAlert").Write(L"QOM_WAIT_RESETPAPER.. IDJOBKEEP_ABORT :  iResult=[%d]\r\n", answer);
+        CNestLog(L"CDetail::ObeyAlert").Write(L"QOM_WAIT_RESETPAPER.. IDJOBKEEP_ABORT :  iResult=[%d]\n", answer);
         m_wait.m_bClearWaitReason = false;
         return false;
     }
