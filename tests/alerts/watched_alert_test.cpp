@@ -17,6 +17,9 @@
 #include "support/rig.h"
 #include "support/window.h"
 
+#include <functional>
+#include <memory>
+
 namespace kelv {
 namespace {
 
@@ -98,6 +101,65 @@ TEST_F(WatchedAlerts, TheFourthFailedReadingEndsTheRollAlert)
 
     SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(kStatusFailed), 0);
     EXPECT_EQ(call.Join(), IDOK);
+}
+
+TEST_F(WatchedAlerts, EachAlertTracesItsFailedReadingsInItsOwnWords)
+{
+    standin::printer::SetStatus({});
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<CBaseWaitDlg>()> make;
+        std::vector<int> results;
+        std::vector<const wchar_t*> traced;
+        const wchar_t* last = nullptr; // The line of the failure that ends the alert.
+    } cases[] = {
+        {"tray",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         {kStatusFailed, kStatusFailed},
+         {L"CAsfTrayAlertDlg2::OnResultQBStatus Retry Count = 2\n"}},
+        {"tray, fourth",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         std::vector<int>(4, kStatusFailed),
+         {L"CAsfTrayAlertDlg2::OnResultQBStatus Retry Count = 3\n"}},
+        {"ink set",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         {kStatusFailed, kStatusFailed},
+         {L"CInkSetDlg2::Registry Not Found Retry 2\n"}},
+        {"ink set, fourth",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         std::vector<int>(4, kStatusFailed),
+         {L"CInkSetDlg2::Registry Not Found Retry 3\n"},
+         L"CInkSetDlg2::Registry Not Found Retry Limit Out3\n"},
+        {"reel", [] { return std::make_unique<CReelWaitDlg>(); }, std::vector<int>(4, kStatusFailed), {}},
+        {"single read",
+         [] { return std::make_unique<CRollPaperAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {kStatusFailed, kStatusRead},
+         {L"CRollPaperAlertDlg::Status/Registry Not Found Retry ",
+          L"CRollPaperAlertDlg::Status(Bin)/Registry Not Found Retry "}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int before = rig::TraceLogText().GetLength();
+        const auto alert = row.make();
+        rig::Background call([&] { return Run(*alert); });
+        const HWND dialog = NoticeWindow();
+        for (const int result : row.results)
+            SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(result), 0);
+        PostMessageW(dialog, WM_PROGRESSIF_STATUS, 0, 0);
+        call.Join();
+        m_meter.SetOption(nullptr);
+        const CString trace = rig::TraceLogText().Mid(before);
+        for (const wchar_t* line : row.traced)
+            EXPECT_THAT(trace, rig::HasText(line));
+        EXPECT_EQ(trace.Contains(L"Retry"), !row.traced.empty());
+        if (row.last)
+            EXPECT_THAT(trace, rig::HasText(row.last));
+        else
+            EXPECT_FALSE(trace.Contains(L"Limit Out"));
+    }
 }
 
 TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
