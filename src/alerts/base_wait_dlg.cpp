@@ -20,7 +20,8 @@ CBaseWaitDlg::~CBaseWaitDlg()
 
 int CBaseWaitDlg::DoModal(const WaitingJob& job)
 {
-    if (!job.meter || job.jobId == 0)
+    // An empty name stands for no name: there is no printer to watch.
+    if (!job.meter || job.name.IsEmpty() || job.jobId == 0)
         return IDOK;
     m_job = job;
     if (m_reader == Reader::OneStatus && !OpenReader())

@@ -22,7 +22,8 @@ public:
     explicit CBaseWaitDlg(UINT templateId, Reader reader = Reader::None);
     ~CBaseWaitDlg() override;
 
-    // The code of the last EndDialog. IDOK, without a window, when there is no job or the reader has no channel.
+    // The code of the last EndDialog. IDOK, without a window, when there is no meter, name or job, or the reader has no
+    // channel.
     virtual int DoModal(const WaitingJob& job);
     using CBaseLoopDlg::DoModal;
 

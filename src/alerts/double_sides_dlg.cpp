@@ -78,13 +78,13 @@ HWND MakeRightToLeftCopy(HWND dialog, HWND original, HINSTANCE instance)
     return copy;
 }
 
-void SetRichText(HWND control, const CString& text)
+void SetRichText(HWND control, const CString& text, const CNestLog& log)
 {
     constexpr UINT kUtf16 = 1200;
     const SETTEXTEX form{.flags = ST_DEFAULT, .codepage = kUtf16};
     const LRESULT result = SendMessageW(control, EM_SETTEXTEX, reinterpret_cast<WPARAM>(&form),
                                         reinterpret_cast<LPARAM>(text.GetString()));
-    CNestLog(L"CDoubleSidesDlg::OnInitDialog").Write(L"lResult = %d\n", result);
+    log.Write(L"lResult = %d\n", result);
 }
 
 // Only a text that scrolls gets a frame.
@@ -137,7 +137,7 @@ void CDoubleSidesDlg::EndDialog(int code)
     QuestionDlg::EndDialog(code);
 }
 
-void CDoubleSidesDlg::SetUp()
+void CDoubleSidesDlg::SetUp(const CNestLog& log)
 {
     constexpr SIZE kPictureSize{418, 102};
 
@@ -148,11 +148,12 @@ void CDoubleSidesDlg::SetUp()
     EnableMenuItem(GetSystemMenu(m_hWnd, FALSE), SC_CLOSE, MF_GRAYED);
 
     const Guidance& guidance = GuidanceFor(m_dwInputBinInfo);
-    Message message = LookUpMessage(guidance.keyword);
-    if (message.keyA.IsEmpty() || message.keyB.IsEmpty())
-        message = LookUpMessage(kGeneral.keyword);
     const HWND control = MakeMessageControl();
-    SetRichText(control, PaperSourceLine() + GetLocalizedString(message.keyB));
+    constexpr wchar_t kLookUpFailed[] = L"OnInitDialog::GetBeforePrintMessageString Err \r\n";
+    Message message = LookUpMessage(guidance.keyword, log, kLookUpFailed);
+    if (message.keyA.IsEmpty() || message.keyB.IsEmpty())
+        message = LookUpMessage(kGeneral.keyword, log, kLookUpFailed);
+    SetRichText(control, PaperSourceLine(log) + GetLocalizedString(message.keyB), log);
     ChangeEditStyle(control);
 
     // A picture that another user put there would not be shown: the general one is shown in its place.
@@ -164,7 +165,7 @@ bool CDoubleSidesDlg::JudgeRtlRightReading() const
 {
     const CNestLog log(L"CDoubleSidesDlg::JudgeRtlRightReading");
     const bool isRightToLeft = (StyleOf(m_hWnd, GWL_EXSTYLE) & WS_EX_RTLREADING) != 0 ||
-                               ContainsRightToLeftText(GetLocalizedString(LookUpMessage(kGeneral.keyword).keyB));
+                               ContainsRightToLeftText(GetLocalizedString(LookUpMessage(kGeneral.keyword, log).keyB));
     log.Write(isRightToLeft ? L"Window style is RTL\n" : L"Window style is not RTL\n");
     return isRightToLeft;
 }
@@ -183,9 +184,8 @@ HWND CDoubleSidesDlg::MakeMessageControl()
     return control;
 }
 
-CString CDoubleSidesDlg::PaperSourceLine() const
+CString CDoubleSidesDlg::PaperSourceLine(const CNestLog& log) const
 {
-    const CNestLog log(L"CDoubleSidesDlg::PaperSourceLine");
     log.Write(L"m_dwInputBinInfo = 0x%08x\n", m_dwInputBinInfo);
     if (!(m_dwInputBinInfo & manual_duplex::kKnowsLoading)) {
         log.Write(L"DontShow PaperSource Setting\n");

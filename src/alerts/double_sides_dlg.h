@@ -25,11 +25,11 @@ public:
 private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnInitDialog() override;
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 
     bool JudgeRtlRightReading() const;
     HWND MakeMessageControl();
-    CString PaperSourceLine() const;
+    CString PaperSourceLine(const CNestLog& log) const;
 
     UniqueModule m_richEdit = LoadSystemModule(L"RichEd32.Dll"); // Has the window class of the message control.
     CPictureCtrl m_picture;

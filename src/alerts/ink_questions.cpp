@@ -31,15 +31,24 @@ constexpr QuestionChoice kInkSaveChoices[] = {
     Offer(IDC_INK_SAVE_NO, L"IDS_BKIS_BUTTON_NO", ContinueAndAskAgain, InkSaveSecondAnswer),
     Offer(IDC_INK_SAVE_NEVER, L"IDS_BKIS_BUTTON_ALWAYSNO", ContinueAndStopAsking, InkSaveThirdAnswer),
 };
-constexpr Question kInkSave{L"CInkSave", IDD_INK_SAVE, L"IDS_TITLE", kInkSaveChoices, AllMeaning(ContinueAndAskAgain)};
+constexpr Question kInkSave{.name = L"CInkSave",
+                            .templateId = IDD_INK_SAVE,
+                            .titleKey = L"IDS_TITLE",
+                            .choices = kInkSaveChoices,
+                            .endings = AllMeaning(ContinueAndAskAgain),
+                            .tracesStart = true};
 
 constexpr QuestionChoice kSelectiveChoices[] = {
     Offer(IDC_SELECTIVE_YES, L"IDS_BKIS_BUTTON_YES", CompositeOn, SelectiveInkSaveFirstAnswer),
     Offer(IDC_SELECTIVE_NO, L"IDS_BKIS_BUTTON_NO", CompositeOff, SelectiveInkSaveSecondAnswer),
     Offer(IDC_SELECTIVE_TODAY, L"IDS_BKIS_BUTTON_YES_ONLYTODAY", CompositeOnForToday, SelectiveInkSaveThirdAnswer),
 };
-constexpr Question kSelective{L"CSelectiveInkSave", IDD_SELECTIVE_INK_SAVE, L"IDS_TITLE", kSelectiveChoices,
-                              AllMeaning(CompositeOff)};
+constexpr Question kSelective{.name = L"CSelectiveInkSave",
+                              .templateId = IDD_SELECTIVE_INK_SAVE,
+                              .titleKey = L"IDS_TITLE",
+                              .choices = kSelectiveChoices,
+                              .endings = AllMeaning(CompositeOff),
+                              .tracesStart = true};
 
 constexpr QuestionEndings kBlackModeEndings{
     .noMeter = IDCANCEL, .noWait = IDOK_ABORT, .jobStatus = IDOK_ABORT, .newWait = IDOK_ABORT, .closed = IDCANCEL};
@@ -62,9 +71,9 @@ InkSaveQuestion::InkSaveQuestion(const Question& question, const wchar_t* keywor
 {
 }
 
-void InkSaveQuestion::SetUp()
+void InkSaveQuestion::SetUp(const CNestLog& log)
 {
-    SetDlgItemLocalizedText(m_hWnd, LookUpMessage(m_keyword).keyA, m_messageId);
+    SetDlgItemLocalizedText(m_hWnd, LookUpMessage(m_keyword, log).keyA, m_messageId);
     const auto hasText = [this](const QuestionChoice& choice) { return HasText(choice.button); };
     if (!HasText(m_messageId) || !std::ranges::all_of(m_question.choices, hasText))
         EndDialog(m_question.endings.noWait);
@@ -76,7 +85,7 @@ CSelectiveInkSave::CSelectiveInkSave() : InkSaveQuestion(kSelective, L"Selective
 
 CBkPrintModeDlg::CBkPrintModeDlg() : QuestionDlg(kBlackModeNotice) {}
 
-void CBkPrintModeDlg::SetUp()
+void CBkPrintModeDlg::SetUp(const CNestLog&)
 {
     SetDlgItemLocalizedText(m_hWnd, LookUpBlackPrintMessage(BlackPrintMessage::BlackPrintC1).textB,
                             IDC_BLACK_MODE_NOTICE_MESSAGE);
@@ -93,7 +102,7 @@ void CBkPrintModeDlgC2::EnablePrintBtn(bool enable)
     ::EnableWindow(::GetDlgItem(m_hWnd, IDC_BLACK_MODE_PRINT), enable);
 }
 
-void CBkPrintModeDlgC2::SetUp()
+void CBkPrintModeDlgC2::SetUp(const CNestLog&)
 {
     const bool isAlone = m_mode == Mode::BlackAlone;
     SetDlgItemLocalizedText(m_hWnd, isAlone ? L"IDS_ONEBLACKPRINT_BTN" : L"IDS_BPMPRINT_BTN", IDC_BLACK_MODE_PRINT);

@@ -14,7 +14,7 @@ protected:
     InkSaveQuestion(const Question& question, const wchar_t* keyword, int messageId);
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 
     const wchar_t* m_keyword;
     int m_messageId;
@@ -41,7 +41,7 @@ public:
     CBkPrintModeDlg();
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 };
 
 // The same with a button that prints the job in black, which gives IDOK.
@@ -55,7 +55,7 @@ public:
     void EnablePrintBtn(bool enable);
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 
     Mode m_mode;
     StatusNumber m_printerStatus;

@@ -18,7 +18,8 @@ constexpr Question kLever{.name = L"CPGapDlg",
                           .templateId = IDD_LEVER_ALERT,
                           .titleKey = nullptr,
                           .choices = kLeverChoices,
-                          .foreground = Question::Foreground::Once};
+                          .foreground = Question::Foreground::Once,
+                          .tracesJob = true};
 
 constexpr QuestionChoice kScrapeChoices[] = {
     {.button = IDC_SCRAPE_RESUME, .textKey = L"BTN_PC_030", .answer = IDOK, .handler = L"OnResumeBtn"},
@@ -28,7 +29,11 @@ constexpr QuestionChoice kScrapeChoices[] = {
      .deleteReason = kDeleteForScrape,
      .handler = L"OnStopBtn"},
 };
-constexpr Question kScrape{L"CScrapeDlg", IDD_SCRAPE_NOTICE, L"IDS_TITLE", kScrapeChoices};
+constexpr Question kScrape{.name = L"CScrapeDlg",
+                           .templateId = IDD_SCRAPE_NOTICE,
+                           .titleKey = L"IDS_TITLE",
+                           .choices = kScrapeChoices,
+                           .tracesJob = true};
 
 constexpr QuestionChoice kPostcardChoices[] = {
     {IDC_POSTCARD_PRINT, L"IDS_POSTCARD_PRINT", IDOK},
@@ -53,7 +58,7 @@ constexpr PostcardSide kAddressSide{L"PostCardAddress", L"PostcardAlertAddress1.
 
 CPGapDlg::CPGapDlg() : QuestionDlg(kLever) {}
 
-void CPGapDlg::SetUp()
+void CPGapDlg::SetUp(const CNestLog&)
 {
     constexpr SIZE kPictureSize{111, 88};
     constexpr int kMaxMessageLength = 510;
@@ -68,11 +73,11 @@ void CPGapDlg::SetUp()
 
 CScrapeDlg::CScrapeDlg() : QuestionDlg(kScrape) {}
 
-void CScrapeDlg::SetUp()
+void CScrapeDlg::SetUp(const CNestLog& log)
 {
     constexpr int kEuropeanLanguage = 4;
     const bool isEuropean = GetApp().profile.Language == kEuropeanLanguage;
-    const Message message = LookUpMessage(isEuropean ? L"ScrapeReduction_EURO" : L"ScrapeReduction");
+    const Message message = LookUpMessage(isEuropean ? L"ScrapeReduction_EURO" : L"ScrapeReduction", log);
     SetDlgItemLocalizedText(m_hWnd, message.keyB, IDC_SCRAPE_MESSAGE);
     SetDlgItemLocalizedText(m_hWnd, L"IDS_SCRAPE_NOAGAIN", IDC_SCRAPE_NOT_AGAIN);
 }
@@ -87,10 +92,10 @@ void CScrapeDlg::EndDialog(int code)
 
 CPostcardPrintAlert::CPostcardPrintAlert(Side side) : QuestionDlg(kPostcard), m_nAlertType(side) {}
 
-void CPostcardPrintAlert::SetUp()
+void CPostcardPrintAlert::SetUp(const CNestLog& log)
 {
     const PostcardSide& side = m_nAlertType == Side::Address ? kAddressSide : kMessageSide;
-    const Message message = LookUpMessage(side.keyword);
+    const Message message = LookUpMessage(side.keyword, log);
     SetDlgItemLocalizedText(m_hWnd, L"IDS_POSTCARD_TITLE", IDC_POSTCARD_TITLE);
     SetDlgItemLocalizedText(m_hWnd, message.keyA, IDC_POSTCARD_MESSAGE);
     SetDlgItemLocalizedText(m_hWnd, message.keyB, IDC_POSTCARD_MESSAGE2);

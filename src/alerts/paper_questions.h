@@ -13,7 +13,7 @@ public:
     CPGapDlg();
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 
     CPictureCtrl m_picture;
 };
@@ -27,7 +27,7 @@ public:
     void EndDialog(int code) override;
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
 };
 
 // Shows how to load postcards. However it ends, it stores a ticked "do not show again".
@@ -41,7 +41,7 @@ public:
     void EndDialog(int code) override;
 
 private:
-    void SetUp() override;
+    void SetUp(const CNestLog& log) override;
     void ShowCard(CPictureCtrl& picture, int controlId, const CString& fileName);
 
     Side m_nAlertType;

@@ -17,6 +17,10 @@ constexpr WatchedAlert::Button kStop{IDCANCEL, IDCANCEL, L"OnStopBtn"};
 constexpr WatchedAlert::Caption kContinueCaption{IDOK, L"IDS_INK_CONTINUE"};
 constexpr WatchedAlert::Caption kStopCaption{IDCANCEL, L"IDS_INK_CANCEL"};
 
+constexpr WatchedAlert::FailureTrace kRollPaperShortReplyTrace{
+    .borne = L"CRollPaperAlertDlg::Status(Bin)/Registry Not Found Retry %d\n",
+    .last = L"CRollPaperAlertDlg::Status(Bin)/Registry Not Found Retry Limit Out%d\n"};
+
 bool HasRollPaperAlert(const Record& record)
 {
     return record.rollPaperAlert;
@@ -33,6 +37,7 @@ CAsfTrayAlertDlg2::CAsfTrayAlertDlg2()
           .captions = {kContinueCaption, kStopCaption},
           .buttons = {kContinue, kStop},
           .deleteReason = kDeleteForTray,
+          .failureTrace = {.borne = L"CAsfTrayAlertDlg2::OnResultQBStatus Retry Count = %d\n"},
           .isRaised = [](const Record& record) { return record.feederTrayAlert; },
           .comesForwardLater = true,
           .counter = DetailCounter::RearFeederAlert,
@@ -50,6 +55,7 @@ CCdDvdTrayAlertDlg2::CCdDvdTrayAlertDlg2()
           .captions = {kContinueCaption, kStopCaption},
           .buttons = {kContinue, kStop},
           .deleteReason = kDeleteForTray,
+          .failureTrace = {.borne = L"CCdDvdTrayAlertDlg2::OnResultQBStatus Retry Count = %d\n"},
           .isRaised = [](const Record& record) { return record.discTrayOrRollAlert; },
           .comesForwardLater = true,
           .counter = DetailCounter::DiscTrayAlert,
@@ -67,6 +73,7 @@ CRollPaperAlertDlg2::CRollPaperAlertDlg2()
           .captions = {kStopCaption},
           .buttons = {kContinue, kStop},
           .deleteReason = kDeleteForRollPaper,
+          .failureTrace = {.borne = L"CRollPaperAlertDlg2::OnResultQBStatus Retry Count = %d\n"},
           .isRaised = HasRollPaperAlert,
           .counter = DetailCounter::RollPaperAlert,
           .subject = L"roll paper",
@@ -148,6 +155,8 @@ CInkSetDlg2::CInkSetDlg2()
           .alsoDisabled = {IDC_INK_SELECT_RESUME, IDC_INK_SELECT_STOP},
           .deleteReason = kDeleteForInkSet,
           .failures = Failures::FourthWhileHiddenEnds,
+          .failureTrace = {.borne = L"CInkSetDlg2::Registry Not Found Retry %d\n",
+                           .last = L"CInkSetDlg2::Registry Not Found Retry Limit Out%d\n"},
       })
 {
 }
@@ -192,6 +201,9 @@ CRollPaperAlertDlg::CRollPaperAlertDlg(UINT templateId)
           .buttons = {{IDC_ROLL_PAPER_STOP, IDCANCEL, L"OnStopBtn"}},
           .deleteReason = kDeleteForRollPaper,
           .source = Source::SingleRead,
+          .failureTrace = {.borne = L"CRollPaperAlertDlg::Status/Registry Not Found Retry %d\n",
+                           .last = L"CRollPaperAlertDlg::Status/Registry Not Found Retry Limit Out%d\n",
+                           .shortReply = &kRollPaperShortReplyTrace},
           .isRaised = HasRollPaperAlert,
           .endsWithoutStatus = true,
           .counter = DetailCounter::RollPaperAlert,

@@ -8,6 +8,7 @@
 #include "ui/picture_ctrl.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelv {
 
@@ -15,9 +16,12 @@ QuestionDlg::QuestionDlg(const Question& question) : CBaseWaitDlg(question.templ
 
 int QuestionDlg::DoModal(const WaitingJob& job)
 {
-    const CNestLog log(m_question.name);
-    log.Write(L"pProgressIF = %#x\n", job.meter);
-    log.Write(L"dwJobId = 0x%08X\n", job.jobId);
+    std::optional<CNestLog> log;
+    if (m_question.tracesJob) {
+        log.emplace(m_question.name);
+        log->Write(L"pProgressIF = %#x\n", job.meter);
+        log->Write(L"dwJobId = 0x%08X\n", job.jobId);
+    }
     return job.meter ? CBaseWaitDlg::DoModal(job) : m_question.endings.noMeter;
 }
 
@@ -31,8 +35,10 @@ INT_PTR QuestionDlg::WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 
 bool QuestionDlg::OnInitDialog()
 {
-    const CNestLog log(m_question.name);
-    log.Write(L"%s::OnInitDialog() \r\n", m_question.name);
+    const CString scope = FormatText(L"%s::OnInitDialog", m_question.name);
+    const CNestLog log(scope);
+    if (m_question.tracesStart)
+        log.Write(L"%s::OnInitDialog() \r\n", m_question.name);
     TakeOverNotices();
     if (m_job.meter->GetWaitReason() == 0) {
         EndDialog(m_question.endings.noWait);
@@ -45,7 +51,7 @@ bool QuestionDlg::OnInitDialog()
         if (choice.textKey)
             SetDlgItemLocalizedText(m_hWnd, choice.textKey, choice.button);
     }
-    SetUp();
+    SetUp(log);
     if (HasEnded())
         return false;
     Present();
@@ -95,12 +101,12 @@ void QuestionDlg::OnProgressIFWait(WPARAM wParam, LPARAM lParam)
     EndDialog(m_question.endings.newWait);
 }
 
-QuestionDlg::Message QuestionDlg::LookUpMessage(const CString& keyword)
+QuestionDlg::Message QuestionDlg::LookUpMessage(const CString& keyword, const CNestLog& log, const wchar_t* failure)
 {
     const CLoadDependXml* const xml = GetApp().XmlData();
     if (const auto keys = xml ? xml->GetBeforePrintMessageString(keyword) : std::nullopt)
         return {keys->textA, keys->textB};
-    CNestLog(L"QuestionDlg::LookUpMessage").Write(L"JudgeRtlRightReading::GetBeforePrintMessageString Err \r\n");
+    log.Write(failure);
     return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "alerts/base_wait_dlg.h"
+#include "common/trace_log.h"
 #include "usage/usage_counters.h"
 
 #include <optional>
@@ -45,6 +46,8 @@ struct Question
     std::span<const QuestionChoice> choices;
     QuestionEndings endings{};
     Foreground foreground = Foreground::Twice;
+    bool tracesJob = false;   // DoModal traces the meter and the job.
+    bool tracesStart = false; // OnInitDialog traces that it runs.
 };
 
 // An alert that does not look at the printer: it ends on an answer, or when the job moves on. A derived class names its
@@ -58,8 +61,9 @@ public:
 protected:
     explicit QuestionDlg(const Question& question);
 
-    // Runs when the title and the buttons have their texts, before the dialog is shown. It may end the dialog.
-    virtual void SetUp() = 0;
+    // Runs when the title and the buttons have their texts, before the dialog is shown, in the scope of OnInitDialog.
+    // It may end the dialog.
+    virtual void SetUp(const CNestLog& log) = 0;
 
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     bool OnInitDialog() override;
@@ -70,8 +74,10 @@ protected:
         CString keyA;
         CString keyB;
     };
-    // The model's pop-up entry of that name; empty keys when it has none.
-    static Message LookUpMessage(const CString& keyword);
+    // The model's pop-up entry of that name; empty keys, and `failure` in the trace, when it has none.
+    static Message
+    LookUpMessage(const CString& keyword, const CNestLog& log,
+                  const wchar_t* failure = L"JudgeRtlRightReading::GetBeforePrintMessageString Err \r\n");
     // Shows a file of the image folder, which has that size.
     void ShowPicture(CPictureCtrl& picture, int controlId, SIZE size, const CString& fileName);
     bool IsTicked(int checkBoxId) const;

@@ -187,7 +187,7 @@ void WatchedAlertDlg::OnResultQBStatus(int result)
     if (reply.size() > BINARY_STATUS_HEADER_S)
         JudgeReply({.channel = channel.number, .reply = reply, .network = channel.IsNetwork()}, log);
     else
-        CountFailure(log);
+        CountFailure(log, result > 0);
 }
 
 void WatchedAlertDlg::JudgeStoredStatus(const CNestLog& log)
@@ -226,17 +226,21 @@ void WatchedAlertDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog& log
         ShowInFront();
 }
 
-void WatchedAlertDlg::CountFailure(const CNestLog& log)
+void WatchedAlertDlg::CountFailure(const CNestLog& log, bool shortReply)
 {
     if (m_alert.failures == Failures::FourthWhileHiddenEnds && IsShown())
         return;
+    const WatchedAlert::FailureTrace& trace =
+        shortReply && m_alert.failureTrace.shortReply ? *m_alert.failureTrace.shortReply : m_alert.failureTrace;
     if (m_alert.failures == Failures::FirstEnds || m_failedReads >= kToleratedFailures) {
-        log.Write(L"%s::Registry Not Found Retry Limit Out%d\n", m_alert.name, m_failedReads);
+        if (trace.last)
+            log.Write(trace.last, m_failedReads);
         EndDialog(IDOK);
         return;
     }
     ++m_failedReads;
-    log.Write(L"%s::OnResultQBStatus Retry Count = %d\n", m_alert.name, m_failedReads);
+    if (trace.borne)
+        log.Write(trace.borne, m_failedReads);
 }
 
 } // namespace kelv

@@ -32,6 +32,14 @@ struct WatchedAlert
         int control;
         const wchar_t* key;
     };
+    // The trace lines of failed readings, each with the count: of one that is borne, and of the one that ends the
+    // alert. Null: none. A reply too short to hold a status has lines of its own where `shortReply` is given.
+    struct FailureTrace
+    {
+        const wchar_t* borne = nullptr;
+        const wchar_t* last = nullptr;
+        const FailureTrace* shortReply = nullptr;
+    };
 
     const wchar_t* name;
     UINT templateId = 0;
@@ -44,6 +52,7 @@ struct WatchedAlert
 
     Source source = Source::StoredStatus;
     Failures failures = Failures::FourthEnds;
+    FailureTrace failureTrace{};
     // Whether the printer still reports the condition.
     bool (*isRaised)(const QO_PRINTER_STATUS& record) = nullptr;
     bool endsWithoutStatus = false; // A reply that cannot be decoded ends the alert; else it is passed over.
@@ -87,7 +96,7 @@ private:
     void SetDlgStr();
     void JudgeStoredStatus(const CNestLog& log);
     void JudgeReply(const StatusRequest& request, const CNestLog& log);
-    void CountFailure(const CNestLog& log);
+    void CountFailure(const CNestLog& log, bool shortReply = false);
 
     WatchedAlert m_alert;
     std::unique_ptr<CDetailQbStatus> m_poller;

@@ -11,6 +11,9 @@ namespace kelv {
 namespace {
 
 constexpr int kLongestValue = 4094;
+// Numbered strings are read with room for 512 characters. One that fills that room (511 and its terminator) may have
+// lost its end, so it is not used: a control or an attribute then keeps what it had.
+constexpr int kLongestModuleString = 510;
 constexpr std::wstring_view kOpening = L"\"";
 constexpr std::wstring_view kClosing = L"\";";
 
@@ -86,7 +89,7 @@ CString LoadResModuleString(UINT id, HINSTANCE module)
     // Given no room, LoadStringW points at the resource itself, which has no terminator.
     const wchar_t* text = nullptr;
     const int length = LoadStringW(module ? module : GetApp().ResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
-    return length > 0 ? CString(text, length) : CString();
+    return length > 0 && length <= kLongestModuleString ? CString(text, length) : CString();
 }
 
 CString AlternateMessageKey(const CString& key, int loadingLanguage)

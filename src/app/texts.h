@@ -35,7 +35,7 @@ void SetStringsFilePath(const CString& path);
 void SetDlgItemLocalizedText(HWND dialog, const CString& key, int controlId);
 
 // A numbered string of the current resource module, or of `module`; empty when
-// there is none.
+// there is none or it is 511 characters or longer.
 [[nodiscard]] CString LoadResModuleString(UINT id, HINSTANCE module = nullptr);
 
 // The key to use for a status message on a model whose profile has this

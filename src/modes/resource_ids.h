@@ -1,8 +1,9 @@
 // The templates of the printer-mode dialogs and their controls. The numbers are the resource module's.
 #pragma once
 
-// Never shown: the stacker mode has nothing to say to the user.
-#define IDD_STACKER_MODE 1104
+// Never shown: the stacker mode has nothing to say to the user, so any template serves. Installed resource modules
+// have this one; in the sample module it is the about box's.
+#define IDD_STACKER_MODE 104
 
 #define IDD_PAPER_INFO 176
 #define IDC_PINFO_TITLE 32179

@@ -85,6 +85,8 @@ bool CheckDispTiming(const NoticePeriod& period, FirstPass firstPass, std::int64
     if (period.m_lIntervalSec == 0)
         return true;
     const auto last = GetLastTimeFromReg(period);
+    // The times are compared whole. Their difference cut to 32 bits would wrap for a stored time that lies far in the
+    // past, and keep a notice from ever coming due.
     if (last ? *last < now - period.m_lIntervalSec : firstPass == FirstPass::IsDue)
         return true;
     if (!last || *last > now)

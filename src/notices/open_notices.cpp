@@ -38,7 +38,8 @@ CString NoticeMutexName(Notice notice, const CString& printerName, DWORD flags)
 
 bool MultiPrintNotifyDlgCheck(Notice notice, const CString& printerName, DWORD flags)
 {
-    return NamedMutexExists(NoticeMutexName(notice, printerName, flags));
+    // Only a mutex that the notices themselves could have made counts: one that this user may only wait for does not.
+    return !printerName.IsEmpty() && NamedMutexExists(NoticeMutexName(notice, printerName, flags), MUTEX_ALL_ACCESS);
 }
 
 bool MultiEntryIconDlgCheck(const CString& printerName)

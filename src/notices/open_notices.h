@@ -20,7 +20,7 @@ inline constexpr DWORD kDcInkNoticeFlags = 4;
 // The names of Notice::Print and Notice::EntryIcon have no flags.
 [[nodiscard]] CString NoticeMutexName(Notice notice, const CString& printerName, DWORD flags = 0);
 
-// Whether the notice, or the entry-icon question, is open in any process.
+// Whether the notice, or the entry-icon question, is open in any process of the logon. False without a printer.
 [[nodiscard]] bool MultiPrintNotifyDlgCheck(Notice notice, const CString& printerName, DWORD flags = 0);
 [[nodiscard]] bool MultiEntryIconDlgCheck(const CString& printerName);
 

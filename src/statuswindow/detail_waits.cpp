@@ -175,7 +175,7 @@ bool CDetail::WaitGivesWay()
 {
     if (!IsReserveErrorStatus())
         return false;
-    CNestLog(L"CDetail::WaitGivesWay").Write(L"Reserve processing (error status)\r\n");
+    CNestLog(L"CDetail::WaitGivesWay").Write(L"Reserve processing (error status)\n");
     m_popups.m_bDispWaitDlg = false;
     return true;
 }

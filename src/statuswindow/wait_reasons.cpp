@@ -94,7 +94,7 @@ bool CDetail::ObeyAlert(const WaitingJob& job, int answer)
         return false;
     }
     if (answer == IDJOBKEEP_ABORT && job.reason == QOM_WAIT_RESETPAPER) {
-        CNestLog(L"CDetail::ObeyAlert").Write(L"QOM_WAIT_RESETPAPER.. IDJOBKEEP_ABORT :  iResult=[%d]\r\n", answer);
+        CNestLog(L"CDetail::ObeyAlert").Write(L"QOM_WAIT_RESETPAPER.. IDJOBKEEP_ABORT :  iResult=[%d]\n", answer);
         m_wait.m_bClearWaitReason = false;
         return false;
     }
@@ -105,7 +105,7 @@ bool CDetail::ObeyBlackPrintMode(const WaitingJob& job, int answer)
 {
     if (answer != IDCANCEL)
         return true;
-    CNestLog(L"CDetail::ObeyBlackPrintMode").Write(L"*** Cancel job ***\r\n");
+    CNestLog(L"CDetail::ObeyBlackPrintMode").Write(L"*** Cancel job ***\n");
     m_ProgressIFTask.ClearWaitReason(job.reason);
     SendMessageW(m_hWnd, WM_COMMAND, IDC_PRNCANCEL_BTN, 0);
     return false;

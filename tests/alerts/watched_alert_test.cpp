@@ -17,6 +17,9 @@
 #include "support/rig.h"
 #include "support/window.h"
 
+#include <functional>
+#include <memory>
+
 namespace kelv {
 namespace {
 
@@ -100,6 +103,65 @@ TEST_F(WatchedAlerts, TheFourthFailedReadingEndsTheRollAlert)
     EXPECT_EQ(call.Join(), IDOK);
 }
 
+TEST_F(WatchedAlerts, EachAlertTracesItsFailedReadingsInItsOwnWords)
+{
+    standin::printer::SetStatus({});
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<CBaseWaitDlg>()> make;
+        std::vector<int> results;
+        std::vector<const wchar_t*> traced;
+        const wchar_t* last = nullptr; // The line of the failure that ends the alert.
+    } cases[] = {
+        {"tray",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         {kStatusFailed, kStatusFailed},
+         {L"CAsfTrayAlertDlg2::OnResultQBStatus Retry Count = 2\n"}},
+        {"tray, fourth",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         std::vector<int>(4, kStatusFailed),
+         {L"CAsfTrayAlertDlg2::OnResultQBStatus Retry Count = 3\n"}},
+        {"ink set",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         {kStatusFailed, kStatusFailed},
+         {L"CInkSetDlg2::Registry Not Found Retry 2\n"}},
+        {"ink set, fourth",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         std::vector<int>(4, kStatusFailed),
+         {L"CInkSetDlg2::Registry Not Found Retry 3\n"},
+         L"CInkSetDlg2::Registry Not Found Retry Limit Out3\n"},
+        {"reel", [] { return std::make_unique<CReelWaitDlg>(); }, std::vector<int>(4, kStatusFailed), {}},
+        {"single read",
+         [] { return std::make_unique<CRollPaperAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {kStatusFailed, kStatusRead},
+         {L"CRollPaperAlertDlg::Status/Registry Not Found Retry ",
+          L"CRollPaperAlertDlg::Status(Bin)/Registry Not Found Retry "}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int before = rig::TraceLogText().GetLength();
+        const auto alert = row.make();
+        rig::Background call([&] { return Run(*alert); });
+        const HWND dialog = NoticeWindow();
+        for (const int result : row.results)
+            SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(result), 0);
+        PostMessageW(dialog, WM_PROGRESSIF_STATUS, 0, 0);
+        call.Join();
+        m_meter.SetOption(nullptr);
+        const CString trace = rig::TraceLogText().Mid(before);
+        for (const wchar_t* line : row.traced)
+            EXPECT_THAT(trace, rig::HasText(line));
+        EXPECT_EQ(trace.Contains(L"Retry"), !row.traced.empty());
+        if (row.last)
+            EXPECT_THAT(trace, rig::HasText(row.last));
+        else
+            EXPECT_FALSE(trace.Contains(L"Limit Out"));
+    }
+}
+
 TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 {
     // Queues the messages together as soon as the alert's loop runs.
@@ -136,6 +198,45 @@ TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)
     EXPECT_EQ(call.Join(), IDCANCEL);
     ExpectDeleted(L"reason 0x50000");
     EXPECT_THAT(standin::printer::OpenChannels(), testing::IsEmpty());
+}
+
+// Ends as soon as its window is made, so that a case can tell whether DoModal made one.
+class ProbeAlert : public CBaseWaitDlg
+{
+public:
+    ProbeAlert() : CBaseWaitDlg(IDD_REEL_ALERT) {}
+    static constexpr int kOpened = 77;
+
+protected:
+    bool OnInitDialog() override
+    {
+        EndDialog(kOpened);
+        return false;
+    }
+    void OnResultQBStatus(int) override {}
+};
+
+TEST_F(WatchedAlerts, AnAlertWithoutMeterNameOrJobEndsBeforeItHasAWindow)
+{
+    const struct
+    {
+        const char* name;
+        WaitingJob job;
+        int expected;
+    } rows[] = {
+        {"all there",
+         {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId},
+         ProbeAlert::kOpened},
+        {"no meter", {QOM_WAIT_ROLLPAPERPATH, nullptr, NameMode::Printer, m_driver.printerName, m_job.jobId}, IDOK},
+        {"no name", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, L"", m_job.jobId}, IDOK},
+        {"no port name", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Port, L"", m_job.jobId}, IDOK},
+        {"no job", {QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, 0}, IDOK},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ProbeAlert alert;
+        EXPECT_EQ(alert.DoModal(row.job), row.expected);
+    }
 }
 
 TEST_F(WatchedAlerts, PeriodsComeFromTheImageOrFromTheRegistry)

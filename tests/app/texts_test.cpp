@@ -6,6 +6,7 @@
 #include "standins/driver/contents.h"
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
+#include "standins/state/store.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -14,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -100,6 +102,43 @@ TEST(Texts, ASecondLanguageGivesOtherTexts)
     ASSERT_TRUE(SelectExistingStringsFile(rig::NamesOf(driver), CNestLog(L"test")));
     EXPECT_FALSE(SelectExistingStringsFile({}, CNestLog(L"test")));
     EXPECT_EQ(GetLocalizedString(L"IDS_CLOSE"), L"Schließen") << "a missing file is not taken";
+}
+
+// A copy of the sample resource module whose last block of numbered strings holds these, from number 65520 on.
+CString ModuleWithStrings(const std::vector<CString>& strings)
+{
+    const CString path = rig::ScratchPath(L"strings.dll");
+    EXPECT_TRUE(CopyFileW(JoinPath(standin::BinFolder(), L"resources_en.dll"), path, FALSE));
+    std::vector<wchar_t> block;
+    for (const CString& text : strings) {
+        block.push_back(static_cast<wchar_t>(text.GetLength()));
+        block.insert(block.end(), text.View().begin(), text.View().end());
+    }
+    block.resize(block.size() + 16 - strings.size(), 0);
+    constexpr WORD kLastBlock = 65520 / 16 + 1;
+    const HANDLE update = BeginUpdateResourceW(path, FALSE);
+    EXPECT_TRUE(UpdateResourceW(update, RT_STRING, MAKEINTRESOURCEW(kLastBlock), 0, block.data(),
+                                static_cast<DWORD>(block.size() * sizeof(wchar_t))));
+    EXPECT_TRUE(EndUpdateResourceW(update, FALSE));
+    return path;
+}
+
+TEST(Texts, ANumberedStringThatFillsItsRoomIsNotUsed)
+{
+    const std::pair<CString, CString> cases[] = {
+        {L"x", L"x"}, {CString(L'a', 510), CString(L'a', 510)}, {CString(L'b', 511), L""}, {CString(L'c', 700), L""},
+        {L"", L""},
+    };
+    std::vector<CString> strings;
+    for (const auto& [stored, read] : cases)
+        strings.push_back(stored);
+    const ScopedResourceModule module(ModuleWithStrings(strings));
+    ASSERT_TRUE(module);
+    for (UINT id = 65520; const auto& [stored, read] : cases) {
+        EXPECT_EQ(LoadResModuleString(id), read) << stored.GetLength();
+        EXPECT_EQ(LoadResModuleString(id++, module.Get()), read) << stored.GetLength();
+    }
+    EXPECT_EQ(LoadResModuleString(65535), L"") << "a missing string";
 }
 
 TEST(ResourceModule, NoHandleOutlivesItsModuleWhicheverScopeEndsFirst)

@@ -39,7 +39,7 @@ TEST_F(NoticeTiming, TheIntervalMustBeExceeded)
         {kNow - kWeek, FirstPass::StartsInterval, false, kNow - kWeek},
         {kNow - kWeek - 1, FirstPass::StartsInterval, true, kNow - kWeek - 1},
         {kNow + 3600, FirstPass::StartsInterval, false, kNow},
-        {INT64_MIN, FirstPass::StartsInterval, true, INT64_MIN},
+        {INT64_MIN, FirstPass::StartsInterval, true, INT64_MIN}, // Due, though the difference needs more than 32 bits.
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.stored);

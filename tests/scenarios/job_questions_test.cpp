@@ -77,15 +77,20 @@ TEST_F(JobQuestions, AQuestionWithoutItsTextCountsAsNo)
 
 TEST_F(JobQuestions, ClosingTheBlackPrintNoticeStopsTheJob)
 {
+    rig::EnableTraceLog();
     Print(QOM_WAIT_BPM);
     const HWND dialog = rig::WaitForWindowShowing(L"cannot be printed in black");
     rig::Review(dialog, L"question_black_print_notice");
     rig::Close(dialog);
     ExpectDeleted(0x10000);
+    const CString trace = rig::TraceLogText();
+    EXPECT_TRUE(trace.Contains(L"*** Cancel job ***\n"));
+    EXPECT_FALSE(trace.Contains(L"*** Cancel job ***\r\n")) << "a line feed alone ends it";
 }
 
 TEST_F(JobQuestions, DoNotShowAgainIsStoredOnlyWhenTickedAndHoweverTheNoticeEnds)
 {
+    rig::EnableTraceLog();
     constexpr DWORD kOtherBit = 0x800000;
     rig::SetUserNumber(DriverKey(), L"MESDLG_FLAG", kOtherBit);
     Print(QOM_WAIT_POSTCARD1);
@@ -106,6 +111,11 @@ TEST_F(JobQuestions, DoNotShowAgainIsStoredOnlyWhenTickedAndHoweverTheNoticeEnds
     m_job.Finish();
     ASSERT_TRUE(rig::WaitUntilClosed(scrape));
     EXPECT_EQ(rig::UserNumber(DriverKey(), L"MESDLG_FLAG"), kOtherBit | 0x400000 | 0x200000);
+    // The scrape notice traces its job; the postcard alert before it did not.
+    const CString trace = rig::TraceLogText();
+    const int first = trace.Find(L"dwJobId = 0x");
+    EXPECT_GE(first, 0);
+    EXPECT_EQ(trace.Find(L"dwJobId = 0x", first + 1), -1);
 }
 
 TEST_F(JobQuestions, DoNotShowAgainOnAFreshAccountLastsToTheNextJob)
@@ -131,6 +141,7 @@ TEST_F(JobQuestions, DoNotShowAgainOnAFreshAccountLastsToTheNextJob)
 
 TEST_F(JobQuestions, TheTwoSidedGuideNamesTheSourceAndComesBackAfterAnError)
 {
+    rig::EnableTraceLog();
     PrintTwoSided(0x10000001);
     const HWND guide = rig::WaitForWindowShowing(L"load them in the rear feed");
     EXPECT_TRUE(rig::TextOf(guide, IDC_DUPLEX_MESSAGE).Contains(L"Paper source: Rear feed 100%s"));
@@ -145,6 +156,13 @@ TEST_F(JobQuestions, TheTwoSidedGuideNamesTheSourceAndComesBackAfterAnError)
     Report({});
     rig::Press(rig::WaitForWindowWithControl(IDC_DUPLEX_PICTURE), IDC_DUPLEX_RESUME);
     EXPECT_TRUE(GoesOn());
+
+    const CString trace = rig::TraceLogText();
+    EXPECT_TRUE(trace.Contains(L"QOM_WAIT_RESETPAPER.. IDJOBKEEP_ABORT :  iResult=[17]\n"));
+    EXPECT_FALSE(trace.Contains(L"IDJOBKEEP_ABORT :  iResult=[17]\r\n"));
+    EXPECT_TRUE(trace.Contains(L"m_dwInputBinInfo = 0x10000001\n"));
+    // The guide traces its start and its job no more than the status window does.
+    EXPECT_FALSE(trace.Contains(L"CDoubleSidesDlg::OnInitDialog() ") || trace.Contains(L"pProgressIF"));
 }
 
 TEST_F(JobQuestions, TheTwoSidedGuideReadsFromTheRightAndEndsWithTheWindow)

@@ -38,6 +38,22 @@ Bytes Setting(std::uint16_t source, std::uint8_t media, std::uint8_t size, std::
             static_cast<std::uint8_t>(length >> 8)};
 }
 
+// The dialog windows of this process, shown or hidden.
+std::vector<HWND> OwnDialogs()
+{
+    std::vector<HWND> dialogs;
+    EnumWindows(
+        [](HWND window, LPARAM found) {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process == GetCurrentProcessId() && rig::ClassOf(window) == L"#32770")
+                reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&dialogs));
+    return dialogs;
+}
+
 class PrinterModes : public testing::Test
 {
 protected:
@@ -156,6 +172,11 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
     const Bytes reply = printer::Status();
     rig::Background call([&] { return RunStacker(L" 4"); });
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag() == 2u; }));
+    // Made from the about box's template, which is all that an installed module is sure to have; never shown.
+    const std::vector<HWND> dialogs = OwnDialogs();
+    ASSERT_EQ(dialogs.size(), 1U);
+    EXPECT_FALSE(IsWindowVisible(dialogs.front()));
+    EXPECT_NE(GetDlgItem(dialogs.front(), IDOK), nullptr);
     EXPECT_EQ(RecordBytes(L"QB_STATUS"), reply);
     EXPECT_EQ(RecordBytes(L"QB_STATUS2"), reply);
     EXPECT_EQ(RecordBytes(L"QB_TIME").size(), 16U);

@@ -232,6 +232,29 @@ TEST(InkPane, ShowsTheCodesThatThePrinterReads)
     EXPECT_EQ(codesAfter(L"I,J"), L"I||||");
 }
 
+TEST(InkPane, TheMarkTextsStayWhereTheTemplatePutsThem)
+{
+    PaneHost host(InstallClassic("0"));
+    const auto place = [&](int id) {
+        RECT rect{};
+        GetWindowRect(GetDlgItem(host.Window(), id), &rect);
+        MapWindowPoints(nullptr, host.Window(), reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    };
+    const RECT mark = place(IDC_INK_HIGHLIGHT);
+    const RECT name = place(IDC_INK_NAME);
+    for (const DialogType type : {KELV_DLGTYPE_DETAIL, KELV_DLGTYPE_ZMODE, KELV_DLGTYPE_POPUP}) {
+        SCOPED_TRACE(type);
+        host.ChangeType(type);
+        host.Show(SampleStatus(Model::Desktop));
+        host.Review(FormatText(L"supplies_ink_pane_%d", type));
+        const RECT movedMark = place(IDC_INK_HIGHLIGHT);
+        EXPECT_EQ(movedMark.top, mark.top) << "moved with the names by " << place(IDC_INK_NAME).top - name.top;
+        EXPECT_EQ(movedMark.left, mark.left);
+        EXPECT_FALSE(IsShown(host.Window(), IDC_INK_HIGHLIGHT)) << "no highlighting, so no text";
+    }
+}
+
 TEST(SupplyPanes, HiddenPanesShowNothingWhateverTheStatus)
 {
     const auto driver = standin::InstallDriver({.model = Model::LargeFormat});
@@ -239,6 +262,32 @@ TEST(SupplyPanes, HiddenPanesShowNothingWhateverTheStatus)
     host.ChangeType(KELV_DLGTYPE_DETAIL);
     host.ChangeType(KELV_DLGTYPE_SIMPLE);
     host.Show(SampleStatus(driver.model));
+    EXPECT_THAT(rig::LayoutFaults(host.Window()), testing::IsEmpty());
+}
+
+TEST(BoxPane, APaneThatIsHiddenKeepsItsPercentagesHidden)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(L"resources_classic.dll", standin::contents::kResourceModule);
+    // Without the boxes' description the boxes show as pictures with percentages.
+    driver.ReplaceInXml(kXml, "<MTankInfo>", "<Unread>");
+    driver.ReplaceInXml(kXml, "</MTankInfo>", "</Unread>");
+    driver.SetProfileKey(L"MaintenanceTankNum", 2);
+    PaneHost host(driver);
+    auto reply = SampleStatus(driver.model);
+    reply.boxLevels = {40, 70};
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    host.Show(reply);
+    host.Review(L"supplies_box_percentages");
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX1_PERCENT), L"40%");
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX2_PERCENT), L"70%");
+    EXPECT_TRUE(IsShown(host.Window(), IDC_BOX1_PERCENT) && IsShown(host.Window(), IDC_BOX2_PERCENT));
+
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    reply.boxLevels = {50, 60};
+    host.Show(reply);
+    EXPECT_EQ(TextOf(host.Window(), IDC_BOX1_PERCENT), L"50%");
+    EXPECT_FALSE(IsShown(host.Window(), IDC_BOX1_PERCENT) || IsShown(host.Window(), IDC_BOX2_PERCENT));
     EXPECT_THAT(rig::LayoutFaults(host.Window()), testing::IsEmpty());
 }
 

@@ -125,6 +125,8 @@ void CMaintenanceTankViewNormal::DrawBox(const QO_PRINTER_STATUS& record, std::s
     m_pictures[place].SetOverlayIcon(OverlayOf(look.mark));
     // Set even when it is the same, since its colour may have changed.
     SetWindowTextW(Item(text), look.percent ? FormatText(L"%d%%", *look.percent) : CString());
+    // The rule shows a percentage whenever there is one; a pane that its container keeps hidden must keep it hidden
+    // too, or it would stand alone where the pane is not.
     ShowItems({text}, look.percent && IsVisible());
 }
 

@@ -119,8 +119,9 @@ void CInkTankView::SetViewPos(int x, int y)
         return;
     for (const HWND control : m_meters->Controls())
         MoveControl(control, by.x, by.y);
+    // The mark texts stay where the template puts them.
     for (int slot = 0; slot < SlotCount(); ++slot)
-        MoveItems({IDC_INK_NAME + slot, IDC_INK_HIGHLIGHT + slot}, by);
+        MoveItems({IDC_INK_NAME + slot}, by);
     MoveItems({IDC_INK_TITLE, IDC_INK_DETAIL_TITLE, IDC_INK_SECOND_TITLE, IDC_INK_CODES_LABEL, IDC_INK_NOTE,
                IDC_INK_NON_GENUINE_NOTE, IDC_INK_METERS_OFF, IDC_CSICINFO_BTN, IDC_CSIC_TEXT},
               by);
@@ -177,6 +178,7 @@ bool CInkTankView::ShowWindow(bool show)
     const bool highlights = GetApp().XmlData()->GetHighlightInkCode() == 1;
     for (int slot = 0; slot < SlotCount(); ++slot) {
         ShowItems({IDC_INK_NAME + slot, IDC_INK_CARTRIDGE + slot}, show);
+        // Without highlighting a mark has no text, and a hidden pane leaves none of them behind.
         ShowItems({IDC_INK_HIGHLIGHT + slot}, show && highlights);
     }
     ShowItems({IDC_INK_SECOND_TITLE}, show);
