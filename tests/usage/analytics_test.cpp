@@ -180,6 +180,19 @@ TEST_F(Analytics, TheProxyThatPassedTheCheckCarriesTheHit)
     EXPECT_THAT(m_server.Requests()[1].target, testing::StartsWith("http://127.0.0.2:9/collect?v=1&"));
 }
 
+TEST_F(Analytics, AStoredProxyIsReadWithRoomFor260Bytes)
+{
+    // The scheme and a host of N characters; the terminating zero is counted as well.
+    const std::pair<int, const wchar_t*> cases[] = {
+        {122, L"read"}, {123, L"too long"}, {200, L"too long"}, {252, L"too long"}};
+    for (const auto& [hostLength, expected] : cases) {
+        const CString proxy = CString(L"http://") + CString(std::wstring(hostLength, L'p'));
+        m_key.SetStringValue(L"ProxySetting", proxy);
+        const CString read = GetProxySettingFromReg();
+        EXPECT_STREQ(read == proxy ? L"read" : read.IsEmpty() ? L"too long" : L"cut", expected) << hostLength;
+    }
+}
+
 TEST_F(Analytics, AScriptThatGoesDirectRecordsNothing)
 {
     rig::EnableTraceLog();
