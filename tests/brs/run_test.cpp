@@ -243,4 +243,39 @@ TEST_F(BrsRun, TextsMakeListsAndNumbers)
     EXPECT_GT(text.CompareN(L"NORVO_OFFICE", 9), 0);
 }
 
+TEST_F(BrsRun, ANumberListThatDoesNotFitItsRoomIsNone)
+{
+    // Words of the resource module: "Norvo Offers", "Special Offers" and "Segoe UI".
+    constexpr UINT kLongWord = 17617;
+    constexpr UINT kLongerWord = 17677;
+    constexpr UINT kShortWord = 33502;
+    constexpr UINT kNoWord = 1;
+    const UniqueModule resources = LoadModule(m_driver.resourceModule);
+    struct Case
+    {
+        const wchar_t* format;
+        int count;
+        UINT andId;
+        UINT throughId;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"Tray %d", 99999, kNoWord, kNoWord, L"Tray 99999"},
+        {L"Tray %d", 100000, kNoWord, kNoWord, L""},
+        {L"%d", -9999, kNoWord, kNoWord, L"-9999"},
+        {L"%d", -10000, kNoWord, kNoWord, L""},
+        {L"Trays %s.", 2, kShortWord, kNoWord, L"Trays #1 Segoe UI #2."},
+        {L"Trays %s.", 15, kNoWord, kShortWord, L"Trays #1 Segoe UI #15."},
+        {L"Trays %s.", 2, kLongWord, kNoWord, L""},
+        {L"Trays %s.", 2, kNoWord, kLongWord, L"Trays #1 and #2."},
+        {L"%s", 3, kNoWord, kLongerWord, L""},
+        {L"%s", 12, kNoWord, kNoWord, L"#1 through #12"},
+    };
+    for (const Case& row : cases) {
+        const CBRSString format(row.format, resources.Get());
+        EXPECT_EQ(format.FormatNumberList(row.count, row.andId, row.throughId, false), CString(row.expected))
+            << row.format << " " << row.count;
+    }
+}
+
 } // namespace
