@@ -3,10 +3,13 @@
 #include "common/registry.h"
 #include "platform/files.h"
 #include "platform/sync.h"
+#include "standins/programs/programs.h"
 #include "standins/support/downloader.h"
 #include "standins/support/portal.h"
+#include "support/child_process.h"
 #include "support/content_file.h"
 #include "support/downloaded_installer.h"
+#include "support/manual_launcher.h"
 #include "support/rig.h"
 #include "support/support_program.h"
 
@@ -92,12 +95,43 @@ TEST(SupportProgram, IsFoundInEitherFolderAndNotAwaitedInVain)
         const InstanceMarker working(portal::kWorkingMutex);
         EXPECT_TRUE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
     }
+    {
+        // A mutex that this process may only wait on is not the support program's sign.
+        SecurityAttributes waitOnly(L"D:(A;;0x00100000;;;WD)");
+        const InstanceMarker working(portal::kWorkingMutex, waitOnly.Get());
+        ASSERT_TRUE(working.IsFirst());
+        ASSERT_TRUE(NamedMutexExists(portal::kWorkingMutex, SYNCHRONIZE));
+        EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+    }
 
     const CString preferred = portal::Install(driver.driverName, L"MyNORVO Connect");
     EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(MNP_REGION_ANY, MNP_FILE_MNP_EXE),
               JoinPath(preferred, portal::kProgram));
     stop.Set();
     EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+}
+
+RIG_ROLE(StartHelpPrograms)
+{
+    ExecManualLauncher(arguments.at(0));
+    Event stop;
+    return CMnsControl::ExecMnsContents({0x04, 0x00, 0xFF}, L"MyNorvoSupport", stop) ? 0 : 1;
+}
+
+TEST(SupportProgram, TheHelpProgramsStartAsTheHostWasStarted)
+{
+    const auto driver = standin::InstallDriver();
+    const CString recorder = JoinPath(standin::BinFolder(), standin::programs::kRecorder);
+    const CString launcher = rig::ScratchPath(L"VELDRAN.EXE");
+    ASSERT_TRUE(CopyFileW(recorder, launcher, FALSE));
+    ASSERT_TRUE(CopyFileW(recorder, JoinPath(portal::Install(driver.driverName), portal::kProgram), FALSE));
+    const InstanceMarker working(portal::kWorkingMutex);
+
+    EXPECT_EQ(rig::Process::StartRole(L"StartHelpPrograms", {launcher}, {.show = SW_SHOWMINNOACTIVE}).Wait(), 0);
+    for (const wchar_t* program : {L"VELDRAN.EXE", portal::kProgram}) {
+        ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(program).size() == 1; })) << CString(program);
+        EXPECT_EQ(standin::programs::Runs(program)[0].show, SW_SHOWMINNOACTIVE) << CString(program);
+    }
 }
 
 TEST(InstallerParameters, NamesAreNeverReadAsPartOfThePattern)
