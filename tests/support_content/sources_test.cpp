@@ -8,10 +8,13 @@
 #include "standins/support/portal.h"
 #include "support/child_process.h"
 #include "support/content_file.h"
+#include "support/content_loader.h"
 #include "support/downloaded_installer.h"
 #include "support/manual_launcher.h"
 #include "support/rig.h"
 #include "support/support_program.h"
+
+#include <shlobj.h>
 
 namespace kelv {
 namespace {
@@ -131,6 +134,37 @@ TEST(SupportProgram, TheHelpProgramsStartAsTheHostWasStarted)
     for (const wchar_t* program : {L"VELDRAN.EXE", portal::kProgram}) {
         ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(program).size() == 1; })) << CString(program);
         EXPECT_EQ(standin::programs::Runs(program)[0].show, SW_SHOWMINNOACTIVE) << CString(program);
+    }
+}
+
+TEST(SupportProgram, PortalPathsAreBuiltOnlyForKnownFoldersAndFiles)
+{
+    const CString base = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    ASSERT_FALSE(base.IsEmpty());
+    const struct
+    {
+        int region, file;
+        const wchar_t* expected; // After the folder; null for no path.
+    } cases[] = {
+        {MNP_REGION_NONE, MNP_FILE_NONE, L"\\"},
+        {MNP_REGION_CONNECT, MNP_FILE_NONE, L"\\NORVO\\MyNORVO Connect"},
+        {MNP_REGION_PORTAL, MNP_FILE_ASM_XML, L"\\NORVO\\MyNorvo Portal\\AsmFile.xml"},
+        {MNP_REGION_CONNECT, MNP_FILE_MNP_EXE, L"\\NORVO\\MyNORVO Connect\\mnp.exe"},
+        {MNP_REGION_NONE, MNP_FILE_MNP_EXE, L"\\\\mnp.exe"},
+        {5, MNP_FILE_ASM_XML, nullptr},
+        {0, MNP_FILE_NONE, nullptr},
+        {MNP_REGION_ANY, MNP_FILE_ASM_XML, nullptr},
+        {MNP_REGION_PORTAL, 4, nullptr},
+        {MNP_REGION_CONNECT, 0, nullptr},
+        {MNP_REGION_NONE, -1, nullptr},
+    };
+    for (const auto& row : cases) {
+        const auto region = static_cast<MnpRegion>(row.region);
+        const auto file = static_cast<MnpFile>(row.file);
+        const CString expected = row.expected ? base + row.expected : CString();
+        EXPECT_EQ(CLoadContentXml::GetMnpXmlFullPath(region, file), expected) << row.region << " " << row.file;
+        if (row.region == MNP_REGION_NONE || row.file == MNP_FILE_NONE)
+            EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(region, file), expected) << row.region << " " << row.file;
     }
 }
 
