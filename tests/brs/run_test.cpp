@@ -105,6 +105,25 @@ TEST_F(BrsRun, TheGuardIsNamedAfterTheSerialWhichItsTraceMasks)
     EXPECT_THAT(trace, testing::Not(rig::HasText(L"4E4A34303031")));
 }
 
+TEST(BrsRunInfo, TheResultFileIsNamedForTheSerialInTheFolderAsGiven)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\Data\\", L"C:\\Data\\K_C01FF.BR1"},
+        {L"C:\\Data", L"C:\\Data\\K_C01FF.BR1"},
+        {L"C:\\Data\\\\", L"C:\\Data\\\\K_C01FF.BR1"},
+        {L"\\\\server\\share", L"\\\\server\\share\\K_C01FF.BR1"},
+        {L"", L""},
+    };
+    for (const auto& [folder, path] : cases) {
+        CBRSRunInfo info;
+        info.outputFolder = folder;
+        EXPECT_EQ(info.SetSerial(Bytes{0x01, 0xFF}), *path != 0) << CString(folder);
+        EXPECT_EQ(info.resultPath, CString(path)) << CString(folder);
+        EXPECT_EQ(info.GetSerial(), L"01FF");
+        EXPECT_EQ(info.outcome.error, *path ? 0 : kBrsNoFolderForPath) << CString(folder);
+    }
+}
+
 TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)
 {
     const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
