@@ -5,6 +5,7 @@
 #include "common/system.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/programs.h"
 #include "settings/about_versions.h"
 #include "settings/resource_ids.h"
@@ -24,6 +25,13 @@ CWaitDlg::CWaitDlg(const PrinterNames& names, HINSTANCE resources, HWND owner) :
 {
     m_hInstance = resources;
     m_agent.LoadAgentModule(names.driverName, names.printerName);
+}
+
+CWaitDlg::CWaitDlg(const CString& resourceModule, HWND owner)
+    : CBaseDlg(IDD_AGENT_WAIT, owner),
+      m_ownResources(resourceModule.IsEmpty() ? UniqueModule() : LoadModule(resourceModule))
+{
+    m_hInstance = m_ownResources.Get();
 }
 
 bool CWaitDlg::Switch(bool on)

@@ -13,6 +13,9 @@ class CWaitDlg : public CBaseDlg
 {
 public:
     CWaitDlg(const PrinterNames& names, HINSTANCE resources, HWND owner);
+    // Loads the resource module itself, and no agent module, so that a switch goes to the set-up program. Nothing in
+    // the library uses it.
+    CWaitDlg(const CString& resourceModule, HWND owner);
 
     // True when a switch was started that reports back, whether or not it did. Without the template there is no dialog,
     // but the switch is made.
@@ -28,6 +31,7 @@ private:
 
     enum TimerId : UINT_PTR { kStartTimer = 1, kPatienceTimer = 10 };
 
+    UniqueModule m_ownResources;
     CAgentCtrl m_agent;
     WindowTimer m_start{kStartTimer};
     WindowTimer m_patience{kPatienceTimer};

@@ -2,18 +2,22 @@
 #include "common/registry.h"
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
+#include "platform/module.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
+#include "settings/agent_wait_dlg.h"
 #include "settings/dialog_controls.h"
 #include "settings/document_properties.h"
 #include "settings/preferences_dlg.h"
 #include "settings/preferences_help.h"
+#include "settings/resource_ids.h"
 #include "settings/status_service.h"
 #include "settings/target_printer.h"
 #include "settings/tray_launch.h"
 #include "settings/user_setup.h"
 #include "standins/driver/web_links.h"
 #include "standins/programs/programs.h"
+#include "standins/services/status_agent.h"
 #include "standins/spooler/spooler.h"
 #include "support/background.h"
 #include "support/rig.h"
@@ -192,6 +196,31 @@ TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
     EXPECT_EQ(ReadAboutVersions(names).communication, CString(L"1.5")) << "the registry names no network extension";
     driver.SetProfileKey(L"QOWVER", L"N/A");
     EXPECT_EQ(ReadAboutVersions(names).product, L"") << "the template says so in words";
+}
+
+TEST_F(Settings, TheWaitDialogOnItsOwnModuleSwitchesThroughTheSetUpProgram)
+{
+    namespace agent = standin::status_agent;
+    constexpr UINT kSetupDoneMessage = 0x40A;
+    driver.InstallFile(programs::kRecorder, L"qbapiset.exe");
+    standin::SetMachineText(L"Software\\NORVO\\QBAPIInfo", L"InstallDir", driver.folder);
+    for (const CString& module : {CString(), rig::ScratchPath(L"missing.dll")})
+        EXPECT_FALSE(CWaitDlg(module, nullptr).Switch(true)) << module;
+
+    rig::Background switching([&] { return CWaitDlg(driver.resourceModule, nullptr).Switch(true); });
+    const HWND wait = rig::WaitForWindowWithControl(IDC_AGENT_WAIT_TEXT);
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"qbapiset.exe").size() == 1; }));
+    EXPECT_THAT(programs::Runs(L"qbapiset.exe")[0].arguments, rig::HasText(L"  /Agt=On"));
+    PostMessageW(wait, kSetupDoneMessage, 0, 0);
+    EXPECT_TRUE(switching.Join());
+    EXPECT_THAT(agent::Calls(), testing::IsEmpty());
+
+    // The driver has an agent module, which the other constructor takes in place of the set-up program.
+    const UniqueModule resources = LoadModule(driver.resourceModule);
+    rig::Background switchingByAgent([&] { return CWaitDlg(names, resources.Get(), nullptr).Switch(true); });
+    EXPECT_TRUE(switchingByAgent.Join());
+    EXPECT_THAT(agent::Calls(), testing::Not(testing::IsEmpty()));
+    EXPECT_THAT(programs::Runs(L"qbapiset.exe"), testing::SizeIs(1));
 }
 
 TEST_F(Settings, AMessageIsShownByItsKey)
