@@ -173,6 +173,40 @@ TEST_F(BrsRun, ARawCommandLoadsAndReleasesTheModule)
     EXPECT_EQ(bare.SendAndReceive(AsBytes("zz\0\0"s)).data, ToBytes("zz:OK;"));
 }
 
+TEST_F(BrsRun, TheSingleCallsFillTheCallersBufferOrSayWhatItNeeds)
+{
+    CBRSBidModule module;
+    ASSERT_TRUE(module.Initialize(m_driver.PathOf(printer::kModuleFile)));
+    const std::string printer = ToNarrow(CString(m_driver.printerName));
+    std::uint8_t buffer[512] = {};
+    int size = 0;
+    EXPECT_EQ(module.GetStatusInto(buffer, size), CBRSBidModule::kNotBound);
+    EXPECT_EQ(module.Receive(buffer, size, 0), CBRSBidModule::kNoChannel);
+    EXPECT_EQ(module.GetAvailableChannelsInto("", buffer, size), CBRSBidModule::kMissingArgument);
+    EXPECT_EQ(module.GetDeviceID("", buffer, size), CBRSBidModule::kMissingArgument);
+    module.CancelReceive();
+
+    const auto single = [&](auto call, const CBRSBidModule::Read& whole) {
+        int needed = 0;
+        EXPECT_EQ(call(std::span<std::uint8_t>(), needed), QBER_BUFFERSIZE);
+        EXPECT_EQ(static_cast<std::size_t>(needed), whole.data.value_or(Bytes()).size());
+        int size = sizeof buffer;
+        EXPECT_GE(call(std::span<std::uint8_t>(buffer), size), 0);
+        return Bytes(buffer, buffer + size);
+    };
+    const auto channels =
+        single([&](auto span, int& size) { return module.GetAvailableChannelsInto(printer, span, size); },
+               module.GetAvailableChannels(printer));
+    EXPECT_EQ(channels, module.GetAvailableChannels(printer).data);
+    const auto deviceId = single([&](auto span, int& size) { return module.GetDeviceID(printer, span, size); },
+                                 module.GetDeviceID(printer));
+    EXPECT_THAT(AsText(deviceId), testing::HasSubstr("MDL:"));
+    ASSERT_GE(module.OpenChannel(printer, QBCH_REMOTE), 0);
+    const auto status =
+        single([&](auto span, int& size) { return module.GetStatusInto(span, size); }, module.GetStatus());
+    EXPECT_THAT(AsText(status), testing::StartsWith("@BDC ST"));
+}
+
 TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
 {
     CBRSPrinterInfo info;
