@@ -5,6 +5,7 @@
 #include "brs/printer_info.h"
 #include "brs/system_manager.h"
 #include "brs/tool_start.h"
+#include "common/open_printer.h"
 #include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/module.h"
@@ -13,6 +14,7 @@
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
 #include "standins/programs/programs.h"
+#include "standins/spooler/spooler.h"
 #include "support/rig.h"
 
 namespace {
@@ -205,6 +207,28 @@ TEST_F(BrsRun, TheSingleCallsFillTheCallersBufferOrSayWhatItNeeds)
     const auto status =
         single([&](auto span, int& size) { return module.GetStatusInto(span, size); }, module.GetStatus());
     EXPECT_THAT(AsText(status), testing::StartsWith("@BDC ST"));
+}
+
+TEST_F(BrsRun, AServerPrinterNameIsLookedUpWithAWin32Result)
+{
+    const OpenedPrinter printer(m_driver.printerName.c_str());
+    const auto lookUp = [&](HANDLE handle, const wchar_t* path) {
+        CString name = L"untouched";
+        const DWORD result = GetCsrPrinterName(handle, path, name);
+        return std::pair(result, name);
+    };
+    EXPECT_EQ(lookUp(printer.Get(), L"\\\\CSR|server\\{1}").second, L"untouched");
+    standin::spooler::SetDataText(m_driver.printerName, L"printerName", L"Office", L"DsSpooler");
+    const std::tuple<HANDLE, const wchar_t*, DWORD, const wchar_t*> cases[] = {
+        {printer.Get(), L"\\\\CSR|server\\{1}", ERROR_SUCCESS, L"\\\\server\\Office"},
+        {nullptr, L"\\\\CSR|server\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+        {INVALID_HANDLE_VALUE, L"\\\\CSR|server\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+        {printer.Get(), L"\\\\server\\Office", ERROR_INVALID_DATA, L"untouched"},
+        {printer.Get(), L"\\\\CSR|server", ERROR_INVALID_PARAMETER, L"untouched"},
+        {printer.Get(), L"\\\\CSR|\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+    };
+    for (const auto& [handle, path, result, name] : cases)
+        EXPECT_EQ(lookUp(handle, path), std::pair(result, CString(name))) << CString(path);
 }
 
 TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
