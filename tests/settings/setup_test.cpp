@@ -143,6 +143,7 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
 
     const UniqueHandle inUse(
         CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(service.IsUpdateNeeded()) << "a copy in use is read all the same";
     EXPECT_FALSE(service.Install());
 }
 
