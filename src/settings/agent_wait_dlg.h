@@ -19,9 +19,13 @@ public:
 
     // True when a switch was started that reports back, whether or not it did. Without the template there is no dialog,
     // but the switch is made.
-    bool Switch(bool on);
+    bool Switch(bool on) { return DoModal(on ? kOn : kOff) != 0; }
+    // The same with the mode as a number: 1 on, 0 off. The agent module installs the agent without starting it for any
+    // other mode, and the set-up program is not started for one.
+    int DoModal(int mode);
 
 private:
+    using CBaseDlg::DoModal;
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnInitDialog();
     void OnTimer(UINT_PTR id);
@@ -35,7 +39,10 @@ private:
     CAgentCtrl m_agent;
     WindowTimer m_start{kStartTimer};
     WindowTimer m_patience{kPatienceTimer};
-    bool m_switchOn = false;
+    static constexpr int kOff = 0;
+    static constexpr int kOn = 1;
+
+    int m_mode = kOff;
     bool m_wasStarted = false;
 };
 

@@ -208,19 +208,32 @@ TEST_F(Settings, TheWaitDialogOnItsOwnModuleSwitchesThroughTheSetUpProgram)
     for (const CString& module : {CString(), rig::ScratchPath(L"missing.dll")})
         EXPECT_FALSE(CWaitDlg(module, nullptr).Switch(true)) << module;
 
-    rig::Background switching([&] { return CWaitDlg(driver.resourceModule, nullptr).Switch(true); });
-    const HWND wait = rig::WaitForWindowWithControl(IDC_AGENT_WAIT_TEXT);
-    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"qbapiset.exe").size() == 1; }));
-    EXPECT_THAT(programs::Runs(L"qbapiset.exe")[0].arguments, rig::HasText(L"  /Agt=On"));
-    PostMessageW(wait, kSetupDoneMessage, 0, 0);
-    EXPECT_TRUE(switching.Join());
-    EXPECT_THAT(agent::Calls(), testing::IsEmpty());
+    {
+        rig::Background switching([&] { return CWaitDlg(driver.resourceModule, nullptr).Switch(true); });
+        const HWND wait = rig::WaitForWindowWithControl(IDC_AGENT_WAIT_TEXT);
+        ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"qbapiset.exe").size() == 1; }));
+        EXPECT_THAT(programs::Runs(L"qbapiset.exe")[0].arguments, rig::HasText(L"  /Agt=On"));
+        PostMessageW(wait, kSetupDoneMessage, 0, 0);
+        EXPECT_TRUE(switching.Join());
+        EXPECT_THAT(agent::Calls(), testing::IsEmpty());
+    }
+
+    EXPECT_EQ(CWaitDlg(driver.resourceModule, nullptr).DoModal(2), 0) << "the set-up program knows on and off only";
 
     // The driver has an agent module, which the other constructor takes in place of the set-up program.
     const UniqueModule resources = LoadModule(driver.resourceModule);
-    rig::Background switchingByAgent([&] { return CWaitDlg(names, resources.Get(), nullptr).Switch(true); });
-    EXPECT_TRUE(switchingByAgent.Join());
-    EXPECT_THAT(agent::Calls(), testing::Not(testing::IsEmpty()));
+    for (const auto& [mode, calls] :
+         {std::pair(1, std::vector<CString>{L"InstallSAgent", L"CheckSAgent", L"StartSAgent"}),
+          std::pair(0, std::vector<CString>{L"UninstallSAgent"}),
+          std::pair(7, std::vector<CString>{L"InstallSAgent"})}) {
+        const std::size_t before = agent::Calls().size();
+        rig::Background switching([&] { return CWaitDlg(names, resources.Get(), nullptr).DoModal(mode); });
+        EXPECT_EQ(switching.Join(), 1) << mode;
+        std::vector<CString> made;
+        for (std::size_t call = before; call < agent::Calls().size(); ++call)
+            made.push_back(agent::Calls()[call].Left(agent::Calls()[call].Find(L'(')));
+        EXPECT_EQ(made, calls) << mode;
+    }
     EXPECT_THAT(programs::Runs(L"qbapiset.exe"), testing::SizeIs(1));
 }
 
