@@ -68,6 +68,7 @@ bool InstallIcon(const PrinterNames& names, const CString& portName, const CNest
 
 } // namespace
 
+// Creating the mutex is the test: two callers that each found no mutex by opening it would both go on.
 InstanceMarker AwaitIconInstallTurn()
 {
     constexpr DWORD kRetryMs = 50;
