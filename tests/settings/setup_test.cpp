@@ -100,21 +100,26 @@ TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
     };
     rig::EnableTraceLog();
     ReadTraceSwitch();
-    EXPECT_FALSE(ExecuteIcon(names, true));
+    EXPECT_FALSE(ExecuteIcon(names, 1));
     EXPECT_THAT(rig::TraceLogText(), testing::HasSubstr(L"can't get icon path."));
     EXPECT_FALSE(anyOptionFile());
 
     driver.SetDriverSetting(L"K_RBOL", L"DRIVERDIR\\TRAY.EXE");
-    EXPECT_FALSE(ExecuteIcon(names, true)) << "the program is not there";
+    EXPECT_FALSE(ExecuteIcon(names, 1)) << "the program is not there";
     EXPECT_FALSE(anyOptionFile());
 
     driver.InstallFile(programs::kRecorder, L"TRAY.EXE");
-    ASSERT_TRUE(ExecuteIcon(names, false));
-    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"TRAY.EXE").size() == 1; }));
-    EXPECT_EQ(programs::Runs(L"TRAY.EXE")[0].options,
-              L"/P" + FormatText(L"%d", names.printerName.GetLength()) + L" \"" + names.printerName + L"\"\n/M" +
-                  FormatText(L"%d", names.modelId.GetLength()) + L" \"" + names.modelId + L"\"\n/R\n/I\n");
+    ASSERT_TRUE(ExecuteIcon(names, 0));
+    ASSERT_TRUE(ExecuteIcon(names, 0xFFFFFFFE));
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"TRAY.EXE").size() == 2; }));
+    const CString lines = L"/P" + FormatText(L"%d", names.printerName.GetLength()) + L" \"" + names.printerName +
+                          L"\"\n/M" + FormatText(L"%d", names.modelId.GetLength()) + L" \"" + names.modelId + L"\"\n";
+    EXPECT_THAT(programs::Runs(L"TRAY.EXE"),
+                testing::UnorderedElementsAre(testing::Field(&programs::Run::options, lines + L"/R\n/I\n"),
+                                              testing::Field(&programs::Run::options, lines + L"/I\n")));
     const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, testing::HasSubstr(L"dwIconInfo : 0\n"));
+    EXPECT_THAT(trace, testing::HasSubstr(L"dwIconInfo : -2\n")) << "as the setting holds it";
     EXPECT_THAT(trace, testing::HasSubstr(L"Execute - \""));
     EXPECT_THAT(trace, testing::HasSubstr(L"success execute."));
 }
