@@ -97,6 +97,18 @@ TEST_F(BrsRun, TheGuardIsNamedAfterTheSerialWhichItsTraceMasks)
     const auto guard = CBRSMultiExec::GuardName(L"Q", L"4E4A3430303132333435");
     EXPECT_EQ(guard.name, L"Global\\QO_GetBRS_Q_4E4A3430303132333435");
     EXPECT_EQ(guard.traced, L"Global\\QO_GetBRS_Q_****************3435");
+    EXPECT_FALSE(CBRSMultiExec::MultiExecCheckByMutex(guard));
+    {
+        SecurityAttributes waitOnly(L"D:(A;;0x00100000;;;WD)");
+        const InstanceMarker other(guard.name, waitOnly.Get());
+        ASSERT_TRUE(other.IsFirst());
+        EXPECT_FALSE(CBRSMultiExec::MultiExecCheckByMutex(guard)) << "a mutex that can only be waited on";
+        EXPECT_FALSE(CBRSMultiExec::CreateMutex(guard)) << "and still not ours to create";
+    }
+    {
+        const InstanceMarker other(guard.name);
+        EXPECT_TRUE(CBRSMultiExec::MultiExecCheckByMutex(guard));
+    }
 
     rig::EnableTraceLog();
     ReadTraceSwitch();
