@@ -207,6 +207,15 @@ TEST_F(Analytics, AScriptThatGoesDirectRecordsNothing)
     ASSERT_THAT(m_server.Requests(), SizeIs(1));
     EXPECT_EQ(m_server.Requests()[0].target, "/proxy.pac");
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"ProxyInfo.lpszProxy = null"));
+
+    EXPECT_EQ(analytics::GetAutoProxyServer(L"", m_server.Address(L"/proxy.pac")), std::nullopt);
+    EXPECT_EQ(analytics::Send(L"", L""), false);
+    const CString trace = rig::TraceLogText();
+    const CString emptyUrl =
+        trace.Mid(trace.Find(L"GAMainThread::GetAutoProxyServer", trace.Find(L"lpszProxy = null")));
+    EXPECT_THAT(emptyUrl, rig::HasText(L"param error\r\n"));
+    EXPECT_THAT(emptyUrl.Left(emptyUrl.Find(L"GAMainThread::Send")), testing::Not(rig::HasText(L"Win")))
+        << "an empty address is turned away before any call";
 }
 
 TEST_F(Analytics, TheUsersProxyIsChosenFromTheInternetOptions)
