@@ -1,18 +1,23 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "app/texts.h"
 #include "common/registry.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 #include "standins/programs/programs.h"
 #include "standins/support/downloader.h"
 #include "standins/support/portal.h"
+#include "support/background.h"
 #include "support/child_process.h"
 #include "support/content_file.h"
 #include "support/content_loader.h"
 #include "support/downloaded_installer.h"
+#include "support/inquiry_dlg.h"
 #include "support/manual_launcher.h"
+#include "support/resource_ids.h"
 #include "support/rig.h"
 #include "support/support_program.h"
+#include "support/window.h"
 
 #include <shlobj.h>
 
@@ -165,6 +170,39 @@ TEST(SupportProgram, PortalPathsAreBuiltOnlyForKnownFoldersAndFiles)
         EXPECT_EQ(CLoadContentXml::GetMnpXmlFullPath(region, file), expected) << row.region << " " << row.file;
         if (row.region == MNP_REGION_NONE || row.file == MNP_FILE_NONE)
             EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(region, file), expected) << row.region << " " << row.file;
+    }
+}
+
+TEST(InternetInquiry, AnyModeButTheVideosAndThePagesOffersTheManual)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    const ScopedResourceModule resources(driver.resourceModule);
+    ASSERT_TRUE(resources);
+    SetStringsFilePath(CString(driver.stringsFile));
+    const CString manualOffer = GetLocalizedString(L"IDS_SHOW_MANUAL");
+    ASSERT_NE(manualOffer, GetLocalizedString(L"IDS_ELINK_CONNECT_MSG"));
+    const struct
+    {
+        int mode;
+        bool showsVideo;
+        INT_PTR answer;
+    } cases[] = {
+        {INQUIRE_VIDEO, true, INQUIRE_SUPPORTPAGE},
+        {INQUIRE_SUPPORTPAGE, false, INQUIRE_SUPPORTPAGE},
+        {INQUIRE_MANUAL, false, INQUIRE_MANUAL},
+        {2028, false, INQUIRE_MANUAL},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mode);
+        CinquireInternetAccess inquiry(nullptr);
+        rig::Background asking(
+            [&] { return inquiry.DoModal(static_cast<InquireMode>(row.mode), CString(driver.printerName)); });
+        const HWND dialog = rig::WaitForWindowWithControl(IDC_INQUIRY_MESSAGE);
+        EXPECT_EQ(rig::IsShown(dialog, IDC_INQUIRY_VIDEO), row.showsVideo);
+        EXPECT_EQ(rig::TextOf(dialog, IDC_INQUIRY_MESSAGE) == manualOffer, row.answer == INQUIRE_MANUAL);
+        rig::Press(dialog, IDC_INQUIRY_OPEN);
+        EXPECT_EQ(asking.Join(), row.answer);
     }
 }
 
