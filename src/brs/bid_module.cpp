@@ -139,4 +139,28 @@ CBRSBidModule::Read CBRSBidModule::SendAndReceive(ByteSpan bytes)
     return sent > 0 ? Receive() : Read{.result = sent};
 }
 
+int CBRSBidModule::GetAvailableChannelsInto(const std::string& printer, Buffer buffer, int& size)
+{
+    if (printer.empty())
+        return kMissingArgument;
+    return CallLocked([&] { return m_module.GetAvailableChannel(NameMode::Printer, printer.c_str(), buffer, size); });
+}
+
+int CBRSBidModule::GetDeviceID(const std::string& printer, Buffer buffer, int& size)
+{
+    if (printer.empty())
+        return kMissingArgument;
+    return CallLocked([&] { return m_module.GetDeviceID(NameMode::Printer, printer.c_str(), buffer, size); });
+}
+
+int CBRSBidModule::GetStatusInto(Buffer buffer, int& size)
+{
+    return m_channel ? CallLocked([&] { return m_module.GetStatus(*m_channel, buffer, size); }) : kNotBound;
+}
+
+int CBRSBidModule::Receive(Buffer buffer, int& size, int timeoutMs)
+{
+    return m_channel ? CallLocked([&] { return m_module.Receive(*m_channel, buffer, size, timeoutMs); }) : kNoChannel;
+}
+
 } // namespace kelv

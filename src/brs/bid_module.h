@@ -50,6 +50,15 @@ public:
     // No other conversation of the process comes between the two.
     Read SendAndReceive(ByteSpan bytes);
 
+    // Single calls into the caller's buffer: QBER_BUFFERSIZE leaves the size needed in `size`. Nothing in the library
+    // uses them.
+    int GetAvailableChannelsInto(const std::string& printer, std::span<std::uint8_t> buffer, int& size);
+    int GetDeviceID(const std::string& printer, std::span<std::uint8_t> buffer, int& size);
+    int GetStatusInto(std::span<std::uint8_t> buffer, int& size);
+    int Receive(std::span<std::uint8_t> buffer, int& size, int timeoutMs);
+    // The module's entry for this is never bound, so nothing is cancelled.
+    void CancelReceive() {}
+
 private:
     template <typename Call>
     int CallLocked(Call call);

@@ -60,7 +60,8 @@ bool CBRSBidirection::WriteResultFile()
     return isWhole;
 }
 
-// An empty path withdraws the name of an earlier run's file.
+// An empty path withdraws the name of an earlier run's file, which this run has deleted: a run without data pages would
+// otherwise leave other programs a name that points to nothing.
 void CBRSBidirection::RegisterResultFile(const CString& path) const
 {
     const ScopedRedirection redirection(RedirectBy::DriverName, info.driverName);

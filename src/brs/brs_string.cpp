@@ -46,8 +46,14 @@ int CBRSString::LoadString(UINT id)
 CString CBRSString::FormatNumberList(int count, UINT andId, UINT throughId, bool isZeroBased) const
 {
     constexpr int kLongestList = 15;
+    // Room for the text and its terminating zero, beyond the format's own length.
+    constexpr int kRoomForNumber = 4;
+    constexpr int kRoomForList = 16;
+    const auto fitting = [room = GetLength()](const CString& text, int extra) {
+        return text.GetLength() < room + extra ? text : CString();
+    };
     if (!Contains(L"%s"))
-        return Contains(L"%d") ? FormatText(GetString(), count) : CString(View());
+        return Contains(L"%d") ? fitting(FormatText(GetString(), count), kRoomForNumber) : CString(View());
     if (count < 1 || count > kLongestList)
         return {};
 
@@ -59,7 +65,7 @@ CString CBRSString::FormatNumberList(int count, UINT andId, UINT throughId, bool
     CString list = FormatHashNumber(first);
     if (count > 1)
         list += FormatText(L" %s #%d", word, first + count - 1);
-    return FormatText(GetString(), list);
+    return fitting(FormatText(GetString(), list), kRoomForList);
 }
 
 int CBRSString::CompareN(const CString& other, int count) const

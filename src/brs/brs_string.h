@@ -30,7 +30,8 @@ public:
     }
 
     // Takes the text for a format, and fills its "%s" with "#1", "#1 and #2" or "#1 through #5", or else its "%d" with
-    // the count. Empty for a list of none or of more than 15.
+    // the count. Empty for a list of none or of more than 15, and for a text of 16 or more characters beyond the
+    // format's own length (4 or more for a count).
     CString FormatNumberList(int count, UINT andId, UINT throughId, bool isZeroBased) const;
 
     // Both compare the first `count` characters; -1 when that, or this text, is nothing.

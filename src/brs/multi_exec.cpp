@@ -14,7 +14,7 @@ CBRSMultiExec::MutexName CBRSMultiExec::GuardName(const CString& qualifier, cons
 bool CBRSMultiExec::MultiExecCheckByMutex(const MutexName& name)
 {
     CNestLog(L"CBRSMultiExec::MultiExecCheckByMutex\n").Write(L"Mutex name = %s\n", name.traced);
-    return NamedMutexExists(name.name);
+    return NamedMutexExists(name.name, MUTEX_ALL_ACCESS);
 }
 
 std::optional<InstanceMarker> CBRSMultiExec::CreateMutex(const MutexName& name)

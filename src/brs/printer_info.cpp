@@ -3,6 +3,7 @@
 #include "common/open_printer.h"
 #include "common/spooler_query.h"
 #include "driverinfo/driver_record.h"
+#include "platform/encoding.h"
 #include "platform/files.h"
 #include "status/connection_names.h"
 #include "status/job_clog_tool.h"
@@ -99,6 +100,30 @@ CString GetDriverDataFileCopy(const CString& printerName)
 CString GetSpoolerPrinterName(HANDLE printer, const CString& name)
 {
     return GetPrinterNameFromCsrPath(printer, name).value_or(name);
+}
+
+DWORD GetCsrPrinterName(HANDLE printer, const CString& path, CString& name)
+{
+    const CString prefix = L"\\\\CSR|";
+    if (!printer || printer == INVALID_HANDLE_VALUE)
+        return ERROR_INVALID_PARAMETER;
+    if (!path.StartsWith(prefix))
+        return ERROR_INVALID_DATA;
+    const CString rest = path.Mid(prefix.GetLength());
+    const int serverLength = rest.Find(L'\\');
+    if (serverLength <= 0)
+        return ERROR_INVALID_PARAMETER;
+    DWORD size = 0;
+    DWORD result = GetPrinterDataExW(printer, L"DsSpooler", L"printerName", nullptr, nullptr, 0, &size);
+    if (result != ERROR_MORE_DATA)
+        return result;
+    Bytes value(size);
+    result = GetPrinterDataExW(printer, L"DsSpooler", L"printerName", nullptr, value.data(), size, &size);
+    if (result == ERROR_SUCCESS) {
+        value.resize(size);
+        name = L"\\\\" + rest.Left(serverLength) + L"\\" + CString(FromUtf16Bytes(value).GetString());
+    }
+    return result;
 }
 
 } // namespace kelv

@@ -50,5 +50,9 @@ CString GetDriverDataFileCopy(const CString& printerName);
 
 // "\\server\printer" for a printer that is open under a name of the form "\\CSR|server\..."; otherwise the name itself.
 CString GetSpoolerPrinterName(HANDLE printer, const CString& name);
+// The same lookup with a Win32 result: ERROR_INVALID_PARAMETER without a printer or without a server part,
+// ERROR_INVALID_DATA for a name of another form, else the spooler's. `name` is set only on success. Nothing in the
+// library uses it.
+DWORD GetCsrPrinterName(HANDLE printer, const CString& path, CString& name);
 
 } // namespace kelv

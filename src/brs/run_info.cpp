@@ -81,8 +81,11 @@ bool CBRSRunInfo::MakeResultPath()
 
 CString CBRSRunInfo::ResultPathOf(const CString& serialText) const
 {
-    return CBRSString(serialText).IsHexBytes() ? JoinPath(outputFolder, FormatText(L"K_C%s.BR1", serialText))
-                                               : CString();
+    if (outputFolder.IsEmpty() || !CBRSString(serialText).IsHexBytes())
+        return {};
+    // Other programs read the path that is stored, so a folder that ends in several backslashes keeps them all.
+    const CString separator = outputFolder.EndsWith(L"\\") ? L"" : L"\\";
+    return outputFolder + separator + FormatText(L"K_C%s.BR1", serialText);
 }
 
 bool CBRSRunInfo::SerialFileExists() const

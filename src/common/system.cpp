@@ -52,9 +52,9 @@ bool IsWindowsXPOrGreater()
     return IsWindowsVersionAtLeast(5, 1);
 }
 
-bool ExecCommandLine(const CommandLine& command)
+bool ExecCommandLine(const CommandLine& command, const StartOptions& options)
 {
-    return static_cast<bool>(StartProgram(command));
+    return static_cast<bool>(StartProgram(command, options));
 }
 
 bool Execute(const CommandLine& command)

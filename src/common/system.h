@@ -14,7 +14,7 @@ bool IsWindowsVersionAtLeast(DWORD major, DWORD minor);
 bool IsWindowsXPOrGreater();
 
 // Starts a program and does not wait for it.
-bool ExecCommandLine(const CommandLine& command);
+bool ExecCommandLine(const CommandLine& command, const StartOptions& options = {});
 // The same for the programs of the monitor family, with the command line in the trace log.
 bool Execute(const CommandLine& command);
 

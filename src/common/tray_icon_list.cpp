@@ -133,7 +133,10 @@ bool CheckUpdateTiming(HANDLE section, CList<CString>& printers)
     }
     bool collected = false;
     const SectionView view(section, FILE_MAP_READ | FILE_MAP_WRITE, kListSize);
-    for (TrayIconMapRecord& record : view.Records<TrayIconMapRecord>(kRecordCount)) {
+    const auto records = view.Records<TrayIconMapRecord>(kRecordCount);
+    if (records.empty())
+        return false;
+    for (TrayIconMapRecord& record : records) {
         if (record.IsEnd())
             RpcLogWriteLine(L"_T('\u00FF') == pTrayIconMap->szReason[0]");
         if (record.IsEnd() || record.IsUnused())

@@ -29,7 +29,9 @@ struct TrayIconList
 
 enum class TrayListUpdate { Added = 0, Failed = 1, Busy = 2 };
 
-// These two expect the caller to hold the list's mutex.
+// These two expect the caller to hold the list's mutex. The update gives its own outcome, not a judgement of whatever
+// the thread's last error happens to be, which would call an added printer a failure: Busy only when the list could
+// not be mapped for a sharing or lock violation.
 TrayListUpdate SetUpdatePrinterList(HANDLE section, const CString& printerName);
 bool CheckUpdateTiming(HANDLE section, CList<CString>& printers);
 

@@ -172,7 +172,7 @@ bool CInkOrder::CheckPopupState(const CString& printerName)
     const CNestLog log(L"CInkOrder::CheckPopupState");
     const CString name = PrinterObjectName(L"K_R58GIW_", printerName);
     log.Write(L"mutex name : %s\n", name);
-    return NamedMutexExists(name);
+    return NamedMutexExists(name, MUTEX_ALL_ACCESS);
 }
 
 } // namespace kelv

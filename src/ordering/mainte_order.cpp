@@ -63,12 +63,14 @@ void CMainteOrder::SetMainteDisableState(const CString& targetKey, DWORD value)
 
 bool CMainteOrder::CheckMaintePopupState(const CString& targetKey) const
 {
-    return !m_strDepexe.IsEmpty() && NamedMutexExists(BoxPopupMutexName(targetKey, m_strDepexe));
+    const auto fits = [](const CString& path) { return FileNameOf(path).GetLength() <= MAX_PATH; };
+    return !m_strDepexe.IsEmpty() && fits(targetKey) && fits(m_strDepexe) &&
+           NamedMutexExists(BoxPopupMutexName(targetKey, m_strDepexe), MUTEX_ALL_ACCESS);
 }
 
 bool CMainteOrder::CheckPopupStateFY11(const CString& printerName)
 {
-    return NamedMutexExists(PrinterObjectName(L"WASTEPAD_FY11_", printerName));
+    return NamedMutexExists(PrinterObjectName(L"WASTEPAD_FY11_", printerName), MUTEX_ALL_ACCESS);
 }
 
 CString BoxPopupMutexName(const CString& targetKey, const CString& program)

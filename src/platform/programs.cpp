@@ -55,8 +55,10 @@ UniqueHandle StartProgram(const CommandLine& command, const StartOptions& option
         return {};
     }
     STARTUPINFOW startup{.cb = sizeof(startup)};
+    if (options.passesOwnStartup)
+        GetStartupInfoW(&startup);
     if (options.show != SW_SHOWDEFAULT) {
-        startup.dwFlags = STARTF_USESHOWWINDOW;
+        startup.dwFlags |= STARTF_USESHOWWINDOW;
         startup.wShowWindow = static_cast<WORD>(options.show);
     }
     CString text = command.Text();

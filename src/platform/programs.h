@@ -40,8 +40,11 @@ struct StartOptions
     // Null leaves the caller's current folder.
     const wchar_t* folder = nullptr;
     DWORD creationFlags = 0;
-    // SW_SHOWDEFAULT leaves the window state to the program.
+    // SW_SHOWDEFAULT leaves the window state to the program, or to the start-up record.
     int show = SW_SHOWDEFAULT;
+    // Hands on this process's own start-up record, so that a program started for a host that was started minimised
+    // starts minimised too. Otherwise the record is empty.
+    bool passesOwnStartup = false;
 };
 
 // Starts exactly the named file, without inherited handles. Gives its process, or nothing.

@@ -5,6 +5,7 @@
 #include "common/system.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/programs.h"
 #include "settings/about_versions.h"
 #include "settings/resource_ids.h"
@@ -26,14 +27,21 @@ CWaitDlg::CWaitDlg(const PrinterNames& names, HINSTANCE resources, HWND owner) :
     m_agent.LoadAgentModule(names.driverName, names.printerName);
 }
 
-bool CWaitDlg::Switch(bool on)
+CWaitDlg::CWaitDlg(const CString& resourceModule, HWND owner)
+    : CBaseDlg(IDD_AGENT_WAIT, owner),
+      m_ownResources(resourceModule.IsEmpty() ? UniqueModule() : LoadModule(resourceModule))
+{
+    m_hInstance = m_ownResources.Get();
+}
+
+int CWaitDlg::DoModal(int mode)
 {
     if (!m_hInstance)
-        return false;
-    m_switchOn = on;
+        return 0;
+    m_mode = mode;
     if (!FindResourceW(m_hInstance, MAKEINTRESOURCEW(IDD_AGENT_WAIT), RT_DIALOG))
         return SetSAgentEx();
-    DoModal();
+    CBaseDlg::DoModal();
     return m_wasStarted;
 }
 
@@ -95,13 +103,15 @@ void CWaitDlg::Finish()
 bool CWaitDlg::SetSAgentEx()
 {
     const CNestLog log(L"CWaitDlg::SetSAgentEx");
-    log.Write(L"Mode : %d\n", m_switchOn);
+    log.Write(L"Mode : %d\n", m_mode);
     if (!m_agent.IsLoaded()) {
         log.Write(L"Call Sdk\n");
-        return RunQbapiSetup();
+        return (m_mode == kOn || m_mode == kOff) && RunQbapiSetup();
     }
     log.Write(L"Call Agent Control DLL\n");
-    const AgentCommand command = m_switchOn ? AgentCommand::InstallAndStart : AgentCommand::Uninstall;
+    const AgentCommand command = m_mode == kOff  ? AgentCommand::Uninstall
+                                 : m_mode == kOn ? AgentCommand::InstallAndStart
+                                                 : AgentCommand::Install;
     const CAgentCtrl::Dispatch dispatch = m_agent.ExecCommandAsync(command, m_hWnd, m_hWnd ? kAgentDoneMessage : 0);
     log.Write(L"Result : %d\n", dispatch);
     return dispatch == CAgentCtrl::Dispatch::OnWorker;
@@ -113,7 +123,7 @@ bool CWaitDlg::RunQbapiSetup() const
         CRegistry(HKEY_LOCAL_MACHINE, kQbapiInfoKey).QueryStringValue(L"InstallDir", {}, MAX_PATH * sizeof(wchar_t));
     CommandLine command(JoinPath(folder, L"qbapiset.exe"));
     command.Literal(FormatText(L"/Act=Ch /QBP=A:NC /Ret=WM:%x;%x  /Agt=%s", HandleToULong(m_hWnd), kSetupDoneMessage,
-                               m_switchOn ? L"On" : L"Off"));
+                               m_mode == kOn ? L"On" : L"Off"));
     return command.Text().GetLength() < MAX_PATH && ExecCommandLine(command);
 }
 

@@ -38,7 +38,8 @@ CString ServiceFolder(bool isNamedByDriver)
     return common.IsEmpty() ? ReadSizedText(GetSystemDirectoryW) : JoinPath(common, L"NORVO\\VUD!3 ERER");
 }
 
-// Nothing for a file that cannot be read.
+// Nothing for a file that cannot be read. Others may read it meanwhile: a copy that its running service holds open
+// would otherwise never open, count as out of date, and be replaced at every opening of the preferences.
 std::optional<FILETIME> LastWriteTime(const CString& path)
 {
     const UniqueHandle file(CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));

@@ -62,12 +62,13 @@ bool InstallIcon(const PrinterNames& names, const CString& portName, const CNest
     }
     RegStartupEntry(names, portName);
     CheckInkOrderReg(names.driverName);
-    ExecuteIcon(names, *state != 0);
+    ExecuteIcon(names, *state);
     return true;
 }
 
 } // namespace
 
+// Creating the mutex is the test: two callers that each found no mutex by opening it would both go on.
 InstanceMarker AwaitIconInstallTurn()
 {
     constexpr DWORD kRetryMs = 50;
@@ -129,13 +130,13 @@ void CheckInkOrderReg(const CString& driverName)
     log.Write(L"CheckInkOrderReg() : end2\n");
 }
 
-bool ExecuteIcon(const PrinterNames& names, bool trayIcon)
+bool ExecuteIcon(const PrinterNames& names, DWORD iconInfo)
 {
     const CNestLog log(L"ExecuteIcon");
     log.Write(L"lpPrinter : %s\n", names.printerName);
     log.Write(L"lpDriver : %s\n", names.driverName);
     log.Write(L"lpModelID : %s\n", names.modelId);
-    log.Write(L"dwIconInfo : %d\n", trayIcon);
+    log.Write(L"dwIconInfo : %d\n", iconInfo);
     log.Write(L"bInstall : 1\n");
 
     // The program is looked up before the option file is written, and a file that no program was started with is
@@ -148,7 +149,7 @@ bool ExecuteIcon(const PrinterNames& names, bool trayIcon)
     }
     OptionText options;
     options.CountedValue(L"/P", names.printerName).CountedValue(L"/M", names.modelId);
-    if (!trayIcon)
+    if (iconInfo == 0)
         options.Flag(L"/R");
     CTempFile file;
     if (!WriteOptionFile(file, options.Flag(L"/I")))

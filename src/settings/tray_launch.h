@@ -16,8 +16,9 @@ bool StartCallingIcon(const CString& printerOption, const CString& driverName, c
 // Gives the driver's installer up to three seconds to write its ordering key.
 void CheckInkOrderReg(const CString& driverName);
 
-// The first start, after an installation.
-bool ExecuteIcon(const PrinterNames& names, bool trayIcon);
+// The first start, after an installation. `iconInfo` is the printer's "TrayIconEnable" as it stands: 0 is off, any
+// other value on.
+bool ExecuteIcon(const PrinterNames& names, DWORD iconInfo);
 
 // Has the program show or remove the printer's icon.
 bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CString& portName);

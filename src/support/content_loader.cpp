@@ -10,6 +10,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -118,15 +119,23 @@ std::optional<SupportModule> CLoadContentXml::GetMnpExportDllName() const
 
 CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
 {
-    CString path = SpecialFolder(CSIDL_PROGRAM_FILESX86);
-    if (path.IsEmpty() || region == MNP_REGION_ANY)
+    constexpr std::pair<MnpRegion, const wchar_t*> kRegionFolders[] = {
+        {MNP_REGION_CONNECT, L"NORVO\\MyNORVO Connect"},
+        {MNP_REGION_PORTAL, L"NORVO\\MyNorvo Portal"},
+        {MNP_REGION_NONE, L""},
+    };
+    constexpr std::pair<MnpFile, const wchar_t*> kFileNames[] = {
+        {MNP_FILE_ASM_XML, L"\\AsmFile.xml"},
+        {MNP_FILE_MNP_EXE, L"\\mnp.exe"},
+        {MNP_FILE_NONE, L""},
+    };
+    const auto folder = std::ranges::find(kRegionFolders, region, &std::pair<MnpRegion, const wchar_t*>::first);
+    const auto name = std::ranges::find(kFileNames, file, &std::pair<MnpFile, const wchar_t*>::first);
+    if (folder == std::end(kRegionFolders) || name == std::end(kFileNames))
         return {};
-    path += L'\\';
-    if (region != MNP_REGION_NONE)
-        path += region == MNP_REGION_CONNECT ? L"NORVO\\MyNORVO Connect" : L"NORVO\\MyNorvo Portal";
-    if (file == MNP_FILE_NONE)
-        return path;
-    return JoinPath(path, file == MNP_FILE_ASM_XML ? L"AsmFile.xml" : L"mnp.exe");
+    const CString base = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    // A file without a folder has two backslashes before its name, which Windows reads as one.
+    return base.IsEmpty() ? base : FormatText(L"%s\\%s%s", base, folder->second, name->second);
 }
 
 CString CLoadContentXml::GetMnpFileFullPath(MnpRegion region, MnpFile file)

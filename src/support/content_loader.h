@@ -17,9 +17,10 @@ inline constexpr wchar_t kContentFileName[] = L"Content.xml";
 
 enum XmlToInit { INIT_CONTENT_XML = 1, INIT_ASM_XML = 2 };
 
-// The customer portal has been installed under two names.
-enum MnpRegion { MNP_REGION_CONNECT = 1, MNP_REGION_PORTAL = 2, MNP_REGION_NONE = 3, MNP_REGION_ANY = 4 };
-enum MnpFile { MNP_FILE_ASM_XML = 1, MNP_FILE_MNP_EXE = 2, MNP_FILE_NONE = 3 };
+// The customer portal has been installed under two names. Callers may pass any number: one that names no folder or
+// file gives no path.
+enum MnpRegion : int { MNP_REGION_CONNECT = 1, MNP_REGION_PORTAL = 2, MNP_REGION_NONE = 3, MNP_REGION_ANY = 4 };
+enum MnpFile : int { MNP_FILE_ASM_XML = 1, MNP_FILE_MNP_EXE = 2, MNP_FILE_NONE = 3 };
 
 // Who asks for help, and with what.
 struct ContentQuery

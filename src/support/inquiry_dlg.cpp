@@ -39,9 +39,15 @@ INT_PTR CinquireInternetAccess::WindowProc(HWND dialog, UINT message, WPARAM wPa
     });
 }
 
+// Any mode but the video's and the support page's offers the manual.
+bool CinquireInternetAccess::OffersManual() const
+{
+    return m_mode != INQUIRE_VIDEO && m_mode != INQUIRE_SUPPORTPAGE;
+}
+
 void CinquireInternetAccess::OnInitDialog() const
 {
-    const bool offersManual = m_mode == INQUIRE_MANUAL;
+    const bool offersManual = OffersManual();
     SetPrinterTitle(m_hWnd, m_printerName);
     if (m_mode == INQUIRE_VIDEO)
         SetDlgItemLocalizedText(m_hWnd, L"IDS_SHOW_VIDEO", IDC_INQUIRY_VIDEO);
@@ -60,7 +66,7 @@ bool CinquireInternetAccess::OnCommand(int id) const
     case IDC_INQUIRY_VIDEO:
         return EndDialog(m_hWnd, INQUIRE_VIDEO);
     case IDC_INQUIRY_OPEN:
-        return EndDialog(m_hWnd, m_mode == INQUIRE_MANUAL ? INQUIRE_MANUAL : INQUIRE_SUPPORTPAGE);
+        return EndDialog(m_hWnd, OffersManual() ? INQUIRE_MANUAL : INQUIRE_SUPPORTPAGE);
     case IDC_INQUIRY_NO:
         return EndDialog(m_hWnd, IDCANCEL);
     default:

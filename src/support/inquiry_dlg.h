@@ -20,6 +20,7 @@ public:
 
 private:
     INT_PTR WindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) override;
+    bool OffersManual() const;
     void OnInitDialog() const;
     bool OnCommand(int id) const;
 

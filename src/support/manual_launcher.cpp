@@ -40,7 +40,8 @@ void ExecManualLauncher(const CString& program)
 {
     const CNestLog log(L"CProblemSolve::ExecManualLauncher");
     if (!ExecCommandLine(
-            CommandLine(program).Literal(L"/DRV").Quoted(GetApp().baseInfo.driverName).Literal(L"/FR").Quoted(L"KELV")))
+            CommandLine(program).Literal(L"/DRV").Quoted(GetApp().baseInfo.driverName).Literal(L"/FR").Quoted(L"KELV"),
+            {.passesOwnStartup = true}))
         log.Write(L"%s did not start: %d\n", program, GetLastError());
 }
 

@@ -76,13 +76,15 @@ bool CMnsControl::ExecMnsContents(SupportCodes codes, const CString& contentName
     const CString topic =
         FormatText(L"%s,ST:%02X/ER:%02X/WR:%02X", contentName, codes.status, codes.error, codes.warning);
     if (!ExecCommandLine(
-            CommandLine(portal).Literal(L"/P").Quoted(GetApp().baseInfo.printerName).Literal(L"/C").Quoted(topic))) {
+            CommandLine(portal).Literal(L"/P").Quoted(GetApp().baseInfo.printerName).Literal(L"/C").Quoted(topic),
+            {.passesOwnStartup = true})) {
         log.Write(L"The portal program did not start: %d\n", GetLastError());
         // Only a program that already runs can make the mutex now: waiting three minutes for it would gain nothing.
-        return NamedMutexExists(kWorkingMutex);
+        return NamedMutexExists(kWorkingMutex, MUTEX_ALL_ACCESS);
     }
+    log.Write(L"The portal program started\n");
     for (int test = 0; test < kWorkingTests; ++test) {
-        if (NamedMutexExists(kWorkingMutex))
+        if (NamedMutexExists(kWorkingMutex, MUTEX_ALL_ACCESS))
             return true;
         if (stop.Wait(kWorkingTestIntervalMs))
             break;

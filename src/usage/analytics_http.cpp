@@ -90,6 +90,10 @@ bool Send(const CString& url, const CString& proxy)
 std::optional<CString> GetAutoProxyServer(const CString& url, const CString& scriptUrl)
 {
     const CNestLog log(L"GAMainThread::GetAutoProxyServer\r\n");
+    if (url.IsEmpty()) {
+        log.Write(L"param error\r\n");
+        return std::nullopt;
+    }
     const InternetHandle session = OpenSession(log, nullptr);
     if (!session || !Crack(log, url))
         return std::nullopt;

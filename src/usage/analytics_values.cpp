@@ -17,6 +17,8 @@ namespace {
 constexpr wchar_t kSendDateValue[] = L"GALogSendDate";
 constexpr wchar_t kProxyValue[] = L"ProxySetting";
 constexpr DWORD kLongestTextBytes = MAX_PATH * sizeof(wchar_t);
+// Bytes, not characters: a stored proxy of 130 characters or more, its terminating zero counted, reads as none.
+constexpr DWORD kLongestProxyBytes = MAX_PATH;
 
 // Of a list such as "http=a:80;https=b:443": the first for https, or else the last for http.
 CString ChooseProxy(const CString& servers)
@@ -120,7 +122,7 @@ void SetProxySettingToReg(const CString& proxy)
 CString GetProxySettingFromReg()
 {
     return QOAUDFRegistry(HKEY_LOCAL_MACHINE, GetPrinterRegBaseKey())
-        .QueryStringValue(kProxyValue, {}, kLongestTextBytes);
+        .QueryStringValue(kProxyValue, {}, kLongestProxyBytes);
 }
 
 } // namespace kelv

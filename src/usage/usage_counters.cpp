@@ -225,6 +225,21 @@ int CKelvLog::CheckSorvinDatKey()
     return kSwitchedOff;
 }
 
+CString CKelvLog::GetVifName(const CString& printerName)
+{
+    return GetPrinterVifFileName(printerName);
+}
+
+CString CKelvLog::GetVifFolder(const CString& printerName)
+{
+    return FolderOf(GetVifName(printerName));
+}
+
+CString CKelvLog::GetAppLogModuleName(const wchar_t* section, const CString& vifFile)
+{
+    return ReadIniString(vifFile, section, L"AppLogModule");
+}
+
 CString CKelvLog::GetLogRuFileName()
 {
     CNestLog log(L"CKelvLog::GetLogRuFileName");
@@ -235,15 +250,15 @@ CString CKelvLog::GetLogRuFileName()
     if (!m_csLogRuFullPath.IsEmpty())
         return m_csLogRuFullPath;
 
-    const CString vifFile = GetPrinterVifFileName(m_subject.printerName);
+    const CString vifFile = GetVifName(m_subject.printerName);
     if (vifFile.IsEmpty()) {
         log.Write(L"GetVifName() return Err\n");
         return {};
     }
-    CString name = ReadIniString(vifFile, kVifUserModeSection, L"AppLogModule");
+    CString name = GetAppLogModuleName(kVifUserModeSection, vifFile);
     if (name.IsEmpty()) {
         log.Write(L"GetLogRuFileName <VIF description of LogRuDLL not found CIJ ,Try BIJ>\r\n");
-        name = ReadIniString(vifFile, kVifCommonSection, L"AppLogModule");
+        name = GetAppLogModuleName(kVifCommonSection, vifFile);
     }
     if (const CString path = JoinPath(FolderOf(vifFile), name); FileExists(path))
         m_csLogRuFullPath = path;

@@ -151,6 +151,12 @@ public:
     int WriteKelvLogFile();
     // Asks the module for the printer's device identifier, and takes it.
     int GetEscapeDeviceID();
+
+    // The printer's driver information file and its folder, and the usage-log module that a section of that file
+    // names. Empty when there is none. Outside this class nothing uses them.
+    static CString GetVifName(const CString& printerName);
+    static CString GetVifFolder(const CString& printerName);
+    static CString GetAppLogModuleName(const wchar_t* section, const CString& vifFile);
     void Clear() { *this = {}; }
 
 private:

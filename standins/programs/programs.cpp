@@ -30,6 +30,7 @@ std::vector<Run> Runs(const CString& fileName)
             .optionFile = run.Text(L"OptionFile"),
             .options = run.Text(L"Options"),
             .result = run.Has(L"Result") ? std::optional(run.Number(L"Result")) : std::nullopt,
+            .show = run.Has(L"Show") ? std::optional(run.Number(L"Show")) : std::nullopt,
         });
     }
     return runs;
@@ -54,6 +55,8 @@ Store AddRun(const CString& fileName, const Run& run)
     added.SetText(L"Arguments", run.arguments);
     added.SetText(L"OptionFile", run.optionFile);
     added.SetText(L"Options", run.options);
+    if (run.show)
+        added.SetNumber(L"Show", *run.show);
     return added;
 }
 

@@ -20,6 +20,7 @@ struct Run
     CString optionFile{};        // As /FU names it,
     CString options{};           // and its text.
     std::optional<int> result{}; // The exit code, once it is ending. The monitor program's is that of the export.
+    std::optional<int> show{};   // The window state that its start-up record asks for, if any.
 };
 
 // The monitor program's result when no export matches its options.

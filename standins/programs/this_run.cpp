@@ -27,6 +27,10 @@ Store NoteThisRun(const CString& arguments)
     Run run{.commandLine = GetCommandLineW(), .arguments = arguments, .optionFile = OptionFileIn(arguments)};
     if (const auto file = kelv::ReadOptionFile(run.optionFile))
         run.options = file->text;
+    STARTUPINFOW startup{.cb = sizeof(startup)};
+    GetStartupInfoW(&startup);
+    if (startup.dwFlags & STARTF_USESHOWWINDOW)
+        run.show = startup.wShowWindow;
     return AddRun(OwnFileName(), run);
 }
 

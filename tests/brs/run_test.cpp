@@ -5,6 +5,7 @@
 #include "brs/printer_info.h"
 #include "brs/system_manager.h"
 #include "brs/tool_start.h"
+#include "common/open_printer.h"
 #include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/module.h"
@@ -13,6 +14,7 @@
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
 #include "standins/programs/programs.h"
+#include "standins/spooler/spooler.h"
 #include "support/rig.h"
 
 namespace {
@@ -95,6 +97,18 @@ TEST_F(BrsRun, TheGuardIsNamedAfterTheSerialWhichItsTraceMasks)
     const auto guard = CBRSMultiExec::GuardName(L"Q", L"4E4A3430303132333435");
     EXPECT_EQ(guard.name, L"Global\\QO_GetBRS_Q_4E4A3430303132333435");
     EXPECT_EQ(guard.traced, L"Global\\QO_GetBRS_Q_****************3435");
+    EXPECT_FALSE(CBRSMultiExec::MultiExecCheckByMutex(guard));
+    {
+        SecurityAttributes waitOnly(L"D:(A;;0x00100000;;;WD)");
+        const InstanceMarker other(guard.name, waitOnly.Get());
+        ASSERT_TRUE(other.IsFirst());
+        EXPECT_FALSE(CBRSMultiExec::MultiExecCheckByMutex(guard)) << "a mutex that can only be waited on";
+        EXPECT_FALSE(CBRSMultiExec::CreateMutex(guard)) << "and still not ours to create";
+    }
+    {
+        const InstanceMarker other(guard.name);
+        EXPECT_TRUE(CBRSMultiExec::MultiExecCheckByMutex(guard));
+    }
 
     rig::EnableTraceLog();
     ReadTraceSwitch();
@@ -103,6 +117,25 @@ TEST_F(BrsRun, TheGuardIsNamedAfterTheSerialWhichItsTraceMasks)
     const CString line = L"Mutex name = Global\\QO_GetBRS__****************3435\n";
     EXPECT_THAT(trace.Mid(trace.Find(line) + 1), rig::HasText(line)) << "the check and the creation";
     EXPECT_THAT(trace, testing::Not(rig::HasText(L"4E4A34303031")));
+}
+
+TEST(BrsRunInfo, TheResultFileIsNamedForTheSerialInTheFolderAsGiven)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C:\\Data\\", L"C:\\Data\\K_C01FF.BR1"},
+        {L"C:\\Data", L"C:\\Data\\K_C01FF.BR1"},
+        {L"C:\\Data\\\\", L"C:\\Data\\\\K_C01FF.BR1"},
+        {L"\\\\server\\share", L"\\\\server\\share\\K_C01FF.BR1"},
+        {L"", L""},
+    };
+    for (const auto& [folder, path] : cases) {
+        CBRSRunInfo info;
+        info.outputFolder = folder;
+        EXPECT_EQ(info.SetSerial(Bytes{0x01, 0xFF}), *path != 0) << CString(folder);
+        EXPECT_EQ(info.resultPath, CString(path)) << CString(folder);
+        EXPECT_EQ(info.GetSerial(), L"01FF");
+        EXPECT_EQ(info.outcome.error, *path ? 0 : kBrsNoFolderForPath) << CString(folder);
+    }
 }
 
 TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)
@@ -152,6 +185,62 @@ TEST_F(BrsRun, ARawCommandLoadsAndReleasesTheModule)
     EXPECT_EQ(bare.SendAndReceive(AsBytes("zz\0\0"s)).result, CBRSBidModule::kNoChannel);
     bare.OpenChannel("Other", QBCH_REMOTE);
     EXPECT_EQ(bare.SendAndReceive(AsBytes("zz\0\0"s)).data, ToBytes("zz:OK;"));
+}
+
+TEST_F(BrsRun, TheSingleCallsFillTheCallersBufferOrSayWhatItNeeds)
+{
+    CBRSBidModule module;
+    ASSERT_TRUE(module.Initialize(m_driver.PathOf(printer::kModuleFile)));
+    const std::string printer = ToNarrow(CString(m_driver.printerName));
+    std::uint8_t buffer[512] = {};
+    int size = 0;
+    EXPECT_EQ(module.GetStatusInto(buffer, size), CBRSBidModule::kNotBound);
+    EXPECT_EQ(module.Receive(buffer, size, 0), CBRSBidModule::kNoChannel);
+    EXPECT_EQ(module.GetAvailableChannelsInto("", buffer, size), CBRSBidModule::kMissingArgument);
+    EXPECT_EQ(module.GetDeviceID("", buffer, size), CBRSBidModule::kMissingArgument);
+    module.CancelReceive();
+
+    const auto single = [&](auto call, const CBRSBidModule::Read& whole) {
+        int needed = 0;
+        EXPECT_EQ(call(std::span<std::uint8_t>(), needed), QBER_BUFFERSIZE);
+        EXPECT_EQ(static_cast<std::size_t>(needed), whole.data.value_or(Bytes()).size());
+        int size = sizeof buffer;
+        EXPECT_GE(call(std::span<std::uint8_t>(buffer), size), 0);
+        return Bytes(buffer, buffer + size);
+    };
+    const auto channels =
+        single([&](auto span, int& size) { return module.GetAvailableChannelsInto(printer, span, size); },
+               module.GetAvailableChannels(printer));
+    EXPECT_EQ(channels, module.GetAvailableChannels(printer).data);
+    const auto deviceId = single([&](auto span, int& size) { return module.GetDeviceID(printer, span, size); },
+                                 module.GetDeviceID(printer));
+    EXPECT_THAT(AsText(deviceId), testing::HasSubstr("MDL:"));
+    ASSERT_GE(module.OpenChannel(printer, QBCH_REMOTE), 0);
+    const auto status =
+        single([&](auto span, int& size) { return module.GetStatusInto(span, size); }, module.GetStatus());
+    EXPECT_THAT(AsText(status), testing::StartsWith("@BDC ST"));
+}
+
+TEST_F(BrsRun, AServerPrinterNameIsLookedUpWithAWin32Result)
+{
+    const OpenedPrinter printer(m_driver.printerName.c_str());
+    const auto lookUp = [&](HANDLE handle, const wchar_t* path) {
+        CString name = L"untouched";
+        const DWORD result = GetCsrPrinterName(handle, path, name);
+        return std::pair(result, name);
+    };
+    EXPECT_EQ(lookUp(printer.Get(), L"\\\\CSR|server\\{1}").second, L"untouched");
+    standin::spooler::SetDataText(m_driver.printerName, L"printerName", L"Office", L"DsSpooler");
+    const std::tuple<HANDLE, const wchar_t*, DWORD, const wchar_t*> cases[] = {
+        {printer.Get(), L"\\\\CSR|server\\{1}", ERROR_SUCCESS, L"\\\\server\\Office"},
+        {nullptr, L"\\\\CSR|server\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+        {INVALID_HANDLE_VALUE, L"\\\\CSR|server\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+        {printer.Get(), L"\\\\server\\Office", ERROR_INVALID_DATA, L"untouched"},
+        {printer.Get(), L"\\\\CSR|server", ERROR_INVALID_PARAMETER, L"untouched"},
+        {printer.Get(), L"\\\\CSR|\\{1}", ERROR_INVALID_PARAMETER, L"untouched"},
+    };
+    for (const auto& [handle, path, result, name] : cases)
+        EXPECT_EQ(lookUp(handle, path), std::pair(result, CString(name))) << CString(path);
 }
 
 TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
@@ -241,6 +330,41 @@ TEST_F(BrsRun, TextsMakeListsAndNumbers)
     text.SetUnderscoreAt(5);
     EXPECT_EQ(text.CompareNoCaseN(L"NORVO_OFFICE", 9), 0);
     EXPECT_GT(text.CompareN(L"NORVO_OFFICE", 9), 0);
+}
+
+TEST_F(BrsRun, ANumberListThatDoesNotFitItsRoomIsNone)
+{
+    // Words of the resource module: "Norvo Offers", "Special Offers" and "Segoe UI".
+    constexpr UINT kLongWord = 17617;
+    constexpr UINT kLongerWord = 17677;
+    constexpr UINT kShortWord = 33502;
+    constexpr UINT kNoWord = 1;
+    const UniqueModule resources = LoadModule(m_driver.resourceModule);
+    struct Case
+    {
+        const wchar_t* format;
+        int count;
+        UINT andId;
+        UINT throughId;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {
+        {L"Tray %d", 99999, kNoWord, kNoWord, L"Tray 99999"},
+        {L"Tray %d", 100000, kNoWord, kNoWord, L""},
+        {L"%d", -9999, kNoWord, kNoWord, L"-9999"},
+        {L"%d", -10000, kNoWord, kNoWord, L""},
+        {L"Trays %s.", 2, kShortWord, kNoWord, L"Trays #1 Segoe UI #2."},
+        {L"Trays %s.", 15, kNoWord, kShortWord, L"Trays #1 Segoe UI #15."},
+        {L"Trays %s.", 2, kLongWord, kNoWord, L""},
+        {L"Trays %s.", 2, kNoWord, kLongWord, L"Trays #1 and #2."},
+        {L"%s", 3, kNoWord, kLongerWord, L""},
+        {L"%s", 12, kNoWord, kNoWord, L"#1 through #12"},
+    };
+    for (const Case& row : cases) {
+        const CBRSString format(row.format, resources.Get());
+        EXPECT_EQ(format.FormatNumberList(row.count, row.andId, row.throughId, false), CString(row.expected))
+            << row.format << " " << row.count;
+    }
 }
 
 } // namespace

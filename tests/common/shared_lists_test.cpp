@@ -1,6 +1,7 @@
 #include "common/connection_checker_list.h"
 #include "common/registry.h"
 #include "common/shared_section.h"
+#include "common/side_logs.h"
 #include "common/tray_icon_list.h"
 #include "common/window_list.h"
 #include "platform/thread.h"
@@ -160,6 +161,24 @@ TEST(TrayIconList, AddingReportsItsOwnOutcome)
     EXPECT_EQ(printers.GetCount(), 29);
     EXPECT_EQ(SetUpdatePrinterList(first.section.Get(), L"C"), TrayListUpdate::Added);
     EXPECT_EQ(At<wchar_t>(first.section.Get(), 0), L'C');
+}
+
+TEST(TrayIconList, ACollectionFromAListThatCannotBeWrittenGivesNoResultLine)
+{
+    const CString path = rig::ScratchPath(L"rpc.log");
+    CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
+    ASSERT_TRUE(RpcLogInit(path));
+    const auto first = GeneralMultiExecuteCheck(AppSel::TrayIcon, L"A");
+    ASSERT_EQ(first.result, ExecuteCheck::First);
+    const UniqueHandle readOnly(OpenFileMappingW(FILE_MAP_READ, FALSE, L"KelvV10MapFile_Ink_TI"));
+    ASSERT_TRUE(readOnly);
+    CList<CString> printers;
+    EXPECT_FALSE(CheckUpdateTiming(readOnly.Get(), printers));
+    EXPECT_FALSE(CheckUpdateTiming(first.section.Get(), printers)) << "nothing to take over";
+    const CString log = rig::ReadTextFile(path);
+    const CString afterFirst = log.Mid(log.Find(L"CheckUpdateTiming() Start") + 1);
+    EXPECT_THAT(afterFirst.Left(afterFirst.Find(L"CheckUpdateTiming() Start")), testing::Not(rig::HasText(L"bRet")));
+    EXPECT_THAT(afterFirst, rig::HasText(L"CheckUpdateTiming() bRet : 0"));
 }
 
 TEST(TrayIconList, AnAbandonedMutexCountsAsAcquired)

@@ -178,6 +178,33 @@ TEST_F(Ordering, APadOrderRepeatsThePrintersCounters)
     EXPECT_FALSE(order.CallMainteOrder(nullptr, MaintenancePart::Box)) << "a name cannot add an option";
 }
 
+TEST_F(Ordering, APopUpCountsOnlyWhereItsMutexOpensWithFullAccess)
+{
+    Serve();
+    const CMainteOrder order;
+    const std::pair<const wchar_t*, std::function<bool()>> probes[] = {
+        {L"K_R58GIW___server_queue", [] { return CInkOrder::CheckPopupState(L"\\\\server\\queue"); }},
+        {L"WASTEPAD_FY11___server_queue", [] { return CMainteOrder::CheckPopupStateFY11(L"\\\\server\\queue"); }},
+        {L"/KEY P0000000000000000/MOD K_ORDER.EXE", [&] { return order.CheckMaintePopupState(key); }},
+    };
+    for (const auto& [name, probe] : probes) {
+        EXPECT_FALSE(probe()) << CString(name);
+        {
+            SecurityAttributes waitOnly(L"D:(A;;0x00100000;;;WD)");
+            const InstanceMarker shown(name, waitOnly.Get());
+            ASSERT_TRUE(shown.IsFirst());
+            EXPECT_FALSE(probe()) << CString(name) << " may only be waited on";
+        }
+        const InstanceMarker shown(name);
+        EXPECT_TRUE(probe()) << CString(name);
+    }
+
+    const CString longKey = L"Software\\" + CString(L'K', MAX_PATH + 1);
+    const InstanceMarker shown(BoxPopupMutexName(longKey, kOrderProgram));
+    ASSERT_TRUE(shown.IsFirst());
+    EXPECT_FALSE(order.CheckMaintePopupState(longKey)) << "a key's name is 260 characters at most";
+}
+
 TEST_F(Ordering, TheInkMonitorIsHeldBack)
 {
     Serve();

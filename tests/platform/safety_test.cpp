@@ -3,6 +3,7 @@
 #include "platform/programs.h"
 #include "platform/sync.h"
 #include "platform/thread.h"
+#include "standins/programs/programs.h"
 #include "standins/state/store.h"
 #include "support/child_process.h"
 #include "support/rig.h"
@@ -30,6 +31,42 @@ TEST(StartProgram, APathWithBlanksAndAwkwardArgumentsArriveIntact)
 
     EXPECT_EQ(rig::Process(command).Wait(), 0);
     EXPECT_EQ(standin::Store(L"Program").Lines(L"Arguments"), arguments);
+}
+
+// Starts the recorder, installed under each given name in turn, with the start-up record of this process.
+RIG_ROLE(StartRecorders)
+{
+    const struct
+    {
+        const wchar_t* name;
+        StartOptions options;
+    } starts[] = {
+        {L"empty.exe", {}},
+        {L"own.exe", {.passesOwnStartup = true}},
+        {L"normal.exe", {.show = SW_SHOWNORMAL, .passesOwnStartup = true}},
+    };
+    for (const auto& start : starts) {
+        if (!StartProgram(CommandLine(rig::ScratchPath(start.name)), start.options))
+            return 1;
+    }
+    return 0;
+}
+
+TEST(StartProgram, PassesOnTheWindowStateThatThisProcessWasStartedWith)
+{
+    const std::pair<const wchar_t*, std::optional<int>> cases[] = {
+        {L"empty.exe", std::nullopt},
+        {L"own.exe", SW_SHOWMINNOACTIVE},
+        {L"normal.exe", SW_SHOWNORMAL},
+    };
+    for (const auto& [name, show] : cases)
+        ASSERT_TRUE(
+            CopyFileW(JoinPath(standin::BinFolder(), standin::programs::kRecorder), rig::ScratchPath(name), FALSE));
+    EXPECT_EQ(rig::Process::StartRole(L"StartRecorders", {}, {.show = SW_SHOWMINNOACTIVE}).Wait(), 0);
+    for (const auto& [name, show] : cases) {
+        ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(name).size() == 1; })) << CString(name);
+        EXPECT_EQ(standin::programs::Runs(name)[0].show, show) << CString(name);
+    }
 }
 
 TEST(StartProgram, AnArgumentNeverBecomesTheProgram)

@@ -2,18 +2,22 @@
 #include "common/registry.h"
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
+#include "platform/module.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
+#include "settings/agent_wait_dlg.h"
 #include "settings/dialog_controls.h"
 #include "settings/document_properties.h"
 #include "settings/preferences_dlg.h"
 #include "settings/preferences_help.h"
+#include "settings/resource_ids.h"
 #include "settings/status_service.h"
 #include "settings/target_printer.h"
 #include "settings/tray_launch.h"
 #include "settings/user_setup.h"
 #include "standins/driver/web_links.h"
 #include "standins/programs/programs.h"
+#include "standins/services/status_agent.h"
 #include "standins/spooler/spooler.h"
 #include "support/background.h"
 #include "support/rig.h"
@@ -96,21 +100,26 @@ TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
     };
     rig::EnableTraceLog();
     ReadTraceSwitch();
-    EXPECT_FALSE(ExecuteIcon(names, true));
+    EXPECT_FALSE(ExecuteIcon(names, 1));
     EXPECT_THAT(rig::TraceLogText(), testing::HasSubstr(L"can't get icon path."));
     EXPECT_FALSE(anyOptionFile());
 
     driver.SetDriverSetting(L"K_RBOL", L"DRIVERDIR\\TRAY.EXE");
-    EXPECT_FALSE(ExecuteIcon(names, true)) << "the program is not there";
+    EXPECT_FALSE(ExecuteIcon(names, 1)) << "the program is not there";
     EXPECT_FALSE(anyOptionFile());
 
     driver.InstallFile(programs::kRecorder, L"TRAY.EXE");
-    ASSERT_TRUE(ExecuteIcon(names, false));
-    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"TRAY.EXE").size() == 1; }));
-    EXPECT_EQ(programs::Runs(L"TRAY.EXE")[0].options,
-              L"/P" + FormatText(L"%d", names.printerName.GetLength()) + L" \"" + names.printerName + L"\"\n/M" +
-                  FormatText(L"%d", names.modelId.GetLength()) + L" \"" + names.modelId + L"\"\n/R\n/I\n");
+    ASSERT_TRUE(ExecuteIcon(names, 0));
+    ASSERT_TRUE(ExecuteIcon(names, 0xFFFFFFFE));
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"TRAY.EXE").size() == 2; }));
+    const CString lines = L"/P" + FormatText(L"%d", names.printerName.GetLength()) + L" \"" + names.printerName +
+                          L"\"\n/M" + FormatText(L"%d", names.modelId.GetLength()) + L" \"" + names.modelId + L"\"\n";
+    EXPECT_THAT(programs::Runs(L"TRAY.EXE"),
+                testing::UnorderedElementsAre(testing::Field(&programs::Run::options, lines + L"/R\n/I\n"),
+                                              testing::Field(&programs::Run::options, lines + L"/I\n")));
     const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, testing::HasSubstr(L"dwIconInfo : 0\n"));
+    EXPECT_THAT(trace, testing::HasSubstr(L"dwIconInfo : -2\n")) << "as the setting holds it";
     EXPECT_THAT(trace, testing::HasSubstr(L"Execute - \""));
     EXPECT_THAT(trace, testing::HasSubstr(L"success execute."));
 }
@@ -139,6 +148,7 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
 
     const UniqueHandle inUse(
         CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    EXPECT_FALSE(service.IsUpdateNeeded()) << "a copy in use is read all the same";
     EXPECT_FALSE(service.Install());
 }
 
@@ -192,6 +202,44 @@ TEST_F(Settings, TheCommunicationVersionDependsOnTheGeneration)
     EXPECT_EQ(ReadAboutVersions(names).communication, CString(L"1.5")) << "the registry names no network extension";
     driver.SetProfileKey(L"QOWVER", L"N/A");
     EXPECT_EQ(ReadAboutVersions(names).product, L"") << "the template says so in words";
+}
+
+TEST_F(Settings, TheWaitDialogOnItsOwnModuleSwitchesThroughTheSetUpProgram)
+{
+    namespace agent = standin::status_agent;
+    constexpr UINT kSetupDoneMessage = 0x40A;
+    driver.InstallFile(programs::kRecorder, L"qbapiset.exe");
+    standin::SetMachineText(L"Software\\NORVO\\QBAPIInfo", L"InstallDir", driver.folder);
+    for (const CString& module : {CString(), rig::ScratchPath(L"missing.dll")})
+        EXPECT_FALSE(CWaitDlg(module, nullptr).Switch(true)) << module;
+
+    {
+        rig::Background switching([&] { return CWaitDlg(driver.resourceModule, nullptr).Switch(true); });
+        const HWND wait = rig::WaitForWindowWithControl(IDC_AGENT_WAIT_TEXT);
+        ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"qbapiset.exe").size() == 1; }));
+        EXPECT_THAT(programs::Runs(L"qbapiset.exe")[0].arguments, rig::HasText(L"  /Agt=On"));
+        PostMessageW(wait, kSetupDoneMessage, 0, 0);
+        EXPECT_TRUE(switching.Join());
+        EXPECT_THAT(agent::Calls(), testing::IsEmpty());
+    }
+
+    EXPECT_EQ(CWaitDlg(driver.resourceModule, nullptr).DoModal(2), 0) << "the set-up program knows on and off only";
+
+    // The driver has an agent module, which the other constructor takes in place of the set-up program.
+    const UniqueModule resources = LoadModule(driver.resourceModule);
+    for (const auto& [mode, calls] :
+         {std::pair(1, std::vector<CString>{L"InstallSAgent", L"CheckSAgent", L"StartSAgent"}),
+          std::pair(0, std::vector<CString>{L"UninstallSAgent"}),
+          std::pair(7, std::vector<CString>{L"InstallSAgent"})}) {
+        const std::size_t before = agent::Calls().size();
+        rig::Background switching([&] { return CWaitDlg(names, resources.Get(), nullptr).DoModal(mode); });
+        EXPECT_EQ(switching.Join(), 1) << mode;
+        std::vector<CString> made;
+        for (std::size_t call = before; call < agent::Calls().size(); ++call)
+            made.push_back(agent::Calls()[call].Left(agent::Calls()[call].Find(L'(')));
+        EXPECT_EQ(made, calls) << mode;
+    }
+    EXPECT_THAT(programs::Runs(L"qbapiset.exe"), testing::SizeIs(1));
 }
 
 TEST_F(Settings, AMessageIsShownByItsKey)

@@ -29,19 +29,21 @@ Role FindRole(const kelv::CString& name)
     return Roles().at(name);
 }
 
-Process::Process(const kelv::CommandLine& command) : m_process(kelv::StartProgram(command))
+Process::Process(const kelv::CommandLine& command, const kelv::StartOptions& options)
+    : m_process(kelv::StartProgram(command, options))
 {
     if (!m_process)
         AbortCase(kelv::FormatText(L"%s does not start: error %u", command.Program(), GetLastError()));
 }
 
-Process Process::StartRole(const wchar_t* name, const std::vector<kelv::CString>& arguments)
+Process Process::StartRole(const wchar_t* name, const std::vector<kelv::CString>& arguments,
+                           const kelv::StartOptions& options)
 {
     kelv::CommandLine command(kelv::ModulePath(nullptr));
     command.Literal(L"--role").Quoted(name);
     for (const kelv::CString& argument : arguments)
         command.Quoted(argument);
-    return Process(command);
+    return Process(command, options);
 }
 
 std::optional<int> Process::Wait(std::chrono::milliseconds deadline) const

@@ -24,8 +24,9 @@ Role FindRole(const kelv::CString& name);
 class Process
 {
 public:
-    explicit Process(const kelv::CommandLine& command);
-    static Process StartRole(const wchar_t* name, const std::vector<kelv::CString>& arguments = {});
+    explicit Process(const kelv::CommandLine& command, const kelv::StartOptions& options = {});
+    static Process StartRole(const wchar_t* name, const std::vector<kelv::CString>& arguments = {},
+                             const kelv::StartOptions& options = {});
     Process(Process&&) = default;
     ~Process() { Kill(); }
 

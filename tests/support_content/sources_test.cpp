@@ -1,14 +1,25 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "app/texts.h"
 #include "common/registry.h"
 #include "platform/files.h"
 #include "platform/sync.h"
+#include "standins/programs/programs.h"
 #include "standins/support/downloader.h"
 #include "standins/support/portal.h"
+#include "support/background.h"
+#include "support/child_process.h"
 #include "support/content_file.h"
+#include "support/content_loader.h"
 #include "support/downloaded_installer.h"
+#include "support/inquiry_dlg.h"
+#include "support/manual_launcher.h"
+#include "support/resource_ids.h"
 #include "support/rig.h"
 #include "support/support_program.h"
+#include "support/window.h"
+
+#include <shlobj.h>
 
 namespace kelv {
 namespace {
@@ -92,12 +103,107 @@ TEST(SupportProgram, IsFoundInEitherFolderAndNotAwaitedInVain)
         const InstanceMarker working(portal::kWorkingMutex);
         EXPECT_TRUE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
     }
+    {
+        // A mutex that this process may only wait on is not the support program's sign.
+        SecurityAttributes waitOnly(L"D:(A;;0x00100000;;;WD)");
+        const InstanceMarker working(portal::kWorkingMutex, waitOnly.Get());
+        ASSERT_TRUE(working.IsFirst());
+        ASSERT_TRUE(NamedMutexExists(portal::kWorkingMutex, SYNCHRONIZE));
+        EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+    }
 
     const CString preferred = portal::Install(driver.driverName, L"MyNORVO Connect");
     EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(MNP_REGION_ANY, MNP_FILE_MNP_EXE),
               JoinPath(preferred, portal::kProgram));
     stop.Set();
     EXPECT_FALSE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+}
+
+RIG_ROLE(StartHelpPrograms)
+{
+    ExecManualLauncher(arguments.at(0));
+    Event stop;
+    return CMnsControl::ExecMnsContents({0x04, 0x00, 0xFF}, L"MyNorvoSupport", stop) ? 0 : 1;
+}
+
+TEST(SupportProgram, TheHelpProgramsStartAsTheHostWasStarted)
+{
+    const auto driver = standin::InstallDriver();
+    const CString recorder = JoinPath(standin::BinFolder(), standin::programs::kRecorder);
+    const CString launcher = rig::ScratchPath(L"VELDRAN.EXE");
+    ASSERT_TRUE(CopyFileW(recorder, launcher, FALSE));
+    ASSERT_TRUE(CopyFileW(recorder, JoinPath(portal::Install(driver.driverName), portal::kProgram), FALSE));
+    const InstanceMarker working(portal::kWorkingMutex);
+
+    EXPECT_EQ(rig::Process::StartRole(L"StartHelpPrograms", {launcher}, {.show = SW_SHOWMINNOACTIVE}).Wait(), 0);
+    for (const wchar_t* program : {L"VELDRAN.EXE", portal::kProgram}) {
+        ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(program).size() == 1; })) << CString(program);
+        EXPECT_EQ(standin::programs::Runs(program)[0].show, SW_SHOWMINNOACTIVE) << CString(program);
+    }
+}
+
+TEST(SupportProgram, PortalPathsAreBuiltOnlyForKnownFoldersAndFiles)
+{
+    const CString base = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    ASSERT_FALSE(base.IsEmpty());
+    const struct
+    {
+        int region, file;
+        const wchar_t* expected; // After the folder; null for no path.
+    } cases[] = {
+        {MNP_REGION_NONE, MNP_FILE_NONE, L"\\"},
+        {MNP_REGION_CONNECT, MNP_FILE_NONE, L"\\NORVO\\MyNORVO Connect"},
+        {MNP_REGION_PORTAL, MNP_FILE_ASM_XML, L"\\NORVO\\MyNorvo Portal\\AsmFile.xml"},
+        {MNP_REGION_CONNECT, MNP_FILE_MNP_EXE, L"\\NORVO\\MyNORVO Connect\\mnp.exe"},
+        {MNP_REGION_NONE, MNP_FILE_MNP_EXE, L"\\\\mnp.exe"},
+        {5, MNP_FILE_ASM_XML, nullptr},
+        {0, MNP_FILE_NONE, nullptr},
+        {MNP_REGION_ANY, MNP_FILE_ASM_XML, nullptr},
+        {MNP_REGION_PORTAL, 4, nullptr},
+        {MNP_REGION_CONNECT, 0, nullptr},
+        {MNP_REGION_NONE, -1, nullptr},
+    };
+    for (const auto& row : cases) {
+        const auto region = static_cast<MnpRegion>(row.region);
+        const auto file = static_cast<MnpFile>(row.file);
+        const CString expected = row.expected ? base + row.expected : CString();
+        EXPECT_EQ(CLoadContentXml::GetMnpXmlFullPath(region, file), expected) << row.region << " " << row.file;
+        if (row.region == MNP_REGION_NONE || row.file == MNP_FILE_NONE)
+            EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(region, file), expected) << row.region << " " << row.file;
+    }
+}
+
+TEST(InternetInquiry, AnyModeButTheVideosAndThePagesOffersTheManual)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    const ScopedResourceModule resources(driver.resourceModule);
+    ASSERT_TRUE(resources);
+    SetStringsFilePath(CString(driver.stringsFile));
+    const CString manualOffer = GetLocalizedString(L"IDS_SHOW_MANUAL");
+    ASSERT_NE(manualOffer, GetLocalizedString(L"IDS_ELINK_CONNECT_MSG"));
+    const struct
+    {
+        int mode;
+        bool showsVideo;
+        INT_PTR answer;
+    } cases[] = {
+        {INQUIRE_VIDEO, true, INQUIRE_SUPPORTPAGE},
+        {INQUIRE_SUPPORTPAGE, false, INQUIRE_SUPPORTPAGE},
+        {INQUIRE_MANUAL, false, INQUIRE_MANUAL},
+        {2028, false, INQUIRE_MANUAL},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.mode);
+        CinquireInternetAccess inquiry(nullptr);
+        rig::Background asking(
+            [&] { return inquiry.DoModal(static_cast<InquireMode>(row.mode), CString(driver.printerName)); });
+        const HWND dialog = rig::WaitForWindowWithControl(IDC_INQUIRY_MESSAGE);
+        EXPECT_EQ(rig::IsShown(dialog, IDC_INQUIRY_VIDEO), row.showsVideo);
+        EXPECT_EQ(rig::TextOf(dialog, IDC_INQUIRY_MESSAGE) == manualOffer, row.answer == INQUIRE_MANUAL);
+        rig::Press(dialog, IDC_INQUIRY_OPEN);
+        EXPECT_EQ(asking.Join(), row.answer);
+    }
 }
 
 TEST(InstallerParameters, NamesAreNeverReadAsPartOfThePattern)

@@ -206,6 +206,19 @@ TEST_F(Analytics, TheProxyThatPassedTheCheckCarriesTheHit)
     EXPECT_THAT(m_server.Requests()[1].target, testing::StartsWith("http://127.0.0.2:9/collect?v=1&"));
 }
 
+TEST_F(Analytics, AStoredProxyIsReadWithRoomFor260Bytes)
+{
+    // The scheme and a host of N characters; the terminating zero is counted as well.
+    const std::pair<int, const wchar_t*> cases[] = {
+        {122, L"read"}, {123, L"too long"}, {200, L"too long"}, {252, L"too long"}};
+    for (const auto& [hostLength, expected] : cases) {
+        const CString proxy = CString(L"http://") + CString(std::wstring(hostLength, L'p'));
+        m_key.SetStringValue(L"ProxySetting", proxy);
+        const CString read = GetProxySettingFromReg();
+        EXPECT_STREQ(read == proxy ? L"read" : read.IsEmpty() ? L"too long" : L"cut", expected) << hostLength;
+    }
+}
+
 TEST_F(Analytics, AScriptThatGoesDirectRecordsNothing)
 {
     rig::EnableTraceLog();
@@ -220,6 +233,15 @@ TEST_F(Analytics, AScriptThatGoesDirectRecordsNothing)
     ASSERT_THAT(m_server.Requests(), SizeIs(1));
     EXPECT_EQ(m_server.Requests()[0].target, "/proxy.pac");
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"ProxyInfo.lpszProxy = null"));
+
+    EXPECT_EQ(analytics::GetAutoProxyServer(L"", m_server.Address(L"/proxy.pac")), std::nullopt);
+    EXPECT_EQ(analytics::Send(L"", L""), false);
+    const CString trace = rig::TraceLogText();
+    const CString emptyUrl =
+        trace.Mid(trace.Find(L"GAMainThread::GetAutoProxyServer", trace.Find(L"lpszProxy = null")));
+    EXPECT_THAT(emptyUrl, rig::HasText(L"param error\r\n"));
+    EXPECT_THAT(emptyUrl.Left(emptyUrl.Find(L"GAMainThread::Send")), testing::Not(rig::HasText(L"Win")))
+        << "an empty address is turned away before any call";
 }
 
 TEST_F(Analytics, TheUsersProxyIsChosenFromTheInternetOptions)

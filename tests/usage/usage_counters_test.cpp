@@ -91,5 +91,20 @@ TEST_F(UsageCounters, TheDeviceIdentifierThenNamesTheProfileSection)
     EXPECT_EQ(counters.WriteKelvLogFile(), CKelvLog::kSwitchedOff);
 }
 
+TEST_F(UsageCounters, TheModuleIsNamedInEitherSectionOfTheDriversFile)
+{
+    const CString vifFile = CKelvLog::GetVifName(driver.printerName);
+    EXPECT_EQ(CString(vifFile).MakeUpper(), CString(driver.vifFile).MakeUpper());
+    EXPECT_EQ(CKelvLog::GetVifFolder(driver.printerName).MakeUpper(), CString(driver.folder).MakeUpper());
+    EXPECT_EQ(CKelvLog::GetVifName(L"No such printer") + CKelvLog::GetVifFolder(L"No such printer"), L"");
+
+    const CString common = CKelvLog::GetAppLogModuleName(L"CommonDrvInfo", vifFile);
+    EXPECT_FALSE(common.IsEmpty());
+    EXPECT_EQ(CKelvLog::GetAppLogModuleName(L"User Mode Printer Driver Information", vifFile), L"");
+    driver.SetVifKey(L"User Mode Printer Driver Information", L"AppLogModule", L"OTHER.DLL");
+    EXPECT_EQ(CKelvLog::GetAppLogModuleName(L"User Mode Printer Driver Information", vifFile), L"OTHER.DLL");
+    EXPECT_EQ(CKelvLog::GetAppLogModuleName(L"CommonDrvInfo", vifFile), common);
+}
+
 } // namespace
 } // namespace kelv
