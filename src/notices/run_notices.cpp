@@ -105,8 +105,10 @@ int RunEntryIconQuestion(const CString& printerName, const CNestLog& log)
         return AsOnlyInstance(NoticeMutexName(Notice::EntryIcon, printerName), log,
                               [&] { answered = AskAboutTrayIcon(printerName, key, log); });
     });
-    // The usage file gets only what the user answered.
-    if (answered)
+    // The usage file is written after an answer, and on the way out of a failure, as the other exits of the window
+    // exports release what they loaded. A question that could not be shown was no answer, and a missing strings file
+    // ends the call before anything is asked: neither writes it.
+    if (answered || result == kWindowFailed)
         PreferenceCounters().WriteKelvLogFile();
     return result;
 }

@@ -41,8 +41,15 @@ void CDetail::OnCsicInfoBtn()
         return;
     }
     log.Write(L"InkInfoDlg IsDoModal FALSE.\r\n");
-    if (m_CsicInfoThread.IsRunning())
-        return;
+    if (m_CsicInfoThread.Get()) {
+        log.Write(L"Before WaitForSingleObject m_CsicInfoThread.\r\n");
+        const bool hasEnded = !m_CsicInfoThread.IsRunning();
+        log.Write(L"After WaitForSingleObject m_CsicInfoThread.\r\n");
+        if (!hasEnded)
+            return;
+        m_CsicInfoThread.Join(0);
+        log.Write(L"CloseHandle m_CsicInfoThread.\r\n");
+    }
 
     const QO_PRINTER_STATUS* const record = PrinterJudgesCartridges() ? InkRecordOf(*m_pPrinterStatus) : nullptr;
     const FlagField logo = record ? record->inkLogoFlags : FlagField{.value = LOGO_NOTFOUND};

@@ -157,6 +157,38 @@ TEST(CartridgeInfo, AllIsUnknownWhenNoChannelOpens)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
 }
 
+// A press after the dialog has ended closes the worker that ran it before it starts another.
+TEST(CartridgeInfo, APressAfterTheDialogHasEndedStartsAnotherWorker)
+{
+    rig::EnableTraceLog();
+    const rig::ReachablePrinter driver;
+    const rig::StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready"));
+    const HWND first = OpenInformation(window);
+    Rows(first);
+    rig::Press(first, IDCANCEL);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"Before WaitForSingleObject m_CsicInfoThread."));
+
+    // Until its worker has ended, a press leaves it alone.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        rig::Press(window.Handle(), IDC_CSICINFO_BTN);
+        dialog = rig::FindWindowWithControl(IDC_CARTRIDGE_TITLES);
+        return dialog != nullptr;
+    }));
+    const CString trace = rig::TraceLogText();
+    const int closed = trace.Find(L"CloseHandle m_CsicInfoThread.");
+    ASSERT_GE(closed, 0);
+    EXPECT_GT(closed, trace.Find(L"After WaitForSingleObject m_CsicInfoThread."));
+    EXPECT_GT(trace.Find(L"After WaitForSingleObject m_CsicInfoThread."),
+              trace.Find(L"Before WaitForSingleObject m_CsicInfoThread."));
+    EXPECT_GT(trace.Mid(closed).Find(L"_beginthreadex m_CsicInfoThread"), 0);
+    Rows(dialog);
+    rig::Press(dialog, IDCANCEL);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }));
+}
+
 // The dialog serves twelve cartridges at most: a model that claims more has those twelve read. The sample template has
 // rows for the model's own four.
 TEST(CartridgeInfo, AModelWithMoreSlotsThanRowsHasTheFirstTwelveRead)

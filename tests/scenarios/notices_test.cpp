@@ -199,7 +199,7 @@ TEST_F(TracedNotices, AQuestionThatCannotOpenIsTakenAsNoButNotCounted)
     EXPECT_FALSE(trace.Contains(L"CKelvLog::WriteKelvLogFile"));
 }
 
-TEST_F(TracedNotices, EachAnswerToTheQuestionIsCountedAndWritten)
+TEST_F(TracedNotices, AnswersAndFailedCallsWriteTheUsageFileAndAMissingStringsFileDoesNot)
 {
     for (const int button : {IDOK, IDCANCEL}) {
         SCOPED_TRACE(button);
@@ -211,10 +211,30 @@ TEST_F(TracedNotices, EachAnswerToTheQuestionIsCountedAndWritten)
         EXPECT_TRUE(trace.Contains(L"CKelvLog::Increment"));
         EXPECT_TRUE(trace.Contains(L"CKelvLog::WriteKelvLogFile"));
     }
-    const int traced = rig::TraceLogText().GetLength();
-    ASSERT_TRUE(DeleteFileW(driver.stringsFile.c_str()));
-    EXPECT_EQ(Call(kEntryIcon), KELV_NOTICE_NO_STRINGS);
-    EXPECT_FALSE(rig::TraceLogText().Mid(traced).Contains(L"CKelvLog::WriteKelvLogFile")) << "nothing was asked";
+    CString openQuestion = L"ENTRY_ICON_DLG_MUOBJNAME_" + CString(driver.printerName.c_str());
+    openQuestion.Replace(L'\\', L',');
+    kelv::UniqueHandle mutex;
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        int result;
+        bool writes;
+    } ends[] = {
+        {"a question open already", [&] { mutex.Reset(CreateMutexW(nullptr, FALSE, openQuestion)); },
+         KELV_NOTICE_FAILED, true},
+        {"no strings file", [this] { ASSERT_TRUE(DeleteFileW(driver.stringsFile.c_str())); }, KELV_NOTICE_NO_STRINGS,
+         false},
+        {"no resource module", [this] { ASSERT_TRUE(DeleteFileW(driver.resourceModule.c_str())); }, KELV_NOTICE_FAILED,
+         true},
+    };
+    for (const auto& end : ends) {
+        SCOPED_TRACE(end.name);
+        end.prepare();
+        const int traced = rig::TraceLogText().GetLength();
+        EXPECT_EQ(Call(kEntryIcon), end.result);
+        EXPECT_EQ(rig::TraceLogText().Mid(traced).Contains(L"CKelvLog::WriteKelvLogFile"), end.writes);
+    }
 }
 
 } // namespace

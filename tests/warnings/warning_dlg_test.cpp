@@ -333,7 +333,8 @@ TEST_F(Warnings, TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot)
     EXPECT_NE(dialogColour, RGB(255, 0, 0)) << "the brush is of a palette's entry";
 }
 
-// A colour whose top bit is set is still its low 24 bits, not a number clamped to white.
+// A colour whose top bit is set is still its low 24 bits, not a number clamped to white, for the texts and for the
+// dialog: only a palette reference (TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot) is kept whole.
 TEST_F(Warnings, AColourIsItsLowBitsWhateverItsTopByte)
 {
     Install(Model::Desktop);
@@ -360,6 +361,14 @@ TEST_F(Warnings, AColourIsItsLowBitsWhateverItsTopByte)
         const rig::Picture name = rig::Capture(rig::Control(dialog, IDC_WARNING_NAME));
         EXPECT_GT(name.Count(colour), name.width * name.height / 2) << "the name's background";
         EXPECT_GT(name.Count(RGB(0, 0xFF, 0)), 0) << "the name's text";
+        RECT client{};
+        GetClientRect(dialog, &client);
+        POINT corner{client.right - 2, client.bottom - 2};
+        MapWindowPoints(dialog, nullptr, &corner, 1);
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        const COLORREF dialogColour = rig::Capture(dialog).At(corner.x - frame.left, corner.y - frame.top);
+        EXPECT_EQ(dialogColour, colour) << "the dialog's own background";
         rig::Press(dialog, IDCANCEL);
         EXPECT_EQ(run.Join(), IDCANCEL);
     }
