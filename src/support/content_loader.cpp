@@ -59,6 +59,10 @@ CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(dri
 bool CLoadContentXml::Initialize(XmlToInit which)
 {
     const CNestLog log(L"CLoadContentXml::Initialize");
+    if (which != INIT_CONTENT_XML && which != INIT_ASM_XML) {
+        log.Write(L"There is no file %d\n", which);
+        return false;
+    }
     if (!GetApp().XmlData()) {
         log.Write(L"The model's XML data is not loaded\n");
         return false;
