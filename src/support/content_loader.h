@@ -43,8 +43,10 @@ struct SupportModule
 class CLoadContentXml
 {
 public:
-    // Only Content.xml needs the driver's name.
-    explicit CLoadContentXml(const CString& driverName = {});
+    // Only Content.xml needs the driver's name: a loader for AsmFile.xml is made without one.
+    CLoadContentXml() = default;
+    // A name that is empty, or is cut to 259 characters, is traced.
+    explicit CLoadContentXml(const CString& driverName);
 
     // A file that has been loaded is never read again. Fails unless the application has the model's XML data.
     bool Initialize(XmlToInit which);
