@@ -19,8 +19,12 @@ CString WriteToolOptions(const OptionText& options, int lengthToBeat)
     if (folder.IsEmpty() || !GetTempFileNameW(folder, L"K_G", 0, name))
         return {};
     const CString path = name;
-    if (path.GetLength() < lengthToBeat && WriteFileBytes(path, Utf16Bytes(options.Lines())))
-        return path;
+    if (path.GetLength() < lengthToBeat) {
+        const UniqueHandle file(
+            CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_FLAG_WRITE_THROUGH, nullptr));
+        if (file && WriteAllBytes(file.Get(), Utf16Bytes(options.Lines())))
+            return path;
+    }
     DeleteFileW(path);
     return {};
 }

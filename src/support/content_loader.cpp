@@ -54,11 +54,22 @@ CString ContentFilePath()
     return reason == Distrust::None || reason == Distrust::Missing ? shared : OwnContentPath(shared, reason);
 }
 
-CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1)) {}
+CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1))
+{
+    const CNestLog log(L"CLoadContentXml::CLoadContentXml");
+    if (driverName.IsEmpty())
+        log.Write(L"The driver's name is empty\n");
+    else if (m_csDriverName.GetLength() < driverName.GetLength())
+        log.Write(L"The driver's name is cut to [%s]\n", m_csDriverName);
+}
 
 bool CLoadContentXml::Initialize(XmlToInit which)
 {
     const CNestLog log(L"CLoadContentXml::Initialize");
+    if (which != INIT_CONTENT_XML && which != INIT_ASM_XML) {
+        log.Write(L"There is no file %d\n", which);
+        return false;
+    }
     if (!GetApp().XmlData()) {
         log.Write(L"The model's XML data is not loaded\n");
         return false;

@@ -15,7 +15,8 @@ inline constexpr wchar_t kContentFileName[] = L"Content.xml";
 // of that folder in the temporary folder when another user made the file in a shared one. Empty without it.
 [[nodiscard]] CString ContentFilePath();
 
-enum XmlToInit { INIT_CONTENT_XML = 1, INIT_ASM_XML = 2 };
+// Callers may pass any number; one that names neither file loads nothing.
+enum XmlToInit : int { INIT_CONTENT_XML = 1, INIT_ASM_XML = 2 };
 
 // The customer portal has been installed under two names. Callers may pass any number: one that names no folder or
 // file gives no path.
@@ -42,8 +43,10 @@ struct SupportModule
 class CLoadContentXml
 {
 public:
-    // Only Content.xml needs the driver's name.
-    explicit CLoadContentXml(const CString& driverName = {});
+    // Only Content.xml needs the driver's name: a loader for AsmFile.xml is made without one.
+    CLoadContentXml() = default;
+    // A name that is empty, or is cut to 259 characters, is traced.
+    explicit CLoadContentXml(const CString& driverName);
 
     // A file that has been loaded is never read again. Fails unless the application has the model's XML data.
     bool Initialize(XmlToInit which);

@@ -15,6 +15,7 @@
 #include "standins/printer/status_reply.h"
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 namespace {
@@ -307,6 +308,33 @@ TEST_F(BrsRun, AToolGetsALongNameInAFileAndNoNameAddsAnOption)
     EXPECT_EQ(run.options, FormatText(L"/P \"%s\"\n", longName));
     EXPECT_FALSE(RunToolWithOptionFile(tool, L"a\n/X"));
     EXPECT_FALSE(RunToolWithOptionFile({}, L"a"));
+}
+
+// How the tool's option file is opened for writing.
+struct ToolFileOpens
+{
+    static inline decltype(&CreateFileW) open = nullptr;
+    static inline std::vector<std::tuple<DWORD, DWORD, DWORD>> seen;
+
+    static HANDLE WINAPI Open(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE model)
+    {
+        if (FileNameOf(name).StartsWith(L"K_G") && (access & GENERIC_WRITE))
+            seen.emplace_back(share, disposition, flags);
+        return open(name, access, share, security, disposition, flags, model);
+    }
+};
+
+TEST_F(BrsRun, TheToolsOptionFileIsWrittenThroughWithoutSharing)
+{
+    m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    ToolFileOpens::open = CreateFileW;
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
+                                       reinterpret_cast<void*>(ToolFileOpens::Open));
+    ASSERT_TRUE(patch.Former());
+    EXPECT_TRUE(RunToolWithOptionFile(m_driver.PathOf(L"TOOL.EXE"), CString(L'n', 120)));
+    EXPECT_THAT(ToolFileOpens::seen,
+                testing::ElementsAre(std::tuple(DWORD{0}, DWORD{CREATE_ALWAYS}, DWORD{FILE_FLAG_WRITE_THROUGH})));
 }
 
 TEST_F(BrsRun, TextsMakeListsAndNumbers)

@@ -43,6 +43,18 @@ protected:
     CLoadContentXml loader{driver.driverName};
 };
 
+TEST(ContentLoader, TracesADriverNameThatIsEmptyOrCut)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const CLoadContentXml forAsmFile;
+    EXPECT_EQ(rig::TraceLogText(), L"");
+    const CLoadContentXml withoutName{CString()};
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The driver's name is empty\n"));
+    const CLoadContentXml withLongName{CString(L'd', 300)};
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The driver's name is cut to [" + CString(L'd', 259) + L"]\n"));
+}
+
 TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
 {
     // Without a data folder nothing is downloaded, so nothing is read from the usual one either.

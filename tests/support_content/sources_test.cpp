@@ -91,6 +91,11 @@ TEST(SupportProgram, IsFoundInEitherFolderAndNotAwaitedInVain)
     EXPECT_FALSE(CMnsControl().IsMnsContentExist(kCodes));
 
     const CString folder = portal::Install(CString(driver.driverName).MakeUpper());
+    for (const int unknown : {0, 3, -1}) {
+        CLoadContentXml loader;
+        EXPECT_FALSE(loader.Initialize(static_cast<XmlToInit>(unknown))) << unknown;
+        EXPECT_FALSE(loader.m_cAsmXmlInfo.m_bInit || loader.m_cContentXmlInfo.m_bInit) << unknown;
+    }
     EXPECT_FALSE(CMnsControl::IsMnsAvailable());
     EXPECT_EQ(CMnsControl().IsMnsContentExist(kCodes), CString(L"MyNorvoSupport"));
     EXPECT_FALSE(CMnsControl().IsMnsContentExist({0x04, 0x00, 0x10}));
