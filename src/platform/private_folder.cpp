@@ -39,16 +39,25 @@ NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor,
                         FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
 
+UniqueHandle OpenEntryItself(const CString& path, DWORD access)
+{
+    return UniqueHandle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
 // Removes the entry itself, never what a link in its place leads to, and a read-only file too.
 bool RemoveEntry(const CString& path)
 {
-    const UniqueHandle entry(CreateFileW(path, DELETE | FILE_WRITE_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                         FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    FILE_BASIC_INFO attributes{.FileAttributes = FILE_ATTRIBUTE_NORMAL};
+    UniqueHandle entry = OpenEntryItself(path, DELETE | FILE_WRITE_ATTRIBUTES);
+    if (entry) {
+        FILE_BASIC_INFO attributes{.FileAttributes = FILE_ATTRIBUTE_NORMAL};
+        SetFileInformationByHandle(entry.Get(), FileBasicInfo, &attributes, sizeof attributes);
+    } else {
+        // Whoever made it may have let others remove it without changing it.
+        entry = OpenEntryItself(path, DELETE);
+    }
     FILE_DISPOSITION_INFO removal{.DeleteFile = TRUE};
-    return entry && SetFileInformationByHandle(entry.Get(), FileBasicInfo, &attributes, sizeof attributes) &&
-           SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &removal, sizeof removal);
+    return entry && SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &removal, sizeof removal);
 }
 
 // What the program left there: its log, or what it unpacked. A link is removed, not followed.
