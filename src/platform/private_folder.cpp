@@ -39,6 +39,45 @@ NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor,
                         FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
 
+UniqueHandle OpenEntryItself(const CString& path, DWORD access)
+{
+    return UniqueHandle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Removes the entry itself, never what a link in its place leads to, and a read-only file too.
+bool RemoveEntry(const CString& path)
+{
+    UniqueHandle entry = OpenEntryItself(path, DELETE | FILE_WRITE_ATTRIBUTES);
+    if (entry) {
+        FILE_BASIC_INFO attributes{.FileAttributes = FILE_ATTRIBUTE_NORMAL};
+        SetFileInformationByHandle(entry.Get(), FileBasicInfo, &attributes, sizeof attributes);
+    } else {
+        // Whoever made it may have let others remove it without changing it.
+        entry = OpenEntryItself(path, DELETE);
+    }
+    FILE_DISPOSITION_INFO removal{.DeleteFile = TRUE};
+    return entry && SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &removal, sizeof removal);
+}
+
+// What the program left there: its log, or what it unpacked. A link is removed, not followed.
+void RemoveContents(const CString& folder)
+{
+    WIN32_FIND_DATAW found{};
+    const UniqueFind search(
+        FindFirstFileExW(JoinPath(folder, L"*"), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.Get(), &found)) {
+        const CString name = found.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        const CString path = JoinPath(folder, name);
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            RemoveContents(path);
+        RemoveEntry(path);
+    }
+}
+
 } // namespace
 
 PrivateFolder::PrivateFolder(const CString& parent, ByteSpan descriptor)
@@ -67,6 +106,8 @@ PrivateFolder::~PrivateFolder()
         DeleteFileW(path);
     }
     if (m_folder) {
+        // While the folder is held, nobody can put another in its place.
+        RemoveContents(m_path);
         m_folder.Reset();
         RemoveDirectoryW(m_path);
     }

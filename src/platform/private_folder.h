@@ -13,8 +13,9 @@ namespace kelv {
 
 // A folder made new for one use, with a descriptor that says who may change what is in it, such as the one of
 // PrivateFolderDescriptor. It is made and opened in one step, so nobody can put another in its place, and held open
-// without sharing deletion, so nobody can rename or remove it meanwhile. When the owner ends, the files placed in it
-// and the folder are removed, as far as nobody else holds them.
+// without sharing deletion, so nobody can rename or remove it meanwhile. When the owner ends, the folder is removed
+// with the files placed in it and whatever else was put there, such as a program's log, as far as nobody else holds
+// them; a link inside is removed, never followed.
 class PrivateFolder : Pinned
 {
 public:

@@ -57,6 +57,36 @@ TEST(KnownSerialIds, ADumpIsMaskedAsBytesAndAsUtf16Text)
     EXPECT_EQ(FromUtf16Bytes(MaskKnownSerialIds(Utf16Bytes(wide))), L"=******34ef");
 }
 
+// A form cut short by the end of the text is read no further than the end.
+TEST(KnownSerialIds, AFormThatTheTextCutsShortIsLeftAlone)
+{
+    RememberSerialId(AsBytes("ODD12"));
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* shown;
+    } kCases[] = {
+        {L"ODD1", L"ODD1"},
+        {L"xODD12", L"x*DD12"},
+        {L"4F 44 44 31 3", L"4F 44 44 31 3"},
+        {L"4F444431 32", L"**444431 32"},
+        {L"%4F%44%44%31%3", L"%4F%44%44%31%3"},
+        {L"%254F%2544%2544%2531%25", L"%254F%2544%2544%2531%25"},
+        {L"4F00440044003100320", L"4F00440044003100320"},
+    };
+    for (const auto& row : kCases)
+        EXPECT_EQ(MaskKnownSerialIds(CString(row.text)), row.shown) << row.text;
+    constexpr std::string_view kUtf16("O\0D\0D\0"
+                                      "1\0"
+                                      "2",
+                                      9);
+    constexpr std::string_view kMasked("*\0D\0D\0"
+                                       "1\0"
+                                       "2",
+                                       9);
+    EXPECT_EQ(AsText(MaskKnownSerialIds(AsBytes(kUtf16))), kMasked);
+}
+
 TEST(KnownSerialIds, KeepsOnlyWhatCanBeAnIdAndNoMoreThanItsLimit)
 {
     const struct

@@ -128,5 +128,26 @@ TEST(PrivateFolder, HoldsWhatIsPlacedUntilItEnds)
     EXPECT_FALSE(PrivateFolder(parent, {})) << "no descriptor";
 }
 
+// An installer may leave its log or what it unpacked in its current folder, which is this one.
+TEST(PrivateFolder, RemovesWhatTheProgramLeftInIt)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    CString path;
+    {
+        PrivateFolder folder(parent, PrivateFolderDescriptor(false, ProcessUser()));
+        ASSERT_TRUE(folder);
+        path = folder.Path();
+        ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
+        ASSERT_TRUE(WriteFileBytes(JoinPath(path, L"setup.log"), AsBytes("log")));
+        ASSERT_TRUE(WriteFileBytes(JoinPath(path, L"kept.ini"), AsBytes("ini")));
+        ASSERT_TRUE(SetFileAttributesW(JoinPath(path, L"kept.ini"), FILE_ATTRIBUTE_READONLY));
+        ASSERT_TRUE(CreateFolders(JoinPath(path, L"unpacked\\deeper")));
+        ASSERT_TRUE(WriteFileBytes(JoinPath(path, L"unpacked\\deeper\\data.cab"), AsBytes("cab")));
+    }
+    EXPECT_FALSE(PathIsListed(path));
+    EXPECT_TRUE(FolderExists(parent)) << "nothing above it";
+}
+
 } // namespace
 } // namespace kelv
