@@ -110,11 +110,11 @@ KELV_ASSERT_SIZE(InkStatusInfo, 40);
 /* Reads the state of every ink. `data` is one InkStatusInfo: pass it zeroed to learn the sizes of its arrays.
  * On a model with maintenance boxes `dwMaintenanceSize` must be at least the size asked for, also when `lpMaintenance`
  * is null: a smaller one gives KELV_INK_E_BUFFER_SIZE. The boxes read as not known (255) unless their array has exactly
- * the size asked for and the model profile has been read in this process. Call PrGetGoNorvoUrl with a null `url` once
- * first, which reads it at once whether or not there is a link. PrStartView reads it (unless it refuses at once), and
- * so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the genuine-cartridge checks,
- * PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and PrFirstPromoDlg. A monitoring run and
- * the other queries of this header do not read it. */
+ * the size asked for and the model profile has been read in this process. Call PrGetGoNorvoUrl for KELV_LINK_SUPPORT
+ * with a null `url` once first, which reads it at once whether or not there is a link. PrStartView reads it (unless it
+ * refuses at once), and so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the
+ * genuine-cartridge checks, PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and
+ * PrFirstPromoDlg. A monitoring run and the other queries of this header do not read it. */
 KELV_API int PrGetInkStatus(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatusEx
