@@ -147,7 +147,8 @@ KELV_API int PrGetKelvMonitorTimer(const WCHAR* printerName, DWORD* network, DWO
 
 /* The names of the colours of a colour code in the user's language, joined by "/". `size` is in characters, and
  * counts the terminator. The codes have no photo black: such a cartridge has KELV_COLOR_BLACK and is named "Black",
- * where the status window, which names cartridges from the model's data, says "Photo Black". */
+ * where the status window, which names cartridges from the model's data, says "Photo Black", as does
+ * PrGetInkRelatedString for a cartridge that has run out. */
 KELV_API int PrGetInkName(const WCHAR* printerName, DWORD colorCode, WCHAR* name, DWORD* size);
 
 /* Reads one status and sets bit i of `mask` for each slot i whose cartridge is not genuine. Returns the number of
