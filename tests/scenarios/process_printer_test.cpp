@@ -110,6 +110,23 @@ TEST(ProcessPrinter, ARunStartsForAnUnknownPrinterNamedInFull)
     EXPECT_EQ(KELV(PrReleaseRegistry)(nullptr, driver, port, model), KELV_MONITOR_FAILED);
 }
 
+// Given both files, the names are the process's printer's, whether or not the spooler knows them.
+TEST(ProcessPrinter, AnUnknownPrinterGivenItsFilesBecomesTheProcesss)
+{
+    const ReachablePrinter jet;
+    const wchar_t* const driver = jet.driverName.c_str();
+    const wchar_t* const port = jet.portName.c_str();
+    const wchar_t* const model = jet.modelId.c_str();
+    EXPECT_EQ(KELV(PrMonitoringStart)(nullptr, L"No such printer", driver, port, model, jet.modelDataFile.c_str(),
+                                      jet.resourceModule.c_str(), nullptr),
+              KELV_MONITOR_OK);
+    EXPECT_EQ(KELV(PrMonitoringEnd)(), KELV_MONITOR_OK);
+    EXPECT_EQ(KELV(PrReleaseRegistry)(nullptr, nullptr, nullptr, nullptr), KELV_MONITOR_OK);
+    StartRun(jet);
+    EXPECT_NE(Poll().simple, DWORD{KELV_STATUS_READY}) << "the run watches the printer that does not exist";
+    EXPECT_EQ(KELV(PrMonitoringEnd)(), KELV_MONITOR_OK);
+}
+
 // The registry module that the process's printer loaded serves every later driver, one without a module too.
 TEST(ProcessPrinter, BrsLacksADriversRegistryModuleOnlyUntilThePrinterIsNamed)
 {
