@@ -111,11 +111,11 @@ KELV_ASSERT_SIZE(InkStatusInfo, 40);
 /* Reads the state of every ink. `data` is one InkStatusInfo: pass it zeroed to learn the sizes of its arrays.
  * On a model with maintenance boxes `dwMaintenanceSize` must be at least the size asked for, also when `lpMaintenance`
  * is null: a smaller one gives KELV_INK_E_BUFFER_SIZE. The boxes read as not known (255) unless their array has exactly
- * the size asked for and the model profile has been read in this process. Call PrGetGoNorvoUrl with a null `url` once
- * first, which reads it at once whether or not there is a link. PrStartView reads it (unless it refuses at once), and
- * so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the genuine-cartridge checks,
- * PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and PrFirstPromoDlg. A monitoring run and
- * the other queries of this header do not read it. */
+ * the size asked for and the model profile has been read in this process. Call PrGetGoNorvoUrl for KELV_LINK_SUPPORT
+ * with a null `url` once first, which reads it at once whether or not there is a link. PrStartView reads it (unless it
+ * refuses at once), and so do PrGetGoNorvoUrl, PrGetGoNorvoUrl2, PrGetGoNorvoUrlForDriver, PrSmrtTremaxPopUp, the
+ * genuine-cartridge checks, PrIsAcceptPromotion2, PrIsRetryPromotion, PrQoPromoMsgDlg, PrQoPromoMsgDlg2 and
+ * PrFirstPromoDlg. A monitoring run and the other queries of this header do not read it. */
 KELV_API int PrGetInkStatus(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatusEx
@@ -148,7 +148,8 @@ KELV_API int PrGetKelvMonitorTimer(const WCHAR* printerName, DWORD* network, DWO
 
 /* The names of the colours of a colour code in the user's language, joined by "/". `size` is in characters, and
  * counts the terminator. The codes have no photo black: such a cartridge has KELV_COLOR_BLACK and is named "Black",
- * where the status window, which names cartridges from the model's data, says "Photo Black". */
+ * where the status window, which names cartridges from the model's data, says "Photo Black", as does
+ * PrGetInkRelatedString for a cartridge that has run out. */
 KELV_API int PrGetInkName(const WCHAR* printerName, DWORD colorCode, WCHAR* name, DWORD* size);
 
 /* Reads one status and sets bit i of `mask` for each slot i whose cartridge is not genuine. Returns the number of

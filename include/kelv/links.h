@@ -20,8 +20,10 @@
 
 /* Copies the link of a category into `url`. `additional` is a piece of a query, such as "CLK=1", or null. `*size` is
  * the buffer's size in bytes; if there is a link, it becomes the link's, terminator included. A buffer that is null or
- * too small is left alone. A null `size` gives KELV_LINK_NONE. Once the process's printer is named in full, a missing
- * name no longer gives KELV_LINK_NO_PRINTER (the sample driver then gives KELV_LINK_NONE). */
+ * too small is left alone. A null `size` gives KELV_LINK_NONE. The link is looked up in the driver named, also for a
+ * printer that does not exist. Once the process's printer is named in full, a missing name no longer gives
+ * KELV_LINK_NO_PRINTER: without the driver's name there is no link (KELV_LINK_NONE), and the support link needs no
+ * other name. */
 KELV_API int PrGetGoNorvoUrl(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                              const wchar_t* modelId, int category, const wchar_t* additional, int* size, wchar_t* url);
 

@@ -22,7 +22,8 @@
 
    The window ends only through its own buttons; WM_CLOSE, its close box and Escape do nothing. To end it from the host,
    post WM_QUIT to the thread that runs this call; the post fails until that thread has a message queue, so retry it
-   until it succeeds (examples/close_window does). A WM_QUIT that arrives before the window has opened closes it too.
+   until it succeeds or this call has returned (examples/close_window does): once the thread has ended, every post
+   fails. A WM_QUIT that arrives before the window has opened closes it too.
 
    Gives 0, or 1 when no window could be shown: under the local system account, when monitoring is switched off for the
    printer, or when the printer, its resource module or its strings file is not to be had. */

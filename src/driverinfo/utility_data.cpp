@@ -62,11 +62,14 @@ CString FileNamedBy(const CString& iniFile, const CString& section, const wchar_
 }
 
 // The printer's information file, or without a printer that of the installed driver of the name: a caller that names
-// only a driver, such as the ink-information query, can then unpack the data that it needs as its first call.
+// only a driver, such as the ink-information query, can then unpack the data that it needs as its first call. A printer
+// that the spooler does not know is taken for none: the data are unpacked into the named driver's folder, and the
+// process keeps the first data that it loads, so a first query that only misnames the printer would otherwise leave
+// every later call, polls included, without them.
 CString VifFileOf(const CString& driverName, const CString& printerName)
 {
-    return printerName.IsEmpty() ? CDriverFileLocator::FindDriverFiles(driverName).vifFile
-                                 : GetPrinterVifFileName(printerName);
+    const CString printersFile = printerName.IsEmpty() ? CString() : GetPrinterVifFileName(printerName);
+    return printersFile.IsEmpty() ? CDriverFileLocator::FindDriverFiles(driverName).vifFile : printersFile;
 }
 
 CString FindCabinet(const CString& modelDataFile, const CString& modelId, const CString& driverName,

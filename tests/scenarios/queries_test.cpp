@@ -224,6 +224,31 @@ TEST(StatusQueries, NameTheEmptyCartridges)
     EXPECT_EQ(size, wcslen(text) + 1);
 }
 
+// The window's name of a photo black cartridge is that of the model's data, which only the empty cartridges' text has.
+TEST(StatusQueries, NameAnEmptyPhotoBlackCartridgeAsTheWindowDoes)
+{
+    const ReachablePrinter studio({.model = standin::Model::LargeFormat});
+    auto status = printer::SampleStatus(studio.model, Condition::InkOut);
+    status.inks[0].level = 0;
+    printer::SetStatus(status.Binary());
+    wchar_t text[100] = L"";
+    DWORD size = std::size(text);
+    ASSERT_EQ(KELV(PrGetInkRelatedString)(studio.Name(), text, &size), 0);
+    EXPECT_THAT(CString(text), rig::HasText(L"Photo Black N901\r\n"));
+
+    IcStatus inks[8]{};
+    InkStatusInfo block{.dwIcStatusSize = sizeof(inks), .lpIcStatus = inks};
+    size = sizeof(block);
+    EXPECT_EQ(KELV(PrGetInkStatus)(studio.Name(), 1, nullptr, &block, &size), KELV_INK_E_BUFFER_SIZE)
+        << "it tells the size of the boxes' array";
+    ASSERT_EQ(KELV(PrGetInkStatus)(studio.Name(), 1, nullptr, &block, &size), 0);
+    EXPECT_STREQ(inks[0].szName, L"N901");
+    wchar_t name[40] = L"";
+    size = std::size(name);
+    ASSERT_EQ(KELV(PrGetInkName)(studio.Name(), inks[0].dwColorCode, name, &size), 0);
+    EXPECT_STREQ(name, L"Black");
+}
+
 TEST(DeviceQueries, GiveTheSizeAndThenTheDeviceIdAndItsModel)
 {
     const ReachablePrinter jet;

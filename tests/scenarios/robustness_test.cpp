@@ -21,6 +21,7 @@ using printer::Condition;
 using testing::IsEmpty;
 
 constexpr wchar_t kUnknown[] = L"No such printer";
+constexpr wchar_t kDriver[] = L"Norvo Jet 400 Series";
 
 // A call of an export and the result that its header promises.
 struct Expected
@@ -366,10 +367,22 @@ std::vector<Expected> ForUnknownPrinter(Buffers& b)
              return KELV(PrGetKelvSpec)(kUnknown, 1, nullptr, b.bytes, &b.size);
          },
          KELV_INK_E_NO_DRIVER_SETTINGS},
+        {"PrGetStaticInkInfo",
+         [&] {
+             b.size = sizeof(b.bytes);
+             return KELV(PrGetStaticInkInfo)(kUnknown, 1, nullptr, b.bytes, &b.size);
+         },
+         KELV_INK_E_FAILED},
         {"PrGetInkStatus",
          [&] {
              b.size = sizeof(b.bytes);
              return KELV(PrGetInkStatus)(kUnknown, 1, nullptr, b.bytes, &b.size);
+         },
+         KELV_INK_E_NO_DRIVER_SETTINGS},
+        {"PrGetInkStatusEx",
+         [&] {
+             b.size = sizeof(b.bytes);
+             return KELV(PrGetInkStatusEx)(kUnknown, 1, nullptr, b.bytes, &b.size);
          },
          KELV_INK_E_NO_DRIVER_SETTINGS},
         {"PrGetKelvMonitorTimer", [&] { return KELV(PrGetKelvMonitorTimer)(kUnknown, &b.number, &b.number); },
@@ -380,6 +393,9 @@ std::vector<Expected> ForUnknownPrinter(Buffers& b)
         {"PrCheckGenuineCartridgeW",
          [&] { return KELV(PrCheckGenuineCartridgeW)(kUnknown, &b.check, &b.detail, &b.detailSize); },
          KELV_CHECK_E_REFUSED},
+        {"PrCheckGenuineCartridge2A",
+         [&] { return KELV(PrCheckGenuineCartridge2A)("No such printer", &b.check, &b.detail, &b.detailSize); },
+         KELV_CHECK_E_REFUSED},
         {"PrGetBRSInfo", [] { return KELV(PrGetBRSInfo)(kUnknown, L"No such driver", L""); }, KELV_BRS_NOT_STARTED},
         {"PrGetGoNorvoUrlForDriver",
          [&] { return KELV(PrGetGoNorvoUrlForDriver)(kUnknown, KELV_LINK_SUPPORT, 0, &b.number, &b.url); },
@@ -389,6 +405,21 @@ std::vector<Expected> ForUnknownPrinter(Buffers& b)
         {"PrBuyInkMsgDlg", [] { return KELV(PrBuyInkMsgDlg)(GetModuleHandleW(nullptr), kUnknown); }, IDOK},
         {"PrDocumentProperties", [] { return KELV(PrDocumentProperties)(kUnknown); }, 1},
         {"PrIconInstall", [] { return KELV(PrIconInstall)(kUnknown, nullptr, nullptr); }, 1},
+        // Given the driver's name, a link query looks the link up in that driver, which has none. As the first of the
+        // process to read the model's data, it must leave them to the installed printer's polls below.
+        {"PrGetGoNorvoUrl",
+         [&] {
+             int size = sizeof(b.text);
+             return KELV(PrGetGoNorvoUrl)(kUnknown, kDriver, L"USB001", L"Jet 400", KELV_LINK_SUPPORT, nullptr, &size,
+                                          b.text);
+         },
+         KELV_LINK_NONE},
+        {"PrGetGoNorvoUrl2",
+         [&] {
+             return KELV(PrGetGoNorvoUrl2)(kUnknown, kDriver, L"USB001", L"Jet 400", KELV_LINK_SUPPORT, nullptr,
+                                           &b.number, &b.url);
+         },
+         KELV_LINK_NONE},
     };
 }
 
@@ -429,6 +460,25 @@ int WithoutAUser(const std::function<int()>& call)
         }));
     }
     return background.Join();
+}
+
+TEST(UnknownPrinter, GetsNoStatusWindowEvenWithTheDriversFiles)
+{
+    const ReachablePrinter jet;
+    EXPECT_EQ(WithoutAUser([&] {
+                  return KELV(PrStartView)(KELV_VIEW_DETAIL, kUnknown, jet.driverName.c_str(), jet.portName.c_str(),
+                                           jet.modelId.c_str(), jet.modelDataFile.c_str(), jet.resourceModule.c_str(),
+                                           nullptr, nullptr, nullptr, 0);
+              }),
+              1);
+    ASSERT_EQ(KELV(PrReleaseRegistry)(jet.Name(), jet.driverName.c_str(), jet.portName.c_str(), jet.modelId.c_str()),
+              KELV_MONITOR_OK);
+    EXPECT_EQ(WithoutAUser([&] {
+                  return KELV(PrStartView)(KELV_VIEW_DETAIL, kUnknown, jet.driverName.c_str(), jet.portName.c_str(),
+                                           jet.modelId.c_str(), jet.modelDataFile.c_str(), jet.resourceModule.c_str(),
+                                           nullptr, nullptr, nullptr, 0);
+              }),
+              1);
 }
 
 // A file of the driver that is gone, and what the export that needs it then gives.

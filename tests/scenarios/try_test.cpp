@@ -97,6 +97,12 @@ TEST(Try, TheWindowClosesByItsThread)
         EXPECT_EQ(finished.exitCode, 0) << finished.output;
         EXPECT_THAT(finished.output, rig::HasText(L"PrStartView gave 0."));
     }
+    // A window that has ended already, here one that never opened, is not waited for.
+    const rig::Finished refused =
+        Try({}, L"kelv_close_window.exe",
+            {printer, driver, port, model, kModelDataFile, L"C:\\Nowhere\\K_RES_EN.DLL", L"2"});
+    EXPECT_EQ(refused.exitCode, 1) << refused.output;
+    EXPECT_THAT(refused.output, rig::HasText(L"PrStartView gave 1."));
 }
 
 TEST(Try, SwitchesTheTraceLogOnBeforeTheProgramStartsAndKeepsACopy)
