@@ -13,6 +13,7 @@ namespace {
 
 using Source = WatchedAlert::Source;
 using Failures = WatchedAlert::Failures;
+using EntryTrace = WatchedAlert::EntryTrace;
 
 constexpr int kToleratedFailures = 3;
 constexpr std::size_t BINARY_STATUS_HEADER_S = 10; // "@BDC ST2\r\n"
@@ -38,17 +39,41 @@ WatchedAlertDlg::WatchedAlertDlg(WatchedAlert alert)
 WatchedAlertDlg::~WatchedAlertDlg()
 {
     StopPolling();
-    CNestLog(m_alert.name).Write(L"Exit %s destractor\n", m_alert.name);
+    if (m_alert.tracesDestruction) {
+        const CString scope = FormatText(L"%s::~%s", m_alert.name, m_alert.name);
+        CNestLog(scope).Write(L"Exit %s destractor\n", m_alert.name);
+    }
+}
+
+void WatchedAlertDlg::TraceEntry(const WaitingJob& job, const CNestLog& log) const
+{
+    const CBaseInfo& printer = GetApp().baseInfo;
+    if (m_alert.entryTrace == EntryTrace::Printer) {
+        log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
+        log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
+    } else if (m_alert.entryTrace == EntryTrace::Job) {
+        log.Write(L"dwWaitType = %x\n", job.reason);
+        log.Write(L"pProgressIF = %x\n", job.meter);
+        log.Write(L"uQBNTType = %x\n", static_cast<unsigned>(job.nameMode));
+        log.Write(L"lpPrinter = %s\n", job.name);
+        log.Write(L"dwJobId = 0x%08X\n", job.jobId);
+    }
 }
 
 int WatchedAlertDlg::DoModal(const WaitingJob& job)
 {
-    const CNestLog log(m_alert.name);
+    std::optional<CNestLog> log;
+    if (m_alert.entryTrace != EntryTrace::None) {
+        log.emplace(m_alert.name);
+        TraceEntry(job, *log);
+    }
+    const auto trace = [&log](const wchar_t* line) {
+        if (log)
+            log->Write(line);
+    };
     const CBaseInfo& printer = GetApp().baseInfo;
-    log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
-    log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
     if (!job.meter || job.name.IsEmpty() || job.jobId == 0) {
-        log.Write(m_alert.parameterError);
+        trace(m_alert.parameterError);
         return IDOK;
     }
 
@@ -56,7 +81,7 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
         m_poller = std::make_unique<CDetailQbStatus>(job.nameMode, job.name);
         m_poller->Initialize(printer.printerName, printer.portName, printer.modelId, job.name);
         if (!m_poller->IsEnabled()) {
-            log.Write(L"failed in DoModal: return IDOK\n");
+            trace(L"failed in DoModal: return IDOK\n");
             return IDOK;
         }
     }

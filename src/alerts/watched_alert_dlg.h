@@ -18,6 +18,8 @@ struct WatchedAlert
         FirstReply,   // The reply that was read as the alert opened; each poll judges it again.
         SingleRead,   // The same without a polling reader.
     };
+    // What DoModal traces: the printer's names, the job it was given, or nothing at all.
+    enum class EntryTrace { Printer, Job, None };
     // What a failed reading does. A count is never reset.
     enum class Failures { FourthEnds, FourthWhileHiddenEnds, FirstEnds, Ignored };
 
@@ -61,6 +63,8 @@ struct WatchedAlert
     bool comesForwardLater = false;
     std::optional<DetailCounter> counter{};
     const wchar_t* subject = nullptr; // For the trace.
+    EntryTrace entryTrace = EntryTrace::Printer;
+    bool tracesDestruction = false;
     const wchar_t* parameterError = L"parameter error: return IDOK\n";
 };
 
@@ -97,6 +101,7 @@ private:
     void JudgeStoredStatus(const CNestLog& log);
     void JudgeReply(const StatusRequest& request, const CNestLog& log);
     void CountFailure(const CNestLog& log, bool shortReply = false);
+    void TraceEntry(const WaitingJob& job, const CNestLog& log) const;
 
     WatchedAlert m_alert;
     std::unique_ptr<CDetailQbStatus> m_poller;

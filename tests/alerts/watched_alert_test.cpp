@@ -162,6 +162,52 @@ TEST_F(WatchedAlerts, EachAlertTracesItsFailedReadingsInItsOwnWords)
     }
 }
 
+TEST_F(WatchedAlerts, EachAlertTracesItsEntryAndItsEndInItsOwnWords)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<CBaseWaitDlg>()> make;
+        std::vector<const wchar_t*> traced;
+        std::vector<const wchar_t*> untraced;
+    } cases[] = {
+        {"tray",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         {L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n", L"Exit CAsfTrayAlertDlg2 destractor\n"},
+         {L"dwWaitType"}},
+        {"ink set",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         {L"Printer = ", L"parameter error"},
+         {L"destractor"}},
+        {"sensor",
+         [] { return std::make_unique<CPwAlertDlg>(); },
+         {},
+         {L"CPwAlertDlg", L"Printer = ", L"parameter error", L"destractor"}},
+        {"single read",
+         [] { return std::make_unique<CRollPaperAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {L"dwWaitType = 10\n", L"uQBNTType = 1\n", L"lpPrinter = ", L"dwJobId = 0x00000000\n", L"parameter error",
+          L"Exit CRollPaperAlertDlg destractor\n"},
+         {L", Port = "}},
+        {"photo",
+         [] { return std::make_unique<CPhotoAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {L"dwWaitType = 10\n"},
+         {L"destractor"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int before = rig::TraceLogText().GetLength();
+        EXPECT_EQ(row.make()->DoModal({QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, 0}),
+                  IDOK);
+        const CString trace = rig::TraceLogText().Mid(before);
+        for (const wchar_t* text : row.traced)
+            EXPECT_THAT(trace, rig::HasText(text));
+        for (const wchar_t* text : row.untraced)
+            EXPECT_FALSE(trace.Contains(text)) << CString(text);
+    }
+}
+
 TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 {
     // Queues the messages together as soon as the alert's loop runs.
