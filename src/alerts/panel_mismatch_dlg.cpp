@@ -91,6 +91,7 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .deleteReason = kDeleteForPanelMismatch,
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,
           .endsWithoutStatus = true,
+          .entryTrace = WatchedAlert::EntryTrace::None,
           .parameterError = L"Parameter Error",
       }),
       m_first(first)

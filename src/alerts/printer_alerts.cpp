@@ -98,6 +98,7 @@ CPwAlertDlg::CPwAlertDlg()
           .failures = Failures::FourthWhileHiddenEnds,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kPaperWidthSensorOn) == 0; },
           .entryTrace = EntryTrace::None,
+          .parameterError = nullptr,
       })
 {
 }
@@ -115,6 +116,7 @@ CReelWaitDlg::CReelWaitDlg()
           .source = Source::FirstReply,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kReelAlert) != 0; },
           .entryTrace = EntryTrace::None,
+          .parameterError = nullptr,
       })
 {
 }
@@ -132,6 +134,7 @@ CMediaCheckAlertDlg::CMediaCheckAlertDlg()
           .isRaised = [](const Record&) { return true; },
           .endsWithoutStatus = true,
           .entryTrace = EntryTrace::None,
+          .parameterError = nullptr,
       })
 {
 }

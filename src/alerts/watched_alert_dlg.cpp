@@ -63,12 +63,12 @@ void WatchedAlertDlg::TraceEntry(const WaitingJob& job, const CNestLog& log) con
 int WatchedAlertDlg::DoModal(const WaitingJob& job)
 {
     std::optional<CNestLog> log;
-    if (m_alert.entryTrace != EntryTrace::None) {
+    if (m_alert.entryTrace != EntryTrace::None || m_alert.parameterError) {
         log.emplace(m_alert.name);
         TraceEntry(job, *log);
     }
     const auto trace = [&log](const wchar_t* line) {
-        if (log)
+        if (log && line)
             log->Write(line);
     };
     const CBaseInfo& printer = GetApp().baseInfo;
@@ -81,7 +81,7 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
         m_poller = std::make_unique<CDetailQbStatus>(job.nameMode, job.name);
         m_poller->Initialize(printer.printerName, printer.portName, printer.modelId, job.name);
         if (!m_poller->IsEnabled()) {
-            trace(L"failed in DoModal: return IDOK\n");
+            trace(m_alert.entryTrace == EntryTrace::Printer ? L"failed in DoModal: return IDOK\n" : nullptr);
             return IDOK;
         }
     }

@@ -65,7 +65,7 @@ struct WatchedAlert
     const wchar_t* subject = nullptr; // For the trace.
     EntryTrace entryTrace = EntryTrace::Printer;
     bool tracesDestruction = false;
-    const wchar_t* parameterError = L"parameter error: return IDOK\n";
+    const wchar_t* parameterError = L"parameter error: return IDOK\n"; // Null: none.
 };
 
 // An alert that shows itself while the printer reports a condition, and ends with IDOK when that has cleared or the
