@@ -81,6 +81,7 @@ CRollPaperAlertDlg2::CRollPaperAlertDlg2()
           .counter = DetailCounter::RollPaperAlert,
           .subject = L"roll paper",
           .tracesDestruction = true,
+          .tracesSteps = true,
       })
 {
 }
@@ -98,6 +99,8 @@ CPwAlertDlg::CPwAlertDlg()
           .failures = Failures::FourthWhileHiddenEnds,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kPaperWidthSensorOn) == 0; },
           .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
           .parameterError = nullptr,
       })
 {
@@ -116,6 +119,8 @@ CReelWaitDlg::CReelWaitDlg()
           .source = Source::FirstReply,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kReelAlert) != 0; },
           .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
           .parameterError = nullptr,
       })
 {
@@ -134,6 +139,8 @@ CMediaCheckAlertDlg::CMediaCheckAlertDlg()
           .isRaised = [](const Record&) { return true; },
           .endsWithoutStatus = true,
           .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
           .parameterError = nullptr,
       })
 {
@@ -220,6 +227,9 @@ CRollPaperAlertDlg::CRollPaperAlertDlg(UINT templateId)
           .subject = L"Roll paper",
           .entryTrace = EntryTrace::Job,
           .tracesDestruction = true,
+          .tracesFlag = true,
+          .clearedTrace = L"dialog end\n",
+          .undecodedTrace = L"dialog end\n",
       })
 {
 }
@@ -244,6 +254,8 @@ CPhotoAlertDlg::CPhotoAlertDlg(UINT templateId)
           .endsWithoutStatus = true,
           .subject = L"Photo paper",
           .entryTrace = EntryTrace::Job,
+          .clearedTrace = L"dialog end\n",
+          .undecodedTrace = L"dialog end\n",
       })
 {
 }

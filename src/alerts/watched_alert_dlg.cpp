@@ -115,6 +115,10 @@ void WatchedAlertDlg::SetDlgStr()
         SetPopUpMsgStr(m_alert.message, m_alert.messageControl);
     for (const auto& [control, key] : m_alert.captions)
         SetDlgItemLocalizedText(m_hWnd, key, control);
+    if (m_alert.tracesSteps) {
+        const CString scope = FormatText(L"%s::SetDlgStr", m_alert.name);
+        CNestLog(scope).Write(L"SetDlgStr finish\n");
+    }
 }
 
 bool WatchedAlertDlg::StartPolling()
@@ -231,17 +235,28 @@ void WatchedAlertDlg::JudgeReply(const StatusRequest& request, const CNestLog& l
 {
     const auto status = m_statusInfo.CreateStatusObject(request);
     if (status && status->HasStatus()) {
-        Judge(status->GetStatusRecord(), log);
+        if (m_alert.tracesSteps)
+            log.Write(L"before pStatus->GetStatusData(Status)\n");
+        const QO_PRINTER_STATUS record = status->GetStatusRecord();
+        // Stored traces have this misspelling.
+        if (m_alert.tracesSteps)
+            log.Write(L"Succcess pStatus->GetStatusData(Status)\n");
+        Judge(record, log);
     } else if (m_alert.endsWithoutStatus) {
-        log.Write(L"Dialog end for CreateStatusObject error\n");
+        if (m_alert.undecodedTrace)
+            log.Write(m_alert.undecodedTrace);
         EndDialog(IDOK);
     }
 }
 
 void WatchedAlertDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog& log)
 {
-    if (!m_alert.isRaised(record)) {
-        log.Write(L"dialog end(IDOK)\n");
+    const bool isRaised = m_alert.isRaised(record);
+    if (m_alert.tracesFlag)
+        log.Write(L"bDispAlert %d\n", static_cast<int>(isRaised));
+    if (!isRaised) {
+        if (m_alert.clearedTrace)
+            log.Write(m_alert.clearedTrace);
         EndDialog(IDOK);
         return;
     }

@@ -65,6 +65,11 @@ struct WatchedAlert
     const wchar_t* subject = nullptr; // For the trace.
     EntryTrace entryTrace = EntryTrace::Printer;
     bool tracesDestruction = false;
+    bool tracesSteps = false; // The end of SetDlgStr, and the copy of each status.
+    bool tracesFlag = false;  // The result of isRaised.
+    // The lines of an end by a status without the condition, and by a reply that does not decode. Null: none.
+    const wchar_t* clearedTrace = L"dialog end(IDOK)\n";
+    const wchar_t* undecodedTrace = L"Dialog end for CreateStatusObject error\n";
     const wchar_t* parameterError = L"parameter error: return IDOK\n"; // Null: none.
 };
 

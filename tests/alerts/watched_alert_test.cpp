@@ -238,8 +238,18 @@ TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 
 TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    {
+        CRollPaperAlertDlg roll(IDD_ROLL_PAPER_ALERT);
+        EXPECT_EQ(Run(roll), IDOK) << "the sample status has no roll-paper alert";
+    }
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"bDispAlert 0\n"));
+    m_meter.SetOption(nullptr);
     CPhotoAlertDlg photo(IDD_ROLL_PAPER_ALERT);
     EXPECT_EQ(Run(photo), IDOK);
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"dialog end\n"));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"dialog end(IDOK)"));
 
     standin::printer::SetStatus({});
     CRollPaperAlertDlg roll(IDD_ROLL_PAPER_ALERT);
