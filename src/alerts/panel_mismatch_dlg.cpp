@@ -92,6 +92,7 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,
           .endsWithoutStatus = true,
           .entryTrace = WatchedAlert::EntryTrace::None,
+          .needsModelId = true,
           .parameterError = L"Parameter Error",
       }),
       m_first(first)

@@ -76,6 +76,8 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
         trace(m_alert.parameterError);
         return IDOK;
     }
+    if (m_alert.needsModelId && printer.modelId.IsEmpty())
+        return IDOK;
 
     if (m_alert.source != Source::SingleRead) {
         m_poller = std::make_unique<CDetailQbStatus>(job.nameMode, job.name);

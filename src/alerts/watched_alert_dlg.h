@@ -64,6 +64,7 @@ struct WatchedAlert
     std::optional<DetailCounter> counter{};
     const wchar_t* subject = nullptr; // For the trace.
     EntryTrace entryTrace = EntryTrace::Printer;
+    bool needsModelId = false; // Without the printer's model ID the alert does not open.
     bool tracesDestruction = false;
     bool tracesSteps = false; // The end of SetDlgStr, and the copy of each status.
     bool tracesFlag = false;  // The result of isRaised.

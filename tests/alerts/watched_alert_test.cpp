@@ -69,6 +69,15 @@ TEST_F(WatchedAlerts, APanelMismatchWithoutAJobSaysSoInItsOwnWords)
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"Parameter Error"));
 }
 
+TEST_F(WatchedAlerts, APanelMismatchWithoutAModelIdDoesNotOpen)
+{
+    GetApp().baseInfo.modelId = L"";
+    CPanelMismatchDlg alert(MismatchKind::Source);
+    EXPECT_EQ(alert.DoModal({QOM_WAIT_PANELMISMATCH, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId}),
+              IDOK);
+    EXPECT_EQ(m_meter.GetOption(), nullptr) << "it never had a window";
+}
+
 TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
 {
     rig::EnableTraceLog();
