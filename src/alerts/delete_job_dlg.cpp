@@ -50,7 +50,7 @@ void CDeleteJobDlg::EndDialog(int code) const
 {
     const CNestLog log(L"CDeleteJobDlg::EndDialog");
     if (IsDlgButtonChecked(m_hWnd, IDC_DELETE_JOB_NOT_AGAIN) == BST_CHECKED)
-        SuppressMessage(m_driverName, SuppressibleMessage::DeleteJob);
+        SuppressMessage(m_driverName, SuppressibleMessage::DeleteJob, SuppressionKey::OpenElseNewTracingTheTest, &log);
     ::EndDialog(m_hWnd, code);
 }
 

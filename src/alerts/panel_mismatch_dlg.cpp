@@ -94,6 +94,8 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .deleteReason = kDeleteForPanelMismatch,
           .failures = WatchedAlert::Failures::FourthWhileHiddenEnds,
           .endsWithoutStatus = true,
+          .entryTrace = WatchedAlert::EntryTrace::None,
+          .needsModelId = true,
           .parameterError = L"Parameter Error",
       }),
       m_first(first)

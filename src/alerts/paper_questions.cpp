@@ -122,8 +122,10 @@ void CPostcardPrintAlert::ShowCard(CPictureCtrl& picture, int controlId, const C
 
 void CPostcardPrintAlert::EndDialog(int code)
 {
-    if (IsTicked(IDC_POSTCARD_NOT_AGAIN))
-        SuppressMessage(GetApp().baseInfo.driverName, SuppressibleMessage::Postcard);
+    if (IsTicked(IDC_POSTCARD_NOT_AGAIN)) {
+        const CNestLog log(L"CPostcardPrintAlert::EndDialog");
+        SuppressMessage(GetApp().baseInfo.driverName, SuppressibleMessage::Postcard, SuppressionKey::OpenElseNew, &log);
+    }
     QuestionDlg::EndDialog(code);
 }
 

@@ -10,6 +10,7 @@ namespace {
 using Record = QO_PRINTER_STATUS;
 using Source = WatchedAlert::Source;
 using Failures = WatchedAlert::Failures;
+using EntryTrace = WatchedAlert::EntryTrace;
 
 constexpr WatchedAlert::Button kContinue{IDOK, IDOK, L"OnContinueBtn"};
 constexpr WatchedAlert::Button kResume{IDOK, IDOK, L"OnResumeBtn"};
@@ -42,6 +43,7 @@ CAsfTrayAlertDlg2::CAsfTrayAlertDlg2()
           .comesForwardLater = true,
           .counter = DetailCounter::RearFeederAlert,
           .subject = L"Asf tray",
+          .tracesDestruction = true,
       })
 {
 }
@@ -60,6 +62,7 @@ CCdDvdTrayAlertDlg2::CCdDvdTrayAlertDlg2()
           .comesForwardLater = true,
           .counter = DetailCounter::DiscTrayAlert,
           .subject = L"CD/DVD tray",
+          .tracesDestruction = true,
       })
 {
 }
@@ -77,6 +80,8 @@ CRollPaperAlertDlg2::CRollPaperAlertDlg2()
           .isRaised = HasRollPaperAlert,
           .counter = DetailCounter::RollPaperAlert,
           .subject = L"roll paper",
+          .tracesDestruction = true,
+          .tracesSteps = true,
       })
 {
 }
@@ -93,6 +98,10 @@ CPwAlertDlg::CPwAlertDlg()
           .deleteReason = kDeleteForPaperWidthSensor,
           .failures = Failures::FourthWhileHiddenEnds,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kPaperWidthSensorOn) == 0; },
+          .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
+          .parameterError = nullptr,
       })
 {
 }
@@ -109,6 +118,10 @@ CReelWaitDlg::CReelWaitDlg()
           .deleteReason = kDeleteForReel,
           .source = Source::FirstReply,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kReelAlert) != 0; },
+          .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
+          .parameterError = nullptr,
       })
 {
 }
@@ -125,6 +138,10 @@ CMediaCheckAlertDlg::CMediaCheckAlertDlg()
           .source = Source::FirstReply,
           .isRaised = [](const Record&) { return true; },
           .endsWithoutStatus = true,
+          .entryTrace = EntryTrace::None,
+          .clearedTrace = nullptr,
+          .undecodedTrace = nullptr,
+          .parameterError = nullptr,
       })
 {
 }
@@ -208,6 +225,11 @@ CRollPaperAlertDlg::CRollPaperAlertDlg(UINT templateId)
           .endsWithoutStatus = true,
           .counter = DetailCounter::RollPaperAlert,
           .subject = L"Roll paper",
+          .entryTrace = EntryTrace::Job,
+          .tracesDestruction = true,
+          .tracesFlag = true,
+          .clearedTrace = L"dialog end\n",
+          .undecodedTrace = L"dialog end\n",
       })
 {
 }
@@ -231,6 +253,9 @@ CPhotoAlertDlg::CPhotoAlertDlg(UINT templateId)
           .isRaised = [](const Record& record) { return record.photoPaperAlert; },
           .endsWithoutStatus = true,
           .subject = L"Photo paper",
+          .entryTrace = EntryTrace::Job,
+          .clearedTrace = L"dialog end\n",
+          .undecodedTrace = L"dialog end\n",
       })
 {
 }

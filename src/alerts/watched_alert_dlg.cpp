@@ -13,6 +13,7 @@ namespace {
 
 using Source = WatchedAlert::Source;
 using Failures = WatchedAlert::Failures;
+using EntryTrace = WatchedAlert::EntryTrace;
 
 constexpr int kToleratedFailures = 3;
 constexpr std::size_t BINARY_STATUS_HEADER_S = 10; // "@BDC ST2\r\n"
@@ -38,25 +39,51 @@ WatchedAlertDlg::WatchedAlertDlg(WatchedAlert alert)
 WatchedAlertDlg::~WatchedAlertDlg()
 {
     StopPolling();
-    CNestLog(m_alert.name).Write(L"Exit %s destractor\n", m_alert.name);
+    if (m_alert.tracesDestruction) {
+        const CString scope = FormatText(L"%s::~%s", m_alert.name, m_alert.name);
+        CNestLog(scope).Write(L"Exit %s destractor\n", m_alert.name);
+    }
+}
+
+void WatchedAlertDlg::TraceEntry(const WaitingJob& job, const CNestLog& log) const
+{
+    const CBaseInfo& printer = GetApp().baseInfo;
+    if (m_alert.entryTrace == EntryTrace::Printer) {
+        log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
+        log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
+    } else if (m_alert.entryTrace == EntryTrace::Job) {
+        log.Write(L"dwWaitType = %x\n", job.reason);
+        log.Write(L"pProgressIF = %x\n", job.meter);
+        log.Write(L"uQBNTType = %x\n", static_cast<unsigned>(job.nameMode));
+        log.Write(L"lpPrinter = %s\n", job.name);
+        log.Write(L"dwJobId = 0x%08X\n", job.jobId);
+    }
 }
 
 int WatchedAlertDlg::DoModal(const WaitingJob& job)
 {
-    const CNestLog log(m_alert.name);
+    std::optional<CNestLog> log;
+    if (m_alert.entryTrace != EntryTrace::None || m_alert.parameterError) {
+        log.emplace(m_alert.name);
+        TraceEntry(job, *log);
+    }
+    const auto trace = [&log](const wchar_t* line) {
+        if (log && line)
+            log->Write(line);
+    };
     const CBaseInfo& printer = GetApp().baseInfo;
-    log.Write(L"Printer = %s, Port = %s\n", printer.printerName, printer.portName);
-    log.Write(L"lpMdlID = %s, dwJobId = %d\n", printer.modelId, job.jobId);
     if (!job.meter || job.name.IsEmpty() || job.jobId == 0) {
-        log.Write(m_alert.parameterError);
+        trace(m_alert.parameterError);
         return IDOK;
     }
+    if (m_alert.needsModelId && printer.modelId.IsEmpty())
+        return IDOK;
 
     if (m_alert.source != Source::SingleRead) {
         m_poller = std::make_unique<CDetailQbStatus>(job.nameMode, job.name);
         m_poller->Initialize(printer.printerName, printer.portName, printer.modelId, job.name);
         if (!m_poller->IsEnabled()) {
-            log.Write(L"failed in DoModal: return IDOK\n");
+            trace(m_alert.entryTrace == EntryTrace::Printer ? L"failed in DoModal: return IDOK\n" : nullptr);
             return IDOK;
         }
     }
@@ -90,6 +117,10 @@ void WatchedAlertDlg::SetDlgStr()
         SetPopUpMsgStr(m_alert.message, m_alert.messageControl);
     for (const auto& [control, key] : m_alert.captions)
         SetDlgItemLocalizedText(m_hWnd, key, control);
+    if (m_alert.tracesSteps) {
+        const CString scope = FormatText(L"%s::SetDlgStr", m_alert.name);
+        CNestLog(scope).Write(L"SetDlgStr finish\n");
+    }
 }
 
 bool WatchedAlertDlg::StartPolling()
@@ -206,17 +237,28 @@ void WatchedAlertDlg::JudgeReply(const StatusRequest& request, const CNestLog& l
 {
     const auto status = m_statusInfo.CreateStatusObject(request);
     if (status && status->HasStatus()) {
-        Judge(status->GetStatusRecord(), log);
+        if (m_alert.tracesSteps)
+            log.Write(L"before pStatus->GetStatusData(Status)\n");
+        const QO_PRINTER_STATUS record = status->GetStatusRecord();
+        // Stored traces have this misspelling.
+        if (m_alert.tracesSteps)
+            log.Write(L"Succcess pStatus->GetStatusData(Status)\n");
+        Judge(record, log);
     } else if (m_alert.endsWithoutStatus) {
-        log.Write(L"Dialog end for CreateStatusObject error\n");
+        if (m_alert.undecodedTrace)
+            log.Write(m_alert.undecodedTrace);
         EndDialog(IDOK);
     }
 }
 
 void WatchedAlertDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog& log)
 {
-    if (!m_alert.isRaised(record)) {
-        log.Write(L"dialog end(IDOK)\n");
+    const bool isRaised = m_alert.isRaised(record);
+    if (m_alert.tracesFlag)
+        log.Write(L"bDispAlert %d\n", static_cast<int>(isRaised));
+    if (!isRaised) {
+        if (m_alert.clearedTrace)
+            log.Write(m_alert.clearedTrace);
         EndDialog(IDOK);
         return;
     }

@@ -18,6 +18,8 @@ struct WatchedAlert
         FirstReply,   // The reply that was read as the alert opened; each poll judges it again.
         SingleRead,   // The same without a polling reader.
     };
+    // What DoModal traces: the printer's names, the job it was given, or nothing at all.
+    enum class EntryTrace { Printer, Job, None };
     // What a failed reading does. A count is never reset.
     enum class Failures { FourthEnds, FourthWhileHiddenEnds, FirstEnds, Ignored };
 
@@ -61,7 +63,15 @@ struct WatchedAlert
     bool comesForwardLater = false;
     std::optional<DetailCounter> counter{};
     const wchar_t* subject = nullptr; // For the trace.
-    const wchar_t* parameterError = L"parameter error: return IDOK\n";
+    EntryTrace entryTrace = EntryTrace::Printer;
+    bool needsModelId = false; // Without the printer's model ID the alert does not open.
+    bool tracesDestruction = false;
+    bool tracesSteps = false; // The end of SetDlgStr, and the copy of each status.
+    bool tracesFlag = false;  // The result of isRaised.
+    // The lines of an end by a status without the condition, and by a reply that does not decode. Null: none.
+    const wchar_t* clearedTrace = L"dialog end(IDOK)\n";
+    const wchar_t* undecodedTrace = L"Dialog end for CreateStatusObject error\n";
+    const wchar_t* parameterError = L"parameter error: return IDOK\n"; // Null: none.
 };
 
 // An alert that shows itself while the printer reports a condition, and ends with IDOK when that has cleared or the
@@ -97,6 +107,7 @@ private:
     void JudgeStoredStatus(const CNestLog& log);
     void JudgeReply(const StatusRequest& request, const CNestLog& log);
     void CountFailure(const CNestLog& log, bool shortReply = false);
+    void TraceEntry(const WaitingJob& job, const CNestLog& log) const;
 
     WatchedAlert m_alert;
     std::unique_ptr<CDetailQbStatus> m_poller;

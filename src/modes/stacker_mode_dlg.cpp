@@ -200,8 +200,8 @@ void CStckModeDlg::OnResultQBDeviceID(int result)
     if (result >= 0 && result != kStatusRead)
         return;
     if (result == kStatusFailed)
-        WriteRecord(false, {});
-    CheckPrinterQueue();
+        WriteRecord(DriverPrinterKey(log), false, {});
+    CheckPrinterQueue(log);
 }
 
 // Any failed read, not only -1, makes a failure record.
@@ -213,43 +213,41 @@ void CStckModeDlg::OnResultQBStatus(int result)
         return;
     const auto stored = ReadStoredStatus(m_printerName, m_portName, log);
     const bool hasReply = stored && !stored->reply.empty();
+    const CString path = DriverPrinterKey(log);
+    log.Write(L"csTargetKey[%s]\n", path);
     if (result == kStatusRead && hasReply) {
         log.Write(L"if (NULL != lpszBuff) {//getting status\n");
-        WriteRecord(true, stored->reply);
+        WriteRecord(path, true, stored->reply);
     } else {
         log.Write(L"if ((-1 == nRet) && (NULL == lpszBuff)) {//unable to get status\n");
-        WriteRecord(false, hasReply ? ByteSpan(stored->reply) : ByteSpan());
+        WriteRecord(path, false, hasReply ? ByteSpan(stored->reply) : ByteSpan());
     }
-    CheckPrinterQueue();
+    CheckPrinterQueue(log);
 }
 
-void CStckModeDlg::CheckPrinterQueue()
+void CStckModeDlg::CheckPrinterQueue(const CNestLog& log)
 {
     if (OpenedPrinter(m_printerName))
         return;
-    CNestLog(L"CStckModeDlg::CheckPrinterQueue").Write(L"Printer queue is deleted! so finish (EndDialog(IDOK))\n");
     EndDialog(IDOK);
+    log.Write(L"Printer queue is deleted! so finish (EndDialog(IDOK))\n");
 }
 
-CString CStckModeDlg::DriverPrinterKey() const
+CString CStckModeDlg::DriverPrinterKey(const CNestLog& log) const
 {
     CString queue = m_printerName;
     if (queue.Replace(L"\\", L",") != 0)
-        CNestLog(L"CStckModeDlg::DriverPrinterKey").Write(L"share replace\n");
+        log.Write(L"share replace\n");
     return L"SOFTWARE\\NORVO\\PRINTER\\" + m_driverName + L"\\" + queue;
 }
 
-// A failure record keeps the first byte of the reply, or a zero byte without one.
-void CStckModeDlg::WriteRecord(bool succeeded, ByteSpan reply) const
+// A failure record keeps the first byte of the reply, or a zero byte without one. A key that can be neither opened nor
+// made gets no record, and the dialog goes on.
+void CStckModeDlg::WriteRecord(const CString& path, bool succeeded, ByteSpan reply) const
 {
-    const CNestLog log(L"CStckModeDlg::WriteRecord");
-    const CString path = DriverPrinterKey();
-    log.Write(L"csTargetKey[%s]\n", path);
     QOAUDFRegistry key(HKEY_LOCAL_MACHINE, path, CRegistry::Mode::Create, KEY_ALL_ACCESS);
-    if (!key.IsOpen()) {
-        log.Write(L"The key was neither opened nor created: %d\n", GetLastError());
+    if (!key.IsOpen())
         return;
-    }
     const std::array<std::uint8_t, 1> firstByte{reply.empty() ? std::uint8_t{0} : reply.front()};
     SYSTEMTIME now{};
     GetLocalTime(&now);

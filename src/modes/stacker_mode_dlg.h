@@ -42,9 +42,9 @@ private:
     void OnStckModeRequest(HWND requester, LPARAM workingTime);
     void OnResultQBDeviceID(int result);
     void OnResultQBStatus(int result);
-    void CheckPrinterQueue();
-    void WriteRecord(bool succeeded, ByteSpan reply) const;
-    CString DriverPrinterKey() const;
+    void CheckPrinterQueue(const CNestLog& log);
+    void WriteRecord(const CString& path, bool succeeded, ByteSpan reply) const;
+    CString DriverPrinterKey(const CNestLog& log) const;
     void DeleteObj();
 
     UINT_PTR m_timer = 0;

@@ -70,7 +70,8 @@ bool CInkMonitor::PopupCheck(const CString& printerName, const CString& levelCod
 bool CInkMonitor::InkMonitorExec(const OrderPrinter& printer, const CString& levelCode, int slot)
 {
     const CNestLog log(L"CInkMonitor::InkMonitorExec");
-    if (NamedMutexExists(ReplaceBackslash(printer.printerName) + SlotText(slot)) ||
+    // Only the monitor's own mutex, which opens with every right, tells that it runs.
+    if (NamedMutexExists(ReplaceBackslash(printer.printerName) + SlotText(slot), MUTEX_ALL_ACCESS) ||
         !PopupCheck(printer.printerName, levelCode, slot) || !HasAllNames(printer, log))
         return false;
 

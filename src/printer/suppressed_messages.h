@@ -14,9 +14,20 @@ enum class SuppressibleMessage : DWORD {
     DcInk = 0x4000000,
 };
 
-// Keeps the other bits. With Mode::Open, nothing is stored for a driver that has no key yet.
+class CNestLog;
+
+// How the driver's key is reached, as each message has always done it.
+enum class SuppressionKey {
+    OpenOrCreate, // At once, and without a trace.
+    // Opened without a trace; else made, with the trace in `log`, and written only when it is new. The dialog that
+    // confirms a deletion also traces the test of the key that it made.
+    OpenElseNew,
+    OpenElseNewTracingTheTest,
+};
+
+// Keeps the other bits.
 void SuppressMessage(const CString& driverName, SuppressibleMessage message,
-                     CRegistry::Mode mode = CRegistry::Mode::Create);
+                     SuppressionKey how = SuppressionKey::OpenOrCreate, const CNestLog* log = nullptr);
 bool IsMessageSuppressed(const CString& driverName, SuppressibleMessage message);
 
 } // namespace kelv

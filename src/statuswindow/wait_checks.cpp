@@ -207,7 +207,7 @@ bool CDetail::ObeyInvalidCartridgeCheck(const WaitingJob&, int answer)
 
 void CDetail::CancelWaitingJob(int button)
 {
-    CNestLog(L"CDetail::CancelWaitingJob").Write(L"*** Cancel job ***\r\n");
+    CNestLog(L"CDetail::CancelWaitingJob").Write(L"*** Cancel job ***\n");
     SendMessageW(m_hWnd, WM_COMMAND, button, 0);
 }
 

@@ -69,6 +69,15 @@ TEST_F(WatchedAlerts, APanelMismatchWithoutAJobSaysSoInItsOwnWords)
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"Parameter Error"));
 }
 
+TEST_F(WatchedAlerts, APanelMismatchWithoutAModelIdDoesNotOpen)
+{
+    GetApp().baseInfo.modelId = L"";
+    CPanelMismatchDlg alert(MismatchKind::Source);
+    EXPECT_EQ(alert.DoModal({QOM_WAIT_PANELMISMATCH, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId}),
+              IDOK);
+    EXPECT_EQ(m_meter.GetOption(), nullptr) << "it never had a window";
+}
+
 TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
 {
     rig::EnableTraceLog();
@@ -162,6 +171,56 @@ TEST_F(WatchedAlerts, EachAlertTracesItsFailedReadingsInItsOwnWords)
     }
 }
 
+TEST_F(WatchedAlerts, EachAlertTracesItsEntryAndItsEndInItsOwnWords)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const struct
+    {
+        const char* name;
+        std::function<std::unique_ptr<CBaseWaitDlg>()> make;
+        std::vector<const wchar_t*> traced;
+        std::vector<const wchar_t*> untraced;
+    } cases[] = {
+        {"tray",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         {L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n", L"Exit CAsfTrayAlertDlg2 destractor\n"},
+         {L"dwWaitType"}},
+        {"ink set",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         {L"Printer = ", L"parameter error"},
+         {L"destractor"}},
+        {"sensor",
+         [] { return std::make_unique<CPwAlertDlg>(); },
+         {},
+         {L"CPwAlertDlg", L"Printer = ", L"parameter error", L"destractor"}},
+        {"mismatch",
+         [] { return std::make_unique<CPanelMismatchDlg>(MismatchKind::Source); },
+         {L"Parameter Error"},
+         {L"Printer = ", L"destractor"}},
+        {"single read",
+         [] { return std::make_unique<CRollPaperAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {L"dwWaitType = 10\n", L"uQBNTType = 1\n", L"lpPrinter = ", L"dwJobId = 0x00000000\n", L"parameter error",
+          L"Exit CRollPaperAlertDlg destractor\n"},
+         {L", Port = "}},
+        {"photo",
+         [] { return std::make_unique<CPhotoAlertDlg>(IDD_ROLL_PAPER_ALERT); },
+         {L"dwWaitType = 10\n"},
+         {L"destractor"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int before = rig::TraceLogText().GetLength();
+        EXPECT_EQ(row.make()->DoModal({QOM_WAIT_ROLLPAPERPATH, &m_meter, NameMode::Printer, m_driver.printerName, 0}),
+                  IDOK);
+        const CString trace = rig::TraceLogText().Mid(before);
+        for (const wchar_t* text : row.traced)
+            EXPECT_THAT(trace, rig::HasText(text));
+        for (const wchar_t* text : row.untraced)
+            EXPECT_FALSE(trace.Contains(text)) << CString(text);
+    }
+}
+
 TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 {
     // Queues the messages together as soon as the alert's loop runs.
@@ -188,8 +247,18 @@ TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 
 TEST_F(WatchedAlerts, TheSingleReadAlertsEndWithTheirReadingOrStopTheJob)
 {
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    {
+        CRollPaperAlertDlg roll(IDD_ROLL_PAPER_ALERT);
+        EXPECT_EQ(Run(roll), IDOK) << "the sample status has no roll-paper alert";
+    }
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"bDispAlert 0\n"));
+    m_meter.SetOption(nullptr);
     CPhotoAlertDlg photo(IDD_ROLL_PAPER_ALERT);
     EXPECT_EQ(Run(photo), IDOK);
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"dialog end\n"));
+    EXPECT_FALSE(rig::TraceLogText().Contains(L"dialog end(IDOK)"));
 
     standin::printer::SetStatus({});
     CRollPaperAlertDlg roll(IDD_ROLL_PAPER_ALERT);

@@ -22,6 +22,8 @@
 #include "support/wait.h"
 #include "support/window.h"
 
+#include <sddl.h>
+
 namespace kelv {
 namespace {
 
@@ -218,6 +220,17 @@ TEST_F(Ordering, TheInkMonitorIsHeldBack)
     {
         const InstanceMarker running(L"Norvo Jet 40003");
         EXPECT_FALSE(start(L"L"));
+    }
+    {
+        // A mutex of that name that this user may only wait for is no monitor's.
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100000;;;WD)", SDDL_REVISION_1,
+                                                                         &descriptor, nullptr));
+        SECURITY_ATTRIBUTES attributes{.nLength = sizeof attributes, .lpSecurityDescriptor = descriptor};
+        const UniqueHandle waitOnly(CreateMutexW(&attributes, FALSE, L"Norvo Jet 40003"));
+        LocalFree(descriptor);
+        ASSERT_TRUE(waitOnly);
+        EXPECT_TRUE(start(L"L"));
     }
     EXPECT_TRUE(start(L"E"));
     EXPECT_FALSE(start(L"E") || start(L"LH") || start(L""));

@@ -57,6 +57,7 @@ protected:
 
 TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
 {
+    rig::EnableTraceLog();
     BeginPrinting();
     const HWND popup = RunOutOfColour();
     rig::Review(popup, L"popup_black_print");
@@ -81,6 +82,11 @@ TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
     EXPECT_TRUE(rig::TextOf(second, IDC_BLACK_MODE_POPUP_OUTLINE).Contains(L"One of the black inks"));
     rig::Close(second);
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+    ASSERT_TRUE(rig::WaitUntil([] { return rig::TraceLogText().Contains(L"PopUp IDCANCEL\n"); }));
+    const CString trace = rig::TraceLogText();
+    EXPECT_LT(trace.Find(L"*** Cancel job ***\n"), trace.Find(L"PopUp IDCANCEL\n"));
+    EXPECT_GE(trace.Find(L"*** Cancel job ***\n"), 0);
+    EXPECT_FALSE(trace.Contains(L"*** Cancel job ***\r\n"));
 }
 
 TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)

@@ -373,9 +373,10 @@ TEST_F(PrinterAlerts, AMismatchAlertThatCannotStartIsNotOpenedAgain)
     Print(QOM_WAIT_PANELMISMATCH, kCassetteJob);
     EXPECT_TRUE(GoesOn());
     const CString log = rig::TraceLogText();
-    const int first = log.Find(L"Exit CPanelMismatchDlg");
+    // The heading of the alert's DoModal.
+    const int first = log.Find(L"CPanelMismatchDlg\n");
     ASSERT_GE(first, 0);
-    EXPECT_LT(log.Find(L"Exit CPanelMismatchDlg", first + 1), 0);
+    EXPECT_LT(log.Find(L"CPanelMismatchDlg\n", first + 1), 0);
 }
 
 } // namespace

@@ -59,6 +59,8 @@ class PrinterModes : public testing::Test
 protected:
     PrinterModes()
     {
+        // The library reads the switch as it loads.
+        rig::EnableTraceLog();
         rig::LoadKelv();
         driver.UnpackXml();
         rig::SetDefaults(driver);
@@ -187,6 +189,13 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
     EXPECT_EQ(RecordBytes(L"QB_STATUS"), Bytes{reply.front()});
     EXPECT_EQ(RecordBytes(L"QB_STATUS2"), reply);
     EXPECT_EQ(call.Join(), 0);
+
+    // The key comes before the judgement, both in the handler's scope.
+    const CString trace = rig::TraceLogText();
+    const int key = trace.Find(L"csTargetKey[");
+    ASSERT_GE(key, 0);
+    EXPECT_LT(key, trace.Find(L"if (NULL != lpszBuff) {//getting status\n"));
+    EXPECT_FALSE(trace.Contains(L"CStckModeDlg::WriteRecord"));
 }
 
 TEST_F(PrinterModes, ASecondStackerModeHandsItsWorkingTimeToTheFirst)
