@@ -24,6 +24,9 @@ namespace kelv {
 namespace {
 
 constexpr DWORD kDriverTurnWaitMs = 3000;
+// The guard is asked for again after a pause while another caller holds it, but not for ever: a name too long for a
+// mapping, or a holder that never lets go, would keep the host's call from returning. After the last attempt the call
+// answers 0, as when the driver's turn does not come.
 constexpr int kReadGuardAttempts = 5;
 constexpr DWORD kReadGuardPauseMs = 1000;
 

@@ -53,7 +53,9 @@ void OfferFirstPromotion(const CString& printerName, int kind, const CNestLog& l
 void OfferTrayIconEntry(const CNestLog& log)
 {
     const CBaseInfo& printer = GetApp().baseInfo;
-    const bool wanted = CRegistry(HKEY_CURRENT_USER, printer.currentUserKey).QueryDWORDValue(L"TrayIconEnable", 0) != 0;
+    // Read from the key opened to read and set values: one that this user may only read switches nothing on.
+    const CRegistry key(HKEY_CURRENT_USER, printer.currentUserKey, CRegistry::Mode::Open, KEY_READ | KEY_SET_VALUE);
+    const bool wanted = key.QueryDWORDValue(L"TrayIconEnable", 0) != 0;
     if (!wanted || HasTrayIconRunEntry(printer))
         return;
     const CString program = FindMonitorProgram();

@@ -8,9 +8,12 @@
 namespace kelv {
 namespace {
 
+// A date is read into room for a path; a longer value is taken as none.
+constexpr DWORD kLongestDateBytes = MAX_PATH * sizeof(wchar_t);
+
 std::optional<CheckDate> ReadDate(HKEY root, const CString& path, const wchar_t* valueName)
 {
-    const CString text = CRegistry(root, path).QueryStringValue(valueName);
+    const CString text = CRegistry(root, path).QueryStringValue(valueName, {}, kLongestDateBytes);
     return text.IsEmpty() ? std::nullopt : std::optional(ParseDate(text));
 }
 

@@ -26,7 +26,8 @@ struct CheckDate
 // Reads "year,month,day". What is missing or no number is 0.
 [[nodiscard]] CheckDate ParseDate(const CString& text);
 
-// Today in UTC, unless the machine's test value "DebugSysTimeStr" names a date.
+// Today in UTC, unless the machine's test value "DebugSysTimeStr" names a date. A stored date of more than
+// MAX_PATH - 1 characters counts as none, here and for the last checks.
 [[nodiscard]] CheckDate GetCurrentDate();
 
 // The values of the printer's target key that say when the user last accepted a warning of each kind.

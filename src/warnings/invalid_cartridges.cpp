@@ -20,7 +20,7 @@ WarningTexts InvalidCartridgeTexts(const ChipFlags& flags, bool)
     return MakeCartridgeTexts(xml ? xml->GetInvalidICAlertMessageString(L"Default") : std::nullopt, flags);
 }
 
-constexpr WarningType InvalidCartridgeWarning(const wchar_t* name, bool hasCloseOnlyMode)
+constexpr WarningType InvalidCartridgeWarning(const wchar_t* name, bool hasCloseOnlyMode, bool brushTakesPalette)
 {
     return {.name = name,
             .templateId = IDD_INVALID_CARTRIDGES,
@@ -28,11 +28,13 @@ constexpr WarningType InvalidCartridgeWarning(const wchar_t* name, bool hasClose
             .look = &kWarningLook2,
             .slotCount = ChipSlotCount,
             .MakeMsgString = InvalidCartridgeTexts,
-            .hasCloseOnlyMode = hasCloseOnlyMode};
+            .hasCloseOnlyMode = hasCloseOnlyMode,
+            .brushTakesPalette = brushTakesPalette};
 }
 
-constexpr WarningType kForHost = InvalidCartridgeWarning(L"CPelkoInvalidIcDlg", false);
-constexpr WarningType kForJob = InvalidCartridgeWarning(L"CInvalidICWrDlg", true);
+// The host's dialog draws every colour of its strings file, its own background too, from the low 24 bits.
+constexpr WarningType kForHost = InvalidCartridgeWarning(L"CPelkoInvalidIcDlg", false, false);
+constexpr WarningType kForJob = InvalidCartridgeWarning(L"CInvalidICWrDlg", true, true);
 
 } // namespace
 

@@ -49,16 +49,17 @@ std::optional<COLORREF> ReadColourReference(const TextSource& source)
     return text.IsEmpty() ? std::nullopt : std::optional(static_cast<COLORREF>(ParseUnsigned(text, kHexadecimal)));
 }
 
-// What the dialog's brush is made from. A top byte that names a palette entry (PALETTEINDEX, PALETTERGB, DIBINDEX) is
-// kept for it; any other means nothing to GDI, which would paint such a brush black, so the low 24 bits are the colour
-// then, as they are for the texts.
-COLORREF BrushColourOf(COLORREF reference)
+// What the dialog's brush is made from, for a dialog whose brush takes a palette reference. A top byte that names a
+// palette entry (PALETTEINDEX, PALETTERGB, DIBINDEX) is kept for it; any other means nothing to GDI, which would paint
+// such a brush black, so the low 24 bits are the colour then, as they are for the texts.
+COLORREF BrushColourOf(COLORREF reference, bool takesPalette)
 {
     constexpr COLORREF kPaletteIndex = 0x01;
     constexpr COLORREF kPaletteRgb = 0x02;
     constexpr COLORREF kDibIndex = 0x10;
     const COLORREF kind = reference >> 24;
-    return kind == kPaletteIndex || kind == kPaletteRgb || kind == kDibIndex ? reference : reference & kRgbBits;
+    const bool isPalette = kind == kPaletteIndex || kind == kPaletteRgb || kind == kDibIndex;
+    return takesPalette && isPalette ? reference : reference & kRgbBits;
 }
 
 std::optional<COLORREF> ReadColour(const TextSource& source)
@@ -218,10 +219,10 @@ void WarningContent::SetControlAttributes()
         m_iconFromFile = LoadIconFile(JoinPath(GetApp().GetImageFolder(), kIconFile), {size.x, size.y});
     }
 
-    // The dialog's brush takes a palette reference whole; the texts take only its colour.
+    // The dialog's brush may take a palette reference whole; the texts take only its colour.
     const auto reference = ReadColourReference(look.background);
     if (reference)
-        m_background.Reset(CreateSolidBrush(BrushColourOf(*reference)));
+        m_background.Reset(CreateSolidBrush(BrushColourOf(*reference, m_type.brushTakesPalette)));
     const auto background = reference ? std::optional(*reference & kRgbBits) : std::nullopt;
     for (const auto& text : m_styledTexts) {
         CCtrlFont& font = text->font;

@@ -108,6 +108,8 @@ struct WarningType
     bool focusesCancel = true;
     bool prefersDriverHelp = true; // `helpFile` counts only when the driver names no help for the chip warnings.
     bool comesForwardAgain = true;
+    // The dialog's brush takes a palette reference as it stands; else only its colour, as the texts do.
+    bool brushTakesPalette = true;
 };
 
 // Whether the application's resource module has that dialog.

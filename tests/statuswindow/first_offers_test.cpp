@@ -10,6 +10,8 @@
 #include "statuswindow/monitor_program.h"
 #include "support/rig.h"
 
+#include <sddl.h>
+
 namespace kelv {
 namespace {
 
@@ -57,6 +59,30 @@ TEST_F(FirstOffers, TheTrayIconIsOfferedOnlyWhenWantedAndNotStartedAtLogon)
     OfferTrayIconEntry(m_log);
     ASSERT_TRUE(rig::WaitUntil([&] { return options().size() >= 2; }));
     EXPECT_THAT(options(), testing::ElementsAre(L"/R", L"/TD\n/P10 \"Jet \"A\" /R\""));
+}
+
+// The switch is read from the key opened to set values too: a key that this user may only read offers nothing.
+TEST_F(FirstOffers, TheTrayIconIsNotOfferedFromAKeyThatCannotBeWritten)
+{
+    m_key.SetDWORDValue(L"TrayIconEnable", 1);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+    const LSTATUS secured = RegSetKeySecurity(m_key.Get(), DACL_SECURITY_INFORMATION, descriptor);
+    LocalFree(descriptor);
+    ASSERT_EQ(secured, ERROR_SUCCESS);
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey).IsOpen());
+    ASSERT_FALSE(
+        CRegistry(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey, CRegistry::Mode::Open, KEY_READ | KEY_SET_VALUE)
+            .IsOpen());
+
+    OfferTrayIconEntry(m_log);
+    // A start that should not have happened would come before this one.
+    ASSERT_TRUE(StartMonitorProgram(OptionText().Flag(L"/R")));
+    ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(programs::kMonitorProgram).empty(); }));
+    const auto runs = programs::Runs(programs::kMonitorProgram);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].options, CString(L"/R"));
 }
 
 TEST_F(FirstOffers, OnlyTheFirstStartSetsThePromotionUp)

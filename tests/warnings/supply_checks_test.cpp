@@ -1,6 +1,8 @@
 #include "alerts/waiting_job.h"
+#include "app/application.h"
 #include "app/installed_printer.h"
 #include "app/window_scope.h"
+#include "common/registry.h"
 #include "common/trace_log.h"
 #include "progress/progress_meter.h"
 #include "standins/driver/web_links.h"
@@ -69,6 +71,25 @@ TEST_F(SupplyChecks, ALoopWithoutAWaitingJobWarnsOfNothing)
     EXPECT_FALSE(rig::TraceLogText().Contains(L"CsicStatusCheck::CheckPrnStatus"));
     EXPECT_FALSE(GetLastCheckDate(kInkLastCheck));
     EXPECT_FALSE(GetLastCheckDate(kBoxLastCheck));
+}
+
+// A stored date longer than a path is no date: today is the system's, and no warning was accepted.
+TEST_F(SupplyChecks, ADateTooLongToReadIsNone)
+{
+    Serve(Model::Desktop);
+    const CString key = GetApp().baseInfo.currentUserKey;
+    ASSERT_FALSE(key.IsEmpty());
+    CRegistry debug(HKEY_LOCAL_MACHINE, L"Software\\Norvo\\KELV3\\Debug", CRegistry::Mode::Create);
+    CRegistry target(HKEY_CURRENT_USER, key, CRegistry::Mode::Create);
+    for (const int padding : {MAX_PATH - 1 - 8, MAX_PATH - 8}) {
+        SCOPED_TRACE(padding);
+        const CString date = L"2001,2,3" + CString(L' ', padding);
+        const bool fits = date.GetLength() < MAX_PATH;
+        ASSERT_TRUE(debug.SetStringValue(L"DebugSysTimeStr", date));
+        ASSERT_TRUE(target.SetStringValue(kInkLastCheck, date));
+        EXPECT_EQ(GetCurrentDate() == (CheckDate{2001, 2, 3}), fits);
+        EXPECT_EQ(GetLastCheckDate(kInkLastCheck).has_value(), fits);
+    }
 }
 
 TEST_F(SupplyChecks, CountsBeyondTheArraysAreCutToThem)

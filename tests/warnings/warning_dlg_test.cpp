@@ -334,7 +334,8 @@ TEST_F(Warnings, TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot)
 }
 
 // A colour whose top bit is set is still its low 24 bits, not a number clamped to white, for the texts and for the
-// dialog: only a palette reference (TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot) is kept whole.
+// dialog. The host's dialog takes a palette reference as its colour too, where the warnings keep it whole
+// (TheDialogsBrushKeepsTheTopByteOfItsColourAndTheTextsDoNot).
 TEST_F(Warnings, AColourIsItsLowBitsWhateverItsTopByte)
 {
     Install(Model::Desktop);
@@ -345,10 +346,8 @@ TEST_F(Warnings, AColourIsItsLowBitsWhateverItsTopByte)
         const wchar_t* text;
         COLORREF colour;
     } cases[] = {
-        {L"FF0000FF", RGB(0xFF, 0, 0)},
-        {L"80ABCDEF", RGB(0xEF, 0xCD, 0xAB)},
-        {L"0x7F00FFFF", RGB(0xFF, 0xFF, 0)},
-        {L"FF0000", RGB(0, 0, 0xFF)},
+        {L"FF0000FF", RGB(0xFF, 0, 0)}, {L"80ABCDEF", RGB(0xEF, 0xCD, 0xAB)}, {L"0x7F00FFFF", RGB(0xFF, 0xFF, 0)},
+        {L"FF0000", RGB(0, 0, 0xFF)},   {L"010000FF", RGB(0xFF, 0, 0)},
     };
     for (const auto& [text, colour] : cases) {
         SCOPED_TRACE(CString(text));
