@@ -182,16 +182,23 @@ std::vector<CString> TracedSince(int before)
 TEST_F(PaperModules, EachOperationOfThePicInterfaceTracesItsOwnScope)
 {
     using testing::ElementsAre;
-    driver.SetProfileKey(L"GetStrFromPic", 1);
     InstallPicInterface();
     rig::EnableTraceLog();
     ReadTraceSwitch();
     int before = 0;
     const auto since = [&] { return TracedSince(std::exchange(before, rig::TraceLogText().GetLength())); };
+    const auto loadLines =
+        ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End");
+    driver.SetProfileKey(L"GetStrFromPic", 0);
+    {
+        const CPic2 unasked = MakePic();
+        EXPECT_THAT(since(), loadLines) << "the profile is asked within the load";
+    }
+    EXPECT_THAT(since(), ElementsAre(L"~CPic2() Start", L"  ~CPic2() End"));
+    driver.SetProfileKey(L"GetStrFromPic", 1);
     {
         CPic2 pic = MakePic();
-        EXPECT_THAT(since(),
-                    ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End"));
+        EXPECT_THAT(since(), loadLines);
         EXPECT_EQ(pic.GetMediaNameFromPic(kMatte), L"Matte paper");
         EXPECT_THAT(since(),
                     ElementsAre(L"GetMediaNameFromPic() Start", L"  GetPicRange() Start", L"    ExItemId:261",
