@@ -129,6 +129,25 @@ TEST_F(Language, ModuleMustBeNamedCompleteAndWilling)
     EXPECT_EQ(CMultiLangCtrl(names).GetRID(), std::nullopt);
 }
 
+// Nothing ends a session early yet. The module stays loaded, every question fails afterwards, and the object's end
+// ends no session a second time.
+TEST_F(Language, ASessionCanBeEndedBeforeTheModuleGoes)
+{
+    {
+        CMultiLangCtrl control(names);
+        ASSERT_TRUE(control.IsInitialized());
+        ASSERT_EQ(language::OpenSessions(), 1);
+        ASSERT_TRUE(control.GetUiResourcePath());
+        EXPECT_EQ(control.LMWUnInitialize(), lmw::kOk);
+        EXPECT_EQ(language::OpenSessions(), 0);
+        EXPECT_NE(GetModuleHandleW(language::kModule), nullptr);
+        EXPECT_EQ(control.GetUiResourcePath(), std::nullopt);
+        EXPECT_EQ(control.LMWUnInitialize(), lmw::kFailed);
+    }
+    EXPECT_EQ(language::OpenSessions(), 0);
+    EXPECT_EQ(GetModuleHandleW(language::kModule), nullptr);
+}
+
 TEST_F(Language, ModuleIsNotLoadedFromTheCurrentDirectory)
 {
     driver.RemoveDriverSetting(L"InstallPath");
