@@ -204,7 +204,7 @@ std::optional<CString> CPrnInkInfo::GetInkLabel(const CString& printerName, UINT
 
 CString CPrnInkInfo::LoadResString(UINT stringId) const
 {
-    return LoadResModuleString(stringId, m_module).Left(kInkCodeSize - 1);
+    return LoadResModuleStringCut(stringId, m_module, kInkCodeSize);
 }
 
 std::span<const tInkCart> CPrnInkInfo::GetpInkCartTable()

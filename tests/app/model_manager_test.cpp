@@ -151,7 +151,7 @@ TEST(InkNames, ALabelsStringIsCutToItsRoom)
     const auto driver = standin::InstallDriver();
     driver.SetVifKey(L"InkInfo", L"CY", L"C1");
     constexpr UINT kLabel = 40;
-    for (const int length : {125, 126, 127, 300}) {
+    for (const int length : {125, 126, 127, 300, 600}) {
         SCOPED_TRACE(length);
         const ScopedResourceModule module(
             rig::ModuleWithString(driver.resourceModule.c_str(), L"labels.dll", kLabel, CString(L'x', length)));
