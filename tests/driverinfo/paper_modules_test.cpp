@@ -165,6 +165,18 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_FALSE(refused.QueryPicFunction23(7));
 }
 
+// The interface reads the printer's name from a field of 512 characters, its terminator included.
+TEST_F(PaperModules, ThePicInterfaceIsGivenThePrinterNameWithinItsField)
+{
+    driver.SetProfileKey(L"GetStrFromPic", 1);
+    InstallPicInterface();
+    for (const int length : {20, 511, 512, 600}) {
+        SCOPED_TRACE(length);
+        const CPic2 pic(CString(L'p', length), driver.modelId, driver.modelDataFile);
+        EXPECT_EQ(standin::paper::State().Number(L"SpecifiedNameLength"), std::min(length, 511));
+    }
+}
+
 // The lines that the log gained since it was `before` long, without their prefixes, blank lines and separators.
 std::vector<CString> TracedSince(int before)
 {
