@@ -74,9 +74,9 @@ CString PrinterRid(const CNestLog& log)
     return rid.value_or(CString());
 }
 
-std::optional<CString> RecommendedCartridge(const cOneInkInfo& inks, const CString& colour, bool subscription)
+std::optional<CString> RecommendedCartridge(const CNestLog& log, const cOneInkInfo& inks, const CString& colour,
+                                            bool subscription)
 {
-    CNestLog log(L"RecommendedCartridge");
     const auto& sets = inks.clRecommendedInkSet;
     if (sets.empty())
         return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<CString> CPrnInkInfo::GetXmlInkInfoVertical(int colourIndex, const
     if (!inks)
         return CString();
 
-    const auto code = RecommendedCartridge(*inks, *colourText, GetSubscContractState() == 1);
+    const auto code = RecommendedCartridge(log, *inks, *colourText, GetSubscContractState() == 1);
     if (!code) {
         log.Write(L"GetXmlInkInfoVertical::nTargetNumber not found  error \r\n");
     } else if (code->GetLength() >= MAX_PATH) {
@@ -204,7 +204,7 @@ std::optional<CString> CPrnInkInfo::GetInkLabel(const CString& printerName, UINT
 
 CString CPrnInkInfo::LoadResString(UINT stringId) const
 {
-    return LoadResModuleString(stringId, m_module).Left(kInkCodeSize - 1);
+    return LoadResModuleStringCut(stringId, m_module, kInkCodeSize);
 }
 
 std::span<const tInkCart> CPrnInkInfo::GetpInkCartTable()

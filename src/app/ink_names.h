@@ -21,7 +21,9 @@ CString PrinterRid(const CNestLog& log);
 struct cOneInkInfo;
 
 // The product code that an ink variant recommends for a colour such as "BK". Subscribers may have a set of their own.
-std::optional<CString> RecommendedCartridge(const cOneInkInfo& inks, const CString& colour, bool subscription);
+// Traces into the caller's scope.
+std::optional<CString> RecommendedCartridge(const CNestLog& log, const cOneInkInfo& inks, const CString& colour,
+                                            bool subscription);
 
 // Names the inks of one printer. A colour index is the VifID of a cartridge
 // table's row.

@@ -7,6 +7,7 @@
 #include "platform/ini_file.h"
 #include "platform/module.h"
 
+#include <utility>
 #include <vector>
 
 namespace kelv {
@@ -66,10 +67,15 @@ CLmw::CLmw(const PrinterNames& names)
 // NOLINTNEXTLINE(bugprone-exception-escape)
 CLmw::~CLmw()
 {
+    LMWUnInitialize();
+}
+
+int CLmw::LMWUnInitialize()
+{
     if (!m_session)
-        return;
+        return lmw::kFailed;
     const LoggedCall call(L"CLmw::LMWUnInitialize");
-    GuardForeignCall(lmw::kFailed, [&] { return m_unInitialize(m_session); });
+    return GuardForeignCall(lmw::kFailed, [&] { return m_unInitialize(std::exchange(m_session, nullptr)); });
 }
 
 CString CLmw::GetVifDriverDataStr(const CString& section, const CString& key) const

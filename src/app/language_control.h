@@ -29,6 +29,10 @@ public:
     // A key of that file.
     CString GetVifDriverDataStr(const CString& section, const CString& key) const;
 
+    // Ends the module's session and keeps the module loaded, so that every question fails afterwards: the module's
+    // result, or -1 when there was no session.
+    int LMWUnInitialize();
+
 protected:
     struct Answer
     {

@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string_view>
 #include <utility>
@@ -90,6 +91,13 @@ CString LoadResModuleString(UINT id, HINSTANCE module)
     const wchar_t* text = nullptr;
     const int length = LoadStringW(module ? module : GetApp().ResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
     return length > 0 && length <= kLongestModuleString ? CString(text, length) : CString();
+}
+
+CString LoadResModuleStringCut(UINT id, HINSTANCE module, int room)
+{
+    const wchar_t* text = nullptr;
+    const int length = LoadStringW(module ? module : GetApp().ResourceHandle(), id, reinterpret_cast<LPWSTR>(&text), 0);
+    return length > 0 && room > 0 ? CString(text, std::min(length, room - 1)) : CString();
 }
 
 CString AlternateMessageKey(const CString& key, int loadingLanguage)

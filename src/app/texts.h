@@ -37,6 +37,8 @@ void SetDlgItemLocalizedText(HWND dialog, const CString& key, int controlId);
 // A numbered string of the current resource module, or of `module`; empty when
 // there is none or it is 511 characters or longer.
 [[nodiscard]] CString LoadResModuleString(UINT id, HINSTANCE module = nullptr);
+// The same read into room for `room` characters, the terminator included: a longer string is cut to fit.
+[[nodiscard]] CString LoadResModuleStringCut(UINT id, HINSTANCE module, int room);
 
 // The key to use for a status message on a model whose profile has this
 // "LoadingLanguage".

@@ -96,7 +96,7 @@ PrinterReply CGetPrinterModelID::SendRecv(const CString& printerName, ByteSpan c
         return Failure(log, L"SelectD4CommandChannel", channel);
     if (m_selected.number == QBCH_NOT_D4 && IsBusy(channel))
         return {one_shot::kPrinterBusy};
-    return Exchange(channel, command);
+    return ExchangeIn(log, channel, command);
 }
 
 PrinterReply CGetPrinterModelID::SendRecvRemote(const CString& printerName, ByteSpan command)
@@ -110,7 +110,7 @@ PrinterReply CGetPrinterModelID::SendRecvRemote(const CString& printerName, Byte
     const int channel = session.Own(SelectCommandChannel(printerName));
     if (channel <= 0)
         return Failure(log, L"SelectCommandChannel", channel);
-    return m_selected.number == QBCH_REMOTE ? Exchange(channel, command) : PrinterReply{};
+    return m_selected.number == QBCH_REMOTE ? ExchangeIn(log, channel, command) : PrinterReply{};
 }
 
 bool CGetPrinterModelID::IsBusy(int channel)
@@ -194,6 +194,11 @@ PrinterReply CGetPrinterModelID::GetPrnStatus(int channel)
 PrinterReply CGetPrinterModelID::Exchange(int channel, ByteSpan command)
 {
     CNestLog log(L"CGetPrinterModelID::Exchange");
+    return ExchangeIn(log, channel, command);
+}
+
+PrinterReply CGetPrinterModelID::ExchangeIn(CNestLog& log, int channel, ByteSpan command)
+{
     return m_selected.number == QBCH_NETWORK ? ExchangeOverNetwork(log, channel, command)
                                              : ExchangePlain(log, channel, command);
 }

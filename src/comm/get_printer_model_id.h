@@ -39,6 +39,8 @@ private:
     int SelectFirstOf(CNestLog& log, const CString& printerName, std::uint32_t lastResort);
     int OpenNetworkChannel(CNestLog& log, const std::string& name, const ChannelList& list);
     PrinterReply Receive(CNestLog& log, int channel, int timeoutMs);
+    // Exchange, tracing into the caller's scope.
+    PrinterReply ExchangeIn(CNestLog& log, int channel, ByteSpan command);
     PrinterReply ExchangePlain(CNestLog& log, int channel, ByteSpan command);
     PrinterReply ExchangeOverNetwork(CNestLog& log, int channel, ByteSpan command);
     bool IsBusy(int channel);

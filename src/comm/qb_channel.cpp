@@ -63,6 +63,8 @@ int CQbApiChannel::OpenChannel()
         return m_hChannel;
 
     const int handle = QBOpenChannel(m_nameMode, Name(), SelectedChannel().number);
+    // A handle of 0 is no channel: callers take only one above 0 as open, and kept, it would refuse every later
+    // selection and be handed to the module to close.
     m_hChannel = handle != 0 ? handle : kNoChannel;
     log.Write(L"m_hChannel : %d\n", handle);
     return handle;

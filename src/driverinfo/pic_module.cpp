@@ -138,7 +138,7 @@ CPic2::CPic2(const CString& printerName, const CString& modelId, const CString& 
     : CPic(Unloaded()), m_printerName(printerName.Left(kPrinterNameRoom - 1))
 {
     const PicTrace log(L"CPic2");
-    m_isUsable = ReadIniInt(profileFile, modelId, L"GetStrFromPic", 0) != 0 && LoadPicSdk();
+    m_isUsable = LoadPicSdkIfAsked(modelId, profileFile);
 }
 
 CPic2::~CPic2()
@@ -150,6 +150,17 @@ CPic2::~CPic2()
 bool CPic2::LoadPicSdk()
 {
     const PicTrace log(L"LoadPicSdk");
+    return LoadFromDriverDirectory();
+}
+
+bool CPic2::LoadPicSdkIfAsked(const CString& modelId, const CString& profileFile)
+{
+    const PicTrace log(L"LoadPicSdk");
+    return ReadIniInt(profileFile, modelId, L"GetStrFromPic", 0) != 0 && LoadFromDriverDirectory();
+}
+
+bool CPic2::LoadFromDriverDirectory()
+{
     const CString path = ModuleInDriverDirectory();
     LoadTables(path);
     return !path.IsEmpty();

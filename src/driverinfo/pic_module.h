@@ -80,6 +80,10 @@ private:
     using Range = std::span<const PicRangeEntry>;
 
     const PicFunctions* Functions() const;
+    // The load of construction: in the same scope as LoadPicSdk, the profile's "GetStrFromPic" first.
+    bool LoadPicSdkIfAsked(const CString& modelId, const CString& profileFile);
+    // LoadPicSdk without its scope; false when no path can be made.
+    bool LoadFromDriverDirectory();
     // The module and its instance, with the printer's specifics; true when both were had.
     bool LoadTables(const CString& path);
     std::optional<Range> GetPicRange(PicItem item);

@@ -67,8 +67,10 @@ int PrGetKelvMonitorTimer(const WCHAR* printerName, DWORD* network, DWORD* perio
 {
     return GuardExport(KELV_INK_E_FAILED, [&] {
         const CNestLog log(L"PrGetKelvMonitorTimer");
-        const int checked = CheckName(log, printerName, network && period);
-        const int result = checked != 0 ? checked : GetKelvMonitorTimer(printerName, *network, *period);
+        // A call turned away by its arguments has nothing to clean up, and no exit line.
+        if (const int checked = CheckName(log, printerName, network && period); checked != 0)
+            return checked;
+        const int result = GetKelvMonitorTimer(log, printerName, *network, *period);
         log.Write(L"Exit PrGetKelvMonitorTimer\n");
         return result;
     });
@@ -81,7 +83,9 @@ int PrGetInkName(const WCHAR* printerName, DWORD colorCode, WCHAR* name, DWORD* 
         const int checked = CheckName(log, printerName, size != nullptr);
         log.Write(L"dwColorCode = %#x\n", colorCode);
         log.Write(L"lpdwData = %#x\n", size);
-        const int result = checked != 0 ? checked : GetInkName(printerName, colorCode, name, *size);
+        if (checked != 0)
+            return checked;
+        const int result = GetInkName(log, printerName, colorCode, name, *size);
         log.Write(L"Exit PrGetInkName\n");
         return result;
     });

@@ -61,11 +61,10 @@ bool ShowsIntegratedCartridgeAsOne()
 CString GetMaintenanceCode(unsigned position)
 {
     const CNestLog log(L"Global Proc GetMaintenanceCode() start\r\n");
-    if (position == 0)
-        return {};
-    log.Write(L"nNumber = %d\r\n", position);
+    if (position != 0)
+        log.Write(L"nNumber = %d\r\n", position);
     const auto& codes = GetApp().maintenanceBoxCodes;
-    CString code = position <= codes.size() ? codes[position - 1] : CString();
+    CString code = position != 0 && position <= codes.size() ? codes[position - 1] : CString();
     log.Write(L"csCode = %s\r\n", code);
     return code;
 }

@@ -154,9 +154,8 @@ int GetStaticInkInfo1(const CString& printerName, void* data, DWORD& size)
     return CopyOut(records, data);
 }
 
-int GetKelvMonitorTimer(const CString& printerName, DWORD& network, DWORD& period)
+int GetKelvMonitorTimer(const CNestLog& log, const CString& printerName, DWORD& network, DWORD& period)
 {
-    const CNestLog log(L"GetKelvMonitorTimer");
     const ScopedRedirection redirection(RedirectBy::PrinterName, printerName);
     if (redirection.Failed()) {
         log.Write(L"Error QOAUDFRegistry::Initialize\n");
@@ -183,9 +182,8 @@ int GetKelvMonitorTimer(const CString& printerName, DWORD& network, DWORD& perio
     return 0;
 }
 
-int GetInkName(const CString& printerName, DWORD colorCode, wchar_t* name, DWORD& size)
+int GetInkName(const CNestLog& log, const CString& printerName, DWORD colorCode, wchar_t* name, DWORD& size)
 {
-    const CNestLog log(L"GetInkName");
     const ScopedRedirection redirection(RedirectBy::PrinterName, printerName);
     if (redirection.Failed())
         return KELV_INK_E_NO_DRIVER_SETTINGS;

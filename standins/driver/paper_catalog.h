@@ -52,7 +52,8 @@ inline const Entry* Find(kelv::PaperCategory category, DWORD Entry::* column, DW
 
 // The number "Open" counts the modules' handles and instances; a test sets "RefuseOpen" to have them refused, and
 // "SpecificsState" to have the PIC interface hand out printer specifics in that state, and "RefuseAttribute" to have
-// the interface module answer 7 when asked for the value of that attribute.
+// the interface module answer 7 when asked for the value of that attribute. "SpecifiedNameLength" is the length of
+// the printer name that the PIC interface was last given for its specifics.
 inline Store State()
 {
     return Store(L"Paper");

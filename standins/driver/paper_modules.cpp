@@ -123,8 +123,9 @@ int PIC_DisposeInstance(HANDLE* instance)
     return ClosePaperHandle(*instance) ? kSuccess : kFailure;
 }
 
-int PICPreset_PrinterSpecifiesW(HANDLE*, PicSpecifics* specifics, const wchar_t*)
+int PICPreset_PrinterSpecifiesW(HANDLE*, PicSpecifics* specifics, const wchar_t* printerName)
 {
+    State().SetNumber(L"SpecifiedNameLength", printerName ? static_cast<int>(std::wcslen(printerName)) : -1);
     specifics->state = static_cast<std::uint32_t>(State().Number(L"SpecificsState"));
     specifics->functions = &kPicFunctions;
     return kSuccess;

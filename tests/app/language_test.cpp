@@ -56,6 +56,44 @@ TEST_F(Language, ProfileSectionIsChosenByLanguageThenByWhatIsInstalled)
     EXPECT_EQ(GetResDllName(PathOf(L"MISSING.INI")), L"");
 }
 
+// The section "Language" is read into room for 130 characters: an entry that does not end within it takes no part.
+TEST_F(Language, TheLanguageSectionIsReadWithinItsRoom)
+{
+    std::string text = "[Language]\r\nde=0x07,0x01,more\r\nbare\r\n";
+    for (int i = 10; i < 20; ++i)
+        text += "lang" + std::to_string(i) + "=09,01\r\n"; // Twelve characters and a zero each.
+    driver.SetFile(L"P.INI", text);
+    const std::vector<LanguageEntry> entries = ReadLanguageSection(PathOf(L"P.INI"));
+    ASSERT_EQ(entries.size(), 10u) << "lang18 would end at the 140th character";
+    EXPECT_EQ(std::tuple(entries[0].section, entries[0].primary, entries[0].sub), std::tuple(CString(L"de"), 7u, 1u));
+    EXPECT_EQ(std::tuple(entries[1].section, entries[1].primary, entries[1].sub), std::tuple(CString(L"bare"), 0u, 0u));
+    EXPECT_EQ(entries[9].section, L"lang17");
+    EXPECT_THAT(ReadLanguageSection(PathOf(L"MISSING.INI")), testing::IsEmpty());
+}
+
+// The choice on its own, as the profile's order gives it: the exact language, then the first of the same primary
+// language, then the first English one, then the first.
+TEST(LanguageChoice, TakesTheBestFitAndTheFirstOfEqualOnes)
+{
+    const LanguageEntry entries[] = {{L"fr", 0x0C, 0x01}, {L"en", 0x09, 0x01}, {L"uk", 0x09, 0x02},
+                                     {L"de", 0x07, 0x01}, {L"at", 0x07, 0x03}, {L"ch", 0x07, 0x03}};
+    const std::pair<LANGID, const wchar_t*> cases[] = {
+        {0x0C07, L"at"}, {0x0807, L"de"}, {0x0809, L"uk"}, {0x1009, L"en"}, {0x0411, L"en"}};
+    for (const auto& [id, section] : cases)
+        EXPECT_EQ(ChooseLanguageEntry(entries, id), section) << id;
+    EXPECT_EQ(ChooseLanguageEntry(std::span(entries).subspan(3), 0x0411), L"de");
+    EXPECT_EQ(ChooseLanguageEntry({}, 0x0407), L"");
+}
+
+// The profile's strings file, whatever the language module names.
+TEST_F(Language, TheStringsFileOfTheProfileIsFoundWithoutTheModule)
+{
+    OfferOnly(L"German");
+    EXPECT_EQ(GetStringsFileFromProfile(names), PathOf(L"DE.TXT"));
+    driver.RemoveProfileKey(L"German", L"Strings");
+    EXPECT_EQ(GetStringsFileFromProfile(names), L"");
+}
+
 TEST_F(Language, ModuleIsAskedFirstAndProfileWhenItsFileIsMissing)
 {
     OfferOnly(L"German");
@@ -89,6 +127,25 @@ TEST_F(Language, ModuleMustBeNamedCompleteAndWilling)
     language::RefuseMode(lmw::Mode::Driver);
     EXPECT_FALSE(HasModule());
     EXPECT_EQ(CMultiLangCtrl(names).GetRID(), std::nullopt);
+}
+
+// Nothing ends a session early yet. The module stays loaded, every question fails afterwards, and the object's end
+// ends no session a second time.
+TEST_F(Language, ASessionCanBeEndedBeforeTheModuleGoes)
+{
+    {
+        CMultiLangCtrl control(names);
+        ASSERT_TRUE(control.IsInitialized());
+        ASSERT_EQ(language::OpenSessions(), 1);
+        ASSERT_TRUE(control.GetUiResourcePath());
+        EXPECT_EQ(control.LMWUnInitialize(), lmw::kOk);
+        EXPECT_EQ(language::OpenSessions(), 0);
+        EXPECT_NE(GetModuleHandleW(language::kModule), nullptr);
+        EXPECT_EQ(control.GetUiResourcePath(), std::nullopt);
+        EXPECT_EQ(control.LMWUnInitialize(), lmw::kFailed);
+    }
+    EXPECT_EQ(language::OpenSessions(), 0);
+    EXPECT_EQ(GetModuleHandleW(language::kModule), nullptr);
 }
 
 TEST_F(Language, ModuleIsNotLoadedFromTheCurrentDirectory)

@@ -4,12 +4,15 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
 #include "common/open_printer.h"
+#include "common/trace_log.h"
 #include "kelv/model.h"
 #include "modeldata/load_depend_xml.h"
 #include "standins/driver/language_module.h"
 #include "standins/resources/ui/sample_guide.h"
 #include "support/rig.h"
 #include "support/string_module.h"
+
+#include <regex>
 
 namespace kelv {
 namespace {
@@ -116,10 +119,26 @@ TEST(InkNames, SubscribersGetTheirOwnSet)
         return cOneRecommendedInkSet{number, {{L"1", code}}, {{L"1", L"BK"}, {L"2", L"CY"}}};
     };
     const cOneInkInfo inks{.clRecommendedInkSet = {set(L"100", L"Plain"), set(L"101", L"Monthly")}};
-    EXPECT_EQ(RecommendedCartridge(inks, L"BK", false), L"Plain");
-    EXPECT_EQ(RecommendedCartridge(inks, L"BK", true), L"Monthly");
-    EXPECT_EQ(RecommendedCartridge(inks, L"CY", false), std::nullopt) << "a colour without a code";
-    EXPECT_EQ(RecommendedCartridge({}, L"BK", true), std::nullopt);
+    const CNestLog log(nullptr);
+    EXPECT_EQ(RecommendedCartridge(log, inks, L"BK", false), L"Plain");
+    EXPECT_EQ(RecommendedCartridge(log, inks, L"BK", true), L"Monthly");
+    EXPECT_EQ(RecommendedCartridge(log, inks, L"CY", false), std::nullopt) << "a colour without a code";
+    EXPECT_EQ(RecommendedCartridge(log, {}, L"BK", true), std::nullopt);
+}
+
+// The choice of the set is traced in the lookup's own scope, which is the only one.
+TEST(InkNames, TheLookupOfACartridgeTracesInItsOwnScope)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    const int before = rig::TraceLogText().GetLength();
+    EXPECT_EQ(CPrnInkInfo::GetXmlInkInfoVertical(21, L"03", L"YE"), L"N404");
+    EXPECT_EQ(std::regex_replace(std::wstring(rig::TraceLogText().Mid(before).GetString()), kPrefix, L""),
+              L"\n---\nCPrnInkInfo::GetXmlInkInfoVertical()\r\n\n  csRID=[03]\r\n"
+              L"  GetXmlInkInfoVertical::Normal Recommended InkSet\r\n");
 }
 
 TEST(InkNames, CodesComeFromTheLanguageModuleOrElseTheDataFile)
@@ -151,7 +170,7 @@ TEST(InkNames, ALabelsStringIsCutToItsRoom)
     const auto driver = standin::InstallDriver();
     driver.SetVifKey(L"InkInfo", L"CY", L"C1");
     constexpr UINT kLabel = 40;
-    for (const int length : {125, 126, 127, 300}) {
+    for (const int length : {125, 126, 127, 300, 600}) {
         SCOPED_TRACE(length);
         const ScopedResourceModule module(
             rig::ModuleWithString(driver.resourceModule.c_str(), L"labels.dll", kLabel, CString(L'x', length)));

@@ -11,6 +11,8 @@
 #include "standins/services/comm_service.h"
 #include "support/rig.h"
 
+#include <regex>
+
 namespace kelv {
 namespace {
 
@@ -183,6 +185,28 @@ TEST_F(OneShot, TriesANetworkCommandThreeTimes)
     printer::ScriptAnswers("zz", {"", "", "", "fourth"});
     EXPECT_EQ(m_reader.SendRecv(m_name, longest).result, QBER_NOREPLY);
     ExpectNothingHeld();
+}
+
+// The exchange writes its lines in the scope of the call that makes it, as do its errors: one level in.
+TEST_F(OneShot, AnExchangeTracesInTheScopeOfItsCall)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const auto lines = [] {
+        static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+        std::vector<std::wstring> found;
+        for (const CString& line :
+             CString(std::regex_replace(std::wstring(rig::TraceLogText().GetString()), kPrefix, L"")).Split(L'\n'))
+            found.emplace_back(CString(line).TrimRight(L"\r").GetString());
+        return found;
+    };
+    ASSERT_GT(m_reader.SendRecv(m_name, kVersionCommand).result, 0);
+    EXPECT_THAT(lines(), testing::Contains(L"  nCommandSize : 5"));
+    printer::SetChannels(printer::NetworkChannels());
+    printer::ScriptAnswers("zz", {"", "", ""});
+    EXPECT_EQ(m_reader.SendRecv(m_name, D4Command("zz", {1})).result, QBER_NOREPLY);
+    EXPECT_THAT(lines(), testing::Contains(testing::StartsWith(L"  Error : RecvNetwork() : ")));
+    EXPECT_THAT(lines(), testing::Not(testing::Contains(L"  CGetPrinterModelID::Exchange")));
 }
 
 TEST_F(OneShot, ReadsTheMibLocallyAndOverTheNetwork)

@@ -165,6 +165,18 @@ TEST_F(PaperModules, ThePicInterfaceAnswersFromItsTablesWhenTheProfileAsks)
     EXPECT_FALSE(refused.QueryPicFunction23(7));
 }
 
+// The interface reads the printer's name from a field of 512 characters, its terminator included.
+TEST_F(PaperModules, ThePicInterfaceIsGivenThePrinterNameWithinItsField)
+{
+    driver.SetProfileKey(L"GetStrFromPic", 1);
+    InstallPicInterface();
+    for (const int length : {20, 511, 512, 600}) {
+        SCOPED_TRACE(length);
+        const CPic2 pic(CString(L'p', length), driver.modelId, driver.modelDataFile);
+        EXPECT_EQ(standin::paper::State().Number(L"SpecifiedNameLength"), std::min(length, 511));
+    }
+}
+
 // The lines that the log gained since it was `before` long, without their prefixes, blank lines and separators.
 std::vector<CString> TracedSince(int before)
 {
@@ -182,16 +194,23 @@ std::vector<CString> TracedSince(int before)
 TEST_F(PaperModules, EachOperationOfThePicInterfaceTracesItsOwnScope)
 {
     using testing::ElementsAre;
-    driver.SetProfileKey(L"GetStrFromPic", 1);
     InstallPicInterface();
     rig::EnableTraceLog();
     ReadTraceSwitch();
     int before = 0;
     const auto since = [&] { return TracedSince(std::exchange(before, rig::TraceLogText().GetLength())); };
+    const auto loadLines =
+        ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End");
+    driver.SetProfileKey(L"GetStrFromPic", 0);
+    {
+        const CPic2 unasked = MakePic();
+        EXPECT_THAT(since(), loadLines) << "the profile is asked within the load";
+    }
+    EXPECT_THAT(since(), ElementsAre(L"~CPic2() Start", L"  ~CPic2() End"));
+    driver.SetProfileKey(L"GetStrFromPic", 1);
     {
         CPic2 pic = MakePic();
-        EXPECT_THAT(since(),
-                    ElementsAre(L"CPic2() Start", L"  LoadPicSdk() Start", L"    LoadPicSdk() End", L"  CPic2() End"));
+        EXPECT_THAT(since(), loadLines);
         EXPECT_EQ(pic.GetMediaNameFromPic(kMatte), L"Matte paper");
         EXPECT_THAT(since(),
                     ElementsAre(L"GetMediaNameFromPic() Start", L"  GetPicRange() Start", L"    ExItemId:261",

@@ -152,6 +152,20 @@ TEST(PackedCabinet, TwoUnpackersShareTheCopyButNoOneWritesThePackedFile)
     EXPECT_EQ(CopyCabBodyToDat(packed, folder), std::nullopt);
 }
 
+// Nothing unpacks through this yet; it runs the same callback as the utility data does.
+TEST(PackedCabinet, ACabinetIsExtractedWholeIntoTheFolder)
+{
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const CString scratch = FolderOf(rig::ScratchPath(L"cabinet\\x")) + L"\\";
+    ASSERT_TRUE(CreateFolders(scratch + L"files"));
+    const auto cabinet = CopyCabBodyToDat(driver.PathOf(standin::kCabinetFile).c_str(), scratch);
+    ASSERT_TRUE(cabinet);
+    EXPECT_TRUE(ExtractCabinet(*cabinet, scratch + L"files\\"));
+    for (const wchar_t* name : {L"ErrorInfo.xml", L"InkInfo.xml", L"CommonInfo.xml", L"UTInfo.xml"})
+        EXPECT_TRUE(FileExists(scratch + L"files\\" + name)) << CString(name);
+    EXPECT_FALSE(ExtractCabinet(scratch + L"MISSING.DAT", scratch + L"files\\"));
+}
+
 TEST(PackedCabinet, EntriesCannotLeaveTheFolder)
 {
     CabinetContext context{L"C:\\UT\\"};

@@ -104,6 +104,23 @@ TEST(Profile, GivesTheRegionsPromotionAndTheBoxCodes)
     EXPECT_EQ(GetMaintenanceCode(4), L"");
 }
 
+// Every position's code is traced, even the empty one of position 0, which alone has no number line.
+TEST(Profile, EveryMaintenanceBoxCodeIsTraced)
+{
+    const auto driver = standin::InstallDriver({.model = standin::Model::LargeFormat});
+    rig::ServePrinter(driver);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    const auto traced = [](unsigned position) {
+        const int before = rig::TraceLogText().GetLength();
+        static_cast<void>(GetMaintenanceCode(position));
+        return std::regex_replace(std::wstring(rig::TraceLogText().Mid(before).GetString()), kPrefix, L"");
+    };
+    EXPECT_EQ(traced(0), L"\n---\nGlobal Proc GetMaintenanceCode() start\r\n\n  csCode = \r\n");
+    EXPECT_EQ(traced(3), L"\n---\nGlobal Proc GetMaintenanceCode() start\r\n\n  nNumber = 3\r\n  csCode = MB93\r\n");
+}
+
 TEST(Promotion, TheTwoAnswersSayWhetherTheOfferIsDue)
 {
     const auto driver = standin::InstallDriver();

@@ -7,6 +7,9 @@
 #include "support/rig.h"
 #include "support/window.h"
 
+#include <regex>
+#include <sstream>
+
 namespace {
 
 using namespace standin::printer;
@@ -176,6 +179,57 @@ TEST_P(Connections, HaveTheirOwnPollingPeriod)
 INSTANTIATE_TEST_SUITE_P(InkQueries, Connections,
                          testing::Values(std::pair(standin::Connection::Local, DWORD{10}),
                                          std::pair(standin::Connection::Network, DWORD{45})));
+
+// The lines that the trace log gained since it was `before` long, without their prefixes.
+std::vector<std::wstring> TracedSince(int before)
+{
+    static const std::wregex kPrefix(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; ");
+    std::wistringstream text(
+        std::regex_replace(std::wstring(rig::TraceLogText().Mid(before).GetString()), kPrefix, L""));
+    std::vector<std::wstring> lines;
+    for (std::wstring line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The timer and the ink name have no scope of their own: they trace into their export's. A call that its arguments
+// turn away has nothing to clean up and writes no exit line.
+TEST(InkQueries, TheTimerAndTheInkNameTraceIntoTheirExportsScope)
+{
+    using testing::Contains;
+    using testing::Not;
+    rig::EnableTraceLog();
+    const auto driver = standin::InstallDriver();
+    const std::wstring printer = driver.printerName;
+    int before = 0;
+    const auto since = [&] { return TracedSince(std::exchange(before, rig::TraceLogText().GetLength())); };
+    DWORD network = 0;
+    DWORD period = 0;
+    wchar_t name[40];
+    DWORD size = std::size(name);
+
+    EXPECT_EQ(KELV(PrGetKelvMonitorTimer)(nullptr, &network, &period), KELV_INK_E_NULL_ARGUMENT);
+    EXPECT_EQ(KELV(PrGetKelvMonitorTimer)(L"", &network, &period), KELV_INK_E_EMPTY_NAME);
+    EXPECT_EQ(KELV(PrGetInkName)(L"", KELV_COLOR_CYAN, name, &size), KELV_INK_E_EMPTY_NAME);
+    EXPECT_EQ(KELV(PrGetInkName)(printer.c_str(), KELV_COLOR_CYAN, name, nullptr), KELV_INK_E_NULL_ARGUMENT);
+    const auto turnedAway = since();
+    EXPECT_THAT(turnedAway, Contains(L"PrGetKelvMonitorTimer"));
+    EXPECT_THAT(turnedAway, Contains(L"PrGetInkName"));
+    EXPECT_THAT(turnedAway, Not(Contains(L"  Exit PrGetKelvMonitorTimer")));
+    EXPECT_THAT(turnedAway, Not(Contains(L"  Exit PrGetInkName")));
+
+    ASSERT_EQ(KELV(PrGetKelvMonitorTimer)(printer.c_str(), &network, &period), 0);
+    const auto timer = since();
+    EXPECT_THAT(timer, Contains(L"  Printer = " + printer));
+    EXPECT_THAT(timer, Not(Contains(L"  GetKelvMonitorTimer")));
+    EXPECT_THAT(timer, Contains(L"  Exit PrGetKelvMonitorTimer"));
+
+    ASSERT_EQ(KELV(PrGetInkName)(printer.c_str(), KELV_COLOR_CYAN, name, &size), 0);
+    const auto inkName = since();
+    EXPECT_THAT(inkName, Contains(L"  InkName = Cyan"));
+    EXPECT_THAT(inkName, Not(Contains(L"  GetInkName")));
+    EXPECT_THAT(inkName, Contains(L"  Exit PrGetInkName"));
+}
 
 TEST(InkQueries, ReportLevelsAndVerdicts)
 {
