@@ -5,6 +5,8 @@
 #include "common/side_logs.h"
 #include "platform/sync.h"
 
+#include <optional>
+
 namespace kelv {
 namespace {
 
@@ -41,6 +43,24 @@ bool IsListed(std::span<const MonitoringMapRecord> records, const CString& print
     return false;
 }
 
+// Nothing when the list is not there or cannot be mapped, which writes no result line.
+std::optional<bool> LookUp(const CString& printerName)
+{
+    RpcLogWriteLine(L"CheckUpdateTiming() Start");
+    const UniqueHandle section(OpenFileMappingW(FILE_MAP_READ, FALSE, kListName));
+    if (!section)
+        return std::nullopt;
+    const DWORD configured = GetMaxMonitoringPrinters();
+    const size_t count = configured ? configured : kDefaultRecordCount;
+    const SectionView view(section.Get(), FILE_MAP_READ, count * sizeof(MonitoringMapRecord));
+    const auto records = view.Records<MonitoringMapRecord>(count);
+    if (records.empty())
+        return std::nullopt;
+    const bool found = IsListed(records, printerName);
+    RpcLogWriteValue(L"CheckUpdateTiming() bRet", found);
+    return found;
+}
+
 } // namespace
 
 DWORD GetMaxMonitoringPrinters()
@@ -55,14 +75,7 @@ DWORD GetMaxReturnTime()
 
 bool IsPrinterInMonitoringMap(const CString& printerName)
 {
-    RpcLogWriteLine(L"CheckUpdateTiming() Start");
-    const UniqueHandle section(OpenFileMappingW(FILE_MAP_READ, FALSE, kListName));
-    const DWORD configured = GetMaxMonitoringPrinters();
-    const size_t count = configured ? configured : kDefaultRecordCount;
-    const SectionView view(section.Get(), FILE_MAP_READ, count * sizeof(MonitoringMapRecord));
-    const bool found = IsListed(view.Records<MonitoringMapRecord>(count), printerName);
-    RpcLogWriteValue(L"CheckUpdateTiming() bRet", found);
-    return found;
+    return LookUp(printerName).value_or(false);
 }
 
 bool IsAlreadyMonitoringConnectionChecker(const CString& printerName)
@@ -70,10 +83,13 @@ bool IsAlreadyMonitoringConnectionChecker(const CString& printerName)
     RpcLogWriteLine(L"IsAlreadyMonitoringConnectionChecker() Start");
     bool found = false;
     if (!printerName.IsEmpty()) {
-        if (const NamedMutexLock lock(kListMutex, kListMutexWaitMs); lock.IsHeld())
-            found = IsPrinterInMonitoringMap(printerName);
-        else
+        const NamedMutexLock lock(kListMutex, kListMutexWaitMs);
+        if (!lock.IsHeld())
             RpcLogWriteLine(L"Mutex Timeout");
+        else if (const auto listed = LookUp(printerName))
+            found = *listed;
+        else
+            return false;
     }
     RpcLogWriteValue(L"bRet", found);
     return found;

@@ -41,7 +41,8 @@ bool CTempFile::ReadAll(const CString& path)
     // The argument may be this object's own path.
     CString pathCopy = path;
     Reset();
-    auto data = ReadFileBytes(pathCopy);
+    // Read sharing only: a file that its writer still holds open is not read half-written.
+    auto data = ReadFileBytes(pathCopy, FILE_SHARE_READ);
     if (!data)
         return false;
     m_path = std::move(pathCopy);

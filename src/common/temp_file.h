@@ -18,7 +18,7 @@ public:
     bool Create();
     // Makes a new file that holds `data`, which must not be empty. A failed write leaves no file.
     bool WriteAll(ByteSpan data);
-    // Reads any file, and takes its path.
+    // Reads any file that no one is writing, and takes its path.
     bool ReadAll(const CString& path);
     bool Close();
     // True also when the file has gone already.

@@ -75,13 +75,18 @@ StatusService::State StatusService::Check() const
     return status.dwCurrentState == SERVICE_RUNNING ? State::Running : State::Stopped;
 }
 
+// The lines go to the caller's scope, each once the program is known as far as it names.
 bool StatusService::CanBeSet() const
 {
-    const CNestLog log(L"StatusService");
+    const CNestLog log(nullptr);
+    if (m_source.IsEmpty())
+        return false;
     log.Write(L"Source ServiceName : %s\n", m_source);
+    if (!IsFullPath(m_source) || !LastWriteTime(m_source) || m_destination.IsEmpty() ||
+        m_destination.GetLength() >= MAX_PATH)
+        return false;
     log.Write(L"Destination ServiceName : %s\n", m_destination);
-    return IsFullPath(m_source) && !m_destination.IsEmpty() && m_destination.GetLength() < MAX_PATH &&
-           LastWriteTime(m_source);
+    return true;
 }
 
 bool StatusService::CopyProgram() const

@@ -64,6 +64,8 @@ void GALogInfo::GetInitialLogData()
     const CNestLog log(L"GAMainThread::GetInitialLogData\r\n");
     const CString path = GetPrinterRegBaseKey();
     log.Write(L"csTargetKey = %s\r\n", path);
+    // Read whole: a record is often longer than 129 characters (a long model name is enough), and one cut short would
+    // read as none, so that every run would start over with a new client and lose the counts.
     const CString text =
         QOAUDFRegistry(HKEY_LOCAL_MACHINE, path, CRegistry::Mode::Create, KEY_READ).QueryStringValue(kRecordValue);
     const Parsed parsed = text.IsEmpty() ? Parsed::Incomplete : ParseLogData(text);

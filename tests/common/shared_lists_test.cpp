@@ -188,6 +188,35 @@ TEST(TrayIconList, AnAbandonedMutexCountsAsAcquired)
     EXPECT_EQ(GeneralMultiExecuteCheck(AppSel::TrayIcon, L"A").result, ExecuteCheck::First);
 }
 
+TEST(ConnectionCheckerList, AListThatIsNotThereOrDoesNotMapGivesNoResultLines)
+{
+    using Name = wchar_t[260];
+    const CString path = rig::ScratchPath(L"checker.log");
+    CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
+    ASSERT_TRUE(RpcLogInit(path));
+
+    EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A"));
+    CString log = rig::ReadTextFile(path);
+    EXPECT_THAT(log, rig::HasText(L"CheckUpdateTiming() Start"));
+    EXPECT_THAT(log, testing::Not(rig::HasText(L"bRet"))) << "no list";
+
+    const UniqueHandle section = CreateSharedFileMapping(INVALID_HANDLE_VALUE, PAGE_READWRITE, 0, 100 * sizeof(Name),
+                                                         L"KelvConnectionChecker_Monitor_MapFile");
+    CRegistry settings(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", CRegistry::Mode::Create);
+    settings.SetDWORDValue(L"MaxMonitoringPrinters", 1000);
+    EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A"));
+    EXPECT_FALSE(IsPrinterInMonitoringMap(L"A"));
+    log = rig::ReadTextFile(path);
+    EXPECT_THAT(log, testing::Not(rig::HasText(L"bRet"))) << "more records than the list holds";
+
+    settings.SetDWORDValue(L"MaxMonitoringPrinters", 100);
+    EXPECT_FALSE(IsAlreadyMonitoringConnectionChecker(L"A"));
+    log = rig::ReadTextFile(path);
+    const int result = log.Find(L"CheckUpdateTiming() bRet : 0");
+    ASSERT_GE(result, 0);
+    EXPECT_GT(log.Find(L"bRet : 0", result + 1), result) << "and again once the mutex is released";
+}
+
 TEST(ConnectionCheckerList, IsReadUpToItsEndOrTheConfiguredSize)
 {
     using Name = wchar_t[260];

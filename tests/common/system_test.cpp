@@ -40,6 +40,27 @@ TEST(TempFile, OutlivesItsObjectAndReadsBackTerminated)
     EXPECT_EQ(file.Data().size(), 2u);
 }
 
+TEST(TempFile, AFileThatIsStillBeingWrittenIsNotRead)
+{
+    CTempFile written;
+    ASSERT_TRUE(written.WriteAll(AsBytes("abc")));
+    CTempFile file;
+    {
+        const UniqueHandle writer(CreateFileW(written.Path(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(writer);
+        EXPECT_FALSE(file.ReadAll(written.Path()));
+        EXPECT_TRUE(file.Path().IsEmpty());
+    }
+    {
+        const UniqueHandle reader(CreateFileW(written.Path(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(reader);
+        EXPECT_TRUE(file.ReadAll(written.Path())) << "another reader is no hindrance";
+    }
+    EXPECT_THAT(file.Data(), testing::ElementsAre('a', 'b', 'c', 0, 0));
+}
+
 TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
 {
     const OptionText options = OptionText().Flag(L"/PN").Value(L"/P", L"Jet");

@@ -18,11 +18,14 @@
 #include "status/status_info.h"
 #include "statuswindow/order_cycle.h"
 #include "support/background.h"
+#include "support/child_process.h"
 #include "support/rig.h"
 #include "support/wait.h"
 #include "support/window.h"
 
 #include <sddl.h>
+
+#include <list>
 
 namespace kelv {
 namespace {
@@ -205,6 +208,28 @@ TEST_F(Ordering, APopUpCountsOnlyWhereItsMutexOpensWithFullAccess)
     const InstanceMarker shown(BoxPopupMutexName(longKey, kOrderProgram));
     ASSERT_TRUE(shown.IsFirst());
     EXPECT_FALSE(order.CheckMaintePopupState(longKey)) << "a key's name is 260 characters at most";
+}
+
+// A pop-up of another program: its mutexes are made with the default descriptor.
+RIG_ROLE(HoldPopUpMutexes)
+{
+    std::list<InstanceMarker> held;
+    for (const CString& name : arguments)
+        held.emplace_back(name);
+    Sleep(INFINITE);
+    return 0;
+}
+
+TEST_F(Ordering, APopUpOfAnotherProcessIsSeen)
+{
+    Serve();
+    const CMainteOrder order;
+    const auto process =
+        rig::Process::StartRole(L"HoldPopUpMutexes", {L"K_R58GIW___server_queue", L"WASTEPAD_FY11___server_queue",
+                                                      L"/KEY P0000000000000000/MOD K_ORDER.EXE"});
+    EXPECT_TRUE(rig::WaitUntil([] { return CInkOrder::CheckPopupState(L"\\\\server\\queue"); }));
+    EXPECT_TRUE(CMainteOrder::CheckPopupStateFY11(L"\\\\server\\queue"));
+    EXPECT_TRUE(order.CheckMaintePopupState(key));
 }
 
 TEST_F(Ordering, TheInkMonitorIsHeldBack)

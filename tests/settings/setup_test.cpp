@@ -130,7 +130,14 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
     const std::filesystem::path copy((folder + L"\\K_R83FL5.EXE").View());
     std::filesystem::remove_all(folder.View());
     const StatusService service(StatusService::Kind::PrintMonitor, names);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     EXPECT_FALSE(service.Install());
+    const CString unreadable = rig::TraceLogText();
+    EXPECT_THAT(unreadable, testing::HasSubstr(L"Source ServiceName : "));
+    EXPECT_THAT(unreadable, testing::Not(testing::HasSubstr(L"Destination ServiceName")))
+        << "the program cannot be read";
+    EXPECT_THAT(unreadable, testing::Not(testing::HasSubstr(L"StatusService"))) << "no scope of its own";
 
     driver.InstallFile(programs::kRecorder, L"K_R83FL5.EXE");
     CreateFolders(folder);
@@ -145,6 +152,7 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
                 testing::UnorderedElementsAre(testing::Field(&programs::Run::arguments, L"/R"),
                                               testing::Field(&programs::Run::arguments, L"/IS")));
     EXPECT_FALSE(service.IsUpdateNeeded());
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"Destination ServiceName : " + CString(copy.c_str())));
 
     const UniqueHandle inUse(
         CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
