@@ -5,10 +5,12 @@
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "platform/handles.h"
+#include "platform/message_watch.h"
 #include "printer/status_values.h"
 #include "printer/target_key.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelv {
 namespace {
@@ -102,6 +104,11 @@ bool CDetailQbStatus::IsJobWatched() const
 void CDetailQbStatus::QbStatusThreadMain()
 {
     CNestLog log(L"CDetailQbStatus::QbStatusThreadMain");
+    // Before the first report. Without the watch nothing would tell of a take, so the reader is not paced then.
+    std::optional<TakenMessageWatch> queue;
+    if (m_pacedByReceiver)
+        queue.emplace(Window(), WM_RESULT_QBDEVICEID, WM_RESULT_QBSTATUS, m_reportTaken);
+    const bool paced = queue && queue->IsWatching();
     bool running = Pause(kStartDelay);
     log.Write(L"Status loop start\n");
 
@@ -109,14 +116,14 @@ void CDetailQbStatus::QbStatusThreadMain()
     while (running) {
         m_reportTaken.Reset();
         const bool reported = Poll(log, modelChecked);
-        running = (!reported || AwaitReceiver()) && Pause(NextPeriod());
+        running = (!reported || AwaitReceiver(paced)) && Pause(NextPeriod());
     }
     log.Write(L"Exit CDetailQbStatus::QbStatusThreadMain\n");
 }
 
-bool CDetailQbStatus::AwaitReceiver() const
+bool CDetailQbStatus::AwaitReceiver(bool watchesQueue) const
 {
-    return !m_pacedByReceiver || (AwaitOrEnd(m_reportTaken) && AwaitWindowThread());
+    return !watchesQueue || (AwaitOrEnd(m_reportTaken) && AwaitWindowThread());
 }
 
 std::chrono::seconds CDetailQbStatus::NextPeriod() const

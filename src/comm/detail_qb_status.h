@@ -30,15 +30,13 @@ public:
     void SetLocalPeriod(std::chrono::seconds period) { m_localPeriod = period; }
     void SetNetworkPeriod(std::chrono::seconds period) { m_networkPeriod = period; }
     /// Before the thread starts: a report to a window is then followed by the
-    /// period only once the window has taken it from its queue (ReportTaken)
-    /// and its thread takes messages again, at the end of the handler or in a
-    /// loop of the handler's own. A window slower than the polls thus neither
-    /// falls ever further behind nor has a queue that never empties, which
-    /// would hold back its timers and its input.
+    /// period only once the window's thread has taken it from its queue and
+    /// takes messages again, at the end of the handler or in a loop of the
+    /// handler's own. A window slower than the polls thus neither falls ever
+    /// further behind nor has a queue that never empties, which would hold back
+    /// its timers and its input. The reader watches the queue itself, since a
+    /// loop of the window's thread may take a report and drop it.
     void PaceByReceiver() { m_pacedByReceiver = true; }
-    /// The window has taken WM_RESULT_QBDEVICEID, WM_RESULT_QBSTCHANNEL or
-    /// WM_RESULT_QBSTATUS from its queue.
-    void ReportTaken() const { m_reportTaken.Set(); }
 
     /// One of the kStatus* results.
     int GetPrinterStatus() override;
@@ -57,7 +55,7 @@ private:
     /// True when a report reached the window, which is then to be waited for.
     bool Poll(CNestLog& log, bool& modelChecked);
     /// False when the reading was ended meanwhile.
-    bool AwaitReceiver() const;
+    bool AwaitReceiver(bool watchesQueue) const;
     PollResult TakeComStatus(CNestLog& log) const;
     /// `reported` is set when a failure was reported.
     bool EnsureChannel(CNestLog& log, PollResult found, bool& reported);

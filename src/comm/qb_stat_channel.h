@@ -62,6 +62,8 @@ protected:
     Reading ReadStatus(CNestLog& log);
     /// False when there was nobody to tell, or the window's queue refused it.
     bool Report(UINT message, int wParam, LPARAM lParam = 0) const;
+    /// The window that the reports go to, if any.
+    HWND Window() const { return m_window; }
     /// False, at once, when the reading is ended.
     bool Pause(std::chrono::milliseconds duration);
     /// Waits for the event. False, at once, when the reading is ended.

@@ -96,9 +96,6 @@ int CDetail::DoModal(const StatusWindowRequest& request)
 
 INT_PTR CDetail::WindowProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The reader's next period starts once its report is handled (PaceByReceiver).
-    if (ComesFromStatusReader(message) && m_channels.m_pQbStatus)
-        m_channels.m_pQbStatus->ReportTaken();
     return GuardExport(INT_PTR{FALSE}, [&]() -> INT_PTR {
         if (message == WM_RESULT_QBGENQO) {
             GetApp().genuine = wParam != 0;

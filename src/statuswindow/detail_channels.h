@@ -15,7 +15,7 @@ struct DetailChannels
     // The channels are chosen by the port when the printer name is empty.
     bool InitQbapiObject(const CString& printerName, const CString& portName, const CString& modelId,
                          StatusConsumer consumer);
-    // The status reader waits for the window to take each report (ReportTaken) before it polls again.
+    // The status reader waits for the window's thread to take each report before it polls again.
     // False when a worker cannot be started; Stop ends those that were.
     bool Start(HWND window);
     // Waits for the workers and closes their channels.

@@ -222,7 +222,9 @@ TEST_F(CommandChannel, WorkerOpensAChannelOfItsListAndPostsReplies)
     channel.ResetPrinter();
 
     MSG message{};
-    ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_POSTMESSAGE), WAIT_OBJECT_0);
+    ASSERT_EQ(
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(rig::TimeBound(rig::kDeadline).count()), QS_POSTMESSAGE),
+        WAIT_OBJECT_0);
     ASSERT_TRUE(PeekMessageW(&message, window, WM_CMDCHNL_REPLY, WM_CMDCHNL_REPLY, PM_REMOVE));
     EXPECT_EQ(static_cast<int>(message.wParam), channel.ChannelHandle());
     EXPECT_EQ(message.lParam, 11);
@@ -257,7 +259,7 @@ TEST_F(CommandChannel, CallbackCanStopTheWorkerWhichThenEnds)
     channel.ResetPrinter();
     channel.ResetPrinter();
     ASSERT_TRUE(rig::WaitUntil([&] { return m_notified > 0; }));
-    EXPECT_EQ(WaitForSingleObject(worker.Get(), 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(worker.Get(), DWORD(rig::TimeBound(rig::kDeadline).count())), WAIT_OBJECT_0);
     EXPECT_EQ(printer::SentMessages().size(), 1U);
 }
 

@@ -5,12 +5,62 @@
 #include "printer/target_key.h"
 #include "support/resources.h"
 
+#include <thread>
+
 using namespace kelv;
 using namespace standin::printer;
 using namespace std::chrono_literals;
 using Letter = rig::Mailbox::Letter;
 
 namespace {
+
+// Whether the condition comes true within the time while this thread takes no posted message, as a busy window's
+// thread would not. Sent messages are handled.
+bool ComesWhileMessagesWait(const std::function<bool()>& condition, std::chrono::milliseconds duration)
+{
+    const auto end = std::chrono::steady_clock::now() + duration;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+bool AwaitQueued(HWND window, UINT message)
+{
+    MSG queued{};
+    return ComesWhileMessagesWait([&] { return PeekMessageW(&queued, window, message, message, PM_NOREMOVE) != FALSE; },
+                                  rig::TimeBound(rig::kDeadline));
+}
+
+// A system dialog whose end comes in a message that another thread sends, as a worker ends a wait dialog. The system's
+// dialog loop handles that message inside the call that takes the next message, and when it finds its dialog ended
+// then, it does not dispatch the message that it took: whatever was posted to another window of the thread first.
+void RunDialogEndedFromAnotherThread()
+{
+    struct alignas(DWORD) Template
+    {
+        DLGTEMPLATE dialog{.style = WS_POPUP, .cx = 50, .cy = 20};
+        WORD menu = 0, windowClass = 0, title = 0;
+    } const blank;
+    static std::thread ender;
+    const auto procedure = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) {
+            ender = std::thread([dialog] { SendMessageW(dialog, WM_COMMAND, IDOK, 0); });
+            // The dialog's loop is to find the end waiting.
+            const auto end = std::chrono::steady_clock::now() + rig::TimeBound(rig::kDeadline);
+            while (!(HIWORD(GetQueueStatus(QS_SENDMESSAGE)) & QS_SENDMESSAGE) && std::chrono::steady_clock::now() < end)
+                Sleep(20);
+            return TRUE;
+        }
+        if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+            EndDialog(dialog, IDOK);
+        return FALSE;
+    };
+    DialogBoxIndirectParamW(nullptr, &blank.dialog, nullptr, procedure, 0);
+    ender.join();
+}
 
 class StatusReader : public testing::Test
 {
@@ -164,26 +214,27 @@ TEST_F(StatusReader, PollsUntilThePrinterAnswersAndChecksItsModelOnce)
     EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
 }
 
-// Without its receiver's word it would go on posting, as above, however far the receiver has fallen behind.
+// Unpaced it would go on posting, as above, however far the receiver has fallen behind.
 TEST_F(StatusReader, PacedByItsReceiverPollsAgainOnceTheReportIsTakenAndHandled)
 {
     const auto reader = MakePoller();
     reader->SetLocalPeriod(1s);
     reader->PaceByReceiver();
     reader->StartStatusThread(owner.Window());
-    EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
-    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    ASSERT_TRUE(AwaitQueued(owner.Window(), WM_RESULT_QBSTATUS));
     const int reads = CallCount(Call::GetStatus);
-    EXPECT_FALSE(rig::WaitUntil([&] { return CallCount(Call::GetStatus) > reads || !owner.IsEmpty(); }, 2500ms))
-        << "nobody has taken the report";
+    const auto pollsAgain = [&] { return CallCount(Call::GetStatus) > reads; };
+    EXPECT_FALSE(ComesWhileMessagesWait(pollsAgain, 2500ms)) << "nobody has taken the report";
 
     // A handler that keeps the thread away from its messages for longer than a period.
-    reader->ReportTaken();
-    Sleep(2500);
-    EXPECT_EQ(CallCount(Call::GetStatus), reads) << "the report is still being handled";
+    MSG report{};
+    ASSERT_TRUE(PeekMessageW(&report, owner.Window(), WM_RESULT_QBDEVICEID, WM_RESULT_QBGENQO, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageW(&report, owner.Window(), WM_RESULT_QBDEVICEID, WM_RESULT_QBGENQO, PM_REMOVE));
+    EXPECT_EQ(report.message, WM_RESULT_QBSTATUS);
+    EXPECT_FALSE(ComesWhileMessagesWait(pollsAgain, 2500ms)) << "the report is still being handled";
     EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
 
-    // It waits for the word again, and ends while it waits.
+    // It waits for the take again, and ends while it waits.
     reader->EndStatusThread();
     EXPECT_TRUE(owner.IsEmpty());
 }
@@ -200,6 +251,24 @@ TEST_F(StatusReader, PacedByItsReceiverGoesOnWhenNoReportReachesIt)
     // Several polls: the first alone may read the status more than once.
     EXPECT_TRUE(rig::WaitUntil([&] { return CallCount(Call::GetStatus) >= reads + 4; }))
         << "it waits for a report that never reached a window";
+    reader->EndStatusThread();
+}
+
+TEST_F(StatusReader, PacedByItsReceiverGoesOnWhenTheReceiversThreadDropsTheReport)
+{
+    const auto reader = MakePoller();
+    reader->SetLocalPeriod(1s);
+    reader->PaceByReceiver();
+    ASSERT_TRUE(reader->StartStatusThread(owner.Window()));
+    ASSERT_TRUE(AwaitQueued(owner.Window(), WM_RESULT_QBSTATUS));
+    MSG deviceId{};
+    ASSERT_TRUE(PeekMessageW(&deviceId, owner.Window(), WM_RESULT_QBGENQO, WM_RESULT_QBGENQO, PM_REMOVE));
+    const int reads = CallCount(Call::GetStatus);
+
+    RunDialogEndedFromAnotherThread();
+    ASSERT_TRUE(owner.IsEmpty()) << "the report was not dropped";
+    EXPECT_TRUE(rig::WaitUntil([&] { return CallCount(Call::GetStatus) > reads; }))
+        << "it waits for a report that the window's thread has taken and dropped";
     reader->EndStatusThread();
 }
 

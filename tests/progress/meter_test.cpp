@@ -174,7 +174,9 @@ TEST_F(Meter, OutlivesAnotherMeterThatEndsWhileItWaitsForItsTurn)
 TEST_F(Meter, EndsWhileItsWorkerIsSendingToThisThread)
 {
     Follow(Queue({.waitReasons = QOM_WAIT_REMAINPAPER}));
-    ASSERT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30000, QS_SENDMESSAGE), WAIT_OBJECT_0);
+    ASSERT_EQ(
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(rig::TimeBound(rig::kDeadline).count()), QS_SENDMESSAGE),
+        WAIT_OBJECT_0);
     meter.Destroy();
 
     EXPECT_EQ(window.Count(WM_NOTIFY_JOBINIT), 1);

@@ -15,6 +15,6 @@ struct Finished
 };
 
 // Ends the program at the deadline.
-Finished RunProgram(const kelv::CommandLine& command, std::chrono::milliseconds deadline = kDeadline);
+Finished RunProgram(const kelv::CommandLine& command, std::chrono::milliseconds deadline = TimeBound(kDeadline));
 
 } // namespace rig

@@ -1,6 +1,7 @@
 #include "scenarios/status_window.h"
 
 #include "statuswindow/resource_ids.h"
+#include "support/diagnostics.h"
 #include "support/library.h"
 #include "support/window.h"
 
@@ -118,6 +119,8 @@ testing::AssertionResult StatusWindow::Shows(const CString& text) const
     const HWND window = Handle();
     if (WaitUntil([&] { return VisibleText(window).Contains(text); }))
         return testing::AssertionSuccess();
+    PrintLine(L"The window's threads when the wait for \"" + text + L"\" ran out:");
+    PrintOtherThreads();
     return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << VisibleText(window);
 }
 

@@ -86,18 +86,19 @@ TEST(WindowViews, TextPictureAndLevelsFollowThePrinter)
         Report(driver, scene.condition);
         ASSERT_TRUE(window.Shows(scene.text));
         Review(window, scene.name);
-        EXPECT_FALSE(statusIcon() == readyIcon);
+        // The window goes on with what the status has queued after its text shows: a picture may catch it half drawn.
+        EXPECT_TRUE(rig::WaitUntil([&] { return !(statusIcon() == readyIcon); }));
         if (scene.condition == Condition::InkLow || scene.condition == Condition::InkOut) {
             EXPECT_THAT(rig::TextOf(window.Handle(), IDC_STATUS_MESSAGE), rig::HasText(L"Magenta N403"));
-            EXPECT_LT(inkShown(kMagenta), magenta);
-            EXPECT_EQ(inkShown(kCyan), cyan);
+            EXPECT_TRUE(rig::WaitUntil([&] { return inkShown(kMagenta) < magenta; })) << inkShown(kMagenta);
+            EXPECT_TRUE(rig::WaitUntil([&] { return inkShown(kCyan) == cyan; })) << inkShown(kCyan);
         }
     }
 
     printer::Unplug();
     ASSERT_TRUE(window.Shows(L"The printer is not responding"));
     Review(window, L"no_connection");
-    EXPECT_LT(inkShown(kCyan), cyan);
+    EXPECT_TRUE(rig::WaitUntil([&] { return inkShown(kCyan) < cyan; })) << inkShown(kCyan);
 }
 
 TEST(WindowViews, TheSimpleViewLeadsToTheDetails)

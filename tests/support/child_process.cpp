@@ -62,7 +62,7 @@ bool Process::IsRunning() const
 void Process::Kill()
 {
     if (IsRunning() && TerminateProcess(Get(), EXIT_FAILURE))
-        WaitForSingleObject(Get(), static_cast<DWORD>(kDeadline.count()));
+        WaitForSingleObject(Get(), static_cast<DWORD>(TimeBound(kDeadline).count()));
 }
 
 } // namespace rig

@@ -31,7 +31,7 @@ public:
     ~Process() { Kill(); }
 
     // The exit code, or nothing when the process is still running at the deadline.
-    std::optional<int> Wait(std::chrono::milliseconds deadline = kDeadline) const;
+    std::optional<int> Wait(std::chrono::milliseconds deadline = TimeBound(kDeadline)) const;
     bool IsRunning() const;
     void Kill();
     HANDLE Get() const { return m_process.Get(); }

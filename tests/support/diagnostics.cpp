@@ -91,6 +91,8 @@ void PrintStack(const std::array<DWORD64, kMaxFrames>& frames)
     }
 }
 
+} // namespace
+
 void PrintOtherThreads()
 {
     for (const DWORD id : ThreadIds()) {
@@ -105,6 +107,8 @@ void PrintOtherThreads()
         PrintStack(frames);
     }
 }
+
+namespace {
 
 [[noreturn]] void Fail()
 {

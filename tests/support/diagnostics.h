@@ -14,5 +14,7 @@ void SetTimeLimit(std::chrono::seconds limit);
 [[noreturn]] void AbortCase(const kelv::CString& reason);
 
 void PrintLine(const kelv::CString& line);
+// Prints the stack of every other thread of the process: where a wait that ran out found the library.
+void PrintOtherThreads();
 
 } // namespace rig

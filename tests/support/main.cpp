@@ -58,18 +58,44 @@ bool IsEmpty(HANDLE job)
     return account.ActiveProcesses == 0;
 }
 
+// KELV_KEEP_TRACES names a folder: every case then runs with the trace log on, and the log of a case that fails is
+// copied there, as PROGRAM-CASE-PROCESS.log. For the failures that come only under load.
+CString TraceFolder()
+{
+    const wchar_t* folder = _wgetenv(L"KELV_KEEP_TRACES");
+    return folder ? CString(folder) : CString();
+}
+
+void KeepTrace(const CString& name, DWORD processId)
+{
+    const CString folder = TraceFolder();
+    const CString program = kelv::FileNameOf(kelv::ModulePath(nullptr));
+    kelv::CreateFolders(folder);
+    CopyFileW(
+        TraceLogPath(),
+        kelv::JoinPath(folder, FormatText(L"%s-%s-%u.log", program.Left(program.ReverseFind(L'.')), name, processId)),
+        FALSE);
+}
+
 Verdict RunInItsOwnProcess(const CString& name)
 {
     CleanMachine();
+    if (!TraceFolder().IsEmpty())
+        EnableTraceLog();
     const CString jobName = FormatText(L"KelvCase%u", GetCurrentProcessId());
     const kelv::UniqueHandle job(CreateJobObjectW(nullptr, jobName));
     const Process process(kelv::CommandLine(kelv::ModulePath(nullptr)).Literal(L"--case").Quoted(name).Quoted(jobName));
     WaitForSingleObject(process.Get(), std::chrono::milliseconds(kLongestCase).count());
     const std::optional<int> code = process.Wait({});
     TerminateJobObject(job.Get(), EXIT_FAILURE);
-    if (!WaitUntil([&] { return IsEmpty(job.Get()); }))
-        return Verdict::Failed;
-    return code == EXIT_SUCCESS ? Verdict::Passed : code == kLeftOut ? Verdict::LeftOut : Verdict::Failed;
+    const bool ended = WaitUntil([&] { return IsEmpty(job.Get()); });
+    const Verdict verdict = !ended                 ? Verdict::Failed
+                            : code == EXIT_SUCCESS ? Verdict::Passed
+                            : code == kLeftOut     ? Verdict::LeftOut
+                                                   : Verdict::Failed;
+    if (verdict == Verdict::Failed && !TraceFolder().IsEmpty())
+        KeepTrace(name, GetProcessId(process.Get()));
+    return verdict;
 }
 
 const wchar_t* VerdictText(Verdict verdict)
@@ -83,6 +109,19 @@ const wchar_t* VerdictText(Verdict verdict)
         break;
     }
     return L"FAILED  ";
+}
+
+// Milliseconds since this process was made: Wine's start of a process is slow under emulation.
+ULONGLONG MillisecondsSinceStart()
+{
+    FILETIME created{};
+    FILETIME unused{};
+    FILETIME now{};
+    GetProcessTimes(GetCurrentProcess(), &created, &unused, &unused, &unused);
+    GetSystemTimeAsFileTime(&now);
+    const auto ticks = [](const FILETIME& time) { return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
+    constexpr ULONGLONG kTicksPerMillisecond = 10'000;
+    return ticks(now) > ticks(created) ? (ticks(now) - ticks(created)) / kTicksPerMillisecond : 0;
 }
 
 std::vector<CString> WantedCases()
@@ -108,13 +147,20 @@ int Supervise()
     const std::vector<CString> names = WantedCases();
     std::size_t passed = 0;
     std::size_t leftOut = 0;
+    const ULONGLONG firstCase = MillisecondsSinceStart();
+    ULONGLONG inCases = 0;
     for (const CString& name : names) {
         const ULONGLONG start = GetTickCount64();
         const Verdict verdict = RunInItsOwnProcess(name);
-        PrintLine(FormatText(L"%s %s (%u ms)", VerdictText(verdict), name, GetTickCount64() - start));
+        const ULONGLONG took = GetTickCount64() - start;
+        inCases += took;
+        PrintLine(FormatText(L"%s %s (%u ms)", VerdictText(verdict), name, took));
         passed += verdict == Verdict::Passed;
         leftOut += verdict == Verdict::LeftOut;
     }
+    // scripts/run-in-wine compares these with the time that the program took, which also holds its start and its end.
+    PrintLine(FormatText(L"times: %u ms to the first case, %u ms in cases, %u ms in all", firstCase, inCases,
+                         MillisecondsSinceStart()));
     // scripts/test adds these lines up.
     PrintLine(FormatText(L"%u of %u cases passed, %u left out on %s", passed, names.size() - leftOut, leftOut,
                          ProcessorName()));

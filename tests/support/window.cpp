@@ -13,7 +13,6 @@ using kelv::CString;
 using kelv::FormatText;
 
 constexpr int kTextCapacity = 8192;
-constexpr UINT kAnswerMilliseconds = 5000;
 
 BOOL CALLBACK Collect(HWND window, LPARAM windows)
 {
@@ -105,8 +104,9 @@ CString TextOf(HWND window)
 {
     CString text;
     DWORD_PTR length = 0;
+    // A busy window answers late; only a hung one is given up on.
     SendMessageTimeoutW(window, WM_GETTEXT, kTextCapacity, reinterpret_cast<LPARAM>(text.GetBuffer(kTextCapacity)), 0,
-                        kAnswerMilliseconds, &length);
+                        static_cast<UINT>(TimeBound(kDeadline).count()), &length);
     // A picture control answers with a marker and a resource number.
     return text.GetAt(0) == 0xFFFF ? CString() : CString(text.GetString());
 }
