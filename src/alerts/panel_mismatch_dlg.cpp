@@ -96,6 +96,9 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .endsWithoutStatus = true,
           .entryTrace = WatchedAlert::EntryTrace::None,
           .needsModelId = true,
+          .periodTrace = PeriodTrace::None,
+          .tracesStoredKey = false,
+          .announcesReading = false,
           .parameterError = L"Parameter Error",
       }),
       m_first(first)

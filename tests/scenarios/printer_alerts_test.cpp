@@ -235,8 +235,8 @@ TEST_F(PrinterAlerts, TheReelAlertGoesByTheReplyThatItOpenedWith)
     const auto readings = [] {
         const CString log = rig::TraceLogText();
         int count = 0;
-        for (int at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus"); at >= 0;
-             at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus", at + 1))
+        for (int at = log.Find(L"CReelWaitDlg::OnResultQBStatus"); at >= 0;
+             at = log.Find(L"CReelWaitDlg::OnResultQBStatus", at + 1))
             ++count;
         return count;
     };
