@@ -93,6 +93,8 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
 
 bool WatchedAlertDlg::OnInitDialog()
 {
+    const CString scope = FormatText(L"%s::OnInitDialog", m_alert.name);
+    const CNestLog log(scope.GetString());
     if (!CBaseWaitDlg::OnInitDialog())
         return false;
     if (m_poller && !StartPolling()) {

@@ -279,6 +279,7 @@ TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwa
         call.Join();
         m_meter.SetOption(nullptr);
         const CString trace = rig::TraceLogText().Mid(before);
+        EXPECT_THAT(trace, rig::HasText(CString(row.alert) + L"::OnInitDialog\n")) << "the handler's scope";
         for (int line = Named; line <= StoredKey; ++line) {
             const bool traced = std::ranges::find(row.traced, line) != row.traced.end();
             const CString text = line == Enter ? CString(texts[line]) + row.alert + L"::" : CString(texts[line]);
