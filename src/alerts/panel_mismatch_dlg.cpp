@@ -113,6 +113,12 @@ bool CPanelMismatchDlg::OnInitDialog()
     return false;
 }
 
+void CPanelMismatchDlg::EndDialog(int code)
+{
+    const CNestLog log(L"CPanelMismatchDlg::EndDialog");
+    WatchedAlertDlg::EndDialog(code);
+}
+
 void CPanelMismatchDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog&)
 {
     if (record.mediaInfo.version < MEDIAINFO_VERSION2 || !SetDlgStr(record)) {

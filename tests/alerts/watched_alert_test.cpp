@@ -235,6 +235,7 @@ TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwa
         std::function<std::unique_ptr<CBaseWaitDlg>()> make;
         std::uint32_t reason;
         std::vector<Line> traced;
+        const wchar_t* own = nullptr; // A line of the alert's own.
     } cases[] = {
         {"tray",
          L"CAsfTrayAlertDlg2",
@@ -263,7 +264,8 @@ TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwa
          L"CPanelMismatchDlg",
          [] { return std::make_unique<CPanelMismatchDlg>(MismatchKind::Source); },
          QOM_WAIT_PANELMISMATCH,
-         {Reading}},
+         {Reading},
+         L"CPanelMismatchDlg::EndDialog\n"},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
@@ -280,6 +282,8 @@ TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwa
         m_meter.SetOption(nullptr);
         const CString trace = rig::TraceLogText().Mid(before);
         EXPECT_THAT(trace, rig::HasText(CString(row.alert) + L"::OnInitDialog\n")) << "the handler's scope";
+        if (row.own)
+            EXPECT_THAT(trace, rig::HasText(row.own));
         for (int line = Named; line <= StoredKey; ++line) {
             const bool traced = std::ranges::find(row.traced, line) != row.traced.end();
             const CString text = line == Enter ? CString(texts[line]) + row.alert + L"::" : CString(texts[line]);
