@@ -65,7 +65,7 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
 {
     std::optional<CNestLog> log;
     if (m_alert.entryTrace != EntryTrace::None || m_alert.parameterError) {
-        log.emplace(m_alert.name);
+        log.emplace(FormatText(L"%s::DoModal", m_alert.name));
         TraceEntry(job, *log);
     }
     const auto trace = [&log](const wchar_t* line) {

@@ -184,7 +184,8 @@ TEST_F(WatchedAlerts, EachAlertTracesItsEntryAndItsEndInItsOwnWords)
     } cases[] = {
         {"tray",
          [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
-         {L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n", L"Exit CAsfTrayAlertDlg2 destractor\n"},
+         {L"CAsfTrayAlertDlg2::DoModal\n", L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n",
+          L"Exit CAsfTrayAlertDlg2 destractor\n"},
          {L"dwWaitType"}},
         {"ink set",
          [] { return std::make_unique<CInkSetDlg2>(); },
