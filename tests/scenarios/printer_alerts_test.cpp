@@ -374,9 +374,9 @@ TEST_F(PrinterAlerts, AMismatchAlertThatCannotStartIsNotOpenedAgain)
     EXPECT_TRUE(GoesOn());
     const CString log = rig::TraceLogText();
     // The heading of the alert's DoModal.
-    const int first = log.Find(L"CPanelMismatchDlg\n");
+    const int first = log.Find(L"CPanelMismatchDlg::DoModal\n");
     ASSERT_GE(first, 0);
-    EXPECT_LT(log.Find(L"CPanelMismatchDlg\n", first + 1), 0);
+    EXPECT_LT(log.Find(L"CPanelMismatchDlg::DoModal\n", first + 1), 0);
 }
 
 } // namespace
