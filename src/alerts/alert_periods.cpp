@@ -8,6 +8,8 @@
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 
+#include <optional>
+
 namespace kelv {
 namespace {
 
@@ -43,17 +45,26 @@ AlertPeriods DefaultPeriods()
 
 } // namespace
 
-AlertPeriods ReadAlertPeriods(const wchar_t* alertName)
+AlertPeriods ReadAlertPeriods(const wchar_t* alertName, PeriodTrace trace)
 {
-    const CNestLog log(L"ReadAlertPeriods");
+    std::optional<CNestLog> log;
+    if (trace != PeriodTrace::None)
+        log.emplace(L"ReadAlertPeriods");
+    const auto write = [&](const wchar_t* format, const auto&... arguments) {
+        if (log)
+            log->Write(format, arguments...);
+    };
+    const bool named = trace == PeriodTrace::Named;
     const CBaseInfo& printer = GetApp().baseInfo;
     const bool inRegistry = ReadIniInt(GetProfileValue(printer.Names()), printer.modelId, L"RegistryBaseKELV") == 1;
-    log.Write(L"%s::OnInitDialog() %s\n", alertName, inRegistry ? L"レジストリベース" : L"SorvinDAT方式");
+    if (named)
+        write(L"%s::OnInitDialog() %s\n", alertName, inRegistry ? L"レジストリベース" : L"SorvinDAT方式");
 
     const AlertPeriods defaults = DefaultPeriods();
     const AlertPeriods periods = inRegistry ? FromRegistry(printer, defaults) : FromRegistryImage(printer, defaults);
-    log.Write(L"%s::OnInitDialog() dwLocal=%d, dwNetWk=%d\n", alertName, periods.local, periods.network);
-    log.Write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
+    if (named)
+        write(L"%s::OnInitDialog() dwLocal=%d, dwNetWk=%d\n", alertName, periods.local, periods.network);
+    write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
     return periods;
 }
 

@@ -9,8 +9,11 @@ struct AlertPeriods
     int network = 0;
 };
 
+// What reading the periods traces: the alert's own lines with the periods, the periods alone, or nothing.
+enum class PeriodTrace { Named, Plain, None };
+
 // From the driver's registry image or, for a model whose profile says "RegistryBaseKELV", from the machine's registry.
-AlertPeriods ReadAlertPeriods(const wchar_t* alertName);
+AlertPeriods ReadAlertPeriods(const wchar_t* alertName, PeriodTrace trace = PeriodTrace::Named);
 // Always from the driver's registry image, as the printer-mode dialogs read them.
 AlertPeriods ReadDriverImagePeriods();
 

@@ -148,15 +148,17 @@ void CBaseWaitDlg::OnResultQBStChannel()
     EndDialog(IDOK);
 }
 
-void CBaseWaitDlg::SetPopUpMsgStr(const CString& keyword, int controlId)
+void CBaseWaitDlg::SetPopUpMsgStr(const CString& keyword, int controlId, const wchar_t* traceScope)
 {
     const CLoadDependXml* const xml = GetApp().XmlData();
     const auto keys = xml ? xml->GetBeforePrintMessageString(keyword) : std::nullopt;
     if (!keys)
         return;
-    const CNestLog log(L"CBaseWaitDlg::SetPopUpMsgStr");
-    log.Write(L"csTextAID = %s\n", keys->textA);
-    log.Write(L"csTextBID = %s\n", keys->textB);
+    if (traceScope) {
+        const CNestLog log(traceScope);
+        log.Write(L"csTextAID = %s\n", keys->textA);
+        log.Write(L"csTextBID = %s\n", keys->textB);
+    }
     if (!keys->textA.IsEmpty())
         SetDlgItemLocalizedText(m_hWnd, keys->textA, controlId);
 }

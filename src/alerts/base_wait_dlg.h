@@ -54,8 +54,9 @@ protected:
     // Tells m_forwardTarget which pop-up stands in for it now: this dialog's window, or null as it closes.
     void RegisterPopUp(HWND window) const;
 
-    // Gives a control the model's message of that name. Without one, the control keeps the template's text.
-    void SetPopUpMsgStr(const CString& keyword, int controlId);
+    // Gives a control the model's message of that name. Without one, the control keeps the template's text. With a
+    // trace scope, the message's keys are traced in it.
+    void SetPopUpMsgStr(const CString& keyword, int controlId, const wchar_t* traceScope = nullptr);
     void ShowInFront();
     // Once more in a moment, since the printing program often takes the foreground back.
     void ComeForwardLater();

@@ -96,6 +96,9 @@ CPanelMismatchDlg::CPanelMismatchDlg(MismatchKind first)
           .endsWithoutStatus = true,
           .entryTrace = WatchedAlert::EntryTrace::None,
           .needsModelId = true,
+          .periodTrace = PeriodTrace::None,
+          .tracesStoredKey = false,
+          .announcesReading = false,
           .parameterError = L"Parameter Error",
       }),
       m_first(first)
@@ -108,6 +111,12 @@ bool CPanelMismatchDlg::OnInitDialog()
         return WatchedAlertDlg::OnInitDialog();
     EndDialog(IDOK);
     return false;
+}
+
+void CPanelMismatchDlg::EndDialog(int code)
+{
+    const CNestLog log(L"CPanelMismatchDlg::EndDialog");
+    WatchedAlertDlg::EndDialog(code);
 }
 
 void CPanelMismatchDlg::Judge(const QO_PRINTER_STATUS& record, const CNestLog&)

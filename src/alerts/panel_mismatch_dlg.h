@@ -22,6 +22,7 @@ public:
 
 private:
     bool OnInitDialog() override;
+    void EndDialog(int code) override;
     void Judge(const QO_PRINTER_STATUS& record, const CNestLog& log) override;
 
     // False when no kind applies and has a text.

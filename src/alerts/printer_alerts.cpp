@@ -99,6 +99,9 @@ CPwAlertDlg::CPwAlertDlg()
           .failures = Failures::FourthWhileHiddenEnds,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kPaperWidthSensorOn) == 0; },
           .entryTrace = EntryTrace::None,
+          .periodTrace = PeriodTrace::None,
+          .tracesStoredKey = false,
+          .announcesReading = false,
           .clearedTrace = nullptr,
           .undecodedTrace = nullptr,
           .parameterError = nullptr,
@@ -119,6 +122,8 @@ CReelWaitDlg::CReelWaitDlg()
           .source = Source::FirstReply,
           .isRaised = [](const Record& record) { return (record.bodyInfo & Record::kReelAlert) != 0; },
           .entryTrace = EntryTrace::None,
+          .periodTrace = PeriodTrace::None,
+          .announcesReading = false,
           .clearedTrace = nullptr,
           .undecodedTrace = nullptr,
           .parameterError = nullptr,
@@ -139,6 +144,8 @@ CMediaCheckAlertDlg::CMediaCheckAlertDlg()
           .isRaised = [](const Record&) { return true; },
           .endsWithoutStatus = true,
           .entryTrace = EntryTrace::None,
+          .periodTrace = PeriodTrace::None,
+          .announcesReading = false,
           .clearedTrace = nullptr,
           .undecodedTrace = nullptr,
           .parameterError = nullptr,
@@ -160,6 +167,7 @@ CInkSetDlg::CInkSetDlg()
           .deleteReason = kDeleteForInkSet,
           .failures = Failures::Ignored,
           .shownAtOnce = true,
+          .periodTrace = PeriodTrace::Plain,
       })
 {
 }
@@ -174,6 +182,8 @@ CInkSetDlg2::CInkSetDlg2()
           .failures = Failures::FourthWhileHiddenEnds,
           .failureTrace = {.borne = L"CInkSetDlg2::Registry Not Found Retry %d\n",
                            .last = L"CInkSetDlg2::Registry Not Found Retry Limit Out%d\n"},
+          .periodTrace = PeriodTrace::Plain,
+          .announcesReading = false,
       })
 {
 }

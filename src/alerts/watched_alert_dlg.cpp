@@ -18,13 +18,14 @@ using EntryTrace = WatchedAlert::EntryTrace;
 constexpr int kToleratedFailures = 3;
 constexpr std::size_t BINARY_STATUS_HEADER_S = 10; // "@BDC ST2\r\n"
 
-std::optional<StoredStatus> ReadStoredStatus(const CNestLog& log)
+std::optional<StoredStatus> ReadStoredStatus(const CNestLog& log, bool tracesKey)
 {
     const CBaseInfo& printer = GetApp().baseInfo;
     const auto key = FindTargetKey(printer.printerName, printer.portName);
     if (!key)
         return std::nullopt;
-    log.Write(L"CommonReg : %s\n", *key);
+    if (tracesKey)
+        log.Write(L"CommonReg : %s\n", *key);
     return GetStatusFromReg(*key);
 }
 
@@ -64,7 +65,7 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
 {
     std::optional<CNestLog> log;
     if (m_alert.entryTrace != EntryTrace::None || m_alert.parameterError) {
-        log.emplace(m_alert.name);
+        log.emplace(FormatText(L"%s::DoModal", m_alert.name));
         TraceEntry(job, *log);
     }
     const auto trace = [&log](const wchar_t* line) {
@@ -92,6 +93,8 @@ int WatchedAlertDlg::DoModal(const WaitingJob& job)
 
 bool WatchedAlertDlg::OnInitDialog()
 {
+    const CString scope = FormatText(L"%s::OnInitDialog", m_alert.name);
+    const CNestLog log(scope.GetString());
     if (!CBaseWaitDlg::OnInitDialog())
         return false;
     if (m_poller && !StartPolling()) {
@@ -113,19 +116,22 @@ bool WatchedAlertDlg::OnInitDialog()
 
 void WatchedAlertDlg::SetDlgStr()
 {
-    if (m_alert.message)
-        SetPopUpMsgStr(m_alert.message, m_alert.messageControl);
+    std::optional<CNestLog> log;
+    if (m_alert.tracesSteps)
+        log.emplace(FormatText(L"%s::SetDlgStr", m_alert.name));
+    if (m_alert.message) {
+        const CString traceScope = log ? FormatText(L"%s::SetPopUpMsgStr", m_alert.name) : CString();
+        SetPopUpMsgStr(m_alert.message, m_alert.messageControl, log ? traceScope.GetString() : nullptr);
+    }
     for (const auto& [control, key] : m_alert.captions)
         SetDlgItemLocalizedText(m_hWnd, key, control);
-    if (m_alert.tracesSteps) {
-        const CString scope = FormatText(L"%s::SetDlgStr", m_alert.name);
-        CNestLog(scope).Write(L"SetDlgStr finish\n");
-    }
+    if (log)
+        log->Write(L"SetDlgStr finish\n");
 }
 
 bool WatchedAlertDlg::StartPolling()
 {
-    const AlertPeriods periods = ReadAlertPeriods(m_alert.name);
+    const AlertPeriods periods = ReadAlertPeriods(m_alert.name, m_alert.periodTrace);
     if (periods.local > 0)
         m_poller->SetLocalPeriod(std::chrono::seconds(periods.local));
     if (periods.network > 0)
@@ -200,10 +206,13 @@ void WatchedAlertDlg::OnResultQBDeviceID()
 
 void WatchedAlertDlg::OnResultQBStatus(int result)
 {
-    const CNestLog log(m_alert.name);
-    log.Write(L"Enter %s::OnResultQBStatus\n", m_alert.name);
+    // The alert that only watches the printer has no handler of its own.
     if (m_alert.failures == Failures::Ignored)
         return;
+    const CString scope = FormatText(L"%s::OnResultQBStatus", m_alert.name);
+    const CNestLog log(scope.GetString());
+    if (m_alert.announcesReading)
+        log.Write(L"Enter %s::OnResultQBStatus\n", m_alert.name);
 
     if (m_alert.source == Source::StoredStatus) {
         if (result == kStatusRead)
@@ -223,7 +232,7 @@ void WatchedAlertDlg::OnResultQBStatus(int result)
 
 void WatchedAlertDlg::JudgeStoredStatus(const CNestLog& log)
 {
-    const auto stored = ReadStoredStatus(log);
+    const auto stored = ReadStoredStatus(log, m_alert.tracesStoredKey);
     if (!stored)
         return;
     const QbChannelEntry selected = m_poller->SelectedChannel();

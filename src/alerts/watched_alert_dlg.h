@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/alert_periods.h"
 #include "alerts/base_wait_dlg.h"
 #include "usage/usage_counters.h"
 
@@ -66,8 +67,11 @@ struct WatchedAlert
     EntryTrace entryTrace = EntryTrace::Printer;
     bool needsModelId = false; // Without the printer's model ID the alert does not open.
     bool tracesDestruction = false;
-    bool tracesSteps = false; // The end of SetDlgStr, and the copy of each status.
-    bool tracesFlag = false;  // The result of isRaised.
+    bool tracesSteps = false; // The message's keys and the end of SetDlgStr, and the copy of each status.
+    PeriodTrace periodTrace = PeriodTrace::Named;
+    bool tracesStoredKey = true;  // The printer's key, before each stored status is read.
+    bool announcesReading = true; // An "Enter" line ahead of the handling of each reading.
+    bool tracesFlag = false;      // The result of isRaised.
     // The lines of an end by a status without the condition, and by a reply that does not decode. Null: none.
     const wchar_t* clearedTrace = L"dialog end(IDOK)\n";
     const wchar_t* undecodedTrace = L"Dialog end for CreateStatusObject error\n";

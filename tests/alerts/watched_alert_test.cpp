@@ -184,7 +184,8 @@ TEST_F(WatchedAlerts, EachAlertTracesItsEntryAndItsEndInItsOwnWords)
     } cases[] = {
         {"tray",
          [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
-         {L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n", L"Exit CAsfTrayAlertDlg2 destractor\n"},
+         {L"CAsfTrayAlertDlg2::DoModal\n", L"Printer = ", L"lpMdlID = ", L"parameter error: return IDOK\n",
+          L"Exit CAsfTrayAlertDlg2 destractor\n"},
          {L"dwWaitType"}},
         {"ink set",
          [] { return std::make_unique<CInkSetDlg2>(); },
@@ -218,6 +219,77 @@ TEST_F(WatchedAlerts, EachAlertTracesItsEntryAndItsEndInItsOwnWords)
             EXPECT_THAT(trace, rig::HasText(text));
         for (const wchar_t* text : row.untraced)
             EXPECT_FALSE(trace.Contains(text)) << CString(text);
+    }
+}
+
+TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwaysHas)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    enum Line { Named, Periods, Keys, Reading, Enter, StoredKey };
+    const wchar_t* const texts[] = {L"::OnInitDialog() ",    L"LocalTimer = ", L"csTextAID = ",
+                                    L"::OnResultQBStatus\n", L"Enter ",        L"CommonReg : "};
+    const struct
+    {
+        const char* name;
+        const wchar_t* alert;
+        std::function<std::unique_ptr<CBaseWaitDlg>()> make;
+        std::uint32_t reason;
+        std::vector<Line> traced;
+        const wchar_t* own = nullptr; // A line of the alert's own.
+    } cases[] = {
+        {"tray",
+         L"CAsfTrayAlertDlg2",
+         [] { return std::make_unique<CAsfTrayAlertDlg2>(); },
+         QOM_WAIT_ROLLPAPERPATH,
+         {Named, Periods, Reading, Enter, StoredKey}},
+        {"roll paper",
+         L"CRollPaperAlertDlg2",
+         [] { return std::make_unique<CRollPaperAlertDlg2>(); },
+         QOM_WAIT_ROLLPAPERPATH,
+         {Named, Periods, Keys, Reading, Enter, StoredKey}},
+        {"ink set", L"CInkSetDlg", [] { return std::make_unique<CInkSetDlg>(); }, QOM_WAIT_ROLLPAPERPATH, {Periods}},
+        {"ink select",
+         L"CInkSetDlg2",
+         [] { return std::make_unique<CInkSetDlg2>(); },
+         QOM_WAIT_ROLLPAPERPATH,
+         {Periods, Reading, StoredKey}},
+        {"sensor", L"CPwAlertDlg", [] { return std::make_unique<CPwAlertDlg>(); }, QOM_WAIT_ROLLPAPERPATH, {Reading}},
+        {"reel", L"CReelWaitDlg", [] { return std::make_unique<CReelWaitDlg>(); }, QOM_WAIT_ROLLPAPERPATH, {Reading}},
+        {"media",
+         L"CMediaCheckAlertDlg",
+         [] { return std::make_unique<CMediaCheckAlertDlg>(); },
+         QOM_WAIT_ROLLPAPERPATH,
+         {Reading}},
+        {"mismatch",
+         L"CPanelMismatchDlg",
+         [] { return std::make_unique<CPanelMismatchDlg>(MismatchKind::Source); },
+         QOM_WAIT_PANELMISMATCH,
+         {Reading},
+         L"CPanelMismatchDlg::EndDialog\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        const int before = rig::TraceLogText().GetLength();
+        const auto alert = row.make();
+        rig::Background call([&] {
+            return alert->DoModal({row.reason, &m_meter, NameMode::Printer, m_driver.printerName, m_job.jobId});
+        });
+        const HWND dialog = NoticeWindow();
+        SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(kStatusFailed), 0);
+        SendMessageW(dialog, WM_RESULT_QBSTATUS, static_cast<WPARAM>(kStatusRead), 0);
+        PostMessageW(dialog, WM_PROGRESSIF_STATUS, 0, 0);
+        call.Join();
+        m_meter.SetOption(nullptr);
+        const CString trace = rig::TraceLogText().Mid(before);
+        EXPECT_THAT(trace, rig::HasText(CString(row.alert) + L"::OnInitDialog\n")) << "the handler's scope";
+        if (row.own)
+            EXPECT_THAT(trace, rig::HasText(row.own));
+        for (int line = Named; line <= StoredKey; ++line) {
+            const bool traced = std::ranges::find(row.traced, line) != row.traced.end();
+            const CString text = line == Enter ? CString(texts[line]) + row.alert + L"::" : CString(texts[line]);
+            EXPECT_EQ(trace.Contains(text), traced) << text;
+        }
     }
 }
 

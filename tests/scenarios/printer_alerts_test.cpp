@@ -235,8 +235,8 @@ TEST_F(PrinterAlerts, TheReelAlertGoesByTheReplyThatItOpenedWith)
     const auto readings = [] {
         const CString log = rig::TraceLogText();
         int count = 0;
-        for (int at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus"); at >= 0;
-             at = log.Find(L"Enter CReelWaitDlg::OnResultQBStatus", at + 1))
+        for (int at = log.Find(L"CReelWaitDlg::OnResultQBStatus"); at >= 0;
+             at = log.Find(L"CReelWaitDlg::OnResultQBStatus", at + 1))
             ++count;
         return count;
     };
@@ -374,9 +374,9 @@ TEST_F(PrinterAlerts, AMismatchAlertThatCannotStartIsNotOpenedAgain)
     EXPECT_TRUE(GoesOn());
     const CString log = rig::TraceLogText();
     // The heading of the alert's DoModal.
-    const int first = log.Find(L"CPanelMismatchDlg\n");
+    const int first = log.Find(L"CPanelMismatchDlg::DoModal\n");
     ASSERT_GE(first, 0);
-    EXPECT_LT(log.Find(L"CPanelMismatchDlg\n", first + 1), 0);
+    EXPECT_LT(log.Find(L"CPanelMismatchDlg::DoModal\n", first + 1), 0);
 }
 
 } // namespace
