@@ -15,7 +15,7 @@ using Letter = rig::Mailbox::Letter;
 namespace {
 
 // Whether the condition comes true within the time while this thread takes no posted message, as a busy window's
-// thread would not. Sent messages are handled.
+// thread would not. Sent messages are handled only by a condition that peeks at the queue.
 bool ComesWhileMessagesWait(const std::function<bool()>& condition, std::chrono::milliseconds duration)
 {
     const auto end = std::chrono::steady_clock::now() + duration;
