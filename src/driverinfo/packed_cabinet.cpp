@@ -25,6 +25,8 @@ bool StaysInFolder(std::wstring_view name)
     }
 }
 
+// An entry whose name leaves the folder, or whose path would not fit, is skipped rather than cut to fit: a cut path
+// names another file than the cabinet's, and could land outside the folder or over one of the driver's own files.
 UINT ChooseTarget(const CabinetContext& context, FILE_IN_CABINET_INFO_W& entry)
 {
     const std::wstring_view folder = context.targetFolder.View();
