@@ -1,6 +1,7 @@
 #include "platform/private_folder.h"
 
 #include "platform/files.h"
+#include "platform/guard.h"
 
 #include <winternl.h>
 
@@ -106,8 +107,9 @@ PrivateFolder::~PrivateFolder()
         DeleteFileW(path);
     }
     if (m_folder) {
-        // While the folder is held, nobody can put another in its place.
-        RemoveContents(m_path);
+        // While the folder is held, nobody can put another in its place. Paths are made as the walk goes; for want of
+        // memory the rest stays behind, and so does the folder.
+        GuardExport([this] { RemoveContents(m_path); });
         m_folder.Reset();
         RemoveDirectoryW(m_path);
     }
