@@ -4,10 +4,24 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <span>
+
 namespace kelv {
 namespace {
 
 constexpr char kSerial[] = "NJ40012345";
+
+struct MaskedText
+{
+    const wchar_t* text;
+    const wchar_t* shown;
+};
+
+void ExpectEachMasked(std::span<const MaskedText> rows)
+{
+    for (const auto& row : rows)
+        EXPECT_EQ(MaskKnownSerialIds(CString(row.text)), row.shown) << row.text;
+}
 
 TEST(KnownSerialIds, TheHelperFindsEachFormOfTheSampleId)
 {
@@ -27,11 +41,7 @@ TEST(KnownSerialIds, EachFormOfARememberedIdShowsOnlyItsLastFourCharacters)
         rig::ExpectNoSerialId(masked);
         EXPECT_TRUE(masked.StartsWith(L"<*") && masked.EndsWith(L">")) << masked;
     }
-    const struct
-    {
-        const wchar_t* text;
-        const wchar_t* shown;
-    } kCases[] = {
+    constexpr MaskedText kCases[] = {
         {L"PSN=NJ40012345&x=nj40012345", L"PSN=******2345&x=******2345"},
         {L"more=PSN%3DNj%340012345%26", L"more=PSN%3D********2345%26"},
         {L"%254e%254A40012345", L"**************2345"},
@@ -43,8 +53,7 @@ TEST(KnownSerialIds, EachFormOfARememberedIdShowsOnlyItsLastFourCharacters)
         {L"NJ4001234 NJ40012346 NJ40O12345", L"NJ4001234 NJ40012346 NJ40O12345"},
         {L"XNJ40012345NJ40012345", L"X******2345******2345"},
     };
-    for (const auto& row : kCases)
-        EXPECT_EQ(MaskKnownSerialIds(CString(row.text)), row.shown);
+    ExpectEachMasked(kCases);
 }
 
 TEST(KnownSerialIds, ADumpIsMaskedAsBytesAndAsUtf16Text)
@@ -61,11 +70,7 @@ TEST(KnownSerialIds, ADumpIsMaskedAsBytesAndAsUtf16Text)
 TEST(KnownSerialIds, AFormThatTheTextCutsShortIsLeftAlone)
 {
     RememberSerialId(AsBytes("ODD12"));
-    const struct
-    {
-        const wchar_t* text;
-        const wchar_t* shown;
-    } kCases[] = {
+    constexpr MaskedText kCases[] = {
         {L"ODD1", L"ODD1"},
         {L"xODD12", L"x*DD12"},
         {L"4F 44 44 31 3", L"4F 44 44 31 3"},
@@ -74,8 +79,7 @@ TEST(KnownSerialIds, AFormThatTheTextCutsShortIsLeftAlone)
         {L"%254F%2544%2544%2531%25", L"%254F%2544%2544%2531%25"},
         {L"4F00440044003100320", L"4F00440044003100320"},
     };
-    for (const auto& row : kCases)
-        EXPECT_EQ(MaskKnownSerialIds(CString(row.text)), row.shown) << row.text;
+    ExpectEachMasked(kCases);
     constexpr std::string_view kUtf16("O\0D\0D\0"
                                       "1\0"
                                       "2",
