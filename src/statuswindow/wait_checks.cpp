@@ -130,6 +130,13 @@ CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob& job)
     CsicStatusCheck check;
     if (const int result = check.CheckPrnStatus(GetApp().baseInfo.printerName); result != chip_check::kDone) {
         log.Write(L"Error CsicStatusCheck : %d\r\n", result);
+        // A second look, taken while the warning is open, is cut short when the user answers it or the job ends it.
+        // That says nothing of the printer: the open warning's answer decides, and neither ends the window nor tells
+        // the printer to accept the cartridges.
+        if (m_wait.m_pWaitDlg) {
+            log.Write(L"Invalid IC check is running. return 0\r\n");
+            return std::nullopt;
+        }
         if (!m_bPrimThreadEnd)
             EndDialog(IDOK_ABORT);
         return IDOK;

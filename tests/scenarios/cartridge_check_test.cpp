@@ -415,6 +415,17 @@ protected:
         m_window->Join();
     }
 
+    // A new status while the warning is open has the window look at the job's wait again, which reads the printer in a
+    // loop of its own. The user's answer, queued behind that notice, comes while the reading still waits for its reply,
+    // and ends it midway.
+    void AnswerDuringASecondLook(HWND warning, int button)
+    {
+        // The window hides while a job follows, so it is looked for, not awaited.
+        ASSERT_TRUE(PostMessageW(m_window->Find(), WM_PROGRESSIF_WAIT, 0, m_job.jobId));
+        rig::Press(warning, button);
+        ASSERT_TRUE(rig::WaitUntilClosed(warning));
+    }
+
     standin::print_monitor::Job m_job;
     std::optional<rig::StatusWindow> m_window;
 };
@@ -449,6 +460,24 @@ TEST_F(InvalidCartridgeOfAJob, TheWarningGivesWayToAnErrorAndComesBack)
     Fit({{2, Chip::Invalid}});
     rig::Press(InvalidWarning(), IDC_WARNING_CONTINUE);
     ExpectTheJobToGoOn();
+}
+
+TEST_F(InvalidCartridgeOfAJob, AnAnswerThatCutsASecondLookShortIsObeyed)
+{
+    AnswerDuringASecondLook(Print(), IDC_WARNING_CONTINUE);
+    EXPECT_TRUE(rig::WaitUntil([&] { return m_job.PendingWaits() == 0 && !ExCommands().empty(); }));
+    // The window still watches the printer.
+    Fit({{2, Chip::Invalid}}, Condition::PaperOut);
+    EXPECT_TRUE(m_window->Shows(L"Out of paper"));
+    EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid));
+    EXPECT_FALSE(m_job.HasEnded());
+}
+
+TEST_F(InvalidCartridgeOfAJob, ACancelThatCutsASecondLookShortAcceptsNothing)
+{
+    AnswerDuringASecondLook(Print(), IDCANCEL);
+    EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+    EXPECT_THAT(ExCommands(), IsEmpty());
 }
 
 TEST_F(InvalidCartridgeOfAJob, TheWarningEndsWithTheJob)
