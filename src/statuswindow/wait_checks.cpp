@@ -126,17 +126,20 @@ CDetail::WaitAnswer CDetail::CheckInvalidCartridges(const WaitingJob& job)
 CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob& job)
 {
     const CNestLog log(L"CDetail::WarnOfInvalidCartridges");
+    const auto leaveToOpenAlert = [&]() -> WaitAnswer {
+        log.Write(L"Invalid IC check is running. return 0\r\n");
+        return std::nullopt;
+    };
     m_job.m_dwWaitJobID = 0;
     CsicStatusCheck check;
     if (const int result = check.CheckPrnStatus(GetApp().baseInfo.printerName); result != chip_check::kDone) {
         log.Write(L"Error CsicStatusCheck : %d\r\n", result);
-        // A second look, taken while the warning is open, is cut short when the user answers it or the job ends it.
-        // That says nothing of the printer: the open warning's answer decides, and neither ends the window nor tells
-        // the printer to accept the cartridges.
-        if (m_wait.m_pWaitDlg) {
-            log.Write(L"Invalid IC check is running. return 0\r\n");
-            return std::nullopt;
-        }
+        // Whatever made the read fail, while an alert of a job is open its answer decides, as for the other checks:
+        // the window stays and the printer is not told to accept the cartridges. Most often this read was a second
+        // look at the wait, cut short by the user's answer to the open warning or by the job's end, which says
+        // nothing of the printer.
+        if (m_wait.m_pWaitDlg)
+            return leaveToOpenAlert();
         if (!m_bPrimThreadEnd)
             EndDialog(IDOK_ABORT);
         return IDOK;
@@ -152,10 +155,8 @@ CDetail::WaitAnswer CDetail::WarnOfInvalidCartridges(const WaitingJob& job)
         log.Write(L"Invalid IC -> (error status)\r\n");
         return std::nullopt;
     }
-    if (m_wait.m_pWaitDlg) {
-        log.Write(L"Invalid IC check is running. return 0\r\n");
-        return std::nullopt;
-    }
+    if (m_wait.m_pWaitDlg)
+        return leaveToOpenAlert();
 
     m_wait.m_bClearWaitReason = HasWarningTemplate(IDD_INVALID_CARTRIDGES);
     if (!m_wait.m_bClearWaitReason)

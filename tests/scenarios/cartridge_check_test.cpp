@@ -418,11 +418,13 @@ protected:
     // A new status while the warning is open has the window look at the job's wait again, which reads the printer in a
     // loop of its own. The user's answer, queued behind that notice, comes while the reading still waits for its reply,
     // and ends it midway.
-    void AnswerDuringASecondLook(HWND warning, int button)
+    void AnswerDuringASecondLook(HWND warning, const std::function<void()>& answer)
     {
         // The window hides while a job follows, so it is looked for, not awaited.
-        ASSERT_TRUE(PostMessageW(m_window->Find(), WM_PROGRESSIF_WAIT, 0, m_job.jobId));
-        rig::Press(warning, button);
+        const HWND window = m_window->Find();
+        ASSERT_TRUE(window);
+        ASSERT_TRUE(PostMessageW(window, WM_PROGRESSIF_WAIT, 0, m_job.jobId));
+        answer();
         ASSERT_TRUE(rig::WaitUntilClosed(warning));
     }
 
@@ -464,7 +466,8 @@ TEST_F(InvalidCartridgeOfAJob, TheWarningGivesWayToAnErrorAndComesBack)
 
 TEST_F(InvalidCartridgeOfAJob, AnAnswerThatCutsASecondLookShortIsObeyed)
 {
-    AnswerDuringASecondLook(Print(), IDC_WARNING_CONTINUE);
+    const HWND warning = Print();
+    AnswerDuringASecondLook(warning, [&] { rig::Press(warning, IDC_WARNING_CONTINUE); });
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.PendingWaits() == 0 && !ExCommands().empty(); }));
     // The window still watches the printer.
     Fit({{2, Chip::Invalid}}, Condition::PaperOut);
@@ -473,10 +476,21 @@ TEST_F(InvalidCartridgeOfAJob, AnAnswerThatCutsASecondLookShortIsObeyed)
     EXPECT_FALSE(m_job.HasEnded());
 }
 
+// In these two the window ends with the job, mostly before a wrong command could go out, so they seldom fail without
+// the mend; they guard what each end of the warning does.
 TEST_F(InvalidCartridgeOfAJob, ACancelThatCutsASecondLookShortAcceptsNothing)
 {
-    AnswerDuringASecondLook(Print(), IDCANCEL);
+    const HWND warning = Print();
+    AnswerDuringASecondLook(warning, [&] { rig::Press(warning, IDCANCEL); });
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+    m_window->Join();
+    EXPECT_THAT(ExCommands(), IsEmpty());
+}
+
+TEST_F(InvalidCartridgeOfAJob, AJobThatEndsDuringASecondLookAcceptsNothing)
+{
+    AnswerDuringASecondLook(Print(), [&] { m_job.Finish(); });
+    m_window->Join();
     EXPECT_THAT(ExCommands(), IsEmpty());
 }
 
