@@ -19,7 +19,6 @@ namespace {
 
 using kelv::FormatText;
 
-constexpr std::chrono::seconds kUsualTimeLimit(90);
 constexpr std::size_t kMaxFrames = 30;
 
 std::atomic<ULONGLONG> g_endTicks;

@@ -8,7 +8,11 @@ namespace rig {
 
 // From now on a crash, or a case that takes too long, prints the stacks and the open windows and ends the process.
 void InstallDiagnostics();
-// Gives the running case this long from now, in place of the usual 90 seconds; under emulation, five times as long.
+// What a case is given before it is taken to hang: far above what any case needs on a quiet machine, since a busy one
+// (a load average of 60 on 15 cores) has made one take over 90 seconds.
+inline constexpr std::chrono::seconds kUsualTimeLimit(180);
+
+// Gives the running case this long from now, in place of kUsualTimeLimit; under emulation, five times as long.
 void SetTimeLimit(std::chrono::seconds limit);
 // Fails the case at once, from any thread.
 [[noreturn]] void AbortCase(const kelv::CString& reason);

@@ -6,6 +6,7 @@
 #include "support/child_process.h"
 #include "support/diagnostics.h"
 #include "support/rig.h"
+#include "support/wait.h"
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -17,7 +18,11 @@ namespace {
 
 using kelv::FormatText;
 
-constexpr std::chrono::minutes kLongestCase(10);
+// A case that runs out of its own time prints its stacks and ends itself first.
+std::chrono::milliseconds LongestCase()
+{
+    return TimeBound(2 * kUsualTimeLimit);
+}
 // A case's exit code when it was left out, as Automake's test drivers have it.
 constexpr int kLeftOut = 77;
 
@@ -85,7 +90,7 @@ Verdict RunInItsOwnProcess(const CString& name)
     const CString jobName = FormatText(L"KelvCase%u", GetCurrentProcessId());
     const kelv::UniqueHandle job(CreateJobObjectW(nullptr, jobName));
     const Process process(kelv::CommandLine(kelv::ModulePath(nullptr)).Literal(L"--case").Quoted(name).Quoted(jobName));
-    WaitForSingleObject(process.Get(), std::chrono::milliseconds(kLongestCase).count());
+    WaitForSingleObject(process.Get(), static_cast<DWORD>(LongestCase().count()));
     const std::optional<int> code = process.Wait({});
     TerminateJobObject(job.Get(), EXIT_FAILURE);
     const bool ended = WaitUntil([&] { return IsEmpty(job.Get()); });
