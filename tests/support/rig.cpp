@@ -4,8 +4,6 @@
 
 #include <shlobj.h>
 
-#include <cstdlib>
-
 namespace rig {
 
 CString ScratchPath(const CString& name)
@@ -27,12 +25,6 @@ void EnableTraceLog()
     const DWORD on = 1;
     RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3", L"log", REG_DWORD, &on, sizeof(on));
     kelv::CreateFolders(kelv::FolderOf(TraceLogPath()));
-}
-
-bool KeepsTraces()
-{
-    const wchar_t* folder = _wgetenv(L"KELV_KEEP_TRACES");
-    return folder && *folder;
 }
 
 CString TraceLogPath()

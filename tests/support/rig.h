@@ -59,9 +59,6 @@ std::vector<CString> SerialIdForms(const std::string& serial = "NJ40012345");
 // The processor that the program was built for, as people write it.
 const wchar_t* ProcessorName();
 
-// True when the run keeps the trace log of each failed case (KELV_KEEP_TRACES): every case then starts with the log on.
-bool KeepsTraces();
-
 // Leaves a case out under emulation, with the reason found. The run counts and names the cases left out.
 #define KELV_LEAVE_OUT_UNDER_EMULATION(reason)                                                                         \
     if (rig::IsEmulated())                                                                                             \
