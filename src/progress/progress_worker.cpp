@@ -144,10 +144,21 @@ void CProgressWorker::FollowJob(const PrnJob& job)
     if (m_meter.IsStopped())
         return;
 
+    DropCommandFor(job.dwJobId);
     // In this order, the window that hears of the end no longer counts the job.
     m_meter.DeleteJobArray(job.dwJobId);
     m_meter.m_dwLastWinJobID = job.dwJobId;
     NotifyReceiveStatus();
+}
+
+// A command that was not sent before its job ended dies with it. One for job 0 named the job that was followed, and the
+// next job to be followed would take it for its own: the spooler often takes a cancelled job away before the command
+// goes out, and the job behind it would then be cancelled too.
+void CProgressWorker::DropCommandFor(std::uint32_t dwJobId)
+{
+    const auto state = Shared();
+    if (state->command.target == 0 || state->command.target == dwJobId)
+        state->command = {};
 }
 
 void CProgressWorker::ProgressMeterProc()

@@ -38,6 +38,7 @@ private:
     void WatchMonitor();
     void RecoverRemovedJob(std::uint32_t dwJobId);
     void FollowJob(const PrnJob& job);
+    void DropCommandFor(std::uint32_t dwJobId);
     void ProgressMeterProc();
     void NotifyReceiveStatus() const;
 

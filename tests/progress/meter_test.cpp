@@ -90,6 +90,27 @@ TEST_F(Meter, SendsOnlyCommandsThatAreForTheJobAndChangeSomething)
     EXPECT_THAT(spooler::Jobs(driver.printerName), IsEmpty());
 }
 
+// The window's Stop names no job, and the spooler may take the job away before the worker has passed it on.
+TEST_F(Meter, DropsACommandWhoseJobEndedBeforeItWasSentInsteadOfGivingItToTheNext)
+{
+    const Job first = Queue();
+    // Without a status of the job the worker sends no command for it.
+    first.Withhold(QOM_JOBINFO_JOBSTATUS);
+    Follow(first);
+    const Job next = Follow(Queue());
+    ASSERT_TRUE(IsTold(first, L"start"));
+    meter.CancelJob(0, kDeleteByUser);
+    first.Finish();
+    ASSERT_TRUE(IsTold(next, L"start"));
+    ASSERT_TRUE(window.Gets(WM_PROGRESSIF_STATUS, window.Count(WM_PROGRESSIF_STATUS) + 2));
+    EXPECT_FALSE(next.HasEnded());
+    EXPECT_EQ(meter.FindJobByJobId(next.jobId), 0);
+    next.Finish();
+    meter.WaitForJobs();
+    EXPECT_THAT(first.Told(), ElementsAre(L"start", L"end"));
+    EXPECT_THAT(next.Told(), ElementsAre(L"start", L"end"));
+}
+
 TEST_F(Meter, CutsALongNameAndDoesWithoutWhatItCannotRead)
 {
     const Job job = Queue({.document = CString(L'x', 64), .secondsPerSheet = 0});

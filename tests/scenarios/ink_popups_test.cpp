@@ -104,8 +104,9 @@ TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
     rig::Press(popup, IDC_INK_POPUP_STOP);
     ASSERT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded() && Received("rs").size() == 1; }));
     rig::Press(popup, IDC_INK_POPUP_STOP);
-    EXPECT_TRUE(rig::WaitUntil([&] { return !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
-    EXPECT_EQ(Received("rs").size(), 2U);
+    // This Stop ends the other job too, and the button goes with the last job, which may be before the printer has
+    // the second reset or after.
+    EXPECT_TRUE(rig::WaitUntil([&] { return Received("rs").size() == 2 && !rig::IsShown(popup, IDC_INK_POPUP_STOP); }));
 
     // After Close the window shows the error, and the pop-up stays away.
     rig::Press(popup, IDC_INK_POPUP_CLOSE);

@@ -106,6 +106,8 @@ TEST(Loading, UnloadingAfterARunReleasesTheDriversModules)
 
 TEST(Loading, IsTracedOnlyWhenTheUserSwitchedTheLogOn)
 {
+    if (rig::KeepsTraces())
+        GTEST_SKIP() << "the run keeps traces, so the log is on from the start";
     rig::LoadKelv();
     rig::UnloadKelv();
     EXPECT_EQ(rig::TraceLogText(), L"");

@@ -12,10 +12,19 @@ bool IsEmulated()
     return emulator && *emulator;
 }
 
+bool KeepsTraces()
+{
+    const wchar_t* folder = _wgetenv(L"KELV_KEEP_TRACES");
+    return folder && *folder;
+}
+
 std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
 {
     constexpr int kEmulatedSlowdown = 5;
-    return IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
+    // Measured on a busy machine: eight threads that trace every call took five times as long as without the log.
+    constexpr int kTracedSlowdown = 3;
+    const auto emulated = IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
+    return KeepsTraces() ? emulated * kTracedSlowdown : emulated;
 }
 
 void PumpMessages()

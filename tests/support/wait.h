@@ -10,8 +10,11 @@ inline constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(30);
 
 // True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
 bool IsEmulated();
+// True when the run keeps the trace log of each failed case (KELV_KEEP_TRACES): every case then starts with the log on.
+bool KeepsTraces();
 // A bound on how long a call may take, as measured on the processor itself: under emulation, on a busy machine, code
-// runs up to five times slower. The time limit of a case (diagnostics.h) is stretched by the same.
+// runs up to five times slower, and with the trace log kept up to three times slower again. The time limit of a case
+// (diagnostics.h) is stretched by the same.
 std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor);
 
 // Handles the messages that are waiting for this thread's windows.

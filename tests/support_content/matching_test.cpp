@@ -47,8 +47,10 @@ TEST(ContentLoader, TracesADriverNameThatIsEmptyOrCut)
 {
     rig::EnableTraceLog();
     ReadTraceSwitch();
+    // Not empty when the run keeps traces: the library's start is in it then.
+    const CString before = rig::TraceLogText();
     const CLoadContentXml forAsmFile;
-    EXPECT_EQ(rig::TraceLogText(), L"");
+    EXPECT_EQ(rig::TraceLogText(), before);
     const CLoadContentXml withoutName{CString()};
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The driver's name is empty\n"));
     const CLoadContentXml withLongName{CString(L'd', 300)};
