@@ -12,6 +12,7 @@
 #include "progress/progress_meter.h"
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/printer.h"
+#include "standins/printer/status_reply.h"
 #include "support/background.h"
 #include "support/layout.h"
 #include "support/rig.h"
@@ -295,6 +296,12 @@ TEST_F(WatchedAlerts, EachAlertTracesItsPeriodsMessageAndReadingsOnlyWhereItAlwa
 
 TEST_F(WatchedAlerts, TheLastEndRequestWinsButAReadersNoticeIsNone)
 {
+    // The printer says that the reel is in use, so that the alert's own readings, which a busy machine may bring before
+    // the messages, keep it open: only the messages end it.
+    constexpr std::uint8_t kBodyInfo = 0x28;
+    auto reply = standin::printer::SampleStatus(m_driver.model, standin::printer::Condition::Printing);
+    reply.fields[kBodyInfo] = {QO_PRINTER_STATUS::kReelAlert, 0, 0, 0};
+    standin::printer::SetStatus(reply.Binary());
     // Queues the messages together as soon as the alert's loop runs.
     const auto run = [&](CBaseWaitDlg&& alert, const std::vector<UINT>& messages) {
         static std::function<void()> post;
