@@ -89,7 +89,7 @@ public:
     InkSetID GetStoredInkSet() const;
 
     // One command waits to be sent, and a newer one replaces it. Job 0 is whichever job is being followed; a command
-    // for another job than that is dropped.
+    // for another job than that is dropped, and so is one that was not sent before the followed job ended.
     void CancelJob(std::uint32_t dwJobId, std::uint32_t reason);
     void PauseJob(std::uint32_t dwJobId);
     void ResumeJob(std::uint32_t dwJobId);
