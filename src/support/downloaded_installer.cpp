@@ -208,11 +208,16 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     // The signature covers the program's bytes alone, and Windows loads a module that lies beside a program before
     // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
     // Nothing else of the package goes there: the package names no other file of the publisher's.
-    PrivateFolder alone(TempFolder(), PrivateFolderDescriptor(IsProcessElevated(), ProcessUser()));
+    PrivateFolder alone(TempFolder(), PrivateFolderAccessFor(IsProcessElevated(), ProcessUser()));
     const std::optional<Bytes> bytes = ReadFromStart(file);
     const CString copy = bytes ? alone.Place(FileNameOf(path), *bytes) : CString();
     if (copy.IsEmpty()) {
         log.Write(L"[%s] cannot be copied into a folder of its own: %d\n", path, GetLastError());
+        return false;
+    }
+    if (!alone.Seal()) {
+        log.Write(L"[%s] cannot be closed to others, or holds more than the installer: %d\n", alone.Path(),
+                  GetLastError());
         return false;
     }
     return StartAndWait(log, owner, copy, parameters, alone.Path());
