@@ -182,6 +182,35 @@ TEST_F(UnclogTool, AnInstallerIsNotRunBesideWhatOthersPutInItsFolder)
     }
 }
 
+// Another program of the user's may have mapped the downloaded installer to write to it before it was checked, and
+// change it while it is copied.
+TEST_F(UnclogTool, TheInstallerThatRunsIsTheOneThatWasChecked)
+{
+    tool::Publish();
+    static decltype(&ReadFile) read = nullptr;
+    static int changes = 0;
+    const decltype(&ReadFile) readChanged = [](HANDLE file, void* data, DWORD size, DWORD* done,
+                                               OVERLAPPED* overlapped) -> BOOL {
+        // In the message for MS-DOS: the program runs all the same.
+        constexpr DWORD kHarmlessByte = 0x50;
+        LARGE_INTEGER at{};
+        const bool isFromStart = SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT) && at.QuadPart == 0;
+        const BOOL isRead = read(file, data, size, done, overlapped);
+        if (isRead && isFromStart && done && *done > kHarmlessByte &&
+            kelv::FileNameOf(kelv::RealPath(file)).EqualsNoCase(tool::kInstaller)) {
+            static_cast<BYTE*>(data)[kHarmlessByte] ^= 1;
+            ++changes;
+        }
+        return isRead;
+    };
+    const rig::ScopedImportPatch patch(rig::LoadKelv(), "ReadFile", reinterpret_cast<void*>(readChanged));
+    read = reinterpret_cast<decltype(read)>(patch.Former());
+    ASSERT_TRUE(read);
+    ExpectFailureMessage();
+    EXPECT_EQ(changes, 1);
+    EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+}
+
 TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
 {
     tool::Publish();
