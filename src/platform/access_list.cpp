@@ -29,23 +29,25 @@ bool IsSid(PSID sid)
     return sid && IsValidSid(sid);
 }
 
+// What the user's programs may do in a sealed folder, and in the files in it: list, read and run.
+constexpr DWORD kReadAndRun = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+
 // The entries of a protected descriptor, or nothing.
-std::vector<BYTE> FullControlList(std::span<const PSID> holders)
+std::vector<BYTE> ListOf(std::span<const Grant> grants)
 {
     DWORD size = sizeof(ACL);
-    for (const PSID holder : holders) {
-        if (!IsSid(holder))
+    for (const Grant& grant : grants) {
+        if (!IsSid(grant.holder))
             return {};
-        size += offsetof(ACCESS_ALLOWED_ACE, SidStart) + GetLengthSid(holder);
+        size += offsetof(ACCESS_ALLOWED_ACE, SidStart) + GetLengthSid(grant.holder);
     }
     // An ACL is made of DWORDs; the heap's blocks are aligned for them.
     std::vector<BYTE> list(size);
     auto* const acl = reinterpret_cast<ACL*>(list.data());
     if (!InitializeAcl(acl, size, ACL_REVISION))
         return {};
-    for (const PSID holder : holders) {
-        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, FILE_ALL_ACCESS,
-                                   holder))
+    for (const Grant& grant : grants) {
+        if (!AddAccessAllowedAceEx(acl, ACL_REVISION, grant.inheritance, grant.rights, grant.holder))
             return {};
     }
     return list;
@@ -63,9 +65,9 @@ bool IsProcessElevated()
            elevation.TokenIsElevated != 0;
 }
 
-Bytes ProtectedDescriptor(std::span<const PSID> holders, PSID owner)
+Bytes ProtectedDescriptor(std::span<const Grant> grants, PSID owner)
 {
-    std::vector<BYTE> list = FullControlList(holders);
+    std::vector<BYTE> list = ListOf(grants);
     SECURITY_DESCRIPTOR absolute{};
     if (list.empty() || (owner && !IsSid(owner)) ||
         !InitializeSecurityDescriptor(&absolute, SECURITY_DESCRIPTOR_REVISION) ||
@@ -81,16 +83,40 @@ Bytes ProtectedDescriptor(std::span<const PSID> holders, PSID owner)
     return relative;
 }
 
-Bytes PrivateFolderDescriptor(bool isElevated, PSID user)
+Bytes ProtectedDescriptor(std::span<const PSID> holders, PSID owner)
+{
+    std::vector<Grant> grants;
+    for (const PSID holder : holders)
+        grants.push_back({.holder = holder});
+    return ProtectedDescriptor(grants, owner);
+}
+
+PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user)
 {
     WellKnownSid system(WinLocalSystemSid);
     WellKnownSid administrators(WinBuiltinAdministratorsSid);
     if (isElevated) {
         const PSID holders[] = {system.Get(), administrators.Get()};
-        return ProtectedDescriptor(holders, administrators.Get());
+        return {.made = ProtectedDescriptor(holders, administrators.Get())};
     }
-    const PSID holders[] = {system.Get(), administrators.Get(), user};
-    return ProtectedDescriptor(holders);
+    // An entry for the owner's rights replaces the rights to read and change the access list that an owner has
+    // without one.
+    WellKnownSid ownerRights(WinCreatorOwnerRightsSid);
+    const Grant sealed[] = {
+        {.holder = system.Get()},
+        {.holder = administrators.Get()},
+        {.holder = user, .rights = kReadAndRun},
+        {.holder = ownerRights.Get(), .rights = kReadAndRun},
+    };
+    // The files that this process writes are its own; what it may add, others may add as well, which is why the
+    // sealed folder must hold the placed files alone. Adding a file needs the right on the folder, not on a handle.
+    const Grant made[] = {
+        sealed[0], sealed[1], sealed[2], sealed[3], {.holder = user, .rights = FILE_ADD_FILE, .inheritance = 0},
+    };
+    const PSID withUser[] = {system.Get(), administrators.Get(), user};
+    return {.made = ProtectedDescriptor(made),
+            .sealed = ProtectedDescriptor(sealed),
+            .emptied = ProtectedDescriptor(withUser)};
 }
 
 } // namespace kelv

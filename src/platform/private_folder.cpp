@@ -5,6 +5,12 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 namespace kelv {
 namespace {
 
@@ -35,7 +41,8 @@ NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor,
     InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, parent,
                                const_cast<std::uint8_t*>(descriptor.data()));
     IO_STATUS_BLOCK status{};
-    return NtCreateFile(folder.Put(), FILE_LIST_DIRECTORY | SYNCHRONIZE, &attributes, &status, nullptr,
+    // The creator is granted what it asks for, whatever the access list says.
+    return NtCreateFile(folder.Put(), FILE_LIST_DIRECTORY | SYNCHRONIZE | WRITE_DAC, &attributes, &status, nullptr,
                         FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
                         FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
@@ -81,8 +88,9 @@ void RemoveContents(const CString& folder)
 
 } // namespace
 
-PrivateFolder::PrivateFolder(const CString& parent, ByteSpan descriptor)
+PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access) : m_access(std::move(access))
 {
+    const ByteSpan descriptor = m_access.made;
     const UniqueHandle opened(IsFullPath(parent) && !descriptor.empty()
                                   ? CreateFileW(parent, FILE_TRAVERSE | FILE_ADD_SUBDIRECTORY,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -102,6 +110,8 @@ PrivateFolder::PrivateFolder(const CString& parent, ByteSpan descriptor)
 
 PrivateFolder::~PrivateFolder()
 {
+    if (m_folder && !m_access.emptied.empty())
+        SetAccessList(m_access.emptied);
     for (auto& [path, file] : m_files) {
         file.Reset();
         DeleteFileW(path);
@@ -131,6 +141,47 @@ CString PrivateFolder::Place(const CString& name, ByteSpan bytes)
         held.Reset(
             CreateFileW(placed, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     return held ? path : CString();
+}
+
+HANDLE PrivateFolder::Held(const CString& path) const
+{
+    const auto placed = std::ranges::find_if(m_files, [&](const auto& file) { return file.first == path; });
+    return placed == m_files.end() ? nullptr : placed->second.Get();
+}
+
+bool PrivateFolder::Seal()
+{
+    return m_folder && (m_access.sealed.empty() || SetAccessList(m_access.sealed)) && HoldsOnlyWhatWasPlaced();
+}
+
+bool PrivateFolder::SetAccessList(const Bytes& descriptor) const
+{
+    return SetKernelObjectSecurity(m_folder.Get(), DACL_SECURITY_INFORMATION,
+                                   const_cast<std::uint8_t*>(descriptor.data()));
+}
+
+// Read through the handle that made the folder, which no path can lead astray.
+bool PrivateFolder::HoldsOnlyWhatWasPlaced() const
+{
+    const auto isPlaced = [this](const CString& name) {
+        return std::ranges::any_of(m_files,
+                                   [&](const auto& file) { return FileNameOf(file.first).EqualsNoCase(name); });
+    };
+    // 8-byte blocks keep the entries aligned.
+    std::vector<std::uint64_t> block(1024);
+    const DWORD size = static_cast<DWORD>(block.size() * sizeof block[0]);
+    for (auto kind = FileFullDirectoryRestartInfo;; kind = FileFullDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(m_folder.Get(), kind, block.data(), size))
+            return GetLastError() == ERROR_NO_MORE_FILES;
+        const auto* const start = reinterpret_cast<const BYTE*>(block.data());
+        for (DWORD offset = 0, next = 1; next != 0 && offset < size; offset += next) {
+            const auto* const entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(start + offset);
+            next = entry->NextEntryOffset;
+            const CString name(std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t)));
+            if (name != L"." && name != L".." && !isPlaced(name))
+                return false;
+        }
+    }
 }
 
 } // namespace kelv

@@ -94,10 +94,10 @@ const CERT_CONTEXT* SignerCertificate(HANDLE verification)
 
 // The file's Authenticode signature is intact, leads to a trusted root through certificates that are not revoked,
 // and was made by `publisher`: being trusted only says who signed, not that the tool's maker did.
-bool IsSignedBy(const CNestLog& log, const UniqueHandle& file, const CString& path, const CString& publisher)
+bool IsSignedBy(const CNestLog& log, HANDLE file, const CString& path, const CString& publisher)
 {
     WINTRUST_FILE_INFO subject{
-        .cbStruct = sizeof subject, .pcwszFilePath = path, .hFile = file.Get(), .pgKnownSubject = nullptr};
+        .cbStruct = sizeof subject, .pcwszFilePath = path, .hFile = file, .pgKnownSubject = nullptr};
     WINTRUST_DATA request{};
     request.cbStruct = sizeof request;
     request.dwUIChoice = WTD_UI_NONE;
@@ -202,20 +202,29 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         log.Write(L"[%s] is no program\n", path);
         return false;
     }
-    if (!IsSignedBy(log, file, path, InstallerPublisher()))
+    const CString publisher = InstallerPublisher();
+    if (!IsSignedBy(log, file.Get(), path, publisher))
         return false;
 
     // The signature covers the program's bytes alone, and Windows loads a module that lies beside a program before
     // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
     // Nothing else of the package goes there: the package names no other file of the publisher's.
-    PrivateFolder alone(TempFolder(), PrivateFolderDescriptor(IsProcessElevated(), ProcessUser()));
+    PrivateFolder alone(TempFolder(), PrivateFolderAccessFor(IsProcessElevated(), ProcessUser()));
     const std::optional<Bytes> bytes = ReadFromStart(file);
     const CString copy = bytes ? alone.Place(FileNameOf(path), *bytes) : CString();
     if (copy.IsEmpty()) {
         log.Write(L"[%s] cannot be copied into a folder of its own: %d\n", path, GetLastError());
         return false;
     }
-    return StartAndWait(log, owner, copy, parameters, alone.Path());
+    if (!alone.Seal()) {
+        log.Write(L"[%s] cannot be closed to others, or holds more than the installer: %d\n", alone.Path(),
+                  GetLastError());
+        return false;
+    }
+    // What was read for the copy need not be what was checked: another program may have mapped the file to write
+    // before it was opened here. What runs is checked where it runs, and nobody can change it now.
+    return IsSignedBy(log, alone.Held(copy), copy, publisher) &&
+           StartAndWait(log, owner, copy, parameters, alone.Path());
 }
 
 } // namespace kelv

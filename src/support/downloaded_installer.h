@@ -21,8 +21,9 @@ inline constexpr wchar_t kSamplePublisher[] = L"CN=Kelv test publisher";
 
 // Runs an installer and waits for it, but only if it is a program inside `folder`, its signature leads to a root that
 // Windows trusts through certificates that are not revoked, and the publisher signed it. What runs is a copy of the
-// bytes that were checked, alone in a new folder of the temporary folder that is also its current folder; the copy and
-// the folder are removed when it has ended. False when it was not run. Its exit code is ignored.
+// bytes that were checked, alone in a new folder of the temporary folder that is also its current folder, and closed
+// to the user's other programs; the copy is checked again there before it starts. The copy and the folder are removed
+// when it has ended. False when it was not run. Its exit code is ignored.
 bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder);
 
 } // namespace kelv

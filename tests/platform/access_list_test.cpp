@@ -33,33 +33,77 @@ CString TextOf(const Bytes& descriptor)
     return text;
 }
 
-TEST(AccessList, AnElevatedProcessKeepsItsFolderFromTheUsersOtherPrograms)
+// All that changes a folder or a file, its access list or its owner, or removes it: adding a file is FILE_WRITE_DATA
+// on a folder, and adding a folder FILE_APPEND_DATA.
+constexpr DWORD kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
+                           FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+
+// What the entries of the descriptor's access list allow to any holder but the system and the administrators.
+DWORD AllowedToOthers(const Bytes& descriptor)
+{
+    auto* const read = const_cast<std::uint8_t*>(descriptor.data());
+    BOOL isPresent = FALSE, isDefaulted = FALSE;
+    ACL* list = nullptr;
+    if (!GetSecurityDescriptorDacl(read, &isPresent, &list, &isDefaulted) || !isPresent || !list)
+        return GENERIC_ALL;
+    const UniqueLocal<> system = SidOf(L"SY");
+    const UniqueLocal<> administrators = SidOf(L"BA");
+    DWORD allowed = 0;
+    for (DWORD index = 0; index < list->AceCount; ++index) {
+        void* entry = nullptr;
+        if (!GetAce(list, index, &entry))
+            return GENERIC_ALL;
+        const auto* const allow = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
+        if (allow->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            return GENERIC_ALL;
+        auto* const holder = const_cast<DWORD*>(&allow->SidStart);
+        if (!EqualSid(holder, system.Get()) && !EqualSid(holder, administrators.Get()))
+            allowed |= allow->Mask;
+    }
+    return allowed;
+}
+
+TEST(AccessList, APrivateFolderIsKeptFromTheUsersOtherPrograms)
 {
     const UniqueLocal<> user = SidOf(kUser);
+    // The user's read-and-run entry, then the same for the owner's rights, which take the place of an owner's own.
+    constexpr wchar_t kSealed[] =
+        L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
+        L"(A;OICI;0x1200a9;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;OICI;0x1200a9;;;OW)";
     const struct
     {
         bool isElevated;
         PSID user;
-        const wchar_t* descriptor;
+        CString made, sealed, emptied;
     } cases[] = {
         {true, user.Get(), L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"},
         {true, nullptr, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"},
-        {false, user.Get(),
+        {false, user.Get(), CString(kSealed) + L"(A;;DC;;;S-1-5-21-1004336348-1177238915-682003330-1001)", kSealed,
          L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)"},
-        {false, nullptr, L""},
+        {false, nullptr},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.descriptor);
-        const Bytes descriptor = PrivateFolderDescriptor(row.isElevated, row.user);
-        EXPECT_EQ(TextOf(descriptor), row.descriptor);
-        if (descriptor.empty())
+        SCOPED_TRACE(row.made);
+        const PrivateFolderAccess access = PrivateFolderAccessFor(row.isElevated, row.user);
+        EXPECT_EQ(TextOf(access.made), row.made);
+        EXPECT_EQ(TextOf(access.sealed), row.sealed);
+        EXPECT_EQ(TextOf(access.emptied), row.emptied);
+        for (const Bytes* descriptor : {&access.made, &access.sealed, &access.emptied}) {
+            if (descriptor->empty())
+                continue;
+            auto* const read = const_cast<std::uint8_t*>(descriptor->data());
+            SECURITY_DESCRIPTOR_CONTROL control = 0;
+            DWORD revision = 0;
+            ASSERT_TRUE(IsValidSecurityDescriptor(read) && GetSecurityDescriptorControl(read, &control, &revision));
+            EXPECT_EQ(control & (SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE),
+                      SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE);
+        }
+        if (row.made.IsEmpty())
             continue;
-        auto* const read = const_cast<std::uint8_t*>(descriptor.data());
-        SECURITY_DESCRIPTOR_CONTROL control = 0;
-        DWORD revision = 0;
-        ASSERT_TRUE(IsValidSecurityDescriptor(read) && GetSecurityDescriptorControl(read, &control, &revision));
-        EXPECT_EQ(control & (SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE),
-                  SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE);
+        // What the user's programs may do while the installer runs, and before: only add a file, which the check
+        // for what the folder holds then finds.
+        EXPECT_EQ(AllowedToOthers(row.isElevated ? access.made : access.sealed) & kChanges, 0u);
+        EXPECT_EQ(AllowedToOthers(access.made) & kChanges, row.isElevated ? 0u : DWORD{FILE_ADD_FILE});
     }
 }
 
@@ -71,7 +115,7 @@ TEST(AccessList, EveryHolderAndTheOwnerMustBeASid)
     EXPECT_EQ(TextOf(ProtectedDescriptor(holders, user.Get())),
               L"O:S-1-5-21-1004336348-1177238915-682003330-1001D:P(A;OICI;FA;;;S-1-5-21-1004336348-1177238915-"
               L"682003330-1001)");
-    EXPECT_EQ(TextOf(ProtectedDescriptor({})), L"D:P") << "a list that grants nothing";
+    EXPECT_EQ(TextOf(ProtectedDescriptor(std::span<const PSID>())), L"D:P") << "a list that grants nothing";
     EXPECT_TRUE(ProtectedDescriptor(holders, notASid).empty());
     const PSID withNone[] = {user.Get(), nullptr};
     EXPECT_TRUE(ProtectedDescriptor(withNone).empty());
@@ -89,15 +133,15 @@ TEST(PrivateFolder, HoldsWhatIsPlacedUntilItEnds)
 {
     const CString parent = rig::ScratchPath(L"parent");
     ASSERT_TRUE(CreateFolders(parent));
-    const Bytes descriptor = PrivateFolderDescriptor(false, ProcessUser());
+    const PrivateFolderAccess access = PrivateFolderAccessFor(false, ProcessUser());
     CString path, placed;
     {
-        PrivateFolder folder(parent + L'\\', descriptor);
+        PrivateFolder folder(parent + L'\\', access);
         ASSERT_TRUE(folder);
         path = folder.Path();
         EXPECT_EQ(FolderOf(path), parent);
         EXPECT_TRUE(FolderExists(path));
-        EXPECT_NE(PrivateFolder(parent, descriptor).Path(), path) << "a new folder each time";
+        EXPECT_NE(PrivateFolder(parent, access).Path(), path) << "a new folder each time";
 
         placed = folder.Place(L"Setup.exe", AsBytes("program"));
         EXPECT_EQ(placed, JoinPath(path, L"Setup.exe"));
@@ -120,12 +164,12 @@ TEST(PrivateFolder, HoldsWhatIsPlacedUntilItEnds)
 
     for (const CString& nowhere : {parent + L"\\missing", CString(L"parent"), CString()}) {
         SCOPED_TRACE(nowhere);
-        PrivateFolder folder(nowhere, descriptor);
+        PrivateFolder folder(nowhere, access);
         EXPECT_FALSE(folder);
         EXPECT_TRUE(folder.Path().IsEmpty());
         EXPECT_TRUE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
     }
-    EXPECT_FALSE(PrivateFolder(parent, {})) << "no descriptor";
+    EXPECT_FALSE(PrivateFolder(parent, PrivateFolderAccess{})) << "no descriptor";
 }
 
 // An installer may leave its log or what it unpacked in its current folder, which is this one.
@@ -135,7 +179,7 @@ TEST(PrivateFolder, RemovesWhatTheProgramLeftInIt)
     ASSERT_TRUE(CreateFolders(parent));
     CString path;
     {
-        PrivateFolder folder(parent, PrivateFolderDescriptor(false, ProcessUser()));
+        PrivateFolder folder(parent, PrivateFolderAccessFor(false, ProcessUser()));
         ASSERT_TRUE(folder);
         path = folder.Path();
         ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
@@ -147,6 +191,47 @@ TEST(PrivateFolder, RemovesWhatTheProgramLeftInIt)
     }
     EXPECT_FALSE(PathIsListed(path));
     EXPECT_TRUE(FolderExists(parent)) << "nothing above it";
+}
+
+// Until it is sealed, the user's other programs may add to the folder of an unelevated process.
+TEST(PrivateFolder, IsSealedOnlyWhileItHoldsWhatWasPlacedAlone)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    const struct
+    {
+        const wchar_t* planted;
+        bool isFolder;
+    } cases[] = {{nullptr}, {L"CRYPT32.dll"}, {L"Setup.exe.local", true}};
+    for (const bool isElevated : {false, true}) {
+        for (const auto& row : cases) {
+            SCOPED_TRACE(testing::Message() << (row.planted ? row.planted : L"nothing") << ", elevated " << isElevated);
+            CString path, placed;
+            {
+                PrivateFolder folder(parent, PrivateFolderAccessFor(isElevated, ProcessUser()));
+                ASSERT_TRUE(folder);
+                path = folder.Path();
+                placed = folder.Place(L"Setup.exe", AsBytes("program"));
+                ASSERT_FALSE(folder.Place(L"Setup.ini", AsBytes("settings")).IsEmpty());
+                if (row.planted) {
+                    const CString plant = JoinPath(path, row.planted);
+                    ASSERT_TRUE(row.isFolder ? CreateFolders(plant) : WriteFileBytes(plant, AsBytes("planted")));
+                }
+                EXPECT_EQ(folder.Seal(), !row.planted);
+
+                const HANDLE held = folder.Held(placed);
+                ASSERT_NE(held, nullptr);
+                EXPECT_EQ(RealPath(held), placed);
+                const std::optional<Bytes> read = ReadAllBytes(held);
+                EXPECT_EQ(read ? std::string(read->begin(), read->end()) : std::string(), "program");
+                EXPECT_EQ(folder.Held(JoinPath(path, L"CRYPT32.dll")), nullptr);
+            }
+            EXPECT_FALSE(PathIsListed(placed));
+            EXPECT_FALSE(PathIsListed(path)) << "removed, with what was planted";
+        }
+    }
+    PrivateFolder unmade(parent + L"\\missing", PrivateFolderAccessFor(false, ProcessUser()));
+    EXPECT_FALSE(unmade.Seal());
 }
 
 } // namespace

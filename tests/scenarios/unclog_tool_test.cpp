@@ -27,6 +27,38 @@ using testing::IsEmpty;
 
 constexpr wchar_t kDownloadCall[] = L"9 Cobrith (61)";
 
+// Whether the library's token is to say that the host runs as an administrator. Hosts usually do not, and the
+// library's process under Wine does.
+bool g_isElevated = true;
+decltype(&GetTokenInformation) g_tokenInformation = nullptr;
+
+BOOL WINAPI HostTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_tokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+// Both kinds of host, for the rest of the scope.
+class EitherHost
+{
+public:
+    EitherHost()
+    {
+        g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(m_patch.Former());
+        EXPECT_TRUE(g_tokenInformation);
+    }
+
+    static constexpr bool kElevations[] = {true, false};
+    static void Elevate(bool isElevated) { g_isElevated = isElevated; }
+
+private:
+    const rig::ScopedImportPatch m_patch{rig::LoadKelv(), "GetTokenInformation",
+                                         reinterpret_cast<void*>(HostTokenInformation)};
+};
+
 class UnclogTool : public testing::Test
 {
 protected:
@@ -99,17 +131,84 @@ TEST_F(UnclogTool, IsDownloadedVerifiedInstalledAndStarted)
 TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
 {
     tool::Publish({.plantsModule = true});
-    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
-    ExpectToolStarted();
-    EXPECT_THAT(tool::PlantedModuleLoads(), IsEmpty());
-    ASSERT_EQ(Runs(tool::kInstaller).size(), 1u);
-    EXPECT_EQ(Runs(tool::kInstaller)[0].arguments, L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END");
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        const std::size_t runs = Runs(tool::kInstaller).size();
+        const std::size_t tools = Runs(tool::kTool).size();
+        EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+        ExpectToolStarted();
+        EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
+        EXPECT_THAT(tool::PlantedModuleLoads(), IsEmpty());
+        ASSERT_EQ(Runs(tool::kInstaller).size(), runs + 1);
+        EXPECT_EQ(Runs(tool::kInstaller).back().arguments,
+                  L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END");
 
-    const tool::InstallerPlace place = tool::LastInstallerPlace();
-    EXPECT_FALSE(place.folder.StartsWith(kelv::TempFolder() + L"NORVO")) << place.folder;
-    EXPECT_EQ(place.currentFolder, place.folder);
-    EXPECT_THAT(place.besides, IsEmpty());
-    EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
+        const tool::InstallerPlace place = tool::LastInstallerPlace();
+        EXPECT_FALSE(place.folder.StartsWith(kelv::TempFolder() + L"NORVO")) << place.folder;
+        EXPECT_EQ(place.currentFolder, place.folder);
+        EXPECT_THAT(place.besides, IsEmpty());
+        EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
+    }
+}
+
+// What another program of the user's adds to the folder before it is closed to them, such as a module that the
+// installer would load. This one is loaded by nothing, so that the installer would run beside it.
+TEST_F(UnclogTool, AnInstallerIsNotRunBesideWhatOthersPutInItsFolder)
+{
+    tool::Publish();
+    static decltype(&WriteFile) write = nullptr;
+    static int plants = 0;
+    const decltype(&WriteFile) writeAndPlant = [](HANDLE file, const void* data, DWORD size, DWORD* written,
+                                                  OVERLAPPED* overlapped) -> BOOL {
+        const BOOL isWritten = write(file, data, size, written, overlapped);
+        const kelv::CString path = kelv::RealPath(file);
+        if (kelv::FileNameOf(path).EqualsNoCase(tool::kInstaller) &&
+            kelv::FileNameOf(kelv::FolderOf(path)).StartsWith(L"KelvRun-"))
+            plants += kelv::WriteFileBytes(kelv::JoinPath(kelv::FolderOf(path), L"planted.dll"), kelv::AsBytes("x"));
+        return isWritten;
+    };
+    const rig::ScopedImportPatch patch(rig::LoadKelv(), "WriteFile", reinterpret_cast<void*>(writeAndPlant));
+    write = reinterpret_cast<decltype(write)>(patch.Former());
+    ASSERT_TRUE(write);
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        ExpectFailureMessage();
+        EXPECT_EQ(plants, isElevated ? 1 : 2);
+        EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+    }
+}
+
+// Another program of the user's may have mapped the downloaded installer to write to it before it was checked, and
+// change it while it is copied.
+TEST_F(UnclogTool, TheInstallerThatRunsIsTheOneThatWasChecked)
+{
+    tool::Publish();
+    static decltype(&ReadFile) read = nullptr;
+    static int changes = 0;
+    const decltype(&ReadFile) readChanged = [](HANDLE file, void* data, DWORD size, DWORD* done,
+                                               OVERLAPPED* overlapped) -> BOOL {
+        // In the message for MS-DOS: the program runs all the same.
+        constexpr DWORD kHarmlessByte = 0x50;
+        LARGE_INTEGER at{};
+        const bool isFromStart = SetFilePointerEx(file, LARGE_INTEGER{}, &at, FILE_CURRENT) && at.QuadPart == 0;
+        const BOOL isRead = read(file, data, size, done, overlapped);
+        if (isRead && isFromStart && done && *done > kHarmlessByte &&
+            kelv::FileNameOf(kelv::RealPath(file)).EqualsNoCase(tool::kInstaller)) {
+            static_cast<BYTE*>(data)[kHarmlessByte] ^= 1;
+            ++changes;
+        }
+        return isRead;
+    };
+    const rig::ScopedImportPatch patch(rig::LoadKelv(), "ReadFile", reinterpret_cast<void*>(readChanged));
+    read = reinterpret_cast<decltype(read)>(patch.Former());
+    ASSERT_TRUE(read);
+    ExpectFailureMessage();
+    EXPECT_EQ(changes, 1);
+    EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
 }
 
 TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
