@@ -63,7 +63,7 @@ bool CBRSRunInfo::SetSerial(ByteSpan field)
 {
     if (field.empty())
         return false;
-    RememberSerialId(field);
+    RememberPrinterSerialId(printerName, field);
     serial = CBRSString::BytesToHex(field);
     return MakeResultPath() || Fail(kBrsNoFolderForPath);
 }

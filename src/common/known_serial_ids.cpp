@@ -27,16 +27,79 @@ struct KnownId
     std::string_view View() const { return {characters.data(), length}; }
 };
 
+// An order of the most recent first, of at most `Capacity` entries.
+template <typename Entry, std::size_t Capacity>
+struct RecentFirst
+{
+    std::array<Entry, Capacity> entries{};
+    std::size_t count = 0;
+
+    std::span<Entry> Used() { return std::span(entries).first(count); }
+    std::span<const Entry> Used() const { return std::span(entries).first(count); }
+
+    template <typename Predicate>
+    Entry* Find(const Predicate& matches)
+    {
+        const auto found = std::ranges::find_if(Used(), matches);
+        return found == Used().end() ? nullptr : &*found;
+    }
+
+    void MoveFirst(Entry& entry)
+    {
+        const auto at = entries.begin() + (&entry - entries.data());
+        std::rotate(entries.begin(), at, at + 1);
+    }
+
+    // What no longer fits is given back.
+    std::optional<Entry> PutFirst(const Entry& added)
+    {
+        std::optional<Entry> dropped;
+        if (count == Capacity)
+            dropped = entries.back();
+        else
+            ++count;
+        entries[count - 1] = added;
+        MoveFirst(entries[count - 1]);
+        return dropped;
+    }
+
+    template <typename Predicate>
+    std::optional<Entry> MoveOrPutFirst(const Predicate& matches, const Entry& added)
+    {
+        if (Entry* known = Find(matches)) {
+            MoveFirst(*known);
+            return std::nullopt;
+        }
+        return PutFirst(added);
+    }
+};
+
+struct PrinterIds
+{
+    std::size_t nameLength = 0;
+    std::array<wchar_t, kMaxSerialIdPrinterNameLength> name{};
+    RecentFirst<KnownId, kSerialIdsPerPrinter> ids{};
+
+    std::wstring_view Name() const { return {name.data(), nameLength}; }
+};
+
 // None of these has a destructor: static objects write their last lines while the library unloads.
 constinit std::mutex g_lock;
-constinit std::array<KnownId, kMaxKnownSerialIds> g_ids{};
+constinit RecentFirst<KnownId, kMaxRepliedSerialIds> g_replied{};
+constinit RecentFirst<PrinterIds, kMaxPrintersWithSerialIds> g_printers{};
 // Written under the lock; read without it, so that a log with nothing to mask takes no lock.
-constinit std::atomic<std::size_t> g_count{0};
+constinit std::atomic<bool> g_isAnyKnown{false};
 
 struct KnownIds
 {
     std::array<KnownId, kMaxKnownSerialIds> ids{};
     std::size_t count = 0;
+
+    void Add(std::span<const KnownId> more)
+    {
+        std::ranges::copy(more, ids.begin() + count);
+        count += more.size();
+    }
 };
 
 KnownIds LongestFirst()
@@ -44,8 +107,9 @@ KnownIds LongestFirst()
     KnownIds known;
     {
         const std::lock_guard lock(g_lock);
-        known.count = g_count.load(std::memory_order_relaxed);
-        std::copy_n(g_ids.begin(), known.count, known.ids.begin());
+        known.Add(g_replied.Used());
+        for (const PrinterIds& printer : g_printers.Used())
+            known.Add(printer.ids.Used());
     }
     // An ID may begin with a shorter one, as the long form of a serial ID begins with the short form.
     std::sort(known.ids.begin(), known.ids.begin() + known.count,
@@ -220,6 +284,34 @@ void MaskAll(std::span<Unit> text)
         masker.Mask(known.ids[index].View());
 }
 
+KnownId KnownIdOf(std::string_view text)
+{
+    KnownId id;
+    id.length = text.copy(id.characters.data(), id.characters.size());
+    return id;
+}
+
+auto SameAs(std::string_view text)
+{
+    return [text](const KnownId& known) { return known.View() == text; };
+}
+
+bool IsKnownAsPrinters(std::string_view text)
+{
+    return std::ranges::any_of(g_printers.Used(), [&](const PrinterIds& printer) {
+        return std::ranges::any_of(printer.ids.Used(), SameAs(text));
+    });
+}
+
+// Under the lock. An ID that a printer gives as its own is kept with it alone.
+void RememberReplied(const KnownId& id)
+{
+    if (IsKnownAsPrinters(id.View()))
+        return;
+    g_replied.MoveOrPutFirst(SameAs(id.View()), id);
+    g_isAnyKnown.store(true, std::memory_order_release);
+}
+
 } // namespace
 
 void RememberSerialId(ByteSpan id)
@@ -228,18 +320,35 @@ void RememberSerialId(ByteSpan id)
     if (!text)
         return;
     const std::lock_guard lock(g_lock);
-    const std::size_t count = g_count.load(std::memory_order_relaxed);
-    const auto known = std::span(g_ids).first(count);
-    if (count == g_ids.size() || std::ranges::any_of(known, [&](const KnownId& id) { return id.View() == *text; }))
+    RememberReplied(KnownIdOf(*text));
+}
+
+void RememberPrinterSerialId(const CString& printerName, ByteSpan id)
+{
+    const auto text = Normalised(id);
+    if (!text)
         return;
-    KnownId& slot = g_ids[count];
-    slot.length = text->copy(slot.characters.data(), slot.characters.size());
-    g_count.store(count + 1, std::memory_order_release);
+    const KnownId added = KnownIdOf(*text);
+    const std::lock_guard lock(g_lock);
+    if (printerName.IsEmpty() || static_cast<std::size_t>(printerName.GetLength()) > kMaxSerialIdPrinterNameLength)
+        return RememberReplied(added);
+    PrinterIds named;
+    named.nameLength = printerName.View().copy(named.name.data(), named.name.size());
+    const auto forgotten = g_printers.MoveOrPutFirst(
+        [&](const PrinterIds& known) { return printerName.EqualsNoCase(CString(known.Name())); }, named);
+    if (forgotten) {
+        for (const KnownId& kept : forgotten->ids.Used())
+            RememberReplied(kept);
+    }
+    auto& ids = g_printers.entries.front().ids;
+    if (const auto older = ids.MoveOrPutFirst(SameAs(*text), added))
+        RememberReplied(*older);
+    g_isAnyKnown.store(true, std::memory_order_release);
 }
 
 CString MaskKnownSerialIds(const CString& text)
 {
-    if (g_count.load(std::memory_order_acquire) == 0)
+    if (!g_isAnyKnown.load(std::memory_order_acquire))
         return text;
     std::wstring masked(text.View());
     MaskAll(std::span(masked));
@@ -249,7 +358,7 @@ CString MaskKnownSerialIds(const CString& text)
 Bytes MaskKnownSerialIds(ByteSpan bytes)
 {
     Bytes masked(bytes.begin(), bytes.end());
-    if (g_count.load(std::memory_order_acquire) != 0)
+    if (g_isAnyKnown.load(std::memory_order_acquire))
         MaskAll(std::span(masked));
     return masked;
 }

@@ -12,6 +12,7 @@
 #include "printer/status_values.h"
 #include "printer/warning_switches.h"
 #include "status/job_clog_tool.h"
+#include "status/status_decoding.h"
 #include "status/status_info.h"
 
 namespace kelv {
@@ -66,6 +67,7 @@ public:
             m_log.Write(L"PrGetStatus : ERROR!! : CStatusInfo::COMMUNICATION_ERROR\n");
             return Fail(PollFailure::Unreadable);
         }
+        RememberPrinterSerialIds(GetApp().baseInfo.printerName, status->GetStatusRecord());
         StoreReply(reply.bytes);
         return Deliver(*status);
     }

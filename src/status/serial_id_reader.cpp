@@ -196,7 +196,7 @@ bool CFY08Printer::Keep(ByteSpan id, std::uint8_t kind)
 {
     if (!IsValidSerialId(id))
         return false;
-    RememberSerialId(id);
+    RememberPrinterSerialId(m_printerName, id);
     m_serial.assign(id.begin(), id.end());
     m_kind = kind;
     return true;
@@ -213,6 +213,7 @@ void CFY08Printer::SetSerialIDCache(const CString& printerName, const CString& d
     const CNestLog log(L"CFY08Printer::SetSerialIDCache : enter");
     if (id.empty())
         return;
+    RememberPrinterSerialId(printerName, id);
     if (printerName.IsEmpty())
         return log.Write(L"ERROR : PrinterName is NULL\n");
     const CString driver = driverName.IsEmpty() ? GetPrinterDriverName(printerName) : driverName;

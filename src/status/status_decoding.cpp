@@ -36,16 +36,27 @@ ReplyContext ContextOfModel(const CNestLog& log)
     return context;
 }
 
-// From now on no log of the process shows them.
-void RememberSerialIds(const QO_PRINTER_STATUS& record)
+template <typename Remember>
+void ForEachSerialId(const QO_PRINTER_STATUS& record, const Remember& remember)
 {
     for (const SerialField* field : {&record.serialNumber, &record.serialId}) {
         if (field->length != 0)
-            RememberSerialId(ByteSpan(field->bytes).first(std::min<std::size_t>(field->length, field->bytes.size())));
+            remember(ByteSpan(field->bytes).first(std::min<std::size_t>(field->length, field->bytes.size())));
     }
 }
 
+// From now on no log of the process shows them.
+void RememberSerialIds(const QO_PRINTER_STATUS& record)
+{
+    ForEachSerialId(record, [](ByteSpan id) { RememberSerialId(id); });
+}
+
 } // namespace
+
+void RememberPrinterSerialIds(const CString& printerName, const QO_PRINTER_STATUS& record)
+{
+    ForEachSerialId(record, [&](ByteSpan id) { RememberPrinterSerialId(printerName, id); });
+}
 
 void TraceStatusReply(const CNestLog& log, ByteSpan reply)
 {

@@ -8,6 +8,7 @@
 #include "platform/ini_file.h"
 #include "printer/status_values.h"
 #include "progress/qoma_interface.h"
+#include "status/status_decoding.h"
 #include "statuswindow/fresh_status.h"
 
 namespace kelv {
@@ -79,6 +80,7 @@ void CDetail::ApplyReply(std::uint32_t storedChannel, ByteSpan reply, const CNes
     const bool isDecoded = status != nullptr;
     const bool asksToCancel = status && status->GetStatusRecord().cancelRequested;
     if (status) {
+        RememberPrinterSerialIds(m_printer.name, status->GetStatusRecord());
         m_pPrinterStatus = std::move(status);
     } else {
         EndWaitForPaper();

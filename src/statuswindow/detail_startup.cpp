@@ -68,7 +68,7 @@ bool HasStoredSerialId(const CString& driverName, const CString& printerName)
     const QOAUDFRegistry key(HKEY_LOCAL_MACHINE, CFY08Printer::CacheKey(printerName, driverName));
     const auto id = key.QueryBinaryValue(CFY08Printer::kCachedId);
     if (id)
-        RememberSerialId(*id);
+        RememberPrinterSerialId(printerName, *id);
     return id && key.QueryBinaryValue(CFY08Printer::kCachedKind);
 }
 

@@ -7,7 +7,8 @@
 //
 // With --screenshot it saves the status window once that has opened and settled, and then presses its Close button,
 // as nobody else may be there to do so. --trace-log switches the library's trace log on before the program starts and
-// copies the log to FILE once it has ended. --links registers the sample driver's web links.
+// copies the log to FILE once it has ended. --links registers the sample driver's web links. Before the program starts
+// it says which kelv.dll the program will load, and for which processor that and the program are built.
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/handles.h"
@@ -17,9 +18,11 @@
 #include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
+#include "standins/state/store.h"
 #include "support/screenshot.h"
 
 #include <cstdio>
+#include <cstring>
 #include <format>
 #include <optional>
 #include <span>
@@ -175,12 +178,106 @@ void SwitchTraceLogOn()
     Say("kelv_try: the trace log is on, and goes to " + Quoted(TraceLogPath().GetString()));
 }
 
+// The copy is written beside FILE and then put in its place, which replaces whatever FILE is, a link included, and
+// never writes through it. A copy that cannot be put there is removed, and FILE stays as it was.
 void CopyTraceLog(const CString& copy)
 {
-    if (!CopyFileW(TraceLogPath(), copy, FALSE))
+    wchar_t written[MAX_PATH]{};
+    if (!GetTempFileNameW(kelv::FolderOf(copy), L"kel", 0, written)) {
+        Say("kelv_try: the trace log cannot be copied beside " + Quoted(copy.GetString()) + " (error " +
+            std::to_string(GetLastError()) + ")");
+        return;
+    }
+    if (!CopyFileW(TraceLogPath(), written, FALSE)) {
         Say("kelv_try: there is no trace log to copy (error " + std::to_string(GetLastError()) + ")");
-    else
-        Say("kelv_try: the trace log is copied to " + Quoted(copy.GetString()));
+        DeleteFileW(written);
+        return;
+    }
+    if (!MoveFileExW(written, copy, MOVEFILE_REPLACE_EXISTING)) {
+        Say("kelv_try: the trace log cannot be put in place of " + Quoted(copy.GetString()) + " (error " +
+            std::to_string(GetLastError()) + ")");
+        DeleteFileW(written);
+        return;
+    }
+    Say("kelv_try: the trace log is copied to " + Quoted(copy.GetString()));
+}
+
+// The processor of a program or DLL, from its PE header; nothing for a file that is not one.
+std::optional<WORD> MachineOf(const CString& path)
+{
+    const auto bytes = kelv::ReadFileBytes(path);
+    IMAGE_DOS_HEADER dos{};
+    if (!bytes || bytes->size() < sizeof dos)
+        return std::nullopt;
+    std::memcpy(&dos, bytes->data(), sizeof dos);
+    const auto headers = static_cast<std::size_t>(dos.e_lfanew);
+    DWORD signature = 0;
+    IMAGE_FILE_HEADER file{};
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 ||
+        bytes->size() < headers + sizeof signature + sizeof file)
+        return std::nullopt;
+    std::memcpy(&signature, bytes->data() + headers, sizeof signature);
+    std::memcpy(&file, bytes->data() + headers + sizeof signature, sizeof file);
+    if (signature != IMAGE_NT_SIGNATURE)
+        return std::nullopt;
+    return file.Machine;
+}
+
+std::string ProcessorName(std::optional<WORD> machine)
+{
+    if (!machine)
+        return "no processor that can be read";
+    switch (*machine) {
+    case IMAGE_FILE_MACHINE_AMD64:
+        return "x86-64";
+    case IMAGE_FILE_MACHINE_ARM64:
+        return "ARM64";
+    case IMAGE_FILE_MACHINE_I386:
+        return "32-bit x86";
+    default:
+        return std::format("machine 0x{:04X}", *machine);
+    }
+}
+
+CString FullPath(const CString& path)
+{
+    wchar_t full[MAX_PATH]{};
+    const DWORD length = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? CString(full) : path;
+}
+
+CString CurrentFolder()
+{
+    wchar_t folder[MAX_PATH]{};
+    const DWORD length = GetCurrentDirectoryW(MAX_PATH, folder);
+    return length > 0 && length < MAX_PATH ? CString(folder) : CString();
+}
+
+// Windows looks for a DLL beside the program first, and then, after its own folders, in the current folder and along
+// PATH, where scripts/try puts the build. A host that ships no kelv.dll, or one for the other processor, would
+// otherwise pass here without a word, and fail where it is installed.
+void SayWhichLibrary(const CString& program)
+{
+    const std::optional<WORD> programMachine = MachineOf(program);
+    const CString build = kelv::JoinPath(standin::BinFolder(), L"kelv.dll");
+    const CString places[] = {kelv::JoinPath(kelv::FolderOf(FullPath(program)), L"kelv.dll"),
+                              kelv::JoinPath(CurrentFolder(), L"kelv.dll"), build};
+    for (const CString& path : places) {
+        if (!kelv::FileExists(path))
+            continue;
+        const bool isBeside = &path == &places[0];
+        const bool isBuilds = FullPath(path).EqualsNoCase(FullPath(build));
+        const char* const place = isBeside ? "beside it" : isBuilds ? "of the build" : "in the current folder";
+        const std::optional<WORD> machine = MachineOf(path);
+        Say(std::string("kelv_try: the program finds kelv.dll ") + place + ", " + Quoted(path.GetString()) +
+            ", built for " + ProcessorName(machine) +
+            (isBeside ? "" : "; there is none beside it, where a host that you ship needs its own"));
+        if (programMachine && machine != programMachine)
+            Say("kelv_try: but the program is built for " + ProcessorName(programMachine) +
+                ", and Windows loads no DLL that is built for another processor");
+        return;
+    }
+    Say("kelv_try: the program finds no kelv.dll, neither beside it nor in the build");
 }
 
 void RegisterLinks(const standin::DriverPackage& driver)
@@ -212,6 +309,7 @@ void Install(const Request& request)
 
 kelv::UniqueHandle Start(const Request& request)
 {
+    SayWhichLibrary(request.program);
     kelv::CommandLine command(request.program);
     for (const wchar_t* argument : request.arguments)
         command.Quoted(argument);

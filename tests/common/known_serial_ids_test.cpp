@@ -91,7 +91,7 @@ TEST(KnownSerialIds, AFormThatTheTextCutsShortIsLeftAlone)
     EXPECT_EQ(AsText(MaskKnownSerialIds(AsBytes(kUtf16))), kMasked);
 }
 
-TEST(KnownSerialIds, KeepsOnlyWhatCanBeAnIdAndNoMoreThanItsLimit)
+TEST(KnownSerialIds, KeepsOnlyWhatCanBeAnId)
 {
     const struct
     {
@@ -120,12 +120,81 @@ TEST(KnownSerialIds, KeepsOnlyWhatCanBeAnIdAndNoMoreThanItsLimit)
     RememberSerialId(AsBytes("LF0001234567ABCDEF"));
     RememberSerialId(AsBytes("LF00012345"));
     EXPECT_EQ(MaskKnownSerialIds(CString(L"LF0001234567ABCDEF LF00012345")), L"**************CDEF ******2345");
+}
 
-    for (int index = 0; index < static_cast<int>(kMaxKnownSerialIds); ++index)
-        RememberSerialId(AsBytes(ToNarrow(FormatText(L"ZZ%08d", index))));
-    EXPECT_EQ(MaskKnownSerialIds(CString(L"ZZ00000000")), L"******0000");
-    const CString last = FormatText(L"ZZ%08d", kMaxKnownSerialIds - 1);
-    EXPECT_EQ(MaskKnownSerialIds(last), last);
+CString FloodId(const wchar_t* prefix, std::size_t index)
+{
+    return FormatText(L"%s%08d", prefix, static_cast<int>(index));
+}
+
+bool IsMasked(const CString& id)
+{
+    return MaskKnownSerialIds(id) != id;
+}
+
+// A device that answers with a new ID each time fills the list: each new ID is masked all the same, and the one read
+// longest ago is the one forgotten.
+TEST(KnownSerialIds, AFloodOfRepliedIdsForgetsTheOneReadLongestAgo)
+{
+    const CString readAgain = L"RR00000001";
+    RememberSerialId(AsBytes(ToNarrow(readAgain)));
+    constexpr std::size_t kFlood = kMaxRepliedSerialIds + 6;
+    constexpr std::size_t kReadAgainAfter = 10;
+    for (std::size_t index = 0; index < kFlood; ++index) {
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"ZZ", index))));
+        EXPECT_TRUE(IsMasked(FloodId(L"ZZ", index))) << index;
+        if (index == kReadAgainAfter)
+            RememberSerialId(AsBytes(ToNarrow(readAgain)));
+    }
+    EXPECT_TRUE(IsMasked(readAgain));
+    // The last 32 read: the ID read again, and the last 31 of the flood.
+    for (std::size_t index = 0; index < kFlood; ++index)
+        EXPECT_EQ(IsMasked(FloodId(L"ZZ", index)), index >= kFlood - kMaxRepliedSerialIds + 1) << index;
+}
+
+// The printer that the process watches keeps its IDs masked whatever other devices answer: its own two forms outlast
+// any number of replies and another printer's new IDs, and only more printers than the limit push it out.
+TEST(KnownSerialIds, APrintersOwnIdsOutlastTheIdsOfOthers)
+{
+    const CString printer = L"Norvo Jet 400";
+    const CString shortForm = L"NJ40012345";
+    const CString longForm = L"NJ40012345000001AB";
+    RememberPrinterSerialId(printer, AsBytes(ToNarrow(shortForm)));
+    RememberPrinterSerialId(printer, AsBytes(ToNarrow(longForm)));
+    for (std::size_t index = 0; index < 2 * kMaxRepliedSerialIds; ++index) {
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"ZZ", index))));
+        RememberPrinterSerialId(L"Norvo Jet 500", AsBytes(ToNarrow(FloodId(L"YY", index))));
+        RememberSerialId(AsBytes(ToNarrow(shortForm)));
+    }
+    EXPECT_TRUE(IsMasked(shortForm));
+    EXPECT_TRUE(IsMasked(longForm));
+    EXPECT_EQ(MaskKnownSerialIds(longForm + L" " + shortForm), L"**************01AB ******2345");
+    // The other printer keeps its latest few; its older ones went among the replies', where the oldest are forgotten.
+    EXPECT_TRUE(IsMasked(FloodId(L"YY", 2 * kMaxRepliedSerialIds - 1)));
+    EXPECT_FALSE(IsMasked(FloodId(L"YY", 0)));
+    EXPECT_FALSE(IsMasked(FloodId(L"ZZ", 0)));
+
+    // A name in another case is the same printer: its new IDs leave the oldest among the replies'.
+    for (std::size_t index = 0; index + 1 < kSerialIdsPerPrinter; ++index)
+        RememberPrinterSerialId(L"NORVO JET 400", AsBytes(ToNarrow(FloodId(L"NJ", index))));
+    for (std::size_t index = 0; index < kMaxRepliedSerialIds; ++index)
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"XX", index))));
+    EXPECT_FALSE(IsMasked(shortForm));
+    EXPECT_TRUE(IsMasked(longForm));
+    EXPECT_TRUE(IsMasked(FloodId(L"NJ", 0)));
+
+    // Of more printers than the limit, the one read longest ago goes, and its IDs stay masked among the replies' for a
+    // while. A printer without a name is no printer.
+    for (std::size_t index = 0; index < kMaxPrintersWithSerialIds; ++index)
+        RememberPrinterSerialId(FloodId(L"Printer ", index), AsBytes(ToNarrow(FloodId(L"PP", index))));
+    RememberPrinterSerialId(L"", AsBytes("NONAME0001"));
+    EXPECT_TRUE(IsMasked(longForm));
+    EXPECT_TRUE(IsMasked(L"NONAME0001"));
+    for (std::size_t index = 0; index < kMaxRepliedSerialIds; ++index)
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"WW", index))));
+    EXPECT_FALSE(IsMasked(longForm));
+    EXPECT_FALSE(IsMasked(L"NONAME0001"));
+    EXPECT_TRUE(IsMasked(FloodId(L"PP", 0)));
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <kelv/links.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -18,16 +21,22 @@ constexpr const wchar_t* kPrinterArguments[] = {L"Norvo Jet 400", L"Norvo Jet 40
 constexpr wchar_t kModelDataFile[] = L"C:\\KelvStandIns\\Drivers\\desktop\\K_MODELS.DAT";
 constexpr wchar_t kResourceModule[] = L"C:\\KelvStandIns\\Drivers\\desktop\\K_RES_EN.DLL";
 
-rig::Finished Try(std::initializer_list<CString> options, const wchar_t* program,
-                  std::initializer_list<const wchar_t*> arguments)
+rig::Finished TryProgramAt(std::initializer_list<CString> options, const CString& program,
+                           std::initializer_list<const wchar_t*> arguments)
 {
     kelv::CommandLine command(kelv::JoinPath(standin::BinFolder(), L"kelv_try.exe"));
     for (const CString& option : options)
         command.Quoted(option);
-    command.Quoted(kelv::JoinPath(standin::BinFolder(), program));
+    command.Quoted(program);
     for (const wchar_t* argument : arguments)
         command.Quoted(argument);
     return rig::RunProgram(command);
+}
+
+rig::Finished Try(std::initializer_list<CString> options, const wchar_t* program,
+                  std::initializer_list<const wchar_t*> arguments)
+{
+    return TryProgramAt(options, kelv::JoinPath(standin::BinFolder(), program), arguments);
 }
 
 rig::Finished TryMinimalHost(std::initializer_list<CString> options)
@@ -105,14 +114,86 @@ TEST(Try, TheWindowClosesByItsThread)
     EXPECT_THAT(refused.output, rig::HasText(L"PrStartView gave 1."));
 }
 
+std::vector<CString> FilesIn(const CString& folder)
+{
+    std::vector<CString> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(kelv::JoinPath(folder, L"*"), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        if (CString(found.cFileName) != L"." && CString(found.cFileName) != L"..")
+            names.emplace_back(found.cFileName);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::ranges::sort(names);
+    return names;
+}
+
+// The copy is written beside FILE and put in its place, so it replaces what was there and leaves nothing else behind.
 TEST(Try, SwitchesTheTraceLogOnBeforeTheProgramStartsAndKeepsACopy)
 {
-    const CString copy = rig::ScratchPath(L"trace.log");
+    const CString folder = rig::ScratchPath(L"logs");
+    ASSERT_TRUE(CreateDirectoryW(folder, nullptr));
+    const CString copy = kelv::JoinPath(folder, L"trace.log");
+    ASSERT_TRUE(kelv::WriteFileBytes(copy, kelv::AsBytes("from an earlier run")));
+    const std::vector<CString> before = FilesIn(folder);
     const rig::Finished finished = TryMinimalHost({L"--trace-log", copy});
     EXPECT_EQ(finished.exitCode, 0) << finished.output;
     EXPECT_THAT(finished.output, rig::HasText(L"the trace log is on, and goes to \"" + rig::TraceLogPath() + L"\""));
     EXPECT_THAT(finished.output, rig::HasText(L"the trace log is copied to \"" + copy + L"\""));
     EXPECT_THAT(rig::ReadTextFile(copy), rig::HasText(L"PrMonitoringStart"));
+    EXPECT_EQ(FilesIn(folder), before);
+
+    // What cannot be replaced, such as a folder, stays, and nothing written beside it is left.
+    const CString taken = kelv::JoinPath(folder, L"taken.log");
+    ASSERT_TRUE(CreateDirectoryW(taken, nullptr));
+    const std::vector<CString> withFolder = FilesIn(folder);
+    const rig::Finished refused = TryMinimalHost({L"--trace-log", taken});
+    EXPECT_THAT(refused.output, rig::HasText(L"the trace log cannot be put in place of \"" + taken + L"\""));
+    EXPECT_EQ(FilesIn(folder), withFolder);
+    EXPECT_TRUE(kelv::FolderExists(taken));
+}
+
+// The DLL's bytes with its header naming the other processor, and that processor's name.
+std::pair<kelv::Bytes, CString> ForTheOtherProcessor(const CString& library)
+{
+    auto bytes = kelv::ReadFileBytes(library);
+    if (!bytes)
+        return {};
+    LONG headers = 0;
+    std::memcpy(&headers, bytes->data() + offsetof(IMAGE_DOS_HEADER, e_lfanew), sizeof headers);
+    const std::size_t machineAt = headers + sizeof(DWORD) + offsetof(IMAGE_FILE_HEADER, Machine);
+    WORD machine = 0;
+    std::memcpy(&machine, bytes->data() + machineAt, sizeof machine);
+    const bool isArm = machine == IMAGE_FILE_MACHINE_ARM64;
+    const WORD other = isArm ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_ARM64;
+    std::memcpy(bytes->data() + machineAt, &other, sizeof other);
+    return {std::move(*bytes), isArm ? L"x86-64" : L"ARM64"};
+}
+
+// A host that ships no kelv.dll, or one for the other processor, is told so before it runs.
+TEST(Try, SaysWhichLibraryTheProgramFinds)
+{
+    const CString build = kelv::JoinPath(standin::BinFolder(), L"kelv.dll");
+    EXPECT_THAT(TryMinimalHost({}).output,
+                rig::HasText(L"the program finds kelv.dll beside it, \"" + build + L"\", built for "));
+
+    const CString alone = rig::ScratchPath(L"kelv_minimal.exe");
+    ASSERT_TRUE(CopyFileW(kelv::JoinPath(standin::BinFolder(), L"kelv_minimal.exe"), alone, FALSE));
+    const auto& [printer, driver, port, model] = kPrinterArguments;
+    const rig::Finished none = TryProgramAt({}, alone, {printer, driver, port, model});
+    EXPECT_THAT(none.output, rig::HasText(L"; there is none beside it, where a host that you ship needs its own"));
+    EXPECT_THAT(none.output, testing::Not(rig::HasText(L"finds kelv.dll beside it")));
+
+    const CString wrongLibrary = rig::ScratchPath(L"kelv.dll");
+    const auto [bytes, otherProcessor] = ForTheOtherProcessor(build);
+    ASSERT_TRUE(kelv::WriteFileBytes(wrongLibrary, bytes));
+    const rig::Finished wrong = TryProgramAt({}, alone, {printer, driver, port, model});
+    EXPECT_THAT(wrong.output, rig::HasText(L"the program finds kelv.dll beside it, \"" + wrongLibrary +
+                                           L"\", built for " + otherProcessor));
+    EXPECT_THAT(wrong.output, rig::HasText(L"but the program is built for "));
+    EXPECT_NE(wrong.exitCode, 0) << wrong.output;
 }
 
 // The test's process shares the run's registry, so it can ask for the links that the run left behind.

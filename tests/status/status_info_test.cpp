@@ -1,9 +1,12 @@
+#include "common/known_serial_ids.h"
 #include "common/open_printer.h"
 #include "common/registry.h"
 #include "common/side_logs.h"
 #include "common/trace_log.h"
 #include "modeldata/load_depend_xml.h"
+#include "monitoring/monitoring_run.h"
 #include "monitoring/serial_id_query.h"
+#include "monitoring/status_poll.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/printer.h"
 #include "standins/spooler/spooler.h"
@@ -364,6 +367,7 @@ struct SerialIdRead
 {
     const char* name;
     void (*read)(const ReadSerialId& printer);
+    bool isThePrintersOwn; // Kept with the printer, not among the IDs that replies held.
 };
 
 class ReadSerialId : public testing::WithParamInterface<SerialIdRead>, public rig::ServedPrinter
@@ -379,6 +383,17 @@ public:
     }
 
     void FromAStatus() const { ASSERT_TRUE(Make({.channel = QBCH_D4, .reply = Reply().Binary()}).HasStatus()); }
+
+    static void FromTheMonitoringRun()
+    {
+        const CNestLog log(nullptr);
+        ASSERT_TRUE(StartRun(log, nullptr));
+        const bool isOpen = OpenStatusChannel(log).isOpen;
+        const auto poll = isOpen ? PollStatus(log, 0) : std::nullopt;
+        EndRun();
+        ASSERT_TRUE(isOpen);
+        ASSERT_TRUE(poll && poll->result == StatusPoll::Result::Delivered);
+    }
 
     void FromTheStoredCopy() const
     {
@@ -398,9 +413,10 @@ public:
 };
 
 const SerialIdRead kSerialIdReads[] = {
-    {"CdReply", [](const ReadSerialId& printer) { printer.FromTheReplyToCd(); }},
-    {"Status", [](const ReadSerialId& printer) { printer.FromAStatus(); }},
-    {"StoredCopy", [](const ReadSerialId& printer) { printer.FromTheStoredCopy(); }},
+    {"CdReply", [](const ReadSerialId& printer) { printer.FromTheReplyToCd(); }, true},
+    {"Status", [](const ReadSerialId& printer) { printer.FromAStatus(); }, false},
+    {"MonitoringRun", [](const ReadSerialId&) { ReadSerialId::FromTheMonitoringRun(); }, true},
+    {"StoredCopy", [](const ReadSerialId& printer) { printer.FromTheStoredCopy(); }, true},
 };
 
 TEST_P(ReadSerialId, IsMaskedInEveryFormInTheTraceAndTheSideLogs)
@@ -429,6 +445,17 @@ TEST_P(ReadSerialId, IsMaskedInEveryFormInTheTraceAndTheSideLogs)
         rig::ExpectNoSerialId(text);
     }
     EXPECT_THAT(rig::TraceLogText(), HasText(L"?id=******2345&x=1\n"));
+}
+
+// A device that answers with a new ID each time pushes the IDs that replies held out of the masking, one read longest
+// ago first, but not the ID that a printer gave as its own, nor that of the printer that the process watches.
+TEST_P(ReadSerialId, OutlastsAFloodOfOtherDevicesIdsWhenThePrinterGaveItAsItsOwn)
+{
+    GetParam().read(*this);
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"NJ40012345")), L"******2345");
+    for (int index = 0; index < static_cast<int>(kMaxRepliedSerialIds); ++index)
+        RememberSerialId(AsBytes(ToNarrow(FormatText(L"ZZ%08d", index))));
+    EXPECT_EQ(MaskKnownSerialIds(CString(L"NJ40012345")) != L"NJ40012345", GetParam().isThePrintersOwn);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, ReadSerialId, testing::ValuesIn(kSerialIdReads),
