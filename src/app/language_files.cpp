@@ -45,6 +45,8 @@ LanguageEntry ParseLanguageEntry(std::wstring_view line)
             .sub = HexDigitsOf(TakeUntil(line, L','))};
 }
 
+// Only a file counts, where the system's test would take a folder as well: a folder of that name would be chosen as the
+// language's module, which then does not load, where a later language's module would.
 bool ResDllExists(const CString& section, const CString& profileFile)
 {
     const CString path = JoinPath(FolderOf(profileFile), ReadIniString(profileFile, section, L"ResDll"));
@@ -60,6 +62,7 @@ CString LanguageFileFromProfile(const CString& key, const PrinterNames& names)
 CString LanguageFile(const std::optional<CString>& moduleAnswer, const CString& profileKey, const PrinterNames& names)
 {
     if (moduleAnswer) {
+        // As in ResDllExists, a folder is no answer, and the profile is asked instead.
         if (FileExists(*moduleAnswer))
             return *moduleAnswer;
         RpcLogWriteString(L"Error : the language module names a missing file", moduleAnswer->GetString());

@@ -23,13 +23,15 @@ WindowScope::WindowScope(const CNestLog& log, const CString& resourceModule, con
     if (!m_resources)
         return;
     CK_RTxxxxApp& app = GetApp();
-    app.LoadXmlData(app.baseInfo.driverName, app.baseInfo.printerName, needs.xmlLevel);
+    if (needs.xmlLevel)
+        app.LoadXmlData(app.baseInfo.driverName, app.baseInfo.printerName, *needs.xmlLevel);
     app.CreatePrinterDependInfoManager();
     if (needs.dialogTemplate != 0 && !HasDialogTemplate(needs.dialogTemplate))
         return;
 
     m_result = SelectStringsFile(app.baseInfo.Names(), &log) ? kWindowShown : kWindowLacksStrings;
-    GetKelvImageFilePath(app.baseInfo.driverName);
+    if (needs.findsImageFolder)
+        GetKelvImageFilePath(app.baseInfo.driverName);
 }
 
 bool WindowScope::HasDialogTemplate(UINT id) const

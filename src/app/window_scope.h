@@ -17,13 +17,16 @@ inline constexpr int kWindowFailed = -1;
 // What an export's window asks of the model's files beyond the usual.
 struct WindowNeeds
 {
-    XmlInitLevel xmlLevel = READ_XML_UI_DISP;
+    // Nothing: the export has loaded what it needs.
+    std::optional<XmlInitLevel> xmlLevel = READ_XML_UI_DISP;
     UINT dialogTemplate = 0; // Not 0: the resource module must hold it, or the window fails before the strings file
                              // is looked for.
+    bool findsImageFolder = true; // False: the export has looked up the image folder, or goes without.
 };
 
 // All that a window of the process's printer needs, for the length of one export: the XML data, the model manager, the
-// resource module, the strings file and the image folder. Set the printer information first.
+// resource module, the strings file and the image folder, unless the needs leave them out. Set the printer information
+// first.
 // The modules are freed however the export ends, so declare the window after the scope.
 class WindowScope
 {

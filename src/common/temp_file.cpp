@@ -29,7 +29,10 @@ bool CTempFile::WriteAll(ByteSpan data)
         return false;
     m_file.Reset(
         CreateFileW(m_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
-    const bool isWritten = m_file && WriteAllBytes(m_file.Get(), data);
+    // A file that cannot be opened stays, empty, with its path, for the caller to delete.
+    if (!m_file)
+        return false;
+    const bool isWritten = WriteAllBytes(m_file.Get(), data);
     if (!isWritten)
         Delete();
     Close();
@@ -77,8 +80,12 @@ bool StartWithOptionFile(const CString& program, const OptionText& options, Last
                          const std::function<void(const CString& commandLine)>& announce)
 {
     CTempFile file;
-    if (program.IsEmpty() || !WriteOptionFile(file, options, lastLine))
+    if (program.IsEmpty())
         return false;
+    if (!WriteOptionFile(file, options, lastLine)) {
+        file.Delete();
+        return false;
+    }
     const CommandLine command = CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()));
     if (announce)
         announce(command.Text());

@@ -16,7 +16,8 @@ class CTempFile
 public:
     // Makes a new, empty file.
     bool Create();
-    // Makes a new file that holds `data`, which must not be empty. A failed write leaves no file.
+    // Makes a new file that holds `data`, which must not be empty. A failed write leaves no file; a new file that
+    // cannot be opened for writing is left empty, with its path, for Delete.
     bool WriteAll(ByteSpan data);
     // Reads any file that no one is writing, and takes its path.
     bool ReadAll(const CString& path);
@@ -42,6 +43,7 @@ private:
 enum class LastLine { Ended, Open };
 
 // Writes the options into a new option file: UTF-16 without a byte-order mark, one option a line, then a terminator.
+// A failure may leave an empty file, which Delete removes.
 bool WriteOptionFile(CTempFile& file, const OptionText& options, LastLine lastLine = LastLine::Ended);
 
 // Writes an option file and starts `program /FU "file"`, whose command line `announce` hears first. When either

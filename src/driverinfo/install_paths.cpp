@@ -27,7 +27,8 @@ CString ReadSetting(const CString& keyPath, const CString& valueName, const Prin
     return IfItFits(ReadDriverRegString(names.printerName, keyPath, valueName));
 }
 
-// Unlike PathInInstallFolder, gives no bare name when there is no folder.
+// Unlike PathInInstallFolder, gives no bare name when there is no folder. The folder already ends in a backslash, so
+// none is added: a doubled one would be carried into every program's path and every comparison with it.
 CString FullPathInInstallFolder(const CString& fileName, const PrinterNames& names)
 {
     if (fileName.IsEmpty())
@@ -58,7 +59,11 @@ CString GetInstallPath(const PrinterNames& names)
     CString folder = GetDriverRegString(L"InstallPath", names);
     if (folder.EndsWith(L"\\"))
         folder = folder.Left(folder.GetLength() - 1);
-    return FolderExists(folder) ? IfItFits(folder + L"\\") : CString();
+    // Only one closing backslash is taken off, and a name that still ends in one names no folder: every path joined to
+    // it would carry two. A file of that name is no install folder either.
+    if (folder.EndsWith(L"\\") || !FolderExists(folder))
+        return {};
+    return IfItFits(folder + L"\\");
 }
 
 CString PathInInstallFolder(const CString& fileName, const PrinterNames& names)
@@ -66,6 +71,8 @@ CString PathInInstallFolder(const CString& fileName, const PrinterNames& names)
     return fileName.IsEmpty() ? CString() : IfItFits(GetInstallPath(names) + fileName);
 }
 
+// Only a file will do, where the system's test would take a folder as well: each caller reads, loads or starts what it
+// is given, and a folder of that name would stand in the way of the default file.
 CString GetInstalledFilePath(const CString& valueName, const CString& defaultFile, const PrinterNames& names)
 {
     if (CString named = GetDriverRegString(valueName, names); FileExists(named))

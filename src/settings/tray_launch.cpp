@@ -152,8 +152,10 @@ bool ExecuteIcon(const PrinterNames& names, DWORD iconInfo)
     if (iconInfo == 0)
         options.Flag(L"/R");
     CTempFile file;
-    if (!WriteOptionFile(file, options.Flag(L"/I")))
+    if (!WriteOptionFile(file, options.Flag(L"/I"))) {
+        file.Delete();
         return false;
+    }
     if (Execute(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
         return true;
     file.Delete();

@@ -74,23 +74,31 @@ void GAMainThread::GetAllRequestAndUpdateLog()
 {
     const CNestLog log(L"GAMainThread::GetAllRequestAndUpdateLog\r\n");
     const CriticalSectionLock held(m_lock);
-    // The owner can be quicker than the worker, and a blank record must not replace the stored one.
-    InitializeGALog();
+    // The owner can be quicker than the worker, and a blank record must not replace the stored one. Only the worker
+    // decides whether a send is due.
+    LoadRecord();
     // Counted requests leave the queue: left there, the worker would count each of them a second time.
     while (!m_requests.empty())
         CountFirstRequest();
 }
 
-// Once for each start.
+// Once for each start, by whichever thread is first.
+void GAMainThread::LoadRecord()
+{
+    const CriticalSectionLock held(m_lock);
+    if (m_record)
+        return;
+    m_record = GALogInfo();
+    m_record->GetInitialLogData();
+}
+
+// The worker's. A record that the owner has loaded and counted into already is kept.
 void GAMainThread::InitializeGALog()
 {
     const CNestLog log(L"GAMainThread::InitializeGALog\r\n");
     const CriticalSectionLock held(m_lock);
-    if (m_record)
-        return;
     m_isDue = IsGALogSendDue();
-    m_record = GALogInfo();
-    m_record->GetInitialLogData();
+    LoadRecord();
 }
 
 void GAMainThread::QbGAThreadMain()

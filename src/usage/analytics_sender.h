@@ -39,12 +39,14 @@ public:
     // Counts the queued requests, which leave the queue.
     void GetAllRequestAndUpdateLog();
 
-    // Stores the counts, and sends them if that was due when the record was loaded. So call it once for each start.
+    // Stores the counts, and sends them if the worker found a send due when it started: a sender whose worker has not
+    // yet run sends nothing, and every call until the next start sends again. So call it once for each start.
     void EnterSendGALogData();
 
 private:
     void QbGAThreadMain();
     void InitializeGALog();
+    void LoadRecord();
     bool CountFirstRequest();
     CString HitUrl(const GALogInfo& record) const;
 
@@ -56,7 +58,7 @@ private:
     CCriticalSection m_lock; // For the three below.
     std::deque<GARequest> m_requests;
     std::optional<GALogInfo> m_record; // Nothing until it is loaded.
-    bool m_isDue = false;
+    bool m_isDue = false;              // Set by the worker alone.
 
     Thread m_worker;
 };

@@ -75,7 +75,8 @@ int RunDialogs(const CNestLog& log, const CString& printerName, GenuineCheckResu
         return code;
     };
     const CBaseInfo& printer = GetApp().baseInfo;
-    const WindowScope scope(log);
+    // The model's data were loaded with the model profile, and the exports decide on the image folder.
+    const WindowScope scope(log, WindowNeeds{.xmlLevel = std::nullopt, .findsImageFolder = false});
     if (!scope)
         return failure(scope.Result() == kWindowLacksStrings ? KELV_CHECK_E_FAILED : KELV_CHECK_E_NO_MODULE);
     const UniqueModule utilityModule = LoadModule(printer.utilityDllName);

@@ -53,6 +53,8 @@ TEST_F(Language, ProfileSectionIsChosenByLanguageThenByWhatIsInstalled)
         driver.RemoveFile(removed);
         EXPECT_EQ(GetResDllName(profile, 0x0407), section) << CString(removed);
     }
+    ASSERT_TRUE(CreateDirectoryW(PathOf(L"de"), nullptr));
+    EXPECT_EQ(GetResDllName(profile, 0x0407), L"") << "a folder is no module";
     EXPECT_EQ(GetResDllName(PathOf(L"MISSING.INI")), L"");
 }
 

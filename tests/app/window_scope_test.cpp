@@ -47,5 +47,19 @@ TEST_F(WindowScopeTest, LoadsOnlyTheXmlDataAsked)
     EXPECT_FALSE(GetApp().XmlData()->errorInfo.m_bInitialized);
 }
 
+// An export that has loaded the data and decided on the image folder itself gets neither again.
+TEST_F(WindowScopeTest, LeavesOutWhatTheExportSees)
+{
+    {
+        const WindowScope scope(log, WindowNeeds{.xmlLevel = std::nullopt, .findsImageFolder = false});
+        EXPECT_TRUE(scope);
+        EXPECT_EQ(GetApp().XmlData(), nullptr);
+        EXPECT_EQ(GetApp().GetImageFolder(), L"");
+    }
+    const WindowScope scope(log, WindowNeeds{});
+    EXPECT_NE(GetApp().XmlData(), nullptr);
+    EXPECT_EQ(GetApp().GetImageFolder(), CString(driver.utilityFolder.c_str()));
+}
+
 } // namespace
 } // namespace kelv

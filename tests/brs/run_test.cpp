@@ -3,11 +3,13 @@
 #include "brs/language_module.h"
 #include "brs/multi_exec.h"
 #include "brs/printer_info.h"
+#include "brs/shell_calls.h"
 #include "brs/system_manager.h"
 #include "brs/tool_start.h"
 #include "common/open_printer.h"
 #include "common/trace_log.h"
 #include "driverinfo/redirected_registry.h"
+#include "platform/files.h"
 #include "platform/module.h"
 #include "standins/driver/language_module.h"
 #include "standins/printer/answers.h"
@@ -17,6 +19,9 @@
 #include "standins/spooler/spooler.h"
 #include "support/library.h"
 #include "support/rig.h"
+
+#include <shellapi.h>
+#include <shlobj.h>
 
 namespace {
 
@@ -335,6 +340,34 @@ TEST_F(BrsRun, TheToolsOptionFileIsWrittenThroughWithoutSharing)
     EXPECT_TRUE(RunToolWithOptionFile(m_driver.PathOf(L"TOOL.EXE"), CString(L'n', 120)));
     EXPECT_THAT(ToolFileOpens::seen,
                 testing::ElementsAre(std::tuple(DWORD{0}, DWORD{CREATE_ALWAYS}, DWORD{FILE_FLAG_WRITE_THROUGH})));
+}
+
+UINT WINAPI NoSystemFolder(wchar_t*, UINT)
+{
+    return 0;
+}
+
+TEST_F(BrsRun, TheShellIsWindowsOwnAndOpensOnlyANamedFile)
+{
+    const CString systemModule = JoinPath(CBRSPrinterInfo::GetSystemDirectory(), L"shell32.dll");
+    EXPECT_TRUE(ModulePath(LoadShell32().Get()).EqualsNoCase(systemModule));
+    {
+        const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSystemDirectoryW",
+                                           reinterpret_cast<void*>(NoSystemFolder));
+        ASSERT_TRUE(patch.Former());
+        EXPECT_TRUE(ModulePath(LoadShell32().Get()).EqualsNoCase(systemModule)) << "by its bare name";
+    }
+
+    const CommonAppDataAnswer answer = GetCommonAppDataFolder(nullptr);
+    EXPECT_TRUE(answer.hasFunction);
+    EXPECT_EQ(answer.folder, SpecialFolder(CSIDL_COMMON_APPDATA));
+
+    m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    EXPECT_EQ(ShellOpen(L"", L"/P x"), SE_ERR_FNF);
+    EXPECT_LE(ShellOpen(m_driver.PathOf(L"MISSING.EXE"), {}), 32);
+    EXPECT_GT(ShellOpen(m_driver.PathOf(L"TOOL.EXE"), L"/P \"Jet 400\""), 32);
+    ASSERT_TRUE(rig::WaitUntil([] { return !standin::programs::Runs(L"TOOL.EXE").empty(); }));
+    EXPECT_THAT(standin::programs::Runs(L"TOOL.EXE").at(0).arguments, rig::HasText(L"/P \"Jet 400\""));
 }
 
 TEST_F(BrsRun, TextsMakeListsAndNumbers)

@@ -74,6 +74,39 @@ TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
                 testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
 }
 
+// Refuses to open a new temporary file for writing.
+struct NoTempFileWrites
+{
+    static inline decltype(&CreateFileW) open = nullptr;
+
+    static HANDLE WINAPI Open(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE model)
+    {
+        if (FileNameOf(name).StartsWith(L"K_R") && (access & GENERIC_WRITE) && disposition == CREATE_ALWAYS) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        return open(name, access, share, security, disposition, flags, model);
+    }
+};
+
+TEST(TempFile, AFileThatCannotBeOpenedIsLeftForTheCallerToDelete)
+{
+    NoTempFileWrites::open = CreateFileW;
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
+                                       reinterpret_cast<void*>(NoTempFileWrites::Open));
+    ASSERT_TRUE(patch.Former());
+    CTempFile file;
+    EXPECT_FALSE(file.WriteAll(AsBytes("abc")));
+    EXPECT_TRUE(file.Path().StartsWith(TempFolder() + L"K_R"));
+    EXPECT_THAT(ReadFileBytes(file.Path()), testing::Optional(testing::IsEmpty()));
+    EXPECT_TRUE(file.Delete());
+    EXPECT_FALSE(AnyTempFileIsLeft());
+
+    EXPECT_FALSE(StartWithOptionFile(L"C:\\missing.exe", OptionText().Flag(L"/PN")));
+    EXPECT_FALSE(AnyTempFileIsLeft()) << "a caller that promises no file deletes it";
+}
+
 decltype(&SHGetSpecialFolderPathW) g_shellFolder = nullptr;
 int g_shellFolderAsks = 0;
 bool g_shellFolderFails = false;

@@ -25,15 +25,24 @@ TEST_F(InstallPaths, FolderMustExistAndEndsInOneBackslash)
 
     driver.SetDriverSetting(L"InstallPath", L"DRIVERDIR\\");
     EXPECT_EQ(GetInstallPath(names), folder);
-    driver.SetDriverSetting(L"InstallPath", L"DRIVERDIR\\missing");
-    EXPECT_EQ(GetInstallPath(names), L"");
-    EXPECT_EQ(GetKelvServerName(names), L"");
+    driver.SetFile(L"FILE.DAT", "");
+    for (const wchar_t* missing : {L"DRIVERDIR\\missing", L"DRIVERDIR\\\\", L"DRIVERDIR\\FILE.DAT"}) {
+        driver.SetDriverSetting(L"InstallPath", missing);
+        EXPECT_EQ(GetInstallPath(names), L"") << CString(missing);
+        EXPECT_EQ(GetKelvServerName(names), L"") << CString(missing);
+        EXPECT_EQ(GetPrnDllPath(names), L"kelv.dll") << CString(missing);
+    }
 }
 
 TEST_F(InstallPaths, NamedFilesHaveTheirFallbacks)
 {
     driver.SetDriverSetting(L"Tool", L"DRIVERDIR\\NAMED.EXE");
     EXPECT_EQ(GetInstalledFilePath(L"Tool", L"DEFAULT.EXE", names), L"");
+    for (const wchar_t* file : {L"DEFAULT.EXE", L"NAMED.EXE"})
+        ASSERT_TRUE(CreateDirectoryW(folder + file, nullptr));
+    EXPECT_EQ(GetInstalledFilePath(L"Tool", L"DEFAULT.EXE", names), L"") << "a folder is no file";
+    for (const wchar_t* file : {L"DEFAULT.EXE", L"NAMED.EXE"})
+        ASSERT_TRUE(RemoveDirectoryW(folder + file));
     for (const wchar_t* file : {L"DEFAULT.EXE", L"NAMED.EXE"}) {
         driver.SetFile(file, "");
         EXPECT_EQ(GetInstalledFilePath(L"Tool", L"DEFAULT.EXE", names), folder + file);
@@ -48,9 +57,11 @@ TEST_F(InstallPaths, NamedFilesHaveTheirFallbacks)
     EXPECT_EQ(GetBmpDllPath(names), L"");
 
     EXPECT_EQ(GetProfileValue(names), driver.modelDataFile.c_str());
-    driver.SetDriverSetting(L"Profile", L"DRIVERDIR\\MISSING.DAT");
     driver.SetImageValue(L"Software\\NORVO\\KELV3\\Profile", driver.modelId, L"DRIVERDIR\\UNCHECKED.DAT");
-    EXPECT_EQ(GetProfileValue(names), folder + L"UNCHECKED.DAT");
+    for (const wchar_t* profile : {L"DRIVERDIR\\MISSING.DAT", L"DRIVERDIR"}) {
+        driver.SetDriverSetting(L"Profile", profile);
+        EXPECT_EQ(GetProfileValue(names), folder + L"UNCHECKED.DAT") << CString(profile);
+    }
 }
 
 TEST_F(InstallPaths, InterfaceVersionIsFoundByEitherName)

@@ -298,22 +298,39 @@ TEST_F(CartridgeCheck, CancellingTheFirstWarningStoresSendsAndShowsNothingMore)
     EXPECT_THAT(ExCommands(), ElementsAre(kAcceptReplaced, kAcceptInvalid));
 }
 
+// Only the second wide form looks up the folder of the warning's icon, and only for the printer that an earlier call
+// left in the process.
 TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
 {
     Install();
     standin::SetOrderingLink(m_driver, L"INK_OrderURL", standin::kAskUrlService);
     standin::browser::Register();
     Fit({{1, Chip::Invalid}, {3, Chip::Invalid}});
+    const auto iconPixels = [](HWND warning) { return rig::Capture(warning).Count(RGB(0xF5, 0xB3, 0x16)); };
 
-    EXPECT_EQ(Check(Form::W,
-                    [] {
+    for (const Form form : {Form::A, Form::W}) {
+        SCOPED_TRACE(form == Form::A ? "A" : "W");
+        EXPECT_EQ(Check(form,
+                        [&] {
+                            const HWND warning = InvalidWarning();
+                            EXPECT_EQ(iconPixels(warning), 0) << "no icon";
+                            rig::Press(warning, IDC_WARNING_CONTINUE);
+                        }),
+                  0);
+        EXPECT_EQ(Outcome(), kAccepted);
+        EXPECT_THAT(FlaggedSlots(), IsEmpty());
+    }
+    EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid, kAcceptInvalid));
+
+    EXPECT_EQ(Check(Form::SecondW,
+                    [&] {
                         const HWND warning = InvalidWarning();
                         Review(warning, L"invalid_cartridges_for_host");
                         EXPECT_EQ(TextOf(warning, IDC_WARNING_MESSAGE3), L"Please replace the following cartridges.");
                         EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME), L"Cyan N402");
                         EXPECT_EQ(TextOf(warning, IDC_WARNING_NAME + 1), L"Yellow N404");
                         EXPECT_FALSE(rig::IsShown(warning, IDC_WARNING_DETAILS));
-                        EXPECT_GT(rig::Capture(warning).Count(RGB(0xF5, 0xB3, 0x16)), 100) << "the icon";
+                        EXPECT_GT(iconPixels(warning), 100) << "the icon";
 
                         rig::Press(warning, IDC_WARNING_HOWTOBUY);
                         rig::Press(
@@ -324,12 +341,24 @@ TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
                     }),
               0);
     EXPECT_EQ(Outcome(), kCancelled);
-    EXPECT_THAT(ExCommands(), IsEmpty());
+    EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid, kAcceptInvalid, kAcceptReplaced)) << "none for the invalid";
+}
 
-    EXPECT_EQ(Check(Form::A, [] { rig::Press(InvalidWarning(), IDC_WARNING_CONTINUE); }), 0);
-    EXPECT_EQ(Outcome(), kAccepted);
-    EXPECT_THAT(FlaggedSlots(), IsEmpty());
-    EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid));
+TEST_F(CartridgeCheck, OnlyTheWideFormsLoadTheModelsDataBeforeTheCheck)
+{
+    Install();
+    const auto isUnpacked = [&] { return FileExists((m_driver.utilityFolder + L"CommonInfo.xml").c_str()); };
+    const std::string name = ToNarrow(m_driver.printerName);
+    DWORD size = 0;
+    for (const auto check : {KELV(PrCheckGenuineCartridgeA), KELV(PrCheckGenuineCartridge2A)}) {
+        size = 171;
+        EXPECT_EQ(check(name.c_str(), &m_result, &m_detail, &size), CSIC_ERR_BUFFSIZE);
+    }
+    EXPECT_FALSE(isUnpacked());
+    size = 171;
+    EXPECT_EQ(KELV(PrCheckGenuineCartridgeW)(m_driver.printerName.c_str(), &m_result, &m_detail, &size),
+              CSIC_ERR_BUFFSIZE);
+    EXPECT_TRUE(isUnpacked());
 }
 
 TEST_F(CartridgeCheck, AFailedChipCheckCommandIsReportedAfterTheInvalidCartridgesAreRefused)

@@ -119,18 +119,27 @@ TEST_F(Analytics, OneHitIsSentInSevenDaysAndAFailedOneStaysDue)
     m_server.Answer({});
     const std::size_t failed = m_server.Requests().size();
     analytics::SetCheckConnectionFlg();
-    GAMainThread sender(m_settings);
-    for (int start = 0; start < 2; ++start) {
-        sender.StartThread(1);
-        sender.EnterSendGALogData();
-        sender.EndThread();
+    {
+        GAMainThread idle(m_settings);
+        idle.AddRequest({8});
+        idle.EnterSendGALogData();
     }
+    EXPECT_THAT(m_server.Requests(), SizeIs(failed)) << "only the worker finds a send due";
+    EXPECT_THAT(Record(), rig::HasText(L"&cd7=0&cd8=5&"));
+
+    // Once the worker has run, each send goes until the next start finds none due.
+    GAMainThread sender(m_settings);
+    sender.StartThread(1);
+    sender.EndThread();
+    sender.EnterSendGALogData();
+    sender.EnterSendGALogData();
+    EXPECT_THAT(m_server.Requests(), SizeIs(failed + 2));
     RunSender({8});
-    EXPECT_THAT(m_server.Requests(), SizeIs(failed + 1));
-    EXPECT_THAT(Record(), rig::HasText(L"&cd6=Jet 400&cd7=0&cd8=5&"));
+    EXPECT_THAT(m_server.Requests(), SizeIs(failed + 2));
+    EXPECT_THAT(Record(), rig::HasText(L"&cd6=Jet 400&cd7=0&cd8=6&"));
     SetSendDate(std::time(nullptr) - kWeek - 1);
     RunSender();
-    EXPECT_THAT(m_server.Requests(), SizeIs(failed + 2));
+    EXPECT_THAT(m_server.Requests(), SizeIs(failed + 3));
 
     m_key.SetBinaryValue(L"GALogSendDate", BytesOf(1000));
     EXPECT_TRUE(IsGALogSendDue(1000)) << "four bytes are no date";
