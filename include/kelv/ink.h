@@ -13,15 +13,20 @@
  * status, -64 to -66 when the chips cannot be read. */
 #define KELV_INK_E_NULL_ARGUMENT (-50)
 #define KELV_INK_E_EMPTY_NAME (-51)
-#define KELV_INK_E_UNKNOWN_PRINTER (-52)
-#define KELV_INK_E_WRONG_MODEL (-55) /* Only PrGetInkStatusEx, also for no answer; the others give -1. */
+#define KELV_INK_E_UNKNOWN_PRINTER (-52) /* The spooler knows no driver for the name; see -69. */
+#define KELV_INK_E_WRONG_MODEL (-55)     /* Only PrGetInkStatusEx, also for no answer; the others give -1. */
 #define KELV_INK_E_NO_PROFILE (-56)
 #define KELV_INK_E_BUFFER_SIZE (-57)
 #define KELV_INK_E_LEVEL (-58) /* `supportedLevel`, unless null, receives 1. */
 #define KELV_INK_E_NO_COMMUNICATION (-60)
 #define KELV_INK_E_NO_CHANNEL (-61)
 #define KELV_INK_E_UNKNOWN_COLOR (-68)
-#define KELV_INK_E_NO_DRIVER_SETTINGS (-69) /* Also a printer that does not exist; PrGetStaticInkInfo gives -99. */
+/* The driver's registry module does not load for the printer: so also a printer that does not exist, while no
+ * driver's module stays loaded. An ink query loads one only for its own length; a call given all four names of an
+ * installed printer (see docs/hosts.md) loads its driver's for the rest of the process. From then on such a name gives
+ * -52, and -99 from PrGetInkStatus and PrGetInkStatusEx until the process has read a model's data. PrGetStaticInkInfo
+ * gives -99 for it in every case. */
+#define KELV_INK_E_NO_DRIVER_SETTINGS (-69)
 #define KELV_INK_E_NO_RESOURCES (-71)
 #define KELV_INK_E_BUSY (-72) /* Another thread or process is asking a printer: try again later. */
 #define KELV_INK_E_NO_MODEL_DATA (-73)
@@ -72,7 +77,8 @@ typedef struct StaticInkInfo
 KELV_ASSERT_SIZE(StaticInkInfo, 44);
 
 /* The model's ink slots; the printer is not asked. `data` is a StaticInkInfo for each. A printer that does not exist
- * gives KELV_INK_E_FAILED. */
+ * gives KELV_INK_E_FAILED, also to a size query. For a printer of another model the slots are those of the model whose
+ * data the process loaded first. */
 KELV_API int PrGetStaticInkInfo(const WCHAR* printerName, DWORD level, DWORD* supportedLevel, void* data, DWORD* size);
 
 typedef struct IcStatus

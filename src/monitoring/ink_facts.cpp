@@ -10,6 +10,7 @@
 #include "driverinfo/redirected_registry.h"
 #include "kelv/ink.h"
 #include "monitoring/ink_query.h"
+#include "monitoring/prepare_model.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 #include "status/model_lookups.h"
@@ -141,8 +142,14 @@ int GetKelvSpec1(const CString& printerName, void* data, DWORD& size)
 int GetStaticInkInfo1(const CString& printerName, void* data, DWORD& size)
 {
     const CNestLog log(L"GetStaticInkInfo1");
-    if (const int result = PrepareInkQuery(printerName, READ_XML_INK_INFO); result != 0)
+    const CString driverName = PrepareModelData(printerName, READ_XML_INK_INFO);
+    if (const int result = CreatePrinterDependInfoManager(printerName); result != 0)
         return result;
+    // The manager serves the process's one model whatever printer a call names. Once it exists it would describe that
+    // model's slots for a printer that the spooler does not know, and report success; such a name fails as it does
+    // while the manager is still to be made, and before the size is looked at.
+    if (driverName.IsEmpty())
+        return KELV_INK_E_FAILED;
     if (GetPrinterDependInfoManager().inkColorTable.empty())
         return KELV_INK_E_FAILED;
     if (!HasRoom(size, HostSlotCount() * sizeof(StaticInkInfo)))

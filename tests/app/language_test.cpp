@@ -73,6 +73,17 @@ TEST_F(Language, TheLanguageSectionIsReadWithinItsRoom)
     EXPECT_THAT(ReadLanguageSection(PathOf(L"MISSING.INI")), testing::IsEmpty());
 }
 
+// Both numbers are hexadecimal with or without "0x", as a LANGID's parts are written: 11 is Japanese.
+TEST_F(Language, TheLanguageNumbersAreHexadecimal)
+{
+    driver.SetFile(L"P.INI", "[Language]\r\nja=11,01\r\nes=0A,0x14\r\n");
+    const std::vector<LanguageEntry> entries = ReadLanguageSection(PathOf(L"P.INI"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(std::pair(entries[0].primary, entries[0].sub), std::pair(0x11u, 0x01u));
+    EXPECT_EQ(std::pair(entries[1].primary, entries[1].sub), std::pair(0x0Au, 0x14u));
+    EXPECT_EQ(ChooseLanguageEntry(entries, MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN)), L"ja");
+}
+
 // The choice on its own, as the profile's order gives it: the exact language, then the first of the same primary
 // language, then the first English one, then the first.
 TEST(LanguageChoice, TakesTheBestFitAndTheFirstOfEqualOnes)

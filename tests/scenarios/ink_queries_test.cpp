@@ -116,6 +116,75 @@ TEST(InkQueries, AnUnknownPrinterDoesNotSpoilTheNextCall)
     EXPECT_THAT(OpenChannels(), testing::IsEmpty());
 }
 
+// The results of kInkQueries, in its order, for a name that the spooler does not know.
+std::vector<int> AskAboutAnUnknownPrinter()
+{
+    std::vector<int> results;
+    for (const auto& [name, ask] : kInkQueries)
+        results.push_back(ask(L"No such printer"));
+    return results;
+}
+
+int NameInFull(const standin::DriverPackage& driver)
+{
+    return KELV(PrReleaseRegistry)(driver.printerName.c_str(), driver.driverName.c_str(), driver.portName.c_str(),
+                                   driver.modelId.c_str());
+}
+
+// Each query but the slots' finds no registry module for the name until a printer named in full has loaded its
+// driver's for the rest of the process; an ink query loads one only for its own length. The slots' query fails for the
+// name also once the process has its model's slots.
+TEST(InkQueries, AnUnknownPrinterLacksDriverSettingsUntilAPrinterIsNamedInFull)
+{
+    constexpr int kNoSettings = KELV_INK_E_NO_DRIVER_SETTINGS;
+    constexpr int kUnknown = KELV_INK_E_UNKNOWN_PRINTER;
+    const auto driver = standin::InstallDriver();
+    const std::vector<int> withoutModule{kNoSettings, KELV_INK_E_FAILED, kNoSettings,
+                                         kNoSettings, kNoSettings,       kNoSettings};
+    EXPECT_EQ(AskAboutAnUnknownPrinter(), withoutModule);
+    ASSERT_EQ(AskLevels(driver.printerName.c_str()), 0);
+    EXPECT_EQ(AskAboutAnUnknownPrinter(), withoutModule);
+
+    ASSERT_EQ(NameInFull(driver), KELV_MONITOR_OK);
+    EXPECT_EQ(AskAboutAnUnknownPrinter(),
+              (std::vector{kUnknown, KELV_INK_E_FAILED, kUnknown, kUnknown, kUnknown, kUnknown}));
+}
+
+// With a registry module loaded, the two that read levels and chips fail for the name as the slots do until the
+// process has its model's data; the slots also afterwards.
+TEST(InkQueries, AnUnknownPrinterFailsTheReadersUntilTheModelsDataAreLoaded)
+{
+    constexpr int kUnknown = KELV_INK_E_UNKNOWN_PRINTER;
+    constexpr int kFailed = KELV_INK_E_FAILED;
+    const auto driver = standin::InstallDriver();
+    ASSERT_EQ(NameInFull(driver), KELV_MONITOR_OK);
+    EXPECT_EQ(AskAboutAnUnknownPrinter(), (std::vector{kUnknown, kFailed, kFailed, kFailed, kUnknown, kUnknown}));
+    DWORD size = 0;
+    EXPECT_EQ(KELV(PrGetStaticInkInfo)(L"No such printer", 1, nullptr, nullptr, &size), kFailed);
+
+    ASSERT_EQ(AskStaticInks(driver.printerName.c_str()), 0);
+    EXPECT_EQ(AskAboutAnUnknownPrinter(), (std::vector{kUnknown, kFailed, kUnknown, kUnknown, kUnknown, kUnknown}));
+    size = 0;
+    EXPECT_EQ(KELV(PrGetStaticInkInfo)(L"No such printer", 1, nullptr, nullptr, &size), kFailed);
+    EXPECT_EQ(size, 0u);
+}
+
+// One manager per process: another model's printer gets the slots of the model whose data the process loaded first.
+TEST(InkQueries, TheSlotsAreThoseOfTheFirstModelLoaded)
+{
+    const auto studio = standin::InstallDriver({.model = Model::LargeFormat, .printerName = L"Studio"});
+    const auto jet = standin::InstallDriver();
+    StaticInkInfo slots[8]{};
+    DWORD size = sizeof slots;
+    ASSERT_EQ(KELV(PrGetStaticInkInfo)(jet.printerName.c_str(), 1, nullptr, slots, &size), 0);
+    size = 0;
+    EXPECT_EQ(KELV(PrGetStaticInkInfo)(studio.printerName.c_str(), 1, nullptr, nullptr, &size), KELV_INK_E_BUFFER_SIZE);
+    EXPECT_EQ(size, 4 * sizeof(StaticInkInfo));
+    size = sizeof slots;
+    ASSERT_EQ(KELV(PrGetStaticInkInfo)(studio.printerName.c_str(), 1, nullptr, slots, &size), 0);
+    EXPECT_STREQ(slots[0].szName, L"N401");
+}
+
 TEST(InkQueries, ThoseThatAskThePrinterWaitNotForAnotherProcess)
 {
     const auto driver = standin::InstallDriver();
