@@ -162,7 +162,10 @@ bool WatchedAlertDlg::OnCommand(int id)
 
     const CString scope = FormatText(L"%s::%s", m_alert.name, pressed->handler);
     const CNestLog log(scope.GetString());
-    // Ending waits for the readers, which can take a while.
+    // Every button goes grey, whichever was pressed, besides the template's extra controls: Stop on the media check
+    // greys Retry and Continue too, not only itself. Ending waits for the readers, which can take a while, and a click
+    // on another button meanwhile would still be handled, and its end code would win: the status window would go on
+    // with a job that Stop has deleted.
     for (const auto& button : m_alert.buttons)
         DisableControls({button.command});
     for (const int control : m_alert.alsoDisabled)

@@ -138,19 +138,24 @@ int CLmw::AskInformation(lmw::Information what, const void* input, unsigned inpu
     return CallEntry(lmw::kFailed, m_getInformation, m_session, what, input, inputLength, output, &size);
 }
 
-CLmw::Answer CLmw::LMWGetInformation(lmw::Information what, const void* input, unsigned inputLength,
-                                     unsigned size) const
+CLmw::Answer CLmw::AskInformationOnce(lmw::Information what, const void* input, unsigned inputLength,
+                                      unsigned& size) const
 {
     if (!m_initialized || !m_session)
         return {};
-    const auto ask = [&]() -> Answer {
-        auto text = AnswerBuffer(size);
-        wchar_t* const output = size == kAskForSize ? nullptr : text.data();
-        const int result = AskInformation(what, input, inputLength, output, size);
-        return {result, text.data()};
-    };
-    const Answer first = ask();
-    return first.result == lmw::kBufferTooSmall && size > 0 && size <= kLargestAnswer ? ask() : first;
+    auto text = AnswerBuffer(size);
+    wchar_t* const output = size == kAskForSize ? nullptr : text.data();
+    const int result = AskInformation(what, input, inputLength, output, size);
+    return {result, text.data()};
+}
+
+CLmw::Answer CLmw::LMWGetInformation(lmw::Information what, const void* input, unsigned inputLength,
+                                     unsigned size) const
+{
+    const Answer first = AskInformationOnce(what, input, inputLength, size);
+    if (first.result != lmw::kBufferTooSmall || size == 0 || size > kLargestAnswer)
+        return first;
+    return AskInformationOnce(what, input, inputLength, size);
 }
 
 std::optional<CString> CMultiLangCtrl::GetLocalizableStringsPath() const
@@ -185,7 +190,9 @@ std::optional<CString> CMultiLangCtrl::GetInkCode(const CString& colour) const
 {
     const LoggedCall call(L"CMultiLangCtrl::GetInkCode");
     const auto length = static_cast<unsigned>(colour.GetLength());
-    return LMWGetInformation(lmw::Information::InkCode, colour.GetString(), length, kInkCodeSize).IfOk();
+    // Asked once: a code that does not fit its room is no code, and the caller falls back on the data file.
+    unsigned size = kInkCodeSize;
+    return AskInformationOnce(lmw::Information::InkCode, colour.GetString(), length, size).IfOk();
 }
 
 std::optional<CString> CMultiLangCtrl::GetUrl(const CString& keyPath, const CString& valueName) const

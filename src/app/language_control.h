@@ -46,6 +46,8 @@ protected:
     // Offers a buffer of `size` characters, and then one of the size that the
     // module asks for.
     Answer LMWGetInformation(lmw::Information what, const void* input, unsigned inputLength, unsigned size) const;
+    // Offers a buffer of `size` characters only; `size` becomes what the module wrote back.
+    Answer AskInformationOnce(lmw::Information what, const void* input, unsigned inputLength, unsigned& size) const;
     // One call into an initialised module.
     int AskInformation(lmw::Information what, const void* input, unsigned inputLength, wchar_t* output,
                        unsigned& size) const;
@@ -80,7 +82,7 @@ public:
     std::optional<CString> GetUiResourcePath() const;
     // `helpKey` is a key of the driver information file.
     std::optional<CString> GetHelpPath(const CString& helpKey) const;
-    // The product code of the ink of a colour such as "BK".
+    // The product code of the ink of a colour such as "BK", of at most 126 characters: a longer one is none.
     std::optional<CString> GetInkCode(const CString& colour) const;
     // The localised address of a link of the driver's registry; nothing when it is longer than 259 characters.
     std::optional<CString> GetUrl(const CString& keyPath, const CString& valueName) const;

@@ -11,6 +11,9 @@
 namespace kelv {
 namespace {
 
+// A value of the strings file, its quotes and semicolon included, is read whole up to this length. The room for it
+// grows no further: a longer value counts as missing, never as cut, so that no text shows with its end lost, and
+// the file cannot make a lookup take any amount of memory.
 constexpr int kLongestValue = 4094;
 // Numbered strings are read with room for 512 characters. One that fills that room (511 and its terminator) may have
 // lost its end, so it is not used: a control or an attribute then keeps what it had.

@@ -42,6 +42,17 @@ OptionText RunOptions(const CString& valueName, const CString& modelId)
     return OptionText().Value(L"/QOT", valueName).Value(L"/M", modelId);
 }
 
+// Opens the local list, or makes it with the keys above it. The trace names each key above the list by its path, on
+// every call and whether the list exists or not, though only the list itself is opened or made.
+bool OpenOrMakeLocalList(const CNestLog& log)
+{
+    const CString list = kLocalTargetList;
+    for (int separator = list.Find(L'\\'); separator >= 0; separator = list.Find(L'\\', separator + 1))
+        log.Write(L"szLayerKey = %s continue\n", list.Left(separator));
+    return CRegistry(HKEY_CURRENT_USER, list).IsOpen() ||
+           CRegistry(HKEY_CURRENT_USER, list, CRegistry::Mode::Create).IsOpen();
+}
+
 } // namespace
 
 bool CreateDefaultRegistry(const PrinterNames& names, const CString& portName)
@@ -74,6 +85,8 @@ std::optional<CString> CreateMonitoringReg(const CString& printerName)
             log.Write(L"return -1\n");
         return path;
     };
+    if (!OpenOrMakeLocalList(log))
+        return created(std::nullopt);
     for (int number = 0; number < INT_MAX; ++number) {
         const CString path = NumberedTargetKey(TargetList::Local, number);
         log.Write(L"szSubKey = %s\n", path.Mid(path.ReverseFind(L'\\') + 1));

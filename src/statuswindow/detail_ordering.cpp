@@ -31,6 +31,8 @@ void CDetail::OnInkOrderBtn(int button)
 {
     const CNestLog log(L"CDetail::OnInkOrderBtn");
     const CString link = GetWebLink(GN_CT_BUYINK, button == IDC_PROGRESS_BUYNOW_BTN ? L"CLK=3" : L"CLK=1");
+    // Written with the serial ID's parameters masked, not as the link stands: a serial ID that this process has not
+    // read itself, and so the trace log does not know to mask, is still shown by its last four characters only.
     log.Write(L"URL(GoNorvo) = %s\n", MaskSerialParameters(link));
     if (link.IsEmpty()) {
         log.Write(L"Failed to get URL from GoNorvo\n");

@@ -15,11 +15,14 @@
 #include "standins/printer/status_reply.h"
 #include "support/background.h"
 #include "support/layout.h"
+#include "support/library.h"
 #include "support/rig.h"
 #include "support/window.h"
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -95,6 +98,40 @@ TEST_F(WatchedAlerts, TheInkSetAlertShowsAtOnceAndHandsTheNoticesBack)
     EXPECT_EQ(m_meter.GetOption(), GetDesktopWindow());
     ExpectDeleted(L"reason 0x40000");
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CInkSetDlg::OnStopBtn"));
+}
+
+// The controls greyed while the patch below is in place, by the dialog that holds them.
+std::vector<std::pair<HWND, int>> g_greyed;
+decltype(&EnableWindow) g_enableWindow = EnableWindow;
+
+BOOL WINAPI NoteGreying(HWND window, BOOL enable)
+{
+    if (!enable && window)
+        g_greyed.emplace_back(GetParent(window), GetDlgCtrlID(window));
+    return g_enableWindow(window, enable);
+}
+
+// Stop greys the other buttons too, so that no click taken while the alert ends can answer again.
+TEST_F(WatchedAlerts, EachButtonOfTheMediaCheckGreysAllThree)
+{
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "EnableWindow", reinterpret_cast<void*>(NoteGreying));
+    ASSERT_TRUE(patch.Former());
+    for (const int button : {IDC_MEDIA_CHECK_CONTINUE, IDOK, IDCANCEL}) {
+        SCOPED_TRACE(button);
+        g_greyed.clear();
+        CMediaCheckAlertDlg alert;
+        rig::Background call([&] { return Run(alert); });
+        const HWND dialog = rig::WaitForWindowShowing(L"loaded paper suits");
+        rig::Press(dialog, button);
+        EXPECT_EQ(call.Join(), button == IDCANCEL ? IDCANCEL : IDOK);
+        std::vector<int> greyed;
+        for (const auto& [parent, control] : g_greyed) {
+            if (parent == dialog)
+                greyed.push_back(control);
+        }
+        EXPECT_THAT(greyed, testing::UnorderedElementsAre(IDOK, IDC_MEDIA_CHECK_CONTINUE, IDCANCEL));
+    }
+    ExpectDeleted(L"reason 0x20000");
 }
 
 TEST_F(WatchedAlerts, TheFourthFailedReadingEndsTheRollAlert)

@@ -164,6 +164,20 @@ TEST(InkNames, CodesComeFromTheLanguageModuleOrElseTheDataFile)
     EXPECT_TRUE(inks.LoadResString(IDS_GUIDE_OPEN_COVER).EndsWith(L"open."));
 }
 
+// The module is offered room for 126 characters and asked once: a longer code is none, and the data file's counts.
+TEST(InkNames, AModulesCodeThatDoesNotFitItsRoomGivesWayToTheDataFile)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetVifKey(L"InkInfo", L"BK", L"From the file");
+    for (const int length : {126, 127, 400}) {
+        SCOPED_TRACE(length);
+        const std::wstring code(length, L'C');
+        driver.SetVifKey(L"InkCodes", L"BK", code);
+        EXPECT_EQ(CPrnInkInfo().GetInkCodeForPrinter(driver.printerName, 0),
+                  length <= 126 ? CString(code.c_str()) : CString(L"From the file"));
+    }
+}
+
 // A label's string is read into room for 126 characters.
 TEST(InkNames, ALabelsStringIsCutToItsRoom)
 {

@@ -1,5 +1,6 @@
 #include "scenarios/ordering.h"
 #include "scenarios/status_window.h"
+#include "standins/driver/web_links.h"
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/programs/browser.h"
 #include "statuswindow/resource_ids.h"
@@ -201,6 +202,31 @@ TEST_F(WindowOrdering, TheBuyButtonOpensTheShopOnlyWhenTheUserAgrees)
     ASSERT_TRUE(WaitUntil([] { return !standin::browser::OpenedAddresses().empty(); }));
     EXPECT_THAT(standin::browser::OpenedAddresses(),
                 testing::ElementsAre(testing::AllOf(HasText(L"https://shop.norvo.example/ink"), HasText(L"CLK=1"))));
+}
+
+// Tracing is switched on before the library loads, which reads the switch once.
+struct TracingFirst
+{
+    TracingFirst() { rig::EnableTraceLog(); }
+};
+
+class TracedWindowOrdering : private TracingFirst, public WindowOrdering
+{
+};
+
+// The shop's link may carry a serial ID that the process never read from the printer, and so cannot know to mask.
+TEST_F(TracedWindowOrdering, TheBuyButtonTracesItsLinkWithTheSerialIdMasked)
+{
+    constexpr char kSerial[] = "ZZ99998888";
+    standin::SetOrderingLink(driver, L"INK_OrderURL", L"https://shop.norvo.example/ink?PSN=ZZ99998888");
+    rig::StatusWindow window(driver);
+    rig::Press(window.Handle(), IDC_BUYNOW_BTN);
+    const HWND question = rig::WaitForWindowShowing(L"ink shop");
+    rig::Press(question, IDCANCEL);
+    ASSERT_TRUE(rig::WaitUntilClosed(question));
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, HasText(L"URL(GoNorvo) = https://shop.norvo.example/ink?PSN=******8888"));
+    rig::ExpectNoSerialId(trace, kSerial);
 }
 
 TEST_F(WindowOrdering, TheInkMonitorTellsOfEachStageOnceWhilePrinting)

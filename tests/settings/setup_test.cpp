@@ -26,6 +26,8 @@
 #include <shlobj.h>
 
 #include <filesystem>
+#include <regex>
+#include <utility>
 
 using namespace kelv;
 namespace programs = standin::programs;
@@ -62,6 +64,43 @@ TEST_F(Settings, AKeyTakesTheFirstNumberThatIsFreeOrItsOwn)
     EXPECT_EQ(FindTargetPrinterSubkey(L"b"), std::nullopt);
     DeleteTargetPrinter(key(0));
     EXPECT_EQ(CreateMonitoringReg(L"B"), key(0));
+}
+
+// Each key above the list is named by its path before the list's keys are tried, whether the list is new or not.
+TEST_F(Settings, MakingAKeyTracesTheLevelsAboveTheList)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    ASSERT_FALSE(CRegistry(HKEY_CURRENT_USER, kLocalTargetList).IsOpen());
+    ASSERT_TRUE(CreateMonitoringReg(L"a"));
+    ASSERT_TRUE(CreateMonitoringReg(L"b"));
+
+    const CString trace = rig::TraceLogText();
+    int at = 0;
+    for (const wchar_t* printer : {L"a", L"b"}) {
+        SCOPED_TRACE(printer);
+        const CString lines[] = {
+            FormatText(L"lpPrinterName = %s, lpRegBuff = , dwRegBuffSize = 260\n", printer),
+            L"szLayerKey = Software continue\n",
+            L"szLayerKey = Software\\NORVO continue\n",
+            L"szLayerKey = Software\\NORVO\\KELV3 continue\n",
+            L"szLayerKey = Software\\NORVO\\KELV3\\KELVData continue\n",
+            L"szSubKey = P0000000000000000\n",
+        };
+        for (bool first = true; const CString& line : lines) {
+            const int found = trace.Find(line, at);
+            ASSERT_GE(found, at) << line;
+            // After the first, each follows the one before, with only its head between them.
+            static const std::wregex kHead(L"[0-9A-F]{4};[0-9A-F]{4};[ 0-9]{4}[0-9]+:[0-5][0-9]\\.[0-9]{3}; *");
+            if (!std::exchange(first, false))
+                EXPECT_TRUE(std::regex_match(std::wstring(trace.Mid(at, found - at).GetString()), kHead)) << line;
+            at = found + line.GetLength();
+        }
+    }
+    int layers = 0;
+    for (int found = trace.Find(L"szLayerKey"); found >= 0; found = trace.Find(L"szLayerKey", found + 1))
+        ++layers;
+    EXPECT_EQ(layers, 8);
 }
 
 TEST_F(Settings, APrinterWithoutAKeyLeavesTheUnnamedRunValueAlone)

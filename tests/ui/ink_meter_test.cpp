@@ -295,7 +295,6 @@ TEST_F(InkMeter, ValuesOutOfRangeAreHarmless)
     EXPECT_TRUE(picture(kCyanCode, 1, 250) == picture(kCyanCode, 1, 100));
     EXPECT_TRUE(picture(kCyanCode, 1, -5) == picture(kCyanCode, 1, 0));
     EXPECT_TRUE(picture(kCyanCode, 0x7FFFFFF, 80) == picture(kCyanCode, 1, 0));
-    EXPECT_GT(picture(18, 1, 80).Count(RGB(92, 45, 145)), 1000) << "the last ink code has a level too";
 
     InkMeterTankData wild = AllAt(INT_MAX);
     wild.head = wild.slotNumber = wild.maxLevel = 0x7FFFFFFF;
@@ -313,6 +312,30 @@ TEST_F(InkMeter, ValuesOutOfRangeAreHarmless)
             EXPECT_TRUE(DestroyWindow(meter));
         }
     }
+}
+
+// Codes 17 and 18 have a colour, but the styles that take an ink code give a level only up to code 16.
+TEST_F(InkMeter, OnlyTheFirstSixteenInkCodesTakeALevel)
+{
+    const std::uint32_t inks[] = {16, 17, 18};
+    const std::uint32_t setUps[] = {QOINK_SIZED_TANK_SETUP, QOINK_BOTTLE_SETUP, QOINK_WELL_SETUP};
+    const auto meter = [&](std::uint32_t setUp, std::uint32_t code, int level, int x, int y) {
+        const HWND control = Add(Place(x, y, 48, 80));
+        const InkMeterTankData data{.head = code, .module = stage.Module(), .slotNumber = 1};
+        SendMeterCommand(control, setUp, &data);
+        Send(control, setUp + 1, level);
+        return control;
+    };
+    for (int row = 0; row < std::ssize(setUps); ++row) {
+        for (int column = 0; column < std::ssize(inks); ++column) {
+            const std::uint32_t ink = inks[column];
+            SCOPED_TRACE(testing::Message() << "set-up " << setUps[row] << ", ink " << ink);
+            const rig::Picture full = Capture(meter(setUps[row], ink, 80, 10 + 110 * column, 10 + 90 * row));
+            const rig::Picture empty = Capture(meter(setUps[row], ink, 0, 65 + 110 * column, 10 + 90 * row));
+            EXPECT_EQ(full == empty, ink > 16);
+        }
+    }
+    rig::Screenshot(stage.Window(), L"ink_meter_last_codes");
 }
 
 TEST(MarkPlacement, PercentageGoesWhereThereIsRoom)

@@ -33,7 +33,7 @@ enum InkMeterCommand : std::uint32_t {
     QOINK_TANK_LOW = 11,
     QOINK_TANK_END = 12,
 
-    // InkMeterTankData throughout.
+    // InkMeterTankData throughout. Only ink codes 1 to 16 take a level; a meter of code 17 or 18 stays empty.
     QOINK_SIZED_TANK_SETUP = 13,
     QOINK_SIZED_TANK_LEVEL = 14,
     QOINK_SIZED_TANK_LOW = 15,

@@ -9,6 +9,9 @@ namespace kelv {
 namespace {
 
 constexpr std::uint32_t kLastTankInkCode = 7;
+// The sized tank, the bottle and the well bar take a level for the ink codes up to this one. The two later codes have
+// a colour but no level: such a meter stays empty.
+constexpr std::uint32_t kLastLevelledInkCode = 16;
 // What a cartridge shows in the low state when the printer reports no level for it.
 constexpr int kNominalLowLevel = 5;
 
@@ -179,7 +182,7 @@ void CInkMeterSizedTank::SetData(LPARAM parameter)
         return;
     }
 
-    if (m_inkCode >= 1 && m_inkCode <= kLastInkCode)
+    if (m_inkCode >= 1 && m_inkCode <= kLastLevelledInkCode)
         SetLevel(LevelOfSlot(data, m_slotNumber));
     if (m_state == MeterState::Low)
         m_markFlag = data.option != 0;
