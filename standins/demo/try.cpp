@@ -379,10 +379,11 @@ int Run(const Request& request)
     DWORD exitCode = EXIT_FAILURE;
     GetExitCodeProcess(program.Get(), &exitCode);
     Say("kelv_try: the program ended with " + std::to_string(exitCode));
-    // A Unix exit status keeps only the low 8 bits, so the whole code is told here.
+    // A Unix exit status keeps only the low 8 bits, so the whole code is told here. Wine ends with 1 where those bits
+    // are 0, so that no failure reads as a success.
     if (exitCode > 0xFF)
         Say(std::format("kelv_try: that is 0x{:08X}, of which an exit status keeps only the low 8 bits, {}", exitCode,
-                        exitCode & 0xFF));
+                        (exitCode & 0xFF) != 0 ? exitCode & 0xFF : 1));
     if (!request.traceLogCopy.IsEmpty())
         CopyTraceLog(request.traceLogCopy);
     if (!photographer.IsDone()) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "scenarios/program_run.h"
+#include "standins/programs/programs.h"
 #include "standins/state/store.h"
 #include "support/library.h"
 
@@ -214,6 +215,26 @@ TEST(Try, GivesTheSampleDriverItsLinksOnlyWhenAsked)
     EXPECT_EQ(finished.exitCode, 0) << finished.output;
     EXPECT_THAT(finished.output, rig::HasText(L"the driver has its web links"));
     EXPECT_EQ(supportLink(), L"https://support.norvo.example/help");
+}
+
+// Its exit code is the program's whole code; a Unix exit status keeps the low 8 bits, and Wine makes 1 of 0 there.
+TEST(Try, SaysWhatStatusTheShellSeesOfALargeExitCode)
+{
+    const struct
+    {
+        int exitCode;
+        const wchar_t* told;
+    } cases[] = {
+        {0x135, L"that is 0x00000135, of which an exit status keeps only the low 8 bits, 53"},
+        {0x100, L"that is 0x00000100, of which an exit status keeps only the low 8 bits, 1"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.exitCode);
+        standin::programs::SetExitCode(L"recorder.exe", row.exitCode);
+        const rig::Finished finished = Try({}, L"recorder.exe", {});
+        EXPECT_EQ(finished.exitCode, row.exitCode) << finished.output;
+        EXPECT_THAT(finished.output, rig::HasText(row.told));
+    }
 }
 
 TEST(Try, FailsWhenItCannotDoWhatWasAsked)
