@@ -60,7 +60,8 @@ CString GetInstallPath(const PrinterNames& names)
     if (folder.EndsWith(L"\\"))
         folder = folder.Left(folder.GetLength() - 1);
     // Only one closing backslash is taken off, and a name that still ends in one names no folder: every path joined to
-    // it would carry two. A file of that name is no install folder either.
+    // it would carry two. Where the system's test would take a file of that name too, only a folder counts: every path
+    // joined to a file would name nothing, where the callers have a fallback for a driver without a folder.
     if (folder.EndsWith(L"\\") || !FolderExists(folder))
         return {};
     return IfItFits(folder + L"\\");

@@ -318,6 +318,8 @@ bool WarningContent::OnHowToBuyBtn() const
         return OpenWebAddress(m_dialog, m_type.purchaseAddress.Read());
 
     const CString address = GetWebLink(GN_CT_BUYINK, L"CLK=7");
+    // Written with the serial ID's parameters masked, not as the link stands: a serial ID that this process has not
+    // read itself, and so the trace log does not know to mask, is still shown by its last four characters only.
     log.Write(L"URL(GoNorvo) = %s\n", MaskSerialParameters(address));
     const CK_RTxxxxApp& app = GetApp();
     return !address.IsEmpty() && PrBuyInkMsgDlgSub(m_dialog, app.ResourceHandle(), app.baseInfo.printerName) == IDOK &&

@@ -115,6 +115,8 @@ TEST_F(Language, ModuleIsAskedFirstAndProfileWhenItsFileIsMissing)
     driver.SetVifKey(L"Utility", L"Strings", L"MISSING.TXT");
     EXPECT_EQ(GetResPath(names), PathOf(L"DE.DLL"));
     EXPECT_EQ(GetStringsPath(names), PathOf(L"DE.TXT"));
+    ASSERT_TRUE(CreateDirectoryW(PathOf(L"MISSING.TXT"), nullptr));
+    EXPECT_EQ(GetStringsPath(names), PathOf(L"DE.TXT")) << "a folder is no answer";
 
     driver.SetFile(L"OWN.DLL", "");
     EXPECT_EQ(GetResPath(names), PathOf(L"OWN.DLL"));

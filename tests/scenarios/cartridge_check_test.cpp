@@ -344,6 +344,28 @@ TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
     EXPECT_THAT(ExCommands(), ElementsAre(kAcceptInvalid, kAcceptInvalid, kAcceptReplaced)) << "none for the invalid";
 }
 
+// The shop's link may carry a serial ID that the process never read from the printer, and so cannot know to mask.
+TEST_F(CartridgeCheck, HowToBuyTracesItsLinkWithTheSerialIdMasked)
+{
+    rig::EnableTraceLog();
+    Install();
+    standin::SetOrderingLink(m_driver, L"INK_OrderURL", L"https://shop.norvo.example/ink?PSN=ZZ99998888");
+    Fit({{1, Chip::Invalid}});
+    EXPECT_EQ(Check(Form::SecondW,
+                    [] {
+                        const HWND warning = InvalidWarning();
+                        rig::Press(warning, IDC_WARNING_HOWTOBUY);
+                        rig::Press(
+                            rig::WaitForWindow([&](HWND window) { return GetWindow(window, GW_OWNER) == warning; }),
+                            IDCANCEL);
+                        rig::Close(warning);
+                    }),
+              0);
+    const CString trace = rig::TraceLogText();
+    EXPECT_THAT(trace, rig::HasText(L"URL(GoNorvo) = https://shop.norvo.example/ink?PSN=******8888"));
+    rig::ExpectNoSerialId(trace, "ZZ99998888");
+}
+
 TEST_F(CartridgeCheck, OnlyTheWideFormsLoadTheModelsDataBeforeTheCheck)
 {
     Install();
