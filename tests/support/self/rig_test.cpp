@@ -5,12 +5,14 @@
 #include "standins/state/store.h"
 #include "support/background.h"
 #include "support/child_process.h"
+#include "support/clock.h"
 #include "support/resources.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
 #include "support/window.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace rig {
 namespace {
@@ -126,6 +128,28 @@ TEST(Rig, CountsHeapBytes)
         EXPECT_GE(HeapBytesInUse(), before + kBlock);
     }
     EXPECT_LT(HeapBytesInUse(), before + kBlock);
+}
+
+// This program's own clocks stand in for the library's: both read its imports.
+TEST(Rig, HoldsAModulesClocksUntilTheTestMovesThem)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    {
+        HeldClock clock(GetModuleHandleW(nullptr));
+        start = Clock::now();
+        const std::time_t seconds = std::time(nullptr);
+        Sleep(1100);
+        EXPECT_EQ(Clock::now(), start);
+        EXPECT_EQ(std::time(nullptr), seconds);
+        clock.Advance(90s);
+        EXPECT_EQ(Clock::now() - start, 90s);
+        EXPECT_EQ(std::time(nullptr) - seconds, 90);
+        EXPECT_EQ(clock.Reads(), 6);
+    }
+    const Clock::time_point after = Clock::now();
+    EXPECT_GE(after - start, 90s) << "it never goes back";
+    EXPECT_TRUE(WaitUntil([&] { return Clock::now() > after; })) << "it runs on";
 }
 
 } // namespace
