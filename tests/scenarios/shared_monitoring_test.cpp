@@ -121,7 +121,7 @@ TEST_F(SharedMonitoring, OlderVersionsWaitForTheSetUpProgram)
         SendMessageW(wait, WM_COMMAND, IDCANCEL, 0);
         Review(wait, L"preferences_wait");
         PostMessageW(wait, 0x40A, 0, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait); }));
         EXPECT_EQ(dialog.Join(), KELV_PREFERENCES_CONFIRMED);
     }
 }
