@@ -173,6 +173,8 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
 {
     SetPaper({});
     const Bytes reply = printer::Status();
+    // Both polls come within its working time, however slow the machine.
+    rig::HeldClock clock(rig::LoadKelv());
     rig::Background call([&] { return RunStacker(L" 4"); });
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag() == 2u; }));
     // Made from the about box's template, which is all that an installed module is sure to have; never shown.
@@ -189,6 +191,7 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag() == 1u; }));
     EXPECT_EQ(RecordBytes(L"QB_STATUS"), Bytes{reply.front()});
     EXPECT_EQ(RecordBytes(L"QB_STATUS2"), reply);
+    clock.Advance(5s);
     EXPECT_EQ(call.Join(), 0);
 
     // The key comes before the judgement, both in the handler's scope.
