@@ -3,9 +3,11 @@
 #include "support/diagnostics.h"
 #include "support/library.h"
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <vector>
 
 namespace rig {
 namespace {
@@ -108,6 +110,79 @@ void HeldClock::Advance(std::chrono::milliseconds span)
 int HeldClock::Reads() const
 {
     return g_reads;
+}
+
+namespace {
+
+using SetTimerFunction = UINT_PTR(WINAPI*)(HWND, UINT_PTR, UINT, TIMERPROC);
+using KillTimerFunction = BOOL(WINAPI*)(HWND, UINT_PTR);
+
+std::mutex g_timerLock;
+SetTimerFunction g_realSetTimer = &SetTimer;
+KillTimerFunction g_realKillTimer = &KillTimer;
+bool g_timersHeld = false;
+UINT g_heldPeriod = 0;
+std::vector<HeldTimers::Timer> g_setTimers;
+
+bool IsTimer(const HeldTimers::Timer& timer, HWND window, UINT_PTR id)
+{
+    return timer.window == window && timer.id == id;
+}
+
+BOOL WINAPI KillHeldTimer(HWND window, UINT_PTR id)
+{
+    {
+        const std::lock_guard lock(g_timerLock);
+        std::erase_if(g_setTimers, [&](const HeldTimers::Timer& timer) { return IsTimer(timer, window, id); });
+    }
+    return g_realKillTimer(window, id);
+}
+
+// A held timer replaces one of the same window and id, as SetTimer does.
+UINT_PTR WINAPI SetHeldTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure)
+{
+    const std::lock_guard lock(g_timerLock);
+    std::erase_if(g_setTimers, [&](const HeldTimers::Timer& timer) { return IsTimer(timer, window, id); });
+    if (!g_timersHeld || milliseconds != g_heldPeriod || !window || procedure)
+        return g_realSetTimer(window, id, milliseconds, procedure);
+    g_realKillTimer(window, id);
+    g_setTimers.push_back({window, id});
+    return id;
+}
+
+} // namespace
+
+HeldTimers::HeldTimers(HMODULE module, std::chrono::milliseconds period)
+{
+    {
+        const std::lock_guard lock(g_timerLock);
+        if (g_timersHeld)
+            AbortCase(L"timers are held already");
+        g_timersHeld = true;
+        g_heldPeriod = static_cast<UINT>(period.count());
+        g_setTimers.clear();
+    }
+    if (!Patch(module, "SetTimer", &SetHeldTimer, g_realSetTimer))
+        AbortCase(L"the module sets no timers");
+    Patch(module, "KillTimer", &KillHeldTimer, g_realKillTimer);
+}
+
+HeldTimers::~HeldTimers()
+{
+    const std::lock_guard lock(g_timerLock);
+    g_timersHeld = false;
+    g_setTimers.clear();
+}
+
+std::vector<HeldTimers::Timer> HeldTimers::Set() const
+{
+    const std::lock_guard lock(g_timerLock);
+    return g_setTimers;
+}
+
+void HeldTimers::Fire(const Timer& timer)
+{
+    PostMessageW(timer.window, WM_TIMER, timer.id, 0);
 }
 
 } // namespace rig

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <vector>
 
 namespace rig {
 
@@ -23,6 +24,30 @@ public:
     void Advance(std::chrono::milliseconds span);
     // How many times the module has read either clock since it was held.
     int Reads() const;
+};
+
+// Holds back a module's window timers of one period, which Wine would fire by its own clock: while it lives, such a
+// timer fires only when the test says. It patches the module's imports of SetTimer and KillTimer; timers of other
+// periods run as before. Its end leaves those that it held unfired. One at a time.
+class HeldTimers
+{
+public:
+    struct Timer
+    {
+        HWND window = nullptr;
+        UINT_PTR id = 0;
+    };
+
+    // Ends the case when the module sets no timers.
+    HeldTimers(HMODULE module, std::chrono::milliseconds period);
+    ~HeldTimers();
+    HeldTimers(const HeldTimers&) = delete;
+    HeldTimers& operator=(const HeldTimers&) = delete;
+
+    // The timers of the period that are set now, the oldest first.
+    std::vector<Timer> Set() const;
+    // As Wine would: a WM_TIMER to its window.
+    static void Fire(const Timer& timer);
 };
 
 } // namespace rig

@@ -152,5 +152,39 @@ TEST(Rig, HoldsAModulesClocksUntilTheTestMovesThem)
     EXPECT_TRUE(WaitUntil([&] { return Clock::now() > after; })) << "it runs on";
 }
 
+std::vector<UINT_PTR> g_ticks;
+
+LRESULT CALLBACK NoteTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER)
+        g_ticks.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Only the timers of the period are held, until the test fires them.
+TEST(Rig, HoldsAModulesTimersOfOnePeriod)
+{
+    const HeldTimers held(GetModuleHandleW(nullptr), 10s);
+    const WNDCLASSW type{.lpfnWndProc = &NoteTicks, .lpszClassName = L"RigTicks"};
+    ASSERT_TRUE(RegisterClassW(&type));
+    const HWND window = CreateWindowExW(0, L"RigTicks", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(SetTimer(window, 7, 10'000, nullptr), 7u);
+    EXPECT_EQ(SetTimer(window, 8, 10, nullptr), 8u);
+    ASSERT_TRUE(WaitUntil([] { return !g_ticks.empty(); }));
+    KillTimer(window, 8);
+    EXPECT_THAT(g_ticks, testing::Each(8u));
+    ASSERT_EQ(held.Set().size(), 1u);
+    EXPECT_EQ(held.Set().front().id, 7u);
+
+    g_ticks.clear();
+    HeldTimers::Fire(held.Set().front());
+    ASSERT_TRUE(WaitUntil([] { return !g_ticks.empty(); }));
+    EXPECT_THAT(g_ticks, testing::ElementsAre(7u));
+    KillTimer(window, 7);
+    EXPECT_TRUE(held.Set().empty());
+    DestroyWindow(window);
+}
+
 } // namespace
 } // namespace rig
