@@ -9,6 +9,7 @@
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
 #include "standins/services/comm_service.h"
+#include "support/background.h"
 #include "support/rig.h"
 
 #include <regex>
@@ -165,12 +166,12 @@ TEST_F(OneShot, ChoosesCommandChannelsByTheirRules)
 
 TEST_F(OneShot, WaitsForASlowReply)
 {
-    constexpr std::chrono::milliseconds kDelay(400);
-    printer::Inject(Call::Receive, {.delay = kDelay, .times = 1});
-    const auto start = std::chrono::steady_clock::now();
-    const PrinterReply reply = m_reader.SendRecv(m_name, kVersionCommand);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay);
-    EXPECT_THAT(AsText(reply.bytes), testing::HasSubstr(printer::kFirmwareVersion));
+    printer::Inject(Call::Receive, {.hang = true, .times = 1});
+    rig::Background call([&] { return m_reader.SendRecv(m_name, kVersionCommand); });
+    ASSERT_TRUE(rig::WaitUntil([] { return printer::CallCount(Call::Receive) > 0; }));
+    EXPECT_FALSE(call.IsDone()) << "it returned while the reply was held back";
+    printer::ClearFault(Call::Receive);
+    EXPECT_THAT(AsText(call.Join().bytes), testing::HasSubstr(printer::kFirmwareVersion));
     ExpectNothingHeld();
 }
 

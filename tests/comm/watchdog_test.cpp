@@ -1,8 +1,10 @@
 #include "comm/watchdog.h"
+#include "support/library.h"
 #include "support/resources.h"
 #include "support/rig.h"
 
 #include <optional>
+#include <vector>
 
 using namespace kelv;
 using namespace std::chrono_literals;
@@ -22,16 +24,59 @@ protected:
     CWatchDog dog;
 };
 
+// The watchdog's periods end when the test says, so that a heartbeat from the test cannot come late on a busy machine:
+// the program's import of WaitForMultipleObjects, which the library linked into it uses, waits for the test in place
+// of a timeout. A wait without a timeout is left alone.
+class HeldPeriods
+{
+public:
+    HeldPeriods()
+    {
+        s_end.Reset(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+        s_former = reinterpret_cast<decltype(&WaitForMultipleObjects)>(m_patch.Former());
+    }
+
+    void EndOne() const { SetEvent(s_end.Get()); }
+    int Begun() const { return s_begun; }
+    std::chrono::milliseconds Length() const { return std::chrono::milliseconds(s_length); }
+
+private:
+    static DWORD WINAPI Wait(DWORD count, const HANDLE* handles, BOOL all, DWORD milliseconds)
+    {
+        if (milliseconds == INFINITE || count >= MAXIMUM_WAIT_OBJECTS)
+            return s_former(count, handles, all, milliseconds);
+        s_length = milliseconds;
+        std::vector<HANDLE> withEnd(handles, handles + count);
+        withEnd.push_back(s_end.Get());
+        ++s_begun;
+        const DWORD result = s_former(count + 1, withEnd.data(), all, INFINITE);
+        return result == WAIT_OBJECT_0 + count ? WAIT_TIMEOUT : result;
+    }
+
+    inline static UniqueHandle s_end;
+    inline static decltype(&WaitForMultipleObjects) s_former = nullptr;
+    inline static std::atomic<int> s_begun = 0;
+    inline static std::atomic<DWORD> s_length = 0;
+    rig::ScopedImportPatch m_patch{GetModuleHandleW(nullptr), "WaitForMultipleObjects", reinterpret_cast<void*>(&Wait)};
+};
+
 TEST_F(WatchDog, CallsTheEmergencyProcedureEachPeriodOnceTheHeartbeatStops)
 {
+    const HeldPeriods periods;
     Start(1s);
-    const auto beatUntilEmergency = [this] {
-        for (int i = 0; i < 100; ++i)
-            dog.IncrementCounter();
-        return emergencies > 0;
-    };
-    EXPECT_FALSE(rig::WaitUntil(beatUntilEmergency, 2s));
-    EXPECT_TRUE(rig::WaitUntil([this] { return emergencies >= 2; }));
+    ASSERT_TRUE(rig::WaitUntil([&] { return periods.Begun() == 1; }));
+    EXPECT_EQ(periods.Length(), 1s);
+
+    // A heartbeat ends the period at once and starts the next.
+    dog.IncrementCounter();
+    ASSERT_TRUE(rig::WaitUntil([&] { return periods.Begun() == 2; }));
+    EXPECT_EQ(emergencies, 0);
+
+    for (int period = 1; period <= 2; ++period) {
+        periods.EndOne();
+        EXPECT_TRUE(rig::WaitUntil([&] { return emergencies == period && periods.Begun() == period + 2; }));
+    }
+    EXPECT_EQ(periods.Length(), 1s);
 }
 
 TEST_F(WatchDog, WatchesWithoutItsEvent)

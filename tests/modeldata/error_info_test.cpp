@@ -154,33 +154,43 @@ TEST(ErrorInfoFile, WellFormedButMisplacedContentIsPassedOver)
 
 TEST(ErrorInfoFile, LoadingAndLookupsGrowInStepWithTheEntries)
 {
-    const auto fastest = [](int count) {
+    const auto sectionsOf = [](int count) {
         std::string popUps;
         std::string others;
         for (int i = 0; i < count; ++i) {
             popUps += "<InvalidIC><Default><TextAKey>A</TextAKey></Default></InvalidIC>";
             others += "<Lost><a><Win><StatusNo>SEARCHING</StatusNo></Win></a></Lost>";
         }
-        const std::string sections = "<PopUp>" + popUps + "</PopUp><Other>" + others + "</Other>";
-        auto best = std::chrono::steady_clock::duration::max();
-        for (int run = 0; run < 3; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            CLoadDependXml xml(L"Driver");
-            xml.inkInfo.m_bInitialized = true;
-            xml.errorInfo = Read(sections);
-            EXPECT_EQ(xml.GetXmlEachListSize(L"PopUp"), static_cast<std::size_t>(count));
-            EXPECT_EQ(xml.GetInvalidICAlertMessageString(L"Default")->textA, L"A");
-            EXPECT_EQ(FindOptionByStatusNo(xml.errorInfo, StatusNumber::Ready, {}).wStatusNo, StatusNumber::None);
-            const std::size_t otherCount = xml.GetXmlEachListSize(L"Other").value_or(0);
-            EXPECT_EQ(otherCount, static_cast<std::size_t>(count));
-            for (std::size_t i = 0; i < otherCount; ++i)
-                EXPECT_TRUE(xml.GetTargetOhterList(i));
-            best = std::min(best, std::chrono::steady_clock::now() - start);
-        }
-        return best.count();
+        return "<PopUp>" + popUps + "</PopUp><Other>" + others + "</Other>";
     };
+    const auto loadAndLook = [](const std::string& sections, std::size_t count) {
+        const auto start = std::chrono::steady_clock::now();
+        CLoadDependXml xml(L"Driver");
+        xml.inkInfo.m_bInitialized = true;
+        xml.errorInfo = Read(sections);
+        EXPECT_EQ(xml.GetXmlEachListSize(L"PopUp"), count);
+        EXPECT_EQ(xml.GetInvalidICAlertMessageString(L"Default")->textA, L"A");
+        EXPECT_EQ(FindOptionByStatusNo(xml.errorInfo, StatusNumber::Ready, {}).wStatusNo, StatusNumber::None);
+        const std::size_t otherCount = xml.GetXmlEachListSize(L"Other").value_or(0);
+        EXPECT_EQ(otherCount, count);
+        for (std::size_t i = 0; i < otherCount; ++i)
+            EXPECT_TRUE(xml.GetTargetOhterList(i));
+        return std::chrono::steady_clock::now() - start;
+    };
+    constexpr std::size_t kFewer = 500;
+    constexpr std::size_t kMore = 8000;
+    const std::string fewer = sectionsOf(kFewer);
+    const std::string more = sectionsOf(kMore);
+    // The fastest of three rounds each, which alternate, so that a change in the machine's load meets both alike. The
+    // ratio is kept on a loaded machine: every round of the larger file alone would have to be slowed five-fold to fail
+    // a linear walk, and a quadratic one misses the bound by over three times.
+    auto fastest = std::pair(std::chrono::steady_clock::duration::max(), std::chrono::steady_clock::duration::max());
+    for (int run = 0; run < 3; ++run) {
+        fastest.first = std::min(fastest.first, loadAndLook(fewer, kFewer));
+        fastest.second = std::min(fastest.second, loadAndLook(more, kMore));
+    }
     // Sixteen times the entries would take 256 times as long if a walk were quadratic.
-    EXPECT_LT(fastest(8000), 80 * fastest(500));
+    EXPECT_LT(fastest.second, 80 * fastest.first);
 }
 
 TEST(StatusKeywords, AreExactAndDifferByTable)

@@ -293,36 +293,46 @@ TEST(XmlDocument, RefusesAnyDocumentTypeDeclaration)
     EXPECT_EQ(document->Root()->Text(), L"DOCTYPE & <!");
 }
 
-// The fastest of three loads, in clock ticks.
-template <typename Load>
-auto FastestLoad(Load load)
+// The fastest of three rounds of each load, in clock ticks. The rounds of the two alternate, so that a change in the
+// machine's load meets both alike.
+template <typename Smaller, typename Larger>
+std::pair<long long, long long> FastestLoads(Smaller smaller, Larger larger)
 {
-    auto fastest = std::chrono::steady_clock::duration::max();
-    for (int run = 0; run < 3; ++run) {
+    auto fastest = std::pair(std::chrono::steady_clock::duration::max(), std::chrono::steady_clock::duration::max());
+    const auto time = [](auto& load, std::chrono::steady_clock::duration& best) {
         const auto start = std::chrono::steady_clock::now();
         load();
-        fastest = std::min(fastest, std::chrono::steady_clock::now() - start);
+        best = std::min(best, std::chrono::steady_clock::now() - start);
+    };
+    for (int run = 0; run < 3; ++run) {
+        time(smaller, fastest.first);
+        time(larger, fastest.second);
     }
-    return fastest.count();
+    return {fastest.first.count(), fastest.second.count()};
 }
 
+// These ratios are kept on a loaded machine: each side is the fastest of three alternating rounds, so a busy machine
+// would have to slow every round of the larger load alone five-fold to fail a linear walk, while a quadratic one
+// misses the bound by over three times (over one and a half for the ink sets).
 TEST(LoadDependXml, TimeGrowsInStepWithTheRows)
 {
-    const auto fastestLoad = [](int count) {
+    const auto loadOf = [](int count) {
         std::string rows;
         for (int i = 0; i < count; ++i)
             rows += "<Row><iSlotNum>1</iSlotNum></Row>";
         const auto sections = Element("DisplayCondition", Element("Win", Element("m_InkCartTable", rows)));
-        return FastestLoad(
-            [&] { EXPECT_EQ(LoadedXml(sections).data.GetSpecTable76C().size(), static_cast<std::size_t>(count)); });
+        return [sections, count] {
+            EXPECT_EQ(LoadedXml(sections).data.GetSpecTable76C().size(), static_cast<std::size_t>(count));
+        };
     };
     // Sixteen times the rows would take 256 times as long if the walk were quadratic.
-    EXPECT_LT(fastestLoad(32000), 80 * fastestLoad(2000));
+    const auto [fewer, more] = FastestLoads(loadOf(2000), loadOf(32000));
+    EXPECT_LT(more, 80 * fewer);
 }
 
 TEST(LoadDependXml, TimeGrowsInStepWithTheInkSets)
 {
-    const auto fastestLoad = [](int count) {
+    const auto loadOf = [](int count) {
         const std::string set = Element("S",
                                         "<IC><A Number='1'><Code>N401</Code></A></IC><RecommendedInkSet><R Number='1'>"
                                         "<CartrigeCode><C Number='1'>N401</C></CartrigeCode>"
@@ -331,10 +341,12 @@ TEST(LoadDependXml, TimeGrowsInStepWithTheInkSets)
         std::string sets;
         for (int i = 0; i < count; ++i)
             sets += set;
-        return FastestLoad(
-            [&] { EXPECT_EQ(LoadedXml("", sets).data.inkInfo.clInkInfo.size(), static_cast<std::size_t>(count)); });
+        return [sets, count] {
+            EXPECT_EQ(LoadedXml("", sets).data.inkInfo.clInkInfo.size(), static_cast<std::size_t>(count));
+        };
     };
-    EXPECT_LT(fastestLoad(8000), 40 * fastestLoad(1000));
+    const auto [fewer, more] = FastestLoads(loadOf(1000), loadOf(8000));
+    EXPECT_LT(more, 40 * fewer);
 }
 
 } // namespace

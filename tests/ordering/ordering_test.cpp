@@ -148,7 +148,8 @@ TEST_F(LargeOrdering, CodesAreHexadecimalOnlyInAnOrderForPackedCartridges)
     ASSERT_TRUE(CInkOrder().CallInvitation(*status, 1));
     EXPECT_THAT(OptionsOfRun(2), HasText(L"/IC \"0103040506071011\"\n"));
 
-    driver.RemoveFile(kOrderProgram);
+    // The program of those runs may not have ended yet, and a running program's file cannot be removed.
+    ASSERT_TRUE(rig::WaitUntil([&] { return DeleteFileW(driver.PathOf(kOrderProgram).c_str()) != FALSE; }));
     EXPECT_FALSE(CInkOrder().CallInkOrder(*status, 0));
     EXPECT_TRUE(CInkOrder().CallInvitation(*status, 0));
     driver.RemoveDriverSetting(L"DepExe");

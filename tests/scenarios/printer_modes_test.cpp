@@ -5,13 +5,12 @@
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
 #include "support/background.h"
+#include "support/clock.h"
 #include "support/layout.h"
 #include "support/library.h"
 #include "support/rig.h"
 #include "support/wait.h"
 #include "support/window.h"
-
-#include <chrono>
 
 namespace {
 
@@ -158,13 +157,15 @@ TEST_F(PrinterModes, PaperInformationNeedsTheStringsFile)
 
 TEST_F(PrinterModes, StackerModeRejectsAWorkingTimeOutOfRangeWithoutAWindow)
 {
-    for (const wchar_t* seconds : {L"0", L"3601", L"-5", L"soon", L""}) {
-        SCOPED_TRACE(seconds);
-        const auto start = std::chrono::steady_clock::now();
+    for (const wchar_t* seconds : {L"0", L"3601", L"-5", L"soon", L"", static_cast<const wchar_t*>(nullptr)}) {
+        SCOPED_TRACE(seconds ? seconds : L"none");
+        const rig::WindowsMadeHere windows;
         EXPECT_EQ(RunStacker(seconds), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(1s));
+        // The first call reads the model's data through COM, whose apartment has a hidden window of its own.
+        EXPECT_THAT(windows.Classes(), testing::Each(CString(L"OleMainThreadWndClass")));
     }
-    EXPECT_EQ(RunStacker(nullptr), 0);
+    EXPECT_EQ(printer::CallCount(printer::Call::OpenChannel), 0) << "it did not poll";
+    EXPECT_EQ(printer::CallCount(printer::Call::GetStatus), 0);
     EXPECT_FALSE(RecordFlag());
 }
 
@@ -172,6 +173,8 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
 {
     SetPaper({});
     const Bytes reply = printer::Status();
+    // Both polls come within its working time, however slow the machine.
+    rig::HeldClock clock(rig::LoadKelv());
     rig::Background call([&] { return RunStacker(L" 4"); });
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag() == 2u; }));
     // Made from the about box's template, which is all that an installed module is sure to have; never shown.
@@ -188,6 +191,7 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag() == 1u; }));
     EXPECT_EQ(RecordBytes(L"QB_STATUS"), Bytes{reply.front()});
     EXPECT_EQ(RecordBytes(L"QB_STATUS2"), reply);
+    clock.Advance(5s);
     EXPECT_EQ(call.Join(), 0);
 
     // The key comes before the judgement, both in the handler's scope.
@@ -200,13 +204,21 @@ TEST_F(PrinterModes, StackerModeRecordsEachPollAndAFailedOneAsAFailure)
 
 TEST_F(PrinterModes, ASecondStackerModeHandsItsWorkingTimeToTheFirst)
 {
+    rig::HeldClock clock(rig::LoadKelv());
     rig::Background first([&] { return RunStacker(L"3600"); });
     ASSERT_TRUE(rig::WaitUntil([&] { return RecordFlag().has_value(); }));
-    const auto start = std::chrono::steady_clock::now();
+    clock.Advance(3599s);
     EXPECT_EQ(RunStacker(L"1"), 0);
-    // The first one now counts the new time from the request.
+    // Its window's thread reads the clock as it takes the request and at each tick, in turn: after two more reads it
+    // has taken it. It now counts the new second from the request, not from its own start.
+    const int reads = clock.Reads();
+    ASSERT_TRUE(rig::WaitUntil([&] { return clock.Reads() > reads + 1 || first.IsDone(); }));
+    clock.Advance(2s);
     EXPECT_EQ(first.Join(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, rig::TimeBound(10s));
+    const CString trace = rig::TraceLogText();
+    const int end = trace.Find(L"m_lOrderWorkingTime=");
+    ASSERT_GE(end, 0);
+    EXPECT_EQ(trace.Mid(end, trace.Find(L'\n', end) - end), L"m_lOrderWorkingTime=[1] dDiffTime=[2]");
 }
 
 } // namespace

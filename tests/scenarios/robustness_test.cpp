@@ -449,7 +449,7 @@ int WithoutAUser(const std::function<int()>& call)
 {
     LoadKelv();
     Background<int> background(call);
-    if (!WaitUntil([&] { return background.IsDone() || !TopLevelWindows().empty(); }, std::chrono::seconds(10))) {
+    if (!WaitUntil([&] { return background.IsDone() || !TopLevelWindows().empty(); })) {
         ADD_FAILURE() << "the call neither returned nor showed a window";
     } else if (!background.IsDone()) {
         ADD_FAILURE() << "the call waits for a user: " << DescribeWindows();

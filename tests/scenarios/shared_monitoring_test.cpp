@@ -3,6 +3,7 @@
 #include "standins/driver/web_links.h"
 #include "standins/programs/programs.h"
 #include "standins/services/status_agent.h"
+#include "support/clock.h"
 #include "support/layout.h"
 
 #include <shlobj.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 using namespace rig;
+using namespace std::chrono_literals;
 using testing::ElementsAre;
 namespace agent = standin::status_agent;
 namespace programs = standin::programs;
@@ -108,6 +110,8 @@ TEST_F(SharedMonitoring, OlderVersionsWaitForTheSetUpProgram)
 
     standin::SetMachineText(L"Software\\NORVO\\QBAPIInfo", L"InstallDir", driver.folder + L"\\");
     standin::SetMachineText(L"Software\\NORVO\\QBPrinter\\SAgent", L"Name", L""); // Version 1's agent runs.
+    // The wait gives the program ten seconds to answer, which the case holds back.
+    const rig::HeldTimers patience(rig::LoadKelv(), 10s);
     std::size_t runs = 0;
     for (const auto& [version, option] : {std::pair(2, L"On"), std::pair(1, L"Off")}) {
         driver.SetDriverSetting(L"QBAPI_VERSION", version);
@@ -118,10 +122,12 @@ TEST_F(SharedMonitoring, OlderVersionsWaitForTheSetUpProgram)
         EXPECT_THAT(AwaitRuns(L"qbapiset.exe", ++runs),
                     testing::Contains(
                         kelv::FormatText(L"/Act=Ch /QBP=A:NC /Ret=WM:%x;40a  /Agt=%s", HandleToULong(wait), option)));
+        ASSERT_TRUE(WaitUntil([&] { return patience.Set().size() == 1; }));
+        EXPECT_EQ(patience.Set().front().window, wait);
         SendMessageW(wait, WM_COMMAND, IDCANCEL, 0);
         Review(wait, L"preferences_wait");
         PostMessageW(wait, 0x40A, 0, 0);
-        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wait); }));
         EXPECT_EQ(dialog.Join(), KELV_PREFERENCES_CONFIRMED);
     }
 }

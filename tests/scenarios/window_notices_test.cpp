@@ -6,8 +6,11 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/programs/programs.h"
 #include "statuswindow/detail_messages.h"
+#include "support/clock.h"
+#include "support/library.h"
 #include "support/window.h"
 
+using namespace std::chrono_literals;
 using kelv::CString;
 using standin::printer::Condition;
 
@@ -129,13 +132,22 @@ TEST_F(WindowNotices, InkThatWasUsedBringsThePrintNoticeOnce)
     const kelv::Bytes levels = rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain");
     EXPECT_EQ(levels.size(), 4u);
 
+    // The notice's program is given this long to open its notice, and the window starts no other meanwhile.
+    constexpr auto kQuietTime = 5s;
+    rig::HeldClock clock(rig::LoadKelv());
     const kelv::Bytes full(4, 100);
     rig::SetUserBytes(rig::kTargetKey, L"PrintNotifyInkRemain", full);
     EXPECT_TRUE(Launches(kelv::WM_PRINT_NOTIFY));
     EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), levels);
     rig::SetUserBytes(rig::kTargetKey, L"PrintNotifyInkRemain", full);
+    clock.Advance(kQuietTime - 1ms);
     EXPECT_FALSE(Launches(kelv::WM_PRINT_NOTIFY));
     EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), full) << "so soon, nothing is stored either";
+
+    rig::WaitForWindowWithControl(IDC_PRINT_NOTICE_CLOSE);
+    clock.Advance(1ms);
+    EXPECT_FALSE(Launches(kelv::WM_PRINT_NOTIFY)) << "its notice is open";
+    EXPECT_EQ(rig::UserBytes(rig::kTargetKey, L"PrintNotifyInkRemain"), levels) << "the quiet time is over";
     Dismiss(IDC_PRINT_NOTICE_CLOSE);
 }
 

@@ -5,6 +5,7 @@
 #include "standins/spooler/spooler.h"
 #include "status/served_printer.h"
 #include "support/background.h"
+#include "support/clock.h"
 #include "support/library.h"
 #include "support/window.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 namespace spooler = standin::spooler;
 using Tool = CJobClogUtyTool;
+using namespace std::chrono_literals;
 
 constexpr DWORD kStuck = JOB_STATUS_ERROR | JOB_STATUS_PRINTING;
 
@@ -63,10 +65,12 @@ TEST_F(JobClog, FindsAJobInErrorAnywhereInTheQueue)
 TEST_F(JobClog, AnAnswerServesOnePrinterForFiveSeconds)
 {
     const auto jobCount = [](const CString& printer) { return Tool::CheckJobStateInSpooler(printer).jobCount; };
+    rig::HeldClock clock(GetModuleHandleW(nullptr));
     EXPECT_EQ(jobCount(name), 0U);
     spooler::QueueJob(driver.printerName);
+    clock.Advance(4s);
     EXPECT_EQ(jobCount(CString(name).MakeUpper()), 0U);
-    GetApp().m_pstUnclogJobInfo->checkTime -= 5;
+    clock.Advance(1s);
     EXPECT_EQ(jobCount(name), 1U);
 
     spooler::QueueJob(driver.printerName);

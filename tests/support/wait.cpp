@@ -39,9 +39,10 @@ void PumpMessages()
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
 {
     constexpr DWORD kPollMilliseconds = 20;
-    const auto end = std::chrono::steady_clock::now() + deadline;
+    // Not the steady clock, which a test that links the library may hold (clock.h).
+    const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(deadline.count());
     while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
+        if (GetTickCount64() >= end)
             return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMilliseconds, QS_ALLINPUT);
         PumpMessages();

@@ -188,4 +188,33 @@ CString DescribeWindows()
     return all.IsEmpty() ? CString(L"  no window is open") : all;
 }
 
+namespace {
+
+thread_local std::vector<CString>* t_classesMade = nullptr;
+
+LRESULT CALLBACK NoteWindowMade(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HCBT_CREATEWND && t_classesMade) {
+        const LPCWSTR name = reinterpret_cast<const CBT_CREATEWNDW*>(lParam)->lpcs->lpszClass;
+        t_classesMade->push_back(IS_INTRESOURCE(name) ? FormatText(L"#%u", LOWORD(reinterpret_cast<ULONG_PTR>(name)))
+                                                      : CString(name));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+} // namespace
+
+WindowsMadeHere::WindowsMadeHere() : m_hook(SetWindowsHookExW(WH_CBT, &NoteWindowMade, nullptr, GetCurrentThreadId()))
+{
+    if (!m_hook)
+        AbortCase(FormatText(L"no hook of the thread's windows: error %u", GetLastError()));
+    t_classesMade = &m_classes;
+}
+
+WindowsMadeHere::~WindowsMadeHere()
+{
+    t_classesMade = nullptr;
+    UnhookWindowsHookEx(m_hook);
+}
+
 } // namespace rig

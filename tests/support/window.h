@@ -45,4 +45,21 @@ void Close(HWND window);
 // Every visible window and its controls, for a failure's message.
 kelv::CString DescribeWindows();
 
+// Notes the class of each window, shown or hidden, that the thread which makes it makes while it lives: for a call
+// that must make none. A dialog's class is "#32770".
+class WindowsMadeHere
+{
+public:
+    WindowsMadeHere();
+    ~WindowsMadeHere();
+    WindowsMadeHere(const WindowsMadeHere&) = delete;
+    WindowsMadeHere& operator=(const WindowsMadeHere&) = delete;
+
+    const std::vector<kelv::CString>& Classes() const { return m_classes; }
+
+private:
+    HHOOK m_hook;
+    std::vector<kelv::CString> m_classes;
+};
+
 } // namespace rig

@@ -5,12 +5,14 @@
 #include "standins/state/store.h"
 #include "support/background.h"
 #include "support/child_process.h"
+#include "support/clock.h"
 #include "support/resources.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
 #include "support/window.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace rig {
 namespace {
@@ -126,6 +128,62 @@ TEST(Rig, CountsHeapBytes)
         EXPECT_GE(HeapBytesInUse(), before + kBlock);
     }
     EXPECT_LT(HeapBytesInUse(), before + kBlock);
+}
+
+// This program's own clocks stand in for the library's: both read its imports.
+TEST(Rig, HoldsAModulesClocksUntilTheTestMovesThem)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point start;
+    {
+        HeldClock clock(GetModuleHandleW(nullptr));
+        start = Clock::now();
+        const std::time_t seconds = std::time(nullptr);
+        Sleep(1100);
+        EXPECT_EQ(Clock::now(), start);
+        EXPECT_EQ(std::time(nullptr), seconds);
+        clock.Advance(90s);
+        EXPECT_EQ(Clock::now() - start, 90s);
+        EXPECT_EQ(std::time(nullptr) - seconds, 90);
+        EXPECT_EQ(clock.Reads(), 6);
+    }
+    const Clock::time_point after = Clock::now();
+    EXPECT_GE(after - start, 90s) << "it never goes back";
+    EXPECT_TRUE(WaitUntil([&] { return Clock::now() > after; })) << "it runs on";
+}
+
+std::vector<UINT_PTR> g_ticks;
+
+LRESULT CALLBACK NoteTicks(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_TIMER)
+        g_ticks.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// Only the timers of the period are held, until the test fires them.
+TEST(Rig, HoldsAModulesTimersOfOnePeriod)
+{
+    const HeldTimers held(GetModuleHandleW(nullptr), 10s);
+    const WNDCLASSW type{.lpfnWndProc = &NoteTicks, .lpszClassName = L"RigTicks"};
+    ASSERT_TRUE(RegisterClassW(&type));
+    const HWND window = CreateWindowExW(0, L"RigTicks", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(SetTimer(window, 7, 10'000, nullptr), 7u);
+    EXPECT_EQ(SetTimer(window, 8, 10, nullptr), 8u);
+    ASSERT_TRUE(WaitUntil([] { return !g_ticks.empty(); }));
+    KillTimer(window, 8);
+    EXPECT_THAT(g_ticks, testing::Each(8u));
+    ASSERT_EQ(held.Set().size(), 1u);
+    EXPECT_EQ(held.Set().front().id, 7u);
+
+    g_ticks.clear();
+    HeldTimers::Fire(held.Set().front());
+    ASSERT_TRUE(WaitUntil([] { return !g_ticks.empty(); }));
+    EXPECT_THAT(g_ticks, testing::ElementsAre(7u));
+    KillTimer(window, 7);
+    EXPECT_TRUE(held.Set().empty());
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <vector>
+
+namespace rig {
+
+// Holds a module's clocks still for the test to move, so that two steps fall within or past one of its periods however
+// busy the machine is. It patches the module's imports of QueryPerformanceCounter, which libc++'s steady_clock reads,
+// and of the C run time's _time64, which time() calls: only that module's view of the time changes, and it never goes
+// back. Its end lets that time run on from where the test left it. GetTickCount64, waits with a timeout and window
+// timers keep Wine's time, and so do the rig's own waits. One at a time.
+class HeldClock
+{
+public:
+    // Ends the case when the module reads neither clock.
+    explicit HeldClock(HMODULE module);
+    ~HeldClock();
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+
+    void Advance(std::chrono::milliseconds span);
+    // How many times the module has read either clock since it was held.
+    int Reads() const;
+};
+
+// Holds back a module's window timers of one period, which Wine would fire by its own clock: while it lives, such a
+// timer fires only when the test says. It patches the module's imports of SetTimer and KillTimer; timers of other
+// periods run as before. Its end leaves those that it held unfired. One at a time.
+class HeldTimers
+{
+public:
+    struct Timer
+    {
+        HWND window = nullptr;
+        UINT_PTR id = 0;
+    };
+
+    // Ends the case when the module sets no timers.
+    HeldTimers(HMODULE module, std::chrono::milliseconds period);
+    ~HeldTimers();
+    HeldTimers(const HeldTimers&) = delete;
+    HeldTimers& operator=(const HeldTimers&) = delete;
+
+    // The timers of the period that are set now, the oldest first.
+    std::vector<Timer> Set() const;
+    // As Wine would: a WM_TIMER to its window.
+    static void Fire(const Timer& timer);
+};
+
+} // namespace rig
