@@ -43,7 +43,7 @@ check() {
     shift 6
     rm -f "$folder/launches"
     CHECK_FOLDER=$folder CHECK_STALL=$stall CHECK_PASSED=$passed KELV_RUNNER=$folder/runner KELV_START_GRACE=2 \
-        KELV_END_GRACE=2 KELV_TIME_LIMIT=8 "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" >"$folder/output" 2>&1 ||
+        KELV_END_GRACE=2 KELV_TIME_LIMIT=20 "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" >"$folder/output" 2>&1 ||
         status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
@@ -65,7 +65,8 @@ check "a start that stalls once is ended and made again" test_check.exe first-st
     "test_check.exe was ended and is started again, in a fresh prefix" "1 of 1 cases passed" \
     "in a first start that was ended"
 check "a second stalled start is stopped by the limit" test_check.exe every-start 1 1 2 \
-    "was ended and is started again" "was stopped after 8 seconds"
+    "was ended and is started again" "test_check.exe is about to be stopped at its limit, when its prefix holds:" \
+    "was stopped after 20 seconds"
 check "an end that stalls is ended with the count's verdict" test_check.exe end 1 0 1 \
     "the program had not ended 2 s after its cases and was ended" "s in ending it"
 check "an end that stalls after a failed case fails" test_check.exe end 0 1 1 "had not ended 2 s after its cases"
