@@ -25,6 +25,14 @@ case $CHECK_STALL:$launches in
     quiet:*) sleep 4 ;;
 esac
 [[ $CHECK_STALL == quiet ]] || echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
+if [[ $CHECK_STALL == stuck-copy ]]; then
+    python3 -c 'import os, time
+child = os.fork()
+if child == 0:
+    time.sleep(600)
+    os._exit(0)
+os.waitpid(child, 0)'
+fi
 echo "ok       Check.Case (5 ms)"
 echo "times: 8 ms to the first case, 5 ms in cases, 20 ms in all"
 echo "${CHECK_PASSED:-1} of 1 cases passed, 0 left out on x86-64"
@@ -43,8 +51,8 @@ check() {
     shift 6
     rm -f "$folder/launches"
     CHECK_FOLDER=$folder CHECK_STALL=$stall CHECK_PASSED=$passed KELV_RUNNER=$folder/runner KELV_START_GRACE=2 \
-        KELV_END_GRACE=2 KELV_TIME_LIMIT=20 "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" >"$folder/output" 2>&1 ||
-        status=$?
+        KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT=30 "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" \
+        >"$folder/output" 2>&1 || status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
     (($(cat "$folder/launches") == launches)) || wrong+=("$(cat "$folder/launches") launches, not $launches")
@@ -66,11 +74,13 @@ check "a start that stalls once is ended and made again" test_check.exe first-st
     "in a first start that was ended"
 check "a second stalled start is stopped by the limit" test_check.exe every-start 1 1 2 \
     "was ended and is started again" "test_check.exe is about to be stopped at its limit, when its prefix holds:" \
-    "was stopped after 20 seconds"
+    "was stopped after 30 seconds"
 check "an end that stalls is ended with the count's verdict" test_check.exe end 1 0 1 \
     "the program had not ended 2 s after its cases and was ended" "s in ending it"
 check "an end that stalls after a failed case fails" test_check.exe end 0 1 1 "had not ended 2 s after its cases"
 check "a program of no test is not bound at its start" other.exe quiet 1 0 1 "1 of 1 cases passed"
+check "a copy that its parent waits for is ended" test_check.exe stuck-copy 1 0 1 \
+    "had waited 2 s for process" "1 of 1 cases passed"
 check "a program that starts at once runs once" test_check.exe none 1 0 1 "s in starting the program until its process was made"
 
 ((failures == 0)) || die "$failures checks of scripts/run-in-wine failed"
