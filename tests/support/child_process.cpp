@@ -29,8 +29,9 @@ Role FindRole(const kelv::CString& name)
     return Roles().at(name);
 }
 
-// Under emulation Wine's making of a process has been seen to stick for ever in the copy of this process that it forks;
-// scripts/run-in-wine ends such a copy after a minute, which should fail the start. A failed start is tried once more.
+// Under emulation Wine's making of a process has been seen to stick for ever in the copy of the asking process that it
+// forks (so far only in services.exe); scripts/run-in-wine ends such a copy after a minute, which should fail the
+// start. A failed start is tried once more.
 Process::Process(const kelv::CommandLine& command, const kelv::StartOptions& options)
     : m_process(kelv::StartProgram(command, options))
 {
