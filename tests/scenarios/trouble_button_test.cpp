@@ -22,6 +22,23 @@ using standin::programs::Runs;
 
 constexpr std::uint8_t kFirstAddedError = 0x90;
 
+// The message of an added error, by turns, so that the window's text tells each from the one shown before.
+struct ErrorText
+{
+    const wchar_t* key;
+    const wchar_t* statusNo;
+    const wchar_t* shown;
+};
+constexpr ErrorText kErrorTexts[] = {
+    {L"IDS_INK_COVER_OPEN_MSG", L"INKCOVEROPEN", L"Close the ink cartridge cover."},
+    {L"IDS_COVER_OPEN_MSG", L"COVEROPEN", L"Close the printer cover."},
+};
+
+const ErrorText& ErrorTextOf(std::uint8_t error)
+{
+    return kErrorTexts[error % std::size(kErrorTexts)];
+}
+
 class TroubleButton : public testing::Test
 {
 protected:
@@ -34,20 +51,18 @@ protected:
     // Gives the model a further error with this help. Its text differs from that of the one added before.
     std::uint8_t AddError(int troubleUtility, const wchar_t* statusNo = nullptr)
     {
-        const bool isOdd = nextError % 2;
+        const ErrorText& text = ErrorTextOf(nextError);
         const CString entry = kelv::FormatText(
             L"<Error><Entry ErrorCode='%02X'><Default><TextAKey>%s</TextAKey><TextBKey>%s</TextBKey><Win>"
             L"<StatusNo>%s</StatusNo><SimpleStatus>OTHERERROR</SimpleStatus><MonitorNum>STOPPRINT</MonitorNum>"
             L"<Image>R</Image><iTroubleUtility>%d</iTroubleUtility></Win></Default></Entry>",
-            nextError, L"IDS_COVER_OPEN_TITLE", isOdd ? L"IDS_COVER_OPEN_MSG" : L"IDS_INK_COVER_OPEN_MSG",
-            statusNo ? statusNo
-            : isOdd  ? L"COVEROPEN"
-                     : L"INKCOVEROPEN",
-            troubleUtility);
+            nextError, L"IDS_COVER_OPEN_TITLE", text.key, statusNo ? statusNo : text.statusNo, troubleUtility);
         driver.ReplaceInXml(L"ErrorInfo.xml", "<Error>", kelv::ToNarrow(entry));
         return nextError++;
     }
 
+    // Until the window shows the error's own message, a press may still meet the status before it: the window's first
+    // reading of the ready printer can come after the error is set, and the help of a ready printer is problem solving.
     HWND ShowError(std::uint8_t error)
     {
         if (!window) {
@@ -55,11 +70,12 @@ protected:
             EXPECT_TRUE(window->Shows(L"N401"));
         }
         const HWND handle = window->Handle();
-        const CString before = rig::TextOf(handle, IDC_STATUS_MESSAGE);
+        const CString shown = ErrorTextOf(error).shown;
+        EXPECT_NE(rig::TextOf(handle, IDC_STATUS_MESSAGE), shown) << "the error before had the same text";
         auto reply = standin::printer::SampleStatus(driver.model, standin::printer::Condition::CoverOpen);
         reply.error = error;
         standin::printer::SetStatus(reply.Binary());
-        EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(handle, IDC_STATUS_MESSAGE) != before; }));
+        EXPECT_TRUE(rig::WaitUntil([&] { return rig::TextOf(handle, IDC_STATUS_MESSAGE) == shown; }));
         return handle;
     }
 

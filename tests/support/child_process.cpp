@@ -29,9 +29,17 @@ Role FindRole(const kelv::CString& name)
     return Roles().at(name);
 }
 
+// Under emulation Wine's making of a process has been seen to stick for ever in the copy of the asking process that it
+// forks (so far only in services.exe); scripts/run-in-wine ends such a copy after a minute, which should fail the
+// start. A failed start is tried once more.
 Process::Process(const kelv::CommandLine& command, const kelv::StartOptions& options)
     : m_process(kelv::StartProgram(command, options))
 {
+    if (!m_process) {
+        PrintLine(
+            kelv::FormatText(L"%s did not start: error %u; it is started again", command.Program(), GetLastError()));
+        m_process = kelv::StartProgram(command, options);
+    }
     if (!m_process)
         AbortCase(kelv::FormatText(L"%s does not start: error %u", command.Program(), GetLastError()));
 }

@@ -116,17 +116,36 @@ const wchar_t* VerdictText(Verdict verdict)
     return L"FAILED  ";
 }
 
-// Milliseconds since this process was made: Wine's start of a process is slow under emulation.
-ULONGLONG MillisecondsSinceStart()
+ULONGLONG TicksOf(const FILETIME& time)
+{
+    return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+constexpr ULONGLONG kTicksPerMillisecond = 10'000;
+
+FILETIME ProcessCreationTime()
 {
     FILETIME created{};
     FILETIME unused{};
-    FILETIME now{};
     GetProcessTimes(GetCurrentProcess(), &created, &unused, &unused, &unused);
+    return created;
+}
+
+// Milliseconds since this process was made: Wine's start of a process is slow under emulation.
+ULONGLONG MillisecondsSinceStart()
+{
+    FILETIME now{};
     GetSystemTimeAsFileTime(&now);
-    const auto ticks = [](const FILETIME& time) { return (ULONGLONG(time.dwHighDateTime) << 32) | time.dwLowDateTime; };
-    constexpr ULONGLONG kTicksPerMillisecond = 10'000;
-    return ticks(now) > ticks(created) ? (ticks(now) - ticks(created)) / kTicksPerMillisecond : 0;
+    const ULONGLONG created = TicksOf(ProcessCreationTime());
+    return TicksOf(now) > created ? (TicksOf(now) - created) / kTicksPerMillisecond : 0;
+}
+
+// Wine's clock is the host's, so scripts/run-in-wine can tell how long the process took to be made after its launch.
+ULONGLONG UnixMillisecondsOfCreation()
+{
+    constexpr ULONGLONG kTicksTo1970 = 116'444'736'000'000'000;
+    const ULONGLONG created = TicksOf(ProcessCreationTime());
+    return created > kTicksTo1970 ? (created - kTicksTo1970) / kTicksPerMillisecond : 0;
 }
 
 std::vector<CString> WantedCases()
@@ -147,6 +166,9 @@ std::vector<CString> WantedCases()
 
 int Supervise()
 {
+    // scripts/run-in-wine starts a program again that has not said this a minute after its launch.
+    PrintLine(FormatText(L"started on %s, %u ms after its process was made, at Unix time %u ms", ProcessorName(),
+                         MillisecondsSinceStart(), UnixMillisecondsOfCreation()));
     // Wine's desktop and its RPC services start on first use. Started from here, they do not end with a case.
     GetDesktopWindow();
     const std::vector<CString> names = WantedCases();
