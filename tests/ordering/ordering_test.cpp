@@ -228,9 +228,10 @@ TEST_F(Ordering, APopUpOfAnotherProcessIsSeen)
     const auto process =
         rig::Process::StartRole(L"HoldPopUpMutexes", {L"K_R58GIW___server_queue", L"WASTEPAD_FY11___server_queue",
                                                       L"/KEY P0000000000000000/MOD K_ORDER.EXE"});
-    EXPECT_TRUE(rig::WaitUntil([] { return CInkOrder::CheckPopupState(L"\\\\server\\queue"); }));
+    // The other process makes them in turn: once the last is there, so are the others.
+    EXPECT_TRUE(rig::WaitUntil([&] { return order.CheckMaintePopupState(key); }));
+    EXPECT_TRUE(CInkOrder::CheckPopupState(L"\\\\server\\queue"));
     EXPECT_TRUE(CMainteOrder::CheckPopupStateFY11(L"\\\\server\\queue"));
-    EXPECT_TRUE(order.CheckMaintePopupState(key));
 }
 
 TEST_F(Ordering, TheInkMonitorIsHeldBack)
