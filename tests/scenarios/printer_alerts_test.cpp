@@ -5,7 +5,9 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/chips.h"
 #include "standins/printer/printer.h"
+#include "support/clock.h"
 #include "support/layout.h"
+#include "support/library.h"
 #include "support/wait.h"
 #include "support/window.h"
 
@@ -140,9 +142,25 @@ class EachAlert : public PrinterAlerts, public testing::WithParamInterface<Alert
 {
 };
 
+// How many times the trace log has the text so far.
+int TracedTimes(const wchar_t* text)
+{
+    const CString log = rig::TraceLogText();
+    int count = 0;
+    for (int at = log.Find(text); at >= 0; at = log.Find(text, at + 1))
+        ++count;
+    return count;
+}
+
 TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
 {
+    // For this long after a wait has ended, the same reason of the same job is taken for an echo.
+    constexpr auto kEchoTime = 5s;
+    constexpr auto kWaitEnded = L"Exit CDetail::OnProgressIFWait\r\n";
+    constexpr auto kPutOff = L"double exec prohibit!";
     const Alert& alert = GetParam();
+    rig::EnableTraceLog();
+    rig::HeldClock clock(rig::LoadKelv());
     Install(alert.model);
     Report(alert.condition);
     Print(alert.reason);
@@ -150,6 +168,7 @@ TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
     const HWND dialog = rig::WaitForWindowShowing(alert.text);
     rig::Review(dialog, CString(L"alert_") + alert.name);
     EXPECT_EQ(m_job.PendingWaits(), alert.reason);
+    int ended = TracedTimes(kWaitEnded);
     if (alert.goOnButton != 0)
         rig::Press(dialog, alert.goOnButton);
     else
@@ -157,15 +176,30 @@ TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
     ASSERT_TRUE(GoesOn());
     EXPECT_FALSE(IsWindow(dialog));
 
-    // So soon after the first, this looks like an echo. It must be put off, not lost.
+    // The same wait again, once the window has ended the last: it must be put off until the echo's time is over, not
+    // lost. A wait that came back before that end would be one that had not gone away, which is another rule.
+    const auto waitAgain = [&] {
+        EXPECT_TRUE(rig::WaitUntil([&] { return TracedTimes(kWaitEnded) > ended; }));
+        ended = TracedTimes(kWaitEnded);
+        const auto putOffTwice = [&] {
+            const int putOff = TracedTimes(kPutOff);
+            return rig::WaitUntil([&] { return TracedTimes(kPutOff) >= putOff + 2; });
+        };
+        m_job.RaiseWait(alert.reason);
+        EXPECT_TRUE(putOffTwice());
+        clock.Advance(kEchoTime - 1ms);
+        EXPECT_TRUE(putOffTwice());
+        EXPECT_FALSE(rig::FindWindowShowing(alert.text));
+        EXPECT_EQ(m_job.PendingWaits(), alert.reason);
+        clock.Advance(1ms);
+        return rig::WaitForWindowShowing(alert.text);
+    };
     Report(alert.condition);
     if (alert.otherGoOnButton != 0) {
-        m_job.RaiseWait(alert.reason);
-        rig::Press(rig::WaitForWindowShowing(alert.text), alert.otherGoOnButton);
+        rig::Press(waitAgain(), alert.otherGoOnButton);
         ASSERT_TRUE(GoesOn());
     }
-    m_job.RaiseWait(alert.reason);
-    rig::Press(rig::WaitForWindowShowing(alert.text), alert.stopButton);
+    rig::Press(waitAgain(), alert.stopButton);
     ExpectDeleted(alert.deleteReason);
 }
 
@@ -232,14 +266,7 @@ TEST_F(PrinterAlerts, TheReelAlertGoesByTheReplyThatItOpenedWith)
     const HWND dialog = rig::WaitForWindowShowing(L"reel is in use");
 
     // Later readings of the printer only tell it to look at that reply again.
-    const auto readings = [] {
-        const CString log = rig::TraceLogText();
-        int count = 0;
-        for (int at = log.Find(L"CReelWaitDlg::OnResultQBStatus"); at >= 0;
-             at = log.Find(L"CReelWaitDlg::OnResultQBStatus", at + 1))
-            ++count;
-        return count;
-    };
+    const auto readings = [] { return TracedTimes(L"CReelWaitDlg::OnResultQBStatus"); };
     const int before = readings();
     Report({});
     ASSERT_TRUE(rig::WaitUntil([&] { return readings() >= before + 2; }));
