@@ -10,7 +10,9 @@
 #include "standins/support/downloader.h"
 #include "standins/support/portal.h"
 #include "statuswindow/resource_ids.h"
+#include "support/clock.h"
 #include "support/layout.h"
+#include "support/library.h"
 #include "support/resource_ids.h"
 #include "support/rig.h"
 #include "support/window.h"
@@ -60,6 +62,17 @@ protected:
     }
     void ShowPaperOut() { Show(Condition::PaperOut, L"Out of paper"); }
 
+    // The support wait stays at least this long, held here so that it cannot end before the test has seen it.
+    static constexpr std::chrono::milliseconds kLeastWait{2000};
+
+    static void EndTheLeastWait(const rig::HeldTimers& leastWait, HWND wait)
+    {
+        ASSERT_TRUE(rig::WaitUntil([&] { return !leastWait.Set().empty(); }));
+        EXPECT_TRUE(IsWindowVisible(wait));
+        rig::HeldTimers::Fire(leastWait.Set().front());
+        EXPECT_TRUE(rig::WaitUntilClosed(wait));
+    }
+
     HWND AskForHelp() const
     {
         rig::Press(window->Handle(), IDC_TROUBLE_BTN);
@@ -83,10 +96,14 @@ protected:
 TEST_F(ProblemSolving, NothingIsDownloadedWithoutConsent)
 {
     ShowPaperOut();
-    rig::Press(window->Handle(), IDC_TROUBLE_BTN);
-    const HWND wait = rig::WaitForWindowWithControl(IDC_SUPPORT_WAIT_MESSAGE);
-    rig::Review(wait, L"support_wait");
-    rig::Close(wait);
+    {
+        const rig::HeldTimers leastWait(rig::LoadKelv(), kLeastWait);
+        rig::Press(window->Handle(), IDC_TROUBLE_BTN);
+        const HWND wait = rig::WaitForWindowWithControl(IDC_SUPPORT_WAIT_MESSAGE);
+        rig::Review(wait, L"support_wait");
+        rig::Close(wait);
+        EndTheLeastWait(leastWait, wait);
+    }
 
     const HWND inquiry = rig::WaitForWindowWithControl(IDC_INQUIRY_MESSAGE);
     rig::Review(inquiry, L"support_inquiry_page");
@@ -213,8 +230,11 @@ TEST_F(ProblemSolving, TheSupportProgramComesFirst)
     standin::portal::AddContent(driver.driverName, 0x00, 0x06, 0xFF);
     const kelv::InstanceMarker working(standin::portal::kWorkingMutex);
     ShowPaperOut();
-    rig::Press(window->Handle(), IDC_TROUBLE_BTN);
-    ASSERT_TRUE(rig::WaitUntilClosed(rig::WaitForWindowWithControl(IDC_SUPPORT_WAIT_MESSAGE)));
+    {
+        const rig::HeldTimers leastWait(rig::LoadKelv(), kLeastWait);
+        rig::Press(window->Handle(), IDC_TROUBLE_BTN);
+        EndTheLeastWait(leastWait, rig::WaitForWindowWithControl(IDC_SUPPORT_WAIT_MESSAGE));
+    }
     ASSERT_TRUE(rig::WaitUntil([] { return !Runs(standin::portal::kProgram).empty(); }));
     EXPECT_EQ(Runs(standin::portal::kProgram)[0].arguments,
               L"/P \"Norvo Jet 400\" /C \"MyNorvoSupport,ST:00/ER:06/WR:FF\"");
