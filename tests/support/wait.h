@@ -5,8 +5,9 @@
 
 namespace rig {
 
-// Long enough for a busy machine. Only a failing test waits this long.
-inline constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(30);
+// Long enough for a busy machine: over ten times the longest that any of these waits has taken on a quiet one (8
+// seconds, most of it the library's own periods). Only a failing test waits this long.
+inline constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(120);
 
 // True when the program runs under an emulator of its processor: scripts/run-in-wine says so in KELV_EMULATOR.
 bool IsEmulated();
