@@ -130,7 +130,7 @@ TEST(ManyThreads, GetTheirAnswersBesideAnOpenStatusWindow)
             ++finished;
         }));
     }
-    EXPECT_TRUE(WaitUntil([&] { return finished == kThreads; }, TimeBound(std::chrono::seconds(60))));
+    EXPECT_TRUE(WaitUntil([&] { return finished == kThreads; }));
     threads.clear();
     for (const auto& found : unexpected)
         EXPECT_THAT(found, testing::IsEmpty());
