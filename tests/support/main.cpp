@@ -64,7 +64,7 @@ bool IsEmpty(HANDLE job)
 }
 
 // KELV_KEEP_TRACES names a folder: every case then runs with the trace log on, and the log of a case that fails is
-// copied there, as PROGRAM-CASE-PROCESS.log. For the failures that come only under load.
+// copied there, as PROGRAM-CASE-PROCESS.log (the slashes of its case as underscores). For the failures that come only under load.
 CString TraceFolder()
 {
     const wchar_t* folder = _wgetenv(L"KELV_KEEP_TRACES");
@@ -76,10 +76,10 @@ void KeepTrace(const CString& name, DWORD processId)
     const CString folder = TraceFolder();
     const CString program = kelv::FileNameOf(kelv::ModulePath(nullptr));
     kelv::CreateFolders(folder);
-    CopyFileW(
-        TraceLogPath(),
-        kelv::JoinPath(folder, FormatText(L"%s-%s-%u.log", program.Left(program.ReverseFind(L'.')), name, processId)),
-        FALSE);
+    // The name of a case of a parameterised test has slashes, which a file name cannot hold.
+    CString fileName = FormatText(L"%s-%s-%u.log", program.Left(program.ReverseFind(L'.')), name, processId);
+    fileName.Replace(L'/', L'_');
+    CopyFileW(TraceLogPath(), kelv::JoinPath(folder, fileName), FALSE);
 }
 
 Verdict RunInItsOwnProcess(const CString& name)

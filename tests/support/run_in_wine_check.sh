@@ -45,13 +45,14 @@ write_program "$folder/other.exe"
 
 failures=0
 # check NAME PROGRAM STALL PASSED EXIT_CODE LAUNCHES TEXT...: the run ends with EXIT_CODE after LAUNCHES launches, and
-# its output has each TEXT.
+# its output has each TEXT. Each run ends as soon as it can; only the one that must meet its limit (CHECK_LIMIT) has a
+# short one.
 check() {
     local name=$1 program=$2 stall=$3 passed=$4 code=$5 launches=$6 text status=0
     shift 6
     rm -f "$folder/launches"
     CHECK_FOLDER=$folder CHECK_STALL=$stall CHECK_PASSED=$passed KELV_RUNNER=$folder/runner KELV_START_GRACE=2 \
-        KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT=30 "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" \
+        KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT=${CHECK_LIMIT:-600} "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" \
         >"$folder/output" 2>&1 || status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
@@ -72,7 +73,7 @@ check "a start that stalls once is ended and made again" test_check.exe first-st
     "test_check.exe had not started 2 s after its launch, when its prefix held:" \
     "test_check.exe was ended and is started again, in a fresh prefix" "1 of 1 cases passed" \
     "in a first start that was ended"
-check "a second stalled start is stopped by the limit" test_check.exe every-start 1 1 2 \
+CHECK_LIMIT=30 check "a second stalled start is stopped by the limit" test_check.exe every-start 1 1 2 \
     "was ended and is started again" "test_check.exe is about to be stopped at its limit, when its prefix holds:" \
     "was stopped after 30 seconds"
 check "an end that stalls is ended with the count's verdict" test_check.exe end 1 0 1 \
