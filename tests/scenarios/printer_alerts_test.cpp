@@ -157,10 +157,11 @@ TEST_P(EachAlert, LetsTheJobGoOnAndTheNextTimeStopsIt)
     ASSERT_TRUE(GoesOn());
     EXPECT_FALSE(IsWindow(dialog));
 
-    // So soon after the first, this may be taken for an echo; if so, it must be put off, not lost. Whether it is taken
-    // for one is not held here, and the verdict does not rest on it: a notice of the meter that is handled after the clear finds no
-    // reason, and a call that reads none forgets the last, so that the same wait is shown at once; the meter's notices
-    // come from its own thread, and their order cannot be held without holding the window's other messages too.
+    // So soon after the first, this may be taken for an echo; if so, it must be put off, not lost. Whether it is
+    // taken for one is not held here, and the verdict does not rest on it: a notice of the meter that is handled after
+    // the clear finds no reason, and a call that reads none forgets the last, so that the same wait is shown at once;
+    // the meter's notices come from its own thread, and their order cannot be held without holding the window's other
+    // messages too.
     Report(alert.condition);
     if (alert.otherGoOnButton != 0) {
         m_job.RaiseWait(alert.reason);
