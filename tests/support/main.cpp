@@ -64,7 +64,8 @@ bool IsEmpty(HANDLE job)
 }
 
 // KELV_KEEP_TRACES names a folder: every case then runs with the trace log on, and the log of a case that fails is
-// copied there, as PROGRAM-CASE-PROCESS.log (the slashes of its case as underscores). For the failures that come only under load.
+// copied there, as PROGRAM-CASE-PROCESS.log (the slashes of its case as underscores). For the failures that come only
+// under load.
 CString TraceFolder()
 {
     const wchar_t* folder = _wgetenv(L"KELV_KEEP_TRACES");
