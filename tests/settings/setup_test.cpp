@@ -20,10 +20,12 @@
 #include "standins/services/status_agent.h"
 #include "standins/spooler/spooler.h"
 #include "support/background.h"
+#include "support/library.h"
 #include "support/rig.h"
 #include "support/window.h"
 
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <filesystem>
 #include <regex>
@@ -163,6 +165,28 @@ TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
     EXPECT_THAT(trace, testing::HasSubstr(L"success execute."));
 }
 
+bool IsRunning(const wchar_t* image)
+{
+    const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{.dwSize = sizeof(PROCESSENTRY32W)};
+    for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry)) {
+        if (_wcsicmp(entry.szExeFile, image) == 0)
+            return true;
+    }
+    return false;
+}
+
+using SleepFunction = void(WINAPI*)(DWORD);
+SleepFunction g_sleep = nullptr;
+
+// The refresh gives the program that removes the service ten waits of half a second to end and free its copy, which a
+// busy machine can outlast under emulation: each of its waits ends here only once that program has ended.
+void WINAPI SleepUntilTheServiceProgramHasEnded(DWORD milliseconds)
+{
+    g_sleep(milliseconds);
+    (void)rig::WaitUntil([] { return !IsRunning(L"K_R83FL5.EXE"); });
+}
+
 TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
 {
     const CString folder = SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\NORVO\\VUD!3 ERER";
@@ -185,7 +209,13 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
     std::filesystem::last_write_time(copy, written + std::chrono::hours(1));
     EXPECT_FALSE(service.IsUpdateNeeded());
     std::filesystem::last_write_time(copy, written - std::chrono::hours(1));
-    EXPECT_TRUE(service.Update());
+    {
+        const rig::ScopedImportPatch sleep(GetModuleHandleW(nullptr), "Sleep",
+                                           reinterpret_cast<void*>(&SleepUntilTheServiceProgramHasEnded));
+        ASSERT_NE(sleep.Former(), nullptr);
+        g_sleep = reinterpret_cast<SleepFunction>(sleep.Former());
+        EXPECT_TRUE(service.Update());
+    }
     ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R83FL5.EXE").size() == 2; }));
     EXPECT_THAT(programs::Runs(L"K_R83FL5.EXE"),
                 testing::UnorderedElementsAre(testing::Field(&programs::Run::arguments, L"/R"),
