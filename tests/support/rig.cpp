@@ -23,7 +23,7 @@ CString ReadTextFile(const CString& path)
 void EnableTraceLog()
 {
     const DWORD on = 1;
-    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3", L"log", REG_DWORD, &on, sizeof(on));
+    RegSetKeyValueW(HKEY_CURRENT_USER, kTraceSwitchKey, kTraceSwitchValue, REG_DWORD, &on, sizeof(on));
     kelv::CreateFolders(kelv::FolderOf(TraceLogPath()));
 }
 

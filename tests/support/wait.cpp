@@ -18,13 +18,26 @@ bool KeepsTraces()
     return folder && *folder;
 }
 
+bool TracesTheLibrary()
+{
+    DWORD on = 0;
+    DWORD size = sizeof(on);
+    return RegGetValueW(HKEY_CURRENT_USER, kTraceSwitchKey, kTraceSwitchValue, RRF_RT_REG_DWORD, nullptr, &on, &size) ==
+               ERROR_SUCCESS &&
+           on != 0;
+}
+
 std::chrono::milliseconds TimeBound(std::chrono::milliseconds onTheProcessor)
 {
     constexpr int kEmulatedSlowdown = 5;
-    // Measured on a busy machine: eight threads that trace every call took five times as long as without the log.
+    // Measured on a busy machine: eight threads that trace every call took five times as long as without the log. A
+    // case that turns the log on itself pays the same (on x86-64 the log made the ink pop-ups' other cases up to four
+    // times as long), and more so on a busy machine under emulation, where every line takes the log's mutex and opens
+    // its file: beside two whole runs, those pop-ups' two cases that trace took 7 to 47 times as long as alone, the
+    // three others 2 to 10 times, and only the first two ran out of their waits.
     constexpr int kTracedSlowdown = 3;
     const auto emulated = IsEmulated() ? onTheProcessor * kEmulatedSlowdown : onTheProcessor;
-    return KeepsTraces() ? emulated * kTracedSlowdown : emulated;
+    return KeepsTraces() || TracesTheLibrary() ? emulated * kTracedSlowdown : emulated;
 }
 
 void PumpMessages()

@@ -130,6 +130,19 @@ TEST(Rig, CountsHeapBytes)
     EXPECT_LT(HeapBytesInUse(), before + kBlock);
 }
 
+// The library's trace log slows it as much whoever turns it on, so a case that does waits as long as a traced run.
+TEST(Rig, WaitsLongerOnceTheTraceLogIsOn)
+{
+    _wputenv_s(L"KELV_KEEP_TRACES", L"");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, kTraceSwitchKey, kTraceSwitchValue);
+    const std::chrono::milliseconds usual = TimeBound(kDeadline);
+    EXPECT_FALSE(TracesTheLibrary());
+
+    EnableTraceLog();
+    EXPECT_TRUE(TracesTheLibrary());
+    EXPECT_EQ(TimeBound(kDeadline), 3 * usual);
+}
+
 // This program's own clocks stand in for the library's: both read its imports.
 TEST(Rig, HoldsAModulesClocksUntilTheTestMovesThem)
 {
