@@ -65,10 +65,20 @@ TEST(WindowViews, TextPictureAndLevelsFollowThePrinter)
 
     const auto inkShown = [&](COLORREF ink) { return rig::Capture(window.Handle()).Count(ink); };
     const auto statusIcon = [&] { return rig::Capture(rig::Control(window.Handle(), IDC_STATUS_PICTURE)); };
-    const int cyan = inkShown(kCyan);
-    const int magenta = inkShown(kMagenta);
+    // The levels may be drawn after the text shows, the later the busier the machine: the counts that the story
+    // compares with are taken once two pictures in a row show both inks alike.
+    int cyan = 0;
+    int magenta = 0;
+    const auto bothInksSettle = [&] {
+        const int cyanNow = inkShown(kCyan);
+        const int magentaNow = inkShown(kMagenta);
+        const bool settled = cyanNow > 0 && magentaNow > 0 && cyanNow == cyan && magentaNow == magenta;
+        cyan = cyanNow;
+        magenta = magentaNow;
+        return settled;
+    };
+    ASSERT_TRUE(rig::WaitUntil(bothInksSettle)) << "cyan " << cyan << ", magenta " << magenta;
     const rig::Picture readyIcon = statusIcon();
-    ASSERT_GT(cyan, 0);
 
     const struct
     {
