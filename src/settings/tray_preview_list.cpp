@@ -33,6 +33,7 @@ void CTrayIconPreviewList::Initialize(HWND list, HINSTANCE images)
     const LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE) & ~(LVS_TYPEMASK | LVS_AUTOARRANGE);
     SetWindowLongPtrW(list, GWL_STYLE, style | LVS_SINGLESEL);
 
+    // The default depth is 16 colours without a mask: the icon would lose its colours and its blended edges.
     m_images = ImageList_Create(kIconSize, kIconSize, ILC_COLOR32 | ILC_MASK, 1, 1);
     if (const UniqueIcon icon = LoadIconResource(images, IDI_PREF_TRAY_ICON, {kIconSize, kIconSize}))
         ImageList_AddIcon(m_images, icon.Get());

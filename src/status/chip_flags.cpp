@@ -100,6 +100,8 @@ std::optional<std::uint32_t> InvalidCartridgeBits(FlagField field)
 int MaintenanceBoxCount()
 {
     const CLoadDependXml* const xml = GetApp().XmlData();
+    // The number of boxes is the one that the model's display group states, not the number of groups: a model has
+    // one group however many boxes it has, and counting groups would leave every box but the first unchecked.
     return xml && !xml->commonInfo.m_MTankInfo.empty() ? ClampCount(xml->commonInfo.m_MTankInfo.front().MTankNum) : 0;
 }
 

@@ -65,6 +65,20 @@ TEST_F(Panes, DocumentLineIsThePopupsAndEndsWithTheJob)
     EXPECT_FALSE(view.m_StatusView.SetLayoutMode(ViewType{7}));
 }
 
+// The outline's font may fill its control to the last row, which a message a pixel higher would paint over.
+TEST(PictureDesign, TheTallMessageStartsRightUnderTheOutline)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"KELV_MODE", 2);
+    PaneHost host(driver);
+    host.ChangeType(KELV_DLGTYPE_POPUP);
+    const RECT underTheLine = RectInParent(GetDlgItem(host.Window(), IDC_STATUS_MESSAGE));
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    const RECT tall = RectInParent(GetDlgItem(host.Window(), IDC_STATUS_MESSAGE));
+    EXPECT_EQ(tall.top, RectInParent(GetDlgItem(host.Window(), IDC_STATUS_OUTLINE)).bottom);
+    EXPECT_EQ(tall.bottom, underTheLine.bottom);
+}
+
 TEST_F(Panes, ProgressShowsTheJob)
 {
     EXPECT_EQ(RemainingTimeText({}), L"");

@@ -92,6 +92,16 @@ TEST_F(SupplyChecks, ADateTooLongToReadIsNone)
     }
 }
 
+// A model has one display group however many boxes it has, and the group's own count wins over its items: two of
+// the sample's three boxes are looked at.
+TEST_F(SupplyChecks, TheBoxCountIsTheOneThatTheDisplayGroupStates)
+{
+    m_driver = standin::InstallDriver({.model = Model::LargeFormat});
+    m_driver.ReplaceInXml(L"CommonInfo.xml", "<MTankNum>3", "<MTankNum>2");
+    ServeInstalled();
+    EXPECT_EQ(MaintenanceBoxCount(), 2);
+}
+
 TEST_F(SupplyChecks, CountsBeyondTheArraysAreCutToThem)
 {
     m_driver = standin::InstallDriver({.model = Model::LargeFormat});

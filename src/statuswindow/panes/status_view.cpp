@@ -52,6 +52,8 @@ bool CStatusView::Initialize(HWND dialog, HINSTANCE resources)
 void CStatusView::MeasureMessage()
 {
     m_messagePlace = m_tallMessagePlace = RectInParent(Item(IDC_STATUS_MESSAGE));
+    // With small pictures the shift leaves the message's top on the outline's bottom edge. A pixel higher, its top
+    // row would cover the outline's last one and cut off the descenders of an outline wrapped to its full height.
     m_tallMessagePlace.top = IsPictureDesign() ? RectInParent(Item(IDC_STATUS_OUTLINE)).bottom - kMessageShift.y
                                                : RectInParent(Item(IDC_STATUS_PICTURE)).top;
 }
