@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/texts.h"
+#include "comm/detail_qb_status.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
 #include "driverinfo/driver_settings.h"
@@ -74,6 +75,16 @@ AlertPeriods ReadDriverImagePeriods()
     const AlertPeriods periods = FromRegistryImage(GetApp().baseInfo, DefaultPeriods());
     log.Write(L"LocalTimer = %d, NetWorkTimer = %d\n", periods.local, periods.network);
     return periods;
+}
+
+void GivePeriods(CDetailQbStatus& reader, const AlertPeriods& periods)
+{
+    // A negative period is the driver's too and is handed on: the reader waits at least a second between polls, so it
+    // then polls every second.
+    if (periods.local != 0)
+        reader.SetLocalPeriod(std::chrono::seconds(periods.local));
+    if (periods.network != 0)
+        reader.SetNetworkPeriod(std::chrono::seconds(periods.network));
 }
 
 } // namespace kelv

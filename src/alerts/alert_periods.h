@@ -2,6 +2,8 @@
 
 namespace kelv {
 
+class CDetailQbStatus;
+
 // Seconds between an alert's polls of the printer. 0 leaves the reader's own default.
 struct AlertPeriods
 {
@@ -16,5 +18,8 @@ enum class PeriodTrace { Named, Plain, None };
 AlertPeriods ReadAlertPeriods(const wchar_t* alertName, PeriodTrace trace = PeriodTrace::Named);
 // Always from the driver's registry image, as the printer-mode dialogs read them.
 AlertPeriods ReadDriverImagePeriods();
+
+// Gives the reader each period that is not 0.
+void GivePeriods(CDetailQbStatus& reader, const AlertPeriods& periods);
 
 } // namespace kelv

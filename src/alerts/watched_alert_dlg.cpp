@@ -131,11 +131,7 @@ void WatchedAlertDlg::SetDlgStr()
 
 bool WatchedAlertDlg::StartPolling()
 {
-    const AlertPeriods periods = ReadAlertPeriods(m_alert.name, m_alert.periodTrace);
-    if (periods.local > 0)
-        m_poller->SetLocalPeriod(std::chrono::seconds(periods.local));
-    if (periods.network > 0)
-        m_poller->SetNetworkPeriod(std::chrono::seconds(periods.network));
+    GivePeriods(*m_poller, ReadAlertPeriods(m_alert.name, m_alert.periodTrace));
     m_poller->SetConsumer(StatusConsumer::WaitAlert);
     return m_poller->StartStatusThread(m_hWnd);
 }

@@ -26,9 +26,11 @@ public:
                     const CString& openName);
     /// Before the thread starts.
     void SetConsumer(StatusConsumer consumer) { m_consumer = consumer; }
-    /// Between polls; 5 and 30 at first.
+    /// Between polls; 5 and 30 at first. A period under a second, negative ones included, polls every second.
     void SetLocalPeriod(std::chrono::seconds period) { m_localPeriod = period; }
     void SetNetworkPeriod(std::chrono::seconds period) { m_networkPeriod = period; }
+    std::chrono::seconds LocalPeriod() const { return m_localPeriod; }
+    std::chrono::seconds NetworkPeriod() const { return m_networkPeriod; }
     /// Before the thread starts: a report to a window is then followed by the
     /// period only once the window's thread has taken it from its queue and
     /// takes messages again, at the end of the handler or in a loop of the

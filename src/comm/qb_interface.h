@@ -37,6 +37,9 @@ inline constexpr std::uint16_t QBMODE_COMMAND = 0x3; ///< Two bits: both directi
 inline constexpr std::uint16_t QBMODE_STATUS = 0x4;
 inline constexpr std::uint16_t QBMODE_NETWORK = 0x8000;
 
+/// In a channel's connection kind: the printer is reached through the network or through another computer's share.
+inline constexpr std::uint32_t QBKIND_REMOTE = 0x80000000;
+
 /// One record of the module's channel list.
 struct QbChannelEntry
 {
@@ -46,6 +49,9 @@ struct QbChannelEntry
 
     constexpr bool Offers(std::uint16_t modeBits) const { return (mode & modeBits) == modeBits; }
     constexpr bool IsNetwork() const { return number != QBCH_NONE && Offers(QBMODE_NETWORK); }
+    /// The record has no connection-kind word of its own: its mode bits and card information, read together as the
+    /// little-endian 32-bit word that they make, stand for it, so QBKIND_REMOTE is the top bit of the card information.
+    constexpr std::uint32_t ConnectionKind() const { return mode | std::uint32_t{cardInfo} << 16; }
 };
 static_assert(sizeof(QbChannelEntry) == 8);
 

@@ -7,11 +7,7 @@ namespace kelv {
 
 bool StartModePolling(CDetailQbStatus& reader, StatusConsumer consumer, HWND receiver)
 {
-    const AlertPeriods periods = ReadDriverImagePeriods();
-    if (periods.local != 0)
-        reader.SetLocalPeriod(std::chrono::seconds(periods.local));
-    if (periods.network != 0)
-        reader.SetNetworkPeriod(std::chrono::seconds(periods.network));
+    GivePeriods(reader, ReadDriverImagePeriods());
     reader.SetConsumer(consumer);
     return reader.StartStatusThread(receiver);
 }

@@ -77,7 +77,11 @@ bool DeleteOneMeterJobAtQueueHead(const CNestLog& log, const CString& printerNam
 
 PrinterConnection ConnectionOf(const QbChannelEntry& selectedChannel)
 {
-    if (!selectedChannel.IsNetwork())
+    // The network bit of the mode counts as well: a module that marks a network printer with it alone would otherwise
+    // have it taken for a local one, whose jobs are told apart by their IDs alone, and a reset or cancel could then
+    // reach another computer's job of the same ID.
+    constexpr std::uint32_t kRemote = QBKIND_REMOTE | QBMODE_NETWORK;
+    if (selectedChannel.number == QBCH_NONE || (selectedChannel.ConnectionKind() & kRemote) == 0)
         return PrinterConnection::Local;
     return selectedChannel.number == QBCH_NETWORK ? PrinterConnection::Network : PrinterConnection::Share;
 }

@@ -6,6 +6,7 @@
 #include "alerts/watched_alert_ids.h"
 #include "app/installed_printer.h"
 #include "app/window_scope.h"
+#include "comm/detail_qb_status.h"
 #include "comm/qb_messages.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
@@ -437,6 +438,29 @@ TEST_F(WatchedAlerts, PeriodsComeFromTheImageOrFromTheRegistry)
     CRegistry(HKEY_LOCAL_MACHINE, m_driver.driverKey, CRegistry::Mode::Create)
         .SetStringValue(L"NetworkMonitoringTimer", L"45");
     EXPECT_THAT(ReadAlertPeriods(L""), FieldsAre(12, 45));
+}
+
+TEST_F(WatchedAlerts, TheReaderGetsEachPeriodButZero)
+{
+    using namespace std::chrono_literals;
+    const struct
+    {
+        AlertPeriods periods;
+        std::chrono::seconds local;
+        std::chrono::seconds network;
+    } rows[] = {
+        {{0, 0}, 5s, 30s},
+        {{12, 45}, 12s, 45s},
+        {{-5, -1}, -5s, -1s},
+        {{0, -30}, 5s, -30s},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.periods.local);
+        CDetailQbStatus reader(NameMode::Printer, m_driver.printerName);
+        GivePeriods(reader, row.periods);
+        EXPECT_EQ(reader.LocalPeriod(), row.local);
+        EXPECT_EQ(reader.NetworkPeriod(), row.network);
+    }
 }
 
 TEST(CompositeDate, SilencesTheQuestionForTheStoredDayOnly)

@@ -214,6 +214,18 @@ TEST_F(StatusReader, PollsUntilThePrinterAnswersAndChecksItsModelOnce)
     EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
 }
 
+// A driver may set a negative period, which the alerts hand on: the reader then polls every second, and never waits for
+// ever.
+TEST_F(StatusReader, PollsAgainAfterANegativePeriod)
+{
+    const auto reader = MakePoller();
+    reader->SetLocalPeriod(-5s);
+    reader->StartStatusThread(owner.Window());
+    EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+}
+
 // Unpaced it would go on posting, as above, however far the receiver has fallen behind.
 TEST_F(StatusReader, PacedByItsReceiverPollsAgainOnceTheReportIsTakenAndHandled)
 {

@@ -1,4 +1,5 @@
 #include "app/installed_printer.h"
+#include "comm/qb_interface.h"
 #include "comm/qb_stat_channel.h"
 #include "common/trace_log.h"
 #include "progress/progress_meter.h"
@@ -61,6 +62,31 @@ TEST(OwnJobs, AreKnownByTheirIdAndOverTheNetworkByTheirSender)
             << "case " << &row - cases;
     }
     EXPECT_EQ(JobNameFor(*job.hostInfo, Printing(7, name + "overlong")).size(), 32u);
+}
+
+// The top bit of the card information marks a share as well as the network; the mode's network bit alone still counts.
+TEST(OwnJobs, TheConnectionIsTheResetChannelsKind)
+{
+    using enum PrinterConnection;
+    constexpr std::uint16_t kTwoWay = QBMODE_COMMAND | QBMODE_STATUS;
+    constexpr std::uint16_t kRemoteCard = QBKIND_REMOTE >> 16;
+    const struct
+    {
+        QbChannelEntry channel;
+        PrinterConnection connection;
+    } cases[] = {
+        {{QBCH_D4, kTwoWay, 0}, Local},
+        {{QBCH_D4, kTwoWay, 0x7FFF}, Local},
+        {{QBCH_REMOTE, kTwoWay, kRemoteCard}, Share},
+        {{QBCH_D4, kTwoWay, kRemoteCard | 0x12}, Share},
+        {{QBCH_NETWORK, kTwoWay, kRemoteCard}, Network},
+        {{QBCH_NETWORK, kTwoWay | QBMODE_NETWORK, kRemoteCard}, Network},
+        {{QBCH_NETWORK, kTwoWay | QBMODE_NETWORK, 0}, Network},
+        {{QBCH_NOT_D4, kTwoWay | QBMODE_NETWORK, 0}, Share},
+        {{QBCH_NONE, QBMODE_NETWORK, kRemoteCard}, Local},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(ConnectionOf(row.channel), row.connection) << "case " << &row - cases;
 }
 
 TEST(OwnJobs, AreDeletedFromAmongOthersAndARefusalIsPassedOver)
