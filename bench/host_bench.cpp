@@ -1,5 +1,5 @@
 // Measures the library through its DLL, the way a host uses it: a status poll against the calls that it cannot do
-// without, an idle status window, and what polling and opening windows leave behind, beside what a bare dialog of the
+// without, an idle status window, and what polling and opening windows leave behind, beyond what a bare dialog of the
 // same template leaves. "--plant-leak" leaks a handle, a GDI object and some heap in the loops of polls and of status
 // windows, to show that the growth figures can fail. "--list-calls" measures the polls alone, and shows every
 // counted function that one poll calls.
@@ -66,19 +66,37 @@ struct Holdings
     double runTimeHeapBytes = static_cast<double>(rig::HeapBytesInUse(reinterpret_cast<HANDLE>(_get_heap_handle())));
 };
 
-void ReportGrowth(const char* over, const Holdings& before)
+// What the process gained from one holding to a later one.
+struct Growth
 {
-    const Holdings after;
-    char what[96];
+    int handles = 0;
+    int gdiObjects = 0;
+    double heapBytes = 0;
+    double runTimeHeapBytes = 0;
+
+    static Growth Between(const Holdings& before, const Holdings& after)
+    {
+        return {after.handles - before.handles, after.gdiObjects - before.gdiObjects,
+                after.heapBytes - before.heapBytes, after.runTimeHeapBytes - before.runTimeHeapBytes};
+    }
+};
+
+// The heap is judged by what the process gained beyond `system`, what the system's own code kept meanwhile for the
+// same work, which `beyond` names; handles and GDI objects are judged whole.
+void ReportGrowth(const char* over, const Holdings& before, const Holdings& after, const char* beyond = "",
+                  const Growth& system = {})
+{
+    const Growth growth = Growth::Between(before, after);
+    char what[128];
     std::snprintf(what, sizeof(what), "handles gained over %s", over);
-    bench::ReportLimit(what, after.handles - before.handles, before.handles, "", 0, true);
+    bench::ReportLimit(what, growth.handles, before.handles, "", 0, true);
     std::snprintf(what, sizeof(what), "GDI objects gained over %s", over);
-    bench::ReportLimit(what, after.gdiObjects - before.gdiObjects, before.gdiObjects, "", 0, true);
-    std::snprintf(what, sizeof(what), "heap gained over %s", over);
-    bench::ReportLimit(what, (after.heapBytes - before.heapBytes) / 1024, before.heapBytes / 1024, "KB",
+    bench::ReportLimit(what, growth.gdiObjects, before.gdiObjects, "", 0, true);
+    std::snprintf(what, sizeof(what), "heap gained over %s%s", over, beyond);
+    bench::ReportLimit(what, (growth.heapBytes - system.heapBytes) / 1024, before.heapBytes / 1024, "KB",
                        kHeapLimit / 1024, false);
     std::snprintf(what, sizeof(what), "  of which in the C run time's heap");
-    bench::ReportLimit(what, (after.runTimeHeapBytes - before.runTimeHeapBytes) / 1024, before.runTimeHeapBytes / 1024,
+    bench::ReportLimit(what, (growth.runTimeHeapBytes - system.runTimeHeapBytes) / 1024, before.runTimeHeapBytes / 1024,
                        "KB", kHeapLimit / 1024, false);
 }
 
@@ -226,7 +244,7 @@ void MeasurePolls(const standin::DriverPackage& driver)
         if (index == kPolls / 2)
             PlantLeak();
     }
-    ReportGrowth("10,000 polls", before);
+    ReportGrowth("10,000 polls", before, Holdings());
     PrMonitoringEnd();
 }
 
@@ -375,16 +393,19 @@ void MeasureWindows(const standin::DriverPackage& driver)
     OpenAndClose(StatusWindow(driver), kWarmUpOpenings);
     const Holdings before;
     OpenAndClose(StatusWindow(driver), kOpenings, true);
-    ReportGrowth("100 openings of the status window", before);
+    const Holdings after;
 
     // Under Wine the system's dialog code keeps some heap for each opening of this template: a host's own dialog
-    // leaves as much.
+    // leaves as much, so only what the status window keeps beyond that is the library's.
     const BareDialog bare(driver);
     OpenAndClose(bare.Shown(), kWarmUpOpenings);
     const Holdings bareBefore;
     OpenAndClose(bare.Shown(), kOpenings);
-    bench::ReportFigure("  of which also with a bare dialog", (Holdings().heapBytes - bareBefore.heapBytes) / 1024,
-                        bareBefore.heapBytes / 1024, "KB");
+    const Growth bareGrowth = Growth::Between(bareBefore, Holdings());
+
+    ReportGrowth("100 openings of the status window", before, after, ", beyond a bare dialog's", bareGrowth);
+    bench::ReportFigure("  the window's heap gained all told, beside the bare dialog's",
+                        Growth::Between(before, after).heapBytes / 1024, bareGrowth.heapBytes / 1024, "KB");
 }
 
 } // namespace

@@ -25,7 +25,13 @@ struct KnownId
     std::array<char, kMaxKnownSerialIdLength> characters{};
 
     std::string_view View() const { return {characters.data(), length}; }
+    bool IsEmpty() const { return length == 0; }
 };
+
+auto SameAs(std::string_view text)
+{
+    return [text](const KnownId& known) { return known.View() == text; };
+}
 
 // An order of the most recent first, of at most `Capacity` entries.
 template <typename Entry, std::size_t Capacity>
@@ -72,15 +78,73 @@ struct RecentFirst
         }
         return PutFirst(added);
     }
+
+    template <typename Predicate>
+    void Remove(const Predicate& matches)
+    {
+        if (Entry* known = Find(matches)) {
+            MoveFirst(*known);
+            std::rotate(entries.begin(), entries.begin() + 1, entries.begin() + count);
+            --count;
+        }
+    }
 };
 
+// The IDs that a named printer gave as its own. The first and its stored copy's are lasting: its later ones, however
+// many, take turns in the places that are left.
 struct PrinterIds
 {
     std::size_t nameLength = 0;
     std::array<wchar_t, kMaxSerialIdPrinterNameLength> name{};
-    RecentFirst<KnownId, kSerialIdsPerPrinter> ids{};
+    KnownId first{};
+    KnownId stored{};
+    RecentFirst<KnownId, kSerialIdsPerPrinter> latest{};
 
     std::wstring_view Name() const { return {name.data(), nameLength}; }
+
+    bool Holds(std::string_view text) const
+    {
+        return first.View() == text || stored.View() == text || std::ranges::any_of(latest.Used(), SameAs(text));
+    }
+
+    template <typename Visit>
+    void ForEach(const Visit& visit) const
+    {
+        for (const KnownId* lasting : {&first, &stored}) {
+            if (!lasting->IsEmpty())
+                visit(*lasting);
+        }
+        for (const KnownId& id : latest.Used())
+            visit(id);
+    }
+
+    // What no longer fits is given back.
+    std::optional<KnownId> AddGiven(const KnownId& id)
+    {
+        if (first.IsEmpty()) {
+            first = id;
+            return std::nullopt;
+        }
+        return AddLatest(id);
+    }
+
+    std::optional<KnownId> AddStored(const KnownId& id)
+    {
+        if (stored.View() == id.View())
+            return std::nullopt;
+        const KnownId replaced = stored;
+        stored = id;
+        latest.Remove(SameAs(id.View()));
+        return replaced.IsEmpty() ? std::nullopt : AddLatest(replaced);
+    }
+
+private:
+    std::optional<KnownId> AddLatest(const KnownId& id)
+    {
+        if (first.View() == id.View() || stored.View() == id.View())
+            return std::nullopt;
+        return latest.MoveOrPutFirst(SameAs(id.View()), id);
+    }
 };
 
 // None of these has a destructor: static objects write their last lines while the library unloads.
@@ -100,6 +164,7 @@ struct KnownIds
         std::ranges::copy(more, ids.begin() + count);
         count += more.size();
     }
+    void Add(const KnownId& id) { ids[count++] = id; }
 };
 
 KnownIds LongestFirst()
@@ -109,7 +174,7 @@ KnownIds LongestFirst()
         const std::lock_guard lock(g_lock);
         known.Add(g_replied.Used());
         for (const PrinterIds& printer : g_printers.Used())
-            known.Add(printer.ids.Used());
+            printer.ForEach([&](const KnownId& id) { known.Add(id); });
     }
     // An ID may begin with a shorter one, as the long form of a serial ID begins with the short form.
     std::sort(known.ids.begin(), known.ids.begin() + known.count,
@@ -291,16 +356,9 @@ KnownId KnownIdOf(std::string_view text)
     return id;
 }
 
-auto SameAs(std::string_view text)
-{
-    return [text](const KnownId& known) { return known.View() == text; };
-}
-
 bool IsKnownAsPrinters(std::string_view text)
 {
-    return std::ranges::any_of(g_printers.Used(), [&](const PrinterIds& printer) {
-        return std::ranges::any_of(printer.ids.Used(), SameAs(text));
-    });
+    return std::ranges::any_of(g_printers.Used(), [&](const PrinterIds& printer) { return printer.Holds(text); });
 }
 
 // Under the lock. An ID that a printer gives as its own is kept with it alone.
@@ -309,6 +367,40 @@ void RememberReplied(const KnownId& id)
     if (IsKnownAsPrinters(id.View()))
         return;
     g_replied.MoveOrPutFirst(SameAs(id.View()), id);
+    g_isAnyKnown.store(true, std::memory_order_release);
+}
+
+// Under the lock: the printer of this name, made the one read last, or null for no name.
+PrinterIds* FiledPrinter(const CString& printerName)
+{
+    if (printerName.IsEmpty() || static_cast<std::size_t>(printerName.GetLength()) > kMaxSerialIdPrinterNameLength)
+        return nullptr;
+    const auto isNamed = [&](const PrinterIds& known) { return EqualsNoCase(printerName.View(), known.Name()); };
+    if (PrinterIds* known = g_printers.Find(isNamed)) {
+        g_printers.MoveFirst(*known);
+        return &g_printers.entries.front();
+    }
+    PrinterIds named;
+    named.nameLength = printerName.View().copy(named.name.data(), named.name.size());
+    if (const auto forgotten = g_printers.PutFirst(named))
+        forgotten->ForEach(RememberReplied);
+    return &g_printers.entries.front();
+}
+
+using AddToPrinter = std::optional<KnownId> (PrinterIds::*)(const KnownId&);
+
+void RememberAsPrinters(const CString& printerName, ByteSpan id, AddToPrinter add)
+{
+    const auto text = Normalised(id);
+    if (!text)
+        return;
+    const KnownId added = KnownIdOf(*text);
+    const std::lock_guard lock(g_lock);
+    PrinterIds* printer = FiledPrinter(printerName);
+    if (!printer)
+        return RememberReplied(added);
+    if (const auto older = (printer->*add)(added))
+        RememberReplied(*older);
     g_isAnyKnown.store(true, std::memory_order_release);
 }
 
@@ -325,25 +417,12 @@ void RememberSerialId(ByteSpan id)
 
 void RememberPrinterSerialId(const CString& printerName, ByteSpan id)
 {
-    const auto text = Normalised(id);
-    if (!text)
-        return;
-    const KnownId added = KnownIdOf(*text);
-    const std::lock_guard lock(g_lock);
-    if (printerName.IsEmpty() || static_cast<std::size_t>(printerName.GetLength()) > kMaxSerialIdPrinterNameLength)
-        return RememberReplied(added);
-    PrinterIds named;
-    named.nameLength = printerName.View().copy(named.name.data(), named.name.size());
-    const auto forgotten = g_printers.MoveOrPutFirst(
-        [&](const PrinterIds& known) { return printerName.EqualsNoCase(CString(known.Name())); }, named);
-    if (forgotten) {
-        for (const KnownId& kept : forgotten->ids.Used())
-            RememberReplied(kept);
-    }
-    auto& ids = g_printers.entries.front().ids;
-    if (const auto older = ids.MoveOrPutFirst(SameAs(*text), added))
-        RememberReplied(*older);
-    g_isAnyKnown.store(true, std::memory_order_release);
+    RememberAsPrinters(printerName, id, &PrinterIds::AddGiven);
+}
+
+void RememberStoredSerialId(const CString& printerName, ByteSpan id)
+{
+    RememberAsPrinters(printerName, id, &PrinterIds::AddStored);
 }
 
 CString MaskKnownSerialIds(const CString& text)

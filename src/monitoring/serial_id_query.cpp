@@ -34,7 +34,7 @@ StoredSerialId ReadCopy(const CNestLog& log, const CString& printerName, const C
         return {};
     }
     StoredSerialId copy{.hasKey = true, .id = key.QueryBinaryValue(CFY08Printer::kCachedId).value_or(Bytes{})};
-    RememberPrinterSerialId(printerName, copy.id);
+    RememberStoredSerialId(printerName, copy.id);
     if (copy.id.empty())
         log.Write(L"ERROR : GetBinarySize.\n");
     if (std::uint8_t kind = 0; key.QueryValue(&kind, sizeof(kind), CFY08Printer::kCachedKind))

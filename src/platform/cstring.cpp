@@ -112,6 +112,11 @@ int CString::CompareNoCase(const CString& other) const
     return ToLower(*mine) < ToLower(*theirs) ? -1 : 1;
 }
 
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b)
+{
+    return std::ranges::equal(a, b, {}, ToLower, ToLower);
+}
+
 int CString::Replace(const CString& from, const CString& to)
 {
     if (from.IsEmpty())

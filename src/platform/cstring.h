@@ -100,4 +100,7 @@ private:
     std::wstring m_text;
 };
 
+// The same text but for the case of ASCII letters, as CString::EqualsNoCase compares, without making a CString.
+bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+
 } // namespace kelv

@@ -213,7 +213,7 @@ void CFY08Printer::SetSerialIDCache(const CString& printerName, const CString& d
     const CNestLog log(L"CFY08Printer::SetSerialIDCache : enter");
     if (id.empty())
         return;
-    RememberPrinterSerialId(printerName, id);
+    RememberStoredSerialId(printerName, id);
     if (printerName.IsEmpty())
         return log.Write(L"ERROR : PrinterName is NULL\n");
     const CString driver = driverName.IsEmpty() ? GetPrinterDriverName(printerName) : driverName;

@@ -4,7 +4,35 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <span>
+
+namespace {
+
+std::atomic<int> g_allocations{0};
+
+} // namespace
+
+// Counts what the whole program allocates, the library's code included.
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (void* block = std::malloc(size == 0 ? 1 : size))
+        return block;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* block) noexcept
+{
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    std::free(block);
+}
 
 namespace kelv {
 namespace {
@@ -169,18 +197,20 @@ TEST(KnownSerialIds, APrintersOwnIdsOutlastTheIdsOfOthers)
     EXPECT_TRUE(IsMasked(shortForm));
     EXPECT_TRUE(IsMasked(longForm));
     EXPECT_EQ(MaskKnownSerialIds(longForm + L" " + shortForm), L"**************01AB ******2345");
-    // The other printer keeps its latest few; its older ones went among the replies', where the oldest are forgotten.
+    // The other printer keeps its first and its latest few; its others went among the replies', where the oldest are
+    // forgotten.
     EXPECT_TRUE(IsMasked(FloodId(L"YY", 2 * kMaxRepliedSerialIds - 1)));
-    EXPECT_FALSE(IsMasked(FloodId(L"YY", 0)));
+    EXPECT_TRUE(IsMasked(FloodId(L"YY", 0)));
+    EXPECT_FALSE(IsMasked(FloodId(L"YY", 1)));
     EXPECT_FALSE(IsMasked(FloodId(L"ZZ", 0)));
 
-    // A name in another case is the same printer: its new IDs leave the oldest among the replies'.
-    for (std::size_t index = 0; index + 1 < kSerialIdsPerPrinter; ++index)
+    // A name in another case is the same printer: its new IDs leave the oldest of its latest among the replies', but
+    // not the first that it gave.
+    for (std::size_t index = 0; index < kSerialIdsPerPrinter; ++index)
         RememberPrinterSerialId(L"NORVO JET 400", AsBytes(ToNarrow(FloodId(L"NJ", index))));
     for (std::size_t index = 0; index < kMaxRepliedSerialIds; ++index)
         RememberSerialId(AsBytes(ToNarrow(FloodId(L"XX", index))));
-    EXPECT_FALSE(IsMasked(shortForm));
-    EXPECT_TRUE(IsMasked(longForm));
+    EXPECT_EQ(MaskKnownSerialIds(longForm), L"******2345000001AB");
     EXPECT_TRUE(IsMasked(FloodId(L"NJ", 0)));
 
     // Of more printers than the limit, the one read longest ago goes, and its IDs stay masked among the replies' for a
@@ -188,13 +218,65 @@ TEST(KnownSerialIds, APrintersOwnIdsOutlastTheIdsOfOthers)
     for (std::size_t index = 0; index < kMaxPrintersWithSerialIds; ++index)
         RememberPrinterSerialId(FloodId(L"Printer ", index), AsBytes(ToNarrow(FloodId(L"PP", index))));
     RememberPrinterSerialId(L"", AsBytes("NONAME0001"));
-    EXPECT_TRUE(IsMasked(longForm));
+    RememberStoredSerialId(L"", AsBytes("NONAME0002"));
+    EXPECT_TRUE(IsMasked(shortForm));
     EXPECT_TRUE(IsMasked(L"NONAME0001"));
+    EXPECT_TRUE(IsMasked(L"NONAME0002"));
     for (std::size_t index = 0; index < kMaxRepliedSerialIds; ++index)
         RememberSerialId(AsBytes(ToNarrow(FloodId(L"WW", index))));
-    EXPECT_FALSE(IsMasked(longForm));
+    EXPECT_FALSE(IsMasked(shortForm));
     EXPECT_FALSE(IsMasked(L"NONAME0001"));
+    EXPECT_FALSE(IsMasked(L"NONAME0002"));
     EXPECT_TRUE(IsMasked(FloodId(L"PP", 0)));
+}
+
+// Each status of the watched printer files its IDs again; while they are the same, that costs no allocation, also for
+// a name longer than a string keeps in place and among other printers.
+TEST(KnownSerialIds, FilingAPrintersKnownIdsAgainAllocatesNothing)
+{
+    const CString printer = L"Norvo Jet 400 Series on the second floor";
+    RememberPrinterSerialId(printer, AsBytes("NJ40012345"));
+    RememberPrinterSerialId(printer, AsBytes("NJ40012345000001AB"));
+    RememberPrinterSerialId(L"Norvo Jet 500 Series in the hall", AsBytes("NJ50012345"));
+    const int before = g_allocations.load();
+    for (int poll = 0; poll < 3; ++poll) {
+        RememberPrinterSerialId(printer, AsBytes("NJ40012345"));
+        RememberPrinterSerialId(printer, AsBytes("NJ40012345000001AB"));
+    }
+    EXPECT_EQ(g_allocations.load() - before, 0);
+}
+
+// The printer's own replies may bring a new ID each time: they take turns in its latest places, and neither the first
+// ID that it gave nor its stored copy's is pushed out while the printer is remembered. A new copy takes the old one's
+// place, which then stays among the latest.
+TEST(KnownSerialIds, AFloodOfAPrintersOwnIdsKeepsItsFirstAndItsStoredCopy)
+{
+    const CString printer = L"Norvo Jet 400";
+    const CString first = L"NJ40012345";
+    const CString stored = L"NJ49876543";
+    const CString newerCopy = L"NJ45555555";
+    RememberStoredSerialId(printer, AsBytes(ToNarrow(stored)));
+    RememberPrinterSerialId(printer, AsBytes(ToNarrow(first)));
+    constexpr std::size_t kFlood = 2 * (kMaxRepliedSerialIds + kSerialIdsPerPrinter);
+    for (std::size_t index = 0; index < kFlood; ++index) {
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"ST", index))));
+        RememberPrinterSerialId(printer, AsBytes(ToNarrow(FloodId(L"ST", index))));
+    }
+    EXPECT_EQ(MaskKnownSerialIds(first + L" " + stored), L"******2345 ******6543");
+    for (std::size_t index = 0; index < kFlood; ++index)
+        EXPECT_EQ(IsMasked(FloodId(L"ST", index)), index >= kFlood - kMaxRepliedSerialIds) << index;
+
+    RememberStoredSerialId(printer, AsBytes(ToNarrow(newerCopy)));
+    for (std::size_t index = 0; index + 1 < kSerialIdsPerPrinter; ++index)
+        RememberPrinterSerialId(printer, AsBytes(ToNarrow(FloodId(L"NW", index))));
+    EXPECT_TRUE(IsMasked(newerCopy));
+    EXPECT_TRUE(IsMasked(stored));
+    RememberPrinterSerialId(printer, AsBytes(ToNarrow(FloodId(L"NW", kSerialIdsPerPrinter - 1))));
+    for (std::size_t index = 0; index < kMaxRepliedSerialIds; ++index)
+        RememberSerialId(AsBytes(ToNarrow(FloodId(L"XX", index))));
+    EXPECT_FALSE(IsMasked(stored));
+    EXPECT_TRUE(IsMasked(first));
+    EXPECT_TRUE(IsMasked(newerCopy));
 }
 
 } // namespace

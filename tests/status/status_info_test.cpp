@@ -461,6 +461,45 @@ TEST_P(ReadSerialId, OutlastsAFloodOfOtherDevicesIdsWhenThePrinterGaveItAsItsOwn
 INSTANTIATE_TEST_SUITE_P(Reads, ReadSerialId, testing::ValuesIn(kSerialIdReads),
                          [](const auto& read) { return std::string(read.param.name); });
 
+// A device that brings new IDs of its own in each status of the monitoring run keeps only its latest among the
+// printer's places, and pushes neither the ID that it first gave nor its stored copy's out of the masking.
+TEST_F(StatusInfo, TheFirstIdThatAPrinterGaveAndItsStoredCopyOutlastItsStatusesNewIds)
+{
+    Serve();
+    std::uint8_t buffer[CFY08Printer::kBufferSize];
+    std::uint32_t size = sizeof buffer;
+    ASSERT_EQ(CFY08Printer().GetSerialID(driver.printerName, buffer, &size, nullptr), 10);
+    const CString given(ToWide(AsText(ByteSpan(buffer, 10))));
+    const CString stored = L"NJ49876543";
+    CRegistry copy(
+        HKEY_CURRENT_USER,
+        standin::RedirectedKey(CFY08Printer::CacheKey(driver.printerName, driver.driverName).GetString()).c_str(),
+        CRegistry::Mode::Create);
+    copy.SetBinaryValue(CFY08Printer::kCachedId, AsBytes(ToNarrow(stored)));
+    copy.SetBinaryValue(CFY08Printer::kCachedKind, Bytes{CFY08Printer::kShortKind});
+    size = sizeof buffer;
+    ASSERT_EQ(QueryStoredSerialId(CNestLog(nullptr), driver.printerName, {buffer, &size, nullptr}), 10);
+
+    const CNestLog log(nullptr);
+    ASSERT_TRUE(StartRun(log, nullptr));
+    ASSERT_TRUE(OpenStatusChannel(log).isOpen);
+    auto reply = Reply();
+    const auto floodId = [](const wchar_t* prefix, int index) { return FormatText(L"%s%08d", prefix, index); };
+    constexpr int kPolls = static_cast<int>(kMaxRepliedSerialIds);
+    for (int index = 0; index < kPolls; ++index) {
+        reply.fields[0x1F] = ToBytes(ToNarrow(floodId(L"SN", index)));
+        reply.fields[0x40] = ToBytes(ToNarrow(floodId(L"ID", index)));
+        standin::printer::SetStatus(reply.Binary());
+        const auto poll = PollStatus(log, 0);
+        ASSERT_TRUE(poll && poll->result == StatusPoll::Result::Delivered) << index;
+    }
+    EndRun();
+
+    EXPECT_EQ(MaskKnownSerialIds(given + L" " + stored), L"******2345 ******6543");
+    EXPECT_NE(MaskKnownSerialIds(floodId(L"ID", kPolls - 1)), floodId(L"ID", kPolls - 1));
+    EXPECT_EQ(MaskKnownSerialIds(floodId(L"SN", 0)), floodId(L"SN", 0)) << "the oldest are forgotten";
+}
+
 TEST_F(StatusInfo, ReleasesAQueueThatIsOfflineOrPaused)
 {
     const CString name = driver.printerName;
