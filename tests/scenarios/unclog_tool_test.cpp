@@ -473,7 +473,7 @@ TEST_F(TracedUnclogTool, RunsNoInstallerForAPublisherThatIsNotNamed)
     ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kelv::kPublisherKey, kelv::kPublisherValue), ERROR_SUCCESS);
     rig::Background call([&] { return Download(); });
     const HWND message = rig::WaitForWindowShowing(L"could not be installed");
-    rig::Review(message, L"unclog_install_failed");
+    rig::Screenshot(message, L"unclog_install_failed");
     rig::Close(message);
     EXPECT_EQ(call.Join(), 0);
     EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
