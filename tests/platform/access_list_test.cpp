@@ -318,5 +318,30 @@ TEST(PrivateFolder, SetsEachListInItsTurn)
     }
 }
 
+decltype(&GetFileInformationByHandle) g_fileInformation = nullptr;
+
+BOOL WINAPI AnotherFileId(HANDLE file, BY_HANDLE_FILE_INFORMATION* information)
+{
+    const BOOL isRead = g_fileInformation(file, information);
+    information->nFileIndexLow ^= 1;
+    return isRead;
+}
+
+// A file listed under the copy's name is the one that runs, and it must be the one that was checked through the held
+// handle.
+TEST(PrivateFolder, IsSealedOnlyWhenTheListedFileIsTheHeldOne)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    PrivateFolder folder(parent, PrivateFolderAccessFor(false, ProcessUser()));
+    ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetFileInformationByHandle",
+                                       reinterpret_cast<void*>(AnotherFileId));
+    g_fileInformation = reinterpret_cast<decltype(g_fileInformation)>(patch.Former());
+    ASSERT_TRUE(g_fileInformation);
+    EXPECT_FALSE(folder.Seal());
+    EXPECT_EQ(folder.Fault(), FolderFault::HoldsOthers);
+}
+
 } // namespace
 } // namespace kelv
