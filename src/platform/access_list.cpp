@@ -29,8 +29,10 @@ bool IsSid(PSID sid)
     return sid && IsValidSid(sid);
 }
 
-// What the user's programs may do in a sealed folder, and in the files in it: list, read and run.
-constexpr DWORD kReadAndRun = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+// What the user's programs may do in the folder, and in what is made inside: list it and remove what is there.
+constexpr DWORD kListAndRemove = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE | DELETE;
+// With an unelevated process, also read and run what is there.
+constexpr DWORD kReadRunAndRemove = kListAndRemove | FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 
 // The entries of a protected descriptor, or nothing.
 std::vector<BYTE> ListOf(std::span<const Grant> grants)
@@ -96,8 +98,11 @@ PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user)
     WellKnownSid system(WinLocalSystemSid);
     WellKnownSid administrators(WinBuiltinAdministratorsSid);
     if (isElevated) {
-        const PSID holders[] = {system.Get(), administrators.Get()};
-        return {.made = ProtectedDescriptor(holders, administrators.Get())};
+        std::vector<Grant> grants = {{.holder = system.Get()}, {.holder = administrators.Get()}};
+        if (IsSid(user))
+            grants.push_back({.holder = user, .rights = kListAndRemove});
+        Bytes list = ProtectedDescriptor(grants, administrators.Get());
+        return {.made = list, .sealed = list, .emptied = list};
     }
     // An entry for the owner's rights replaces the rights to read and change the access list that an owner has
     // without one.
@@ -105,18 +110,17 @@ PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user)
     const Grant sealed[] = {
         {.holder = system.Get()},
         {.holder = administrators.Get()},
-        {.holder = user, .rights = kReadAndRun},
-        {.holder = ownerRights.Get(), .rights = kReadAndRun},
+        {.holder = user, .rights = kReadRunAndRemove},
+        {.holder = ownerRights.Get(), .rights = kReadRunAndRemove},
     };
-    // The files that this process writes are its own; what it may add, others may add as well, which is why the
-    // sealed folder must hold the placed files alone. Adding a file needs the right on the folder, not on a handle.
-    const Grant made[] = {
+    // What this process may add, the user's other programs may add as well: the folder's handle, which nobody may
+    // open to write beside it, keeps them from making it a link meanwhile, and the check of what the folder holds
+    // finds whatever they added.
+    const Grant adding[] = {
         sealed[0], sealed[1], sealed[2], sealed[3], {.holder = user, .rights = FILE_ADD_FILE, .inheritance = 0},
     };
-    const PSID withUser[] = {system.Get(), administrators.Get(), user};
-    return {.made = ProtectedDescriptor(made),
-            .sealed = ProtectedDescriptor(sealed),
-            .emptied = ProtectedDescriptor(withUser)};
+    Bytes list = ProtectedDescriptor(sealed);
+    return {.made = list, .sealed = list, .emptied = list, .adding = ProtectedDescriptor(adding)};
 }
 
 } // namespace kelv

@@ -28,22 +28,25 @@ struct Grant
 // The same with full control for each of `holders`, inherited by everything made inside.
 [[nodiscard]] Bytes ProtectedDescriptor(std::span<const PSID> holders, PSID owner = nullptr);
 
-// The access lists of a folder that only programs with the rights of this process can change, for the stages of its
-// use. An empty list leaves the one before it in place.
+// The access lists of a folder that only programs with the rights of this process can add to or change, for the
+// stages of its use. An empty list leaves the one before it in place.
 struct PrivateFolderAccess
 {
     Bytes made;    // While this process places its files there.
     Bytes sealed;  // From then on, while what was placed there runs.
-    Bytes emptied; // When this process removes what is there.
+    Bytes emptied; // When this process removes what is there, and for whatever stays behind.
+    // For the moment in which this process adds a file, when its own token is the user's; empty when it needs none.
+    Bytes adding;
 };
 
-// The system and the administrators have full control throughout. An elevated process must not run what the user's
-// unelevated programs could put there, so it makes the administrators the owner, which those programs cannot be, and
-// grants the user nothing. An unelevated process cannot give its folder away, and what it starts may ask to run as
-// an administrator: the user owns the folder, may only read and run what is in it, and keeps none of an owner's own
-// rights to change the access list. While the files are placed the user may add files too, but neither remove nor
-// rename them, nor add a folder; only when the folder is emptied does the user have full control again. All empty
-// when the process is not elevated and `user` is no SID.
+// The system and the administrators have full control throughout. Neither the user's other programs nor an owner's
+// own rights may add to the folder, change what is in it or change its access list, in any stage: the user may only
+// list the folder and remove what is in it, so that a folder left by a host that died can be removed, and with an
+// unelevated process also read and run what is there, which that process's own start needs. An elevated process
+// makes the administrators the owner, which the user's unelevated programs cannot be. An unelevated process's token
+// is the user's, and the right to add a file is checked against the folder's list with that token, however the new
+// name is opened: `adding` grants it for the moment of the create alone. All empty when the process is not elevated
+// and `user` is no SID.
 [[nodiscard]] PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user);
 
 } // namespace kelv

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,6 +19,15 @@ namespace {
 constexpr int kNameTries = 4;
 // STATUS_OBJECT_NAME_COLLISION, whose header cannot follow windows.h.
 constexpr NTSTATUS kNameTaken = static_cast<NTSTATUS>(0xC0000035);
+// The device characteristic of a volume that another machine serves, whose header is the driver kit's.
+constexpr ULONG kRemoteDevice = 0x00000010;
+// What the library does with the folder's own handle: list it, make and read its files, and set its access list.
+// Placing and removing a file relative to it need no right on the handle.
+constexpr ACCESS_MASK kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC | SYNCHRONIZE;
+constexpr ULONG kSynchronous = FILE_SYNCHRONOUS_IO_NONALERT;
+// Folders inside what a program left are removed this deep, and what lies deeper stays.
+constexpr int kDeepestRemoval = 32;
 
 CString NewFolderName()
 {
@@ -29,61 +39,133 @@ CString NewFolderName()
     return L"KelvRun-" + CString(text).Mid(1, 36);
 }
 
-// CreateDirectoryW leaves a moment between making the folder and opening it, in which whoever may rename entries of
-// the parent could put a folder of their own under its name.
-NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor, UniqueHandle& folder)
+struct RelativeOpen
+{
+    ACCESS_MASK access;
+    ULONG share;
+    ULONG disposition;
+    ULONG options;
+    const void* descriptor = nullptr;
+};
+
+// Opens or makes `name` as an entry of `folder` itself. A link in its place is opened, never followed.
+NTSTATUS OpenIn(HANDLE folder, const CString& name, const RelativeOpen& how, UniqueHandle& opened)
 {
     UNICODE_STRING objectName{};
     objectName.Length = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t));
     objectName.MaximumLength = objectName.Length;
     objectName.Buffer = const_cast<wchar_t*>(name.GetString());
     OBJECT_ATTRIBUTES attributes{};
-    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, parent,
-                               const_cast<std::uint8_t*>(descriptor.data()));
+    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, folder,
+                               const_cast<void*>(how.descriptor));
     IO_STATUS_BLOCK status{};
-    // The creator is granted what it asks for, whatever the access list says.
-    return NtCreateFile(folder.Put(), FILE_LIST_DIRECTORY | SYNCHRONIZE | WRITE_DAC, &attributes, &status, nullptr,
-                        FILE_ATTRIBUTE_NORMAL, FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE,
-                        FILE_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT, nullptr, 0);
+    return NtCreateFile(opened.Put(), how.access | SYNCHRONIZE, &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL,
+                        how.share, how.disposition, how.options | kSynchronous | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
 
-UniqueHandle OpenEntryItself(const CString& path, DWORD access)
+// CreateDirectoryW leaves a moment between making the folder and opening it, in which whoever may rename entries of
+// the parent could put a folder of their own under its name. The creator is granted what it asks for, whatever the
+// access list says.
+NTSTATUS CreateFolderIn(HANDLE parent, const CString& name, ByteSpan descriptor, UniqueHandle& folder)
 {
-    return UniqueHandle(CreateFileW(path, access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return OpenIn(parent, name,
+                  {.access = kFolderAccess,
+                   .share = FILE_SHARE_READ,
+                   .disposition = FILE_CREATE,
+                   .options = FILE_DIRECTORY_FILE,
+                   .descriptor = descriptor.data()},
+                  folder);
 }
 
-// Removes the entry itself, never what a link in its place leads to, and a read-only file too.
-bool RemoveEntry(const CString& path)
+// Access lists that the volume drops, or a server that answers each read as it likes, would bind nothing.
+FolderFault VolumeFault(HANDLE folder)
 {
-    UniqueHandle entry = OpenEntryItself(path, DELETE | FILE_WRITE_ATTRIBUTES);
-    if (entry) {
-        FILE_BASIC_INFO attributes{.FileAttributes = FILE_ATTRIBUTE_NORMAL};
-        SetFileInformationByHandle(entry.Get(), FileBasicInfo, &attributes, sizeof attributes);
-    } else {
-        // Whoever made it may have let others remove it without changing it.
-        entry = OpenEntryItself(path, DELETE);
+    DWORD flags = 0;
+    if (!GetVolumeInformationByHandleW(folder, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0) ||
+        !(flags & FILE_PERSISTENT_ACLS))
+        return FolderFault::KeepsNoAccessLists;
+    FILE_FS_DEVICE_INFORMATION device{};
+    IO_STATUS_BLOCK status{};
+    if (NtQueryVolumeInformationFile(folder, &status, &device, sizeof device, FileFsDeviceInformation) < 0 ||
+        (device.Characteristics & kRemoteDevice))
+        return FolderFault::Remote;
+    return FolderFault::None;
+}
+
+bool IsLink(HANDLE entry)
+{
+    FILE_ATTRIBUTE_TAG_INFO tag{};
+    return !GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag) ||
+           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+std::optional<LONGLONG> FileIdOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(file, &information))
+        return std::nullopt;
+    return static_cast<LONGLONG>((ULONGLONG{information.nFileIndexHigh} << 32) | information.nFileIndexLow);
+}
+
+struct Entry
+{
+    CString name;
+    DWORD attributes = 0;
+    LONGLONG id = 0;
+};
+
+// What the folder that `folder` holds open lists, without "." and "..", read through that handle; nothing when it
+// cannot all be read.
+std::optional<std::vector<Entry>> EntriesOf(HANDLE folder)
+{
+    std::vector<Entry> entries;
+    // 8-byte blocks keep the entries aligned.
+    std::vector<std::uint64_t> block(1024);
+    const DWORD size = static_cast<DWORD>(block.size() * sizeof block[0]);
+    for (auto kind = FileIdBothDirectoryRestartInfo;; kind = FileIdBothDirectoryInfo) {
+        if (!GetFileInformationByHandleEx(folder, kind, block.data(), size)) {
+            if (GetLastError() != ERROR_NO_MORE_FILES)
+                return std::nullopt;
+            return entries;
+        }
+        const auto* const start = reinterpret_cast<const BYTE*>(block.data());
+        for (DWORD offset = 0, next = 1; next != 0 && offset < size; offset += next) {
+            const auto* const entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(start + offset);
+            next = entry->NextEntryOffset;
+            const CString name(std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t)));
+            if (name != L"." && name != L"..")
+                entries.push_back({name, entry->FileAttributes, entry->FileId.QuadPart});
+        }
     }
+}
+
+bool MarkForRemoval(HANDLE entry)
+{
     FILE_DISPOSITION_INFO removal{.DeleteFile = TRUE};
-    return entry && SetFileInformationByHandle(entry.Get(), FileDispositionInfo, &removal, sizeof removal);
+    return SetFileInformationByHandle(entry, FileDispositionInfo, &removal, sizeof removal);
 }
 
-// What the program left there: its log, or what it unpacked. A link is removed, not followed.
-void RemoveContents(const CString& folder)
+// Removes the entry itself, never what a link in its place leads to, a read-only file too, and a folder with what it
+// holds.
+void RemoveEntryOf(HANDLE folder, const Entry& entry, int depth)
 {
-    WIN32_FIND_DATAW found{};
-    const UniqueFind search(
-        FindFirstFileExW(JoinPath(folder, L"*"), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
-    for (bool more = static_cast<bool>(search); more; more = FindNextFileW(search.Get(), &found)) {
-        const CString name = found.cFileName;
-        if (name == L"." || name == L"..")
-            continue;
-        const CString path = JoinPath(folder, name);
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-            !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-            RemoveContents(path);
-        RemoveEntry(path);
+    constexpr ULONG kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const bool isFolder =
+        (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) && !(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    const ACCESS_MASK access = DELETE | (isFolder ? FILE_LIST_DIRECTORY : 0);
+    UniqueHandle opened;
+    if (OpenIn(folder, entry.name, {access | FILE_WRITE_ATTRIBUTES, kShareAll, FILE_OPEN, 0}, opened) >= 0) {
+        FILE_BASIC_INFO attributes{.FileAttributes = FILE_ATTRIBUTE_NORMAL};
+        SetFileInformationByHandle(opened.Get(), FileBasicInfo, &attributes, sizeof attributes);
+    } else if (OpenIn(folder, entry.name, {access, kShareAll, FILE_OPEN, 0}, opened) < 0) {
+        // Whoever made it may have let others remove it without changing it.
+        return;
     }
+    if (isFolder && !IsLink(opened.Get()) && depth < kDeepestRemoval) {
+        for (const Entry& inner : EntriesOf(opened.Get()).value_or(std::vector<Entry>()))
+            RemoveEntryOf(opened.Get(), inner, depth + 1);
+    }
+    MarkForRemoval(opened.Get());
 }
 
 } // namespace
@@ -104,54 +186,90 @@ PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access) 
     if (m_folder)
         m_path = RealPath(m_folder.Get());
     // A folder that cannot be named cannot be used, nor removed by name.
-    if (m_path.IsEmpty())
+    if (m_path.IsEmpty()) {
         m_folder.Reset();
+        m_fault = FolderFault::NotMade;
+    } else {
+        m_fault = VolumeFault(m_folder.Get());
+    }
 }
 
 PrivateFolder::~PrivateFolder()
 {
-    if (m_folder && !m_access.emptied.empty())
+    if (!m_folder)
+        return;
+    if (!m_access.emptied.empty())
         SetAccessList(m_access.emptied);
-    for (auto& [path, file] : m_files) {
-        file.Reset();
-        DeleteFileW(path);
-    }
-    if (m_folder) {
-        // While the folder is held, nobody can put another in its place. Paths are made as the walk goes; for want of
-        // memory the rest stays behind, and so does the folder.
-        GuardExport([this] { RemoveContents(m_path); });
-        m_folder.Reset();
-        RemoveDirectoryW(m_path);
-    }
+    for (Placed& file : m_files)
+        file.held.Reset();
+    // The placed files and what the program left there: its log, or what it unpacked. While the folder is held,
+    // nobody can put another in its place. For want of memory the rest stays behind, and so does the folder.
+    GuardExport([this] {
+        for (const Entry& entry : EntriesOf(m_folder.Get()).value_or(std::vector<Entry>()))
+            RemoveEntryOf(m_folder.Get(), entry, 0);
+    });
+    m_folder.Reset();
+    RemoveDirectoryW(m_path);
+}
+
+bool PrivateFolder::Fail(FolderFault fault)
+{
+    m_fault = fault;
+    return false;
+}
+
+// A process whose token is the user's may add the file only while the user may: for that moment alone.
+UniqueHandle PrivateFolder::CreateNew(const CString& name)
+{
+    const bool widens = !m_access.adding.empty();
+    UniqueHandle created;
+    if (widens && !SetAccessList(m_access.adding))
+        return created;
+    const NTSTATUS status =
+        OpenIn(m_folder.Get(), name, {FILE_GENERIC_WRITE, 0, FILE_CREATE, FILE_NON_DIRECTORY_FILE}, created);
+    const bool isNarrowed = !widens || SetAccessList(m_access.sealed);
+    if (status < 0 || !isNarrowed)
+        created.Reset();
+    return created;
 }
 
 CString PrivateFolder::Place(const CString& name, ByteSpan bytes)
 {
-    if (!m_folder || !IsSingleEntryName(name.View()))
+    if (!m_folder || m_fault != FolderFault::None || !IsSingleEntryName(name.View()))
         return {};
-    const CString path = JoinPath(m_path, name);
-    UniqueHandle written(CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!written)
+    UniqueHandle written = CreateNew(name);
+    if (!written) {
+        Fail(FolderFault::NotPlaced);
         return {};
+    }
     // Removed in the end, however far it gets.
-    auto& [placed, held] = m_files.emplace_back(path, UniqueHandle());
+    Placed& placed = m_files.emplace_back(Placed{.name = name, .path = JoinPath(m_path, name)});
     const bool isWhole = WriteAllBytes(written.Get(), bytes);
     written.Reset();
-    if (isWhole)
-        held.Reset(
-            CreateFileW(placed, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    return held ? path : CString();
+    // A handle that writes would keep the loader from opening the program.
+    if (!isWhole || OpenIn(m_folder.Get(), name, {GENERIC_READ, FILE_SHARE_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE},
+                           placed.held) < 0) {
+        placed.held.Reset();
+        Fail(FolderFault::NotPlaced);
+        return {};
+    }
+    return placed.path;
 }
 
 HANDLE PrivateFolder::Held(const CString& path) const
 {
-    const auto placed = std::ranges::find_if(m_files, [&](const auto& file) { return file.first == path; });
-    return placed == m_files.end() ? nullptr : placed->second.Get();
+    const auto placed = std::ranges::find_if(m_files, [&](const Placed& file) { return file.path == path; });
+    return placed == m_files.end() ? nullptr : placed->held.Get();
 }
 
 bool PrivateFolder::Seal()
 {
-    return m_folder && (m_access.sealed.empty() || SetAccessList(m_access.sealed)) && HoldsOnlyWhatWasPlaced();
+    if (!m_folder || m_fault != FolderFault::None)
+        return false;
+    if (!m_access.sealed.empty() && !SetAccessList(m_access.sealed))
+        return Fail(FolderFault::NotSealed);
+    const FolderFault fault = Verify();
+    return fault == FolderFault::None || Fail(fault);
 }
 
 bool PrivateFolder::SetAccessList(const Bytes& descriptor) const
@@ -160,28 +278,22 @@ bool PrivateFolder::SetAccessList(const Bytes& descriptor) const
                                    const_cast<std::uint8_t*>(descriptor.data()));
 }
 
-// Read through the handle that made the folder, which no path can lead astray.
-bool PrivateFolder::HoldsOnlyWhatWasPlaced() const
+// Read through the handle that made the folder, which no path can lead astray: a link would send what is started by
+// its path elsewhere, and a file of the same name in the listing need not be the one that is held.
+FolderFault PrivateFolder::Verify() const
 {
-    const auto isPlaced = [this](const CString& name) {
-        return std::ranges::any_of(m_files,
-                                   [&](const auto& file) { return FileNameOf(file.first).EqualsNoCase(name); });
-    };
-    // 8-byte blocks keep the entries aligned.
-    std::vector<std::uint64_t> block(1024);
-    const DWORD size = static_cast<DWORD>(block.size() * sizeof block[0]);
-    for (auto kind = FileFullDirectoryRestartInfo;; kind = FileFullDirectoryInfo) {
-        if (!GetFileInformationByHandleEx(m_folder.Get(), kind, block.data(), size))
-            return GetLastError() == ERROR_NO_MORE_FILES;
-        const auto* const start = reinterpret_cast<const BYTE*>(block.data());
-        for (DWORD offset = 0, next = 1; next != 0 && offset < size; offset += next) {
-            const auto* const entry = reinterpret_cast<const FILE_FULL_DIR_INFO*>(start + offset);
-            next = entry->NextEntryOffset;
-            const CString name(std::wstring_view(entry->FileName, entry->FileNameLength / sizeof(wchar_t)));
-            if (name != L"." && name != L".." && !isPlaced(name))
-                return false;
-        }
+    if (IsLink(m_folder.Get()))
+        return FolderFault::Link;
+    const std::optional<std::vector<Entry>> entries = EntriesOf(m_folder.Get());
+    if (!entries || entries->size() != m_files.size())
+        return FolderFault::HoldsOthers;
+    for (const Entry& entry : *entries) {
+        const auto placed =
+            std::ranges::find_if(m_files, [&](const Placed& file) { return file.name.EqualsNoCase(entry.name); });
+        if (placed == m_files.end() || !placed->held || FileIdOf(placed->held.Get()) != entry.id)
+            return FolderFault::HoldsOthers;
     }
+    return FolderFault::None;
 }
 
 } // namespace kelv

@@ -7,46 +7,73 @@
 
 #include <windows.h>
 
-#include <utility>
 #include <vector>
 
 namespace kelv {
 
+// Why a private folder cannot be run from; the first fault found.
+enum class FolderFault {
+    None,
+    NotMade,            // It could not be made, or named.
+    KeepsNoAccessLists, // Its volume drops access lists, as FAT and exFAT do.
+    Remote,             // It lies on another machine, whose server decides what each read returns.
+    NotPlaced,          // A file could not be written in it in full.
+    NotSealed,          // Its access list could not be set.
+    Link,               // It has become a link to elsewhere, or cannot be shown not to be one.
+    HoldsOthers,        // It holds more than the placed files, or other files under their names.
+};
+
 // A folder made new for one use, with the access lists of PrivateFolderAccessFor, which say who may change what is in
-// it. It is made and opened in one step, so nobody can put another in its place, and held open without sharing
-// deletion, so nobody can rename or remove it meanwhile. When the owner ends, the folder is removed with the files
-// placed in it and whatever else was put there, such as a program's log, as far as this process may remove them and
-// nobody else holds them; a link inside is removed, never followed.
+// it. It is made and opened in one step, so nobody can put another in its place, and held open sharing only reading,
+// so nobody can open it to write (which would let them make it a link), rename it or remove it meanwhile. Its files
+// are made, opened and removed by their names relative to that handle, which are looked up in this folder itself:
+// by path, each folder of the path would be looked up anew at every open, and a link among them could lead it
+// elsewhere. When the owner ends, the folder is removed with the files placed in it and whatever else was put there,
+// such as a program's log, as far as this process may remove them and nobody else holds them; a link inside is
+// removed, never followed.
 class PrivateFolder : Pinned
 {
 public:
     // In `parent`, which must be a full path. The folder's name is new each time. Not made without `access.made`.
+    // Only a folder on a local volume that keeps access lists is used.
     PrivateFolder(const CString& parent, PrivateFolderAccess access);
     ~PrivateFolder();
 
     explicit operator bool() const { return static_cast<bool>(m_folder); }
     // Empty when the folder could not be made.
     const CString& Path() const { return m_path; }
+    [[nodiscard]] FolderFault Fault() const { return m_fault; }
 
     // Writes a new file `name` that holds `bytes`, and holds it open until the end, shared with readers only. Its
-    // path, or nothing when `name` is not one name of this folder or the file could not be written in full.
+    // path, or nothing when `name` is not one name of this folder, the folder is not to be used, or the file could
+    // not be written in full.
     CString Place(const CString& name, ByteSpan bytes);
     // The handle that holds the file placed at `path`, which reads it; null for any other path.
     [[nodiscard]] HANDLE Held(const CString& path) const;
 
-    // Gives the folder its sealed access list, through the handle that made it, and then makes sure that it holds
-    // nothing but the files placed in it: whatever others could add before is there to be seen. False when either
-    // fails.
+    // Gives the folder its sealed access list, through the handle that made it, and then makes sure through that
+    // handle that it is no link and holds nothing but the files placed in it, each the very file that is held:
+    // whatever others could add before is there to be seen. False, with the fault, when any of that fails.
     [[nodiscard]] bool Seal();
 
 private:
+    struct Placed
+    {
+        CString name;
+        CString path;
+        UniqueHandle held;
+    };
+
     bool SetAccessList(const Bytes& descriptor) const;
-    bool HoldsOnlyWhatWasPlaced() const;
+    UniqueHandle CreateNew(const CString& name);
+    FolderFault Verify() const;
+    bool Fail(FolderFault fault);
 
     PrivateFolderAccess m_access;
     CString m_path;
     UniqueHandle m_folder;
-    std::vector<std::pair<CString, UniqueHandle>> m_files;
+    FolderFault m_fault = FolderFault::None;
+    std::vector<Placed> m_files;
 };
 
 } // namespace kelv

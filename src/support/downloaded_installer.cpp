@@ -133,33 +133,96 @@ std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
     return SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ? ReadAllBytes(file.Get()) : std::nullopt;
 }
 
-// The program works in its own folder: the host's current folder is one more place that modules are loaded from.
-bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
-                  const CString& folder)
+// The command of the machine's class for programs, "%1" %*: the user's own classes override the machine's, for an
+// elevated process too, and would choose what runs with the checked copy as its argument.
+constexpr wchar_t kProgramClassKey[] = L"Software\\Classes\\exefile";
+// What CreateProcessW answers for a program that asks to run as an administrator; the headers lack it.
+constexpr DWORD kElevationRequired = 740;
+
+// Null when the shell started the program but gives no process to wait for; nothing when it did not start it.
+std::optional<UniqueHandle> StartThroughShell(const CNestLog& log, HWND owner, const CString& program,
+                                              const CString& parameters, const CString& folder)
 {
+    const CRegistry programClass(HKEY_LOCAL_MACHINE, kProgramClassKey, CRegistry::Mode::Open, KEY_READ);
+    if (!programClass.Get()) {
+        log.Write(L"The machine has no class for programs\n");
+        return std::nullopt;
+    }
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_CLASSKEY;
     request.hwnd = owner;
     request.lpVerb = L"open";
     request.lpFile = program;
     request.lpParameters = parameters;
     request.lpDirectory = folder;
     request.nShow = SW_SHOWNORMAL;
+    request.hkeyClass = programClass.Get();
     if (!ShellExecuteExW(&request)) {
         log.Write(L"GetLastError: %d\n", GetLastError());
-        return false;
+        return std::nullopt;
     }
-    if (const UniqueHandle process(request.hProcess); process)
-        WaitForSingleObject(process.Get(), INFINITE);
-    return true;
+    return UniqueHandle(request.hProcess);
+}
+
+// A program that asks to run as an administrator is started through the shell, which asks the user; any other is
+// started at once, which reads no class at all. The program works in its own folder: the host's current folder is one
+// more place that modules are loaded from.
+bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
+                  const CString& folder)
+{
+    std::optional<UniqueHandle> process =
+        StartProgram(CommandLine(program).Literal(parameters), {.folder = folder, .show = SW_SHOWNORMAL});
+    if (!*process) {
+        if (GetLastError() != kElevationRequired) {
+            log.Write(L"GetLastError: %d\n", GetLastError());
+            return false;
+        }
+        process = StartThroughShell(log, owner, program, parameters, folder);
+    }
+    if (process && *process)
+        WaitForSingleObject(process->Get(), INFINITE);
+    return process.has_value();
+}
+
+// The user's environment chooses the user's temporary folder (TMP, TEMP, USERPROFILE), and may name a memory card or
+// a network share there: an elevated process runs nothing from a folder that the user chose.
+CString ParentOfRunFolder(bool isElevated)
+{
+    if (!isElevated)
+        return TempFolder();
+    const CString windows =
+        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); });
+    return windows.IsEmpty() ? CString() : JoinPath(windows, L"Temp");
+}
+
+constexpr struct
+{
+    FolderFault fault;
+    const wchar_t* text;
+} kFolderFaults[] = {
+    {FolderFault::NotMade, L"cannot be made"},
+    {FolderFault::KeepsNoAccessLists, L"lies on a volume that keeps no access lists"},
+    {FolderFault::Remote, L"lies on another machine"},
+    {FolderFault::NotPlaced, L"cannot take the copy"},
+    {FolderFault::NotSealed, L"cannot be closed to others"},
+    {FolderFault::Link, L"may be a link to elsewhere"},
+    {FolderFault::HoldsOthers, L"holds more than the installer"},
+};
+
+void LogFault(const CNestLog& log, const CString& installer, const PrivateFolder& folder)
+{
+    const auto* const row =
+        std::ranges::find(kFolderFaults, folder.Fault(), [](const auto& fault) { return fault.fault; });
+    log.Write(L"The folder [%s] for [%s] %s: %d\n", folder.Path(), installer,
+              row == std::end(kFolderFaults) ? L"cannot be used" : row->text, GetLastError());
 }
 
 } // namespace
 
 CString InstallerPublisher()
 {
-    return CRegistry(HKEY_LOCAL_MACHINE, kPublisherKey).QueryStringValue(kPublisherValue, kSamplePublisher);
+    return CRegistry(HKEY_LOCAL_MACHINE, kPublisherKey).QueryStringValue(kPublisherValue, PublisherOfThisBuild());
 }
 
 CString ExpandInstallerParameters(const CString& pattern, const PrinterNames& names)
@@ -203,13 +266,22 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         return false;
     }
     const CString publisher = InstallerPublisher();
+    if (publisher.IsEmpty()) {
+        log.Write(L"No publisher is named for [%s]\n", path);
+        return false;
+    }
     if (!IsSignedBy(log, file.Get(), path, publisher))
         return false;
 
     // The signature covers the program's bytes alone, and Windows loads a module that lies beside a program before
     // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
     // Nothing else of the package goes there: the package names no other file of the publisher's.
-    PrivateFolder alone(TempFolder(), PrivateFolderAccessFor(IsProcessElevated(), ProcessUser()));
+    const bool isElevated = IsProcessElevated();
+    PrivateFolder alone(ParentOfRunFolder(isElevated), PrivateFolderAccessFor(isElevated, ProcessUser()));
+    if (alone.Fault() != FolderFault::None) {
+        LogFault(log, path, alone);
+        return false;
+    }
     const std::optional<Bytes> bytes = ReadFromStart(file);
     const CString copy = bytes ? alone.Place(FileNameOf(path), *bytes) : CString();
     if (copy.IsEmpty()) {
@@ -217,8 +289,7 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         return false;
     }
     if (!alone.Seal()) {
-        log.Write(L"[%s] cannot be closed to others, or holds more than the installer: %d\n", alone.Path(),
-                  GetLastError());
+        LogFault(log, path, alone);
         return false;
     }
     // What was read for the copy need not be what was checked: another program may have mapped the file to write

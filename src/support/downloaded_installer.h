@@ -12,18 +12,21 @@ namespace kelv {
 [[nodiscard]] CString ExpandInstallerParameters(const CString& pattern, const PrinterNames& names);
 
 // Who must have signed a downloaded installer: the subject of the signer's certificate as an X.500 text, from
-// HKLM kPublisherKey, value kPublisherValue. Only an administrator can name another publisher.
+// HKLM kPublisherKey, value kPublisherValue, which only an administrator can set; else what the deployment's build
+// names (PublisherOfThisBuild). Empty when neither names one: then no installer runs, whoever signed it.
 inline constexpr wchar_t kPublisherKey[] = L"Software\\Norvo\\KELV3";
 inline constexpr wchar_t kPublisherValue[] = L"UnclogToolPublisher";
-// The publisher of the sample package.
-inline constexpr wchar_t kSamplePublisher[] = L"CN=Kelv test publisher";
 [[nodiscard]] CString InstallerPublisher();
+// What the CMake variable KELV_UNCLOG_TOOL_PUBLISHER says: empty unless a maker sets it.
+[[nodiscard]] CString PublisherOfThisBuild();
 
 // Runs an installer and waits for it, but only if it is a program inside `folder`, its signature leads to a root that
 // Windows trusts through certificates that are not revoked, and the publisher signed it. What runs is a copy of the
-// bytes that were checked, alone in a new folder of the temporary folder that is also its current folder, and closed
-// to the user's other programs; the copy is checked again there before it starts. The copy and the folder are removed
-// when it has ended. False when it was not run. Its exit code is ignored.
+// bytes that were checked, alone in a new folder that is also its current folder, and closed to the user's other
+// programs (PrivateFolder): in the user's temporary folder, or for an elevated process in the Windows folder's, which
+// the user's environment does not choose. The copy is checked again there before it starts, with the command of the
+// machine's class for programs, not the user's. The copy and the folder are removed when it has ended. False when it
+// was not run. Its exit code is ignored.
 bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder);
 
 } // namespace kelv

@@ -4,9 +4,11 @@
 #include "platform/module.h"
 #include "standins/driver/contents.h"
 #include "standins/driver/ini_text.h"
+#include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
 #include "standins/spooler/spooler.h"
 #include "standins/state/store.h"
+#include "support/downloaded_installer.h"
 
 #include <shlobj.h>
 
@@ -152,6 +154,7 @@ DriverPackage InstallDriver(const InstallOptions& options)
     fs::create_directories(fs::path(package.utilityFolder).parent_path());
     InstallBuiltFiles(package);
     WriteDataFiles(package);
+    SetMachineText(kelv::kPublisherKey, kelv::kPublisherValue, kUnclogToolPublisher);
 
     spooler::InstallDriver(
         {.name = package.driverName, .driverPath = package.PathOf(L"K_DRIVER.DLL"), .dataFile = package.vifFile});

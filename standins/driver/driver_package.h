@@ -93,8 +93,12 @@ struct DriverPackage
     void InstallFile(const std::wstring& builtFile, const std::wstring& file) const;
 };
 
+// Who signs the sample unclog tool's installer, which the installation names
+// as the publisher to trust.
+inline constexpr wchar_t kUnclogToolPublisher[] = L"CN=Kelv test publisher";
+
 // A second call adds another printer; for the same model, it also restores the
-// driver's files.
+// driver's files and names the unclog tool's publisher.
 DriverPackage InstallDriver(const InstallOptions& options = {});
 
 // Where the registry-access module keeps a machine-wide key: the path, under

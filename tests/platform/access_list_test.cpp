@@ -5,9 +5,13 @@
 #include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/private_folder.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 #include <sddl.h>
+#include <winternl.h>
+
+#include <vector>
 
 namespace kelv {
 namespace {
@@ -33,32 +37,42 @@ CString TextOf(const Bytes& descriptor)
     return text;
 }
 
-// All that changes a folder or a file, its access list or its owner, or removes it: adding a file is FILE_WRITE_DATA
-// on a folder, and adding a folder FILE_APPEND_DATA.
+// All that adds to a folder, changes it or a file in it, or changes an access list or an owner: adding a file is
+// FILE_WRITE_DATA on a folder, and adding a folder FILE_APPEND_DATA. Removing is left to the user.
 constexpr DWORD kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
-                           FILE_WRITE_ATTRIBUTES | DELETE | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+                           FILE_WRITE_ATTRIBUTES | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
-// What the entries of the descriptor's access list allow to any holder but the system and the administrators.
-DWORD AllowedToOthers(const Bytes& descriptor)
+// What the entries of the descriptor's access list allow to any holder but the system and the administrators, and
+// of that what is inherited.
+struct Allowed
+{
+    DWORD rights = 0;
+    DWORD inherited = 0;
+};
+
+Allowed AllowedToOthers(const Bytes& descriptor)
 {
     auto* const read = const_cast<std::uint8_t*>(descriptor.data());
     BOOL isPresent = FALSE, isDefaulted = FALSE;
     ACL* list = nullptr;
     if (!GetSecurityDescriptorDacl(read, &isPresent, &list, &isDefaulted) || !isPresent || !list)
-        return GENERIC_ALL;
+        return {GENERIC_ALL, GENERIC_ALL};
     const UniqueLocal<> system = SidOf(L"SY");
     const UniqueLocal<> administrators = SidOf(L"BA");
-    DWORD allowed = 0;
+    Allowed allowed;
     for (DWORD index = 0; index < list->AceCount; ++index) {
         void* entry = nullptr;
         if (!GetAce(list, index, &entry))
-            return GENERIC_ALL;
+            return {GENERIC_ALL, GENERIC_ALL};
         const auto* const allow = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         if (allow->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return GENERIC_ALL;
+            return {GENERIC_ALL, GENERIC_ALL};
         auto* const holder = const_cast<DWORD*>(&allow->SidStart);
-        if (!EqualSid(holder, system.Get()) && !EqualSid(holder, administrators.Get()))
-            allowed |= allow->Mask;
+        if (EqualSid(holder, system.Get()) || EqualSid(holder, administrators.Get()))
+            continue;
+        allowed.rights |= allow->Mask;
+        if (allow->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
+            allowed.inherited |= allow->Mask;
     }
     return allowed;
 }
@@ -66,29 +80,30 @@ DWORD AllowedToOthers(const Bytes& descriptor)
 TEST(AccessList, APrivateFolderIsKeptFromTheUsersOtherPrograms)
 {
     const UniqueLocal<> user = SidOf(kUser);
-    // The user's read-and-run entry, then the same for the owner's rights, which take the place of an owner's own.
-    constexpr wchar_t kSealed[] =
-        L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"
-        L"(A;OICI;0x1200a9;;;S-1-5-21-1004336348-1177238915-682003330-1001)(A;OICI;0x1200a9;;;OW)";
+    constexpr wchar_t kFull[] = L"(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    // Listing, traversing and removing; with an unelevated host also reading and running, for the user and for the
+    // owner's rights, which take the place of an owner's own.
+    const CString elevated = CString(L"O:BAD:P") + kFull + L"(A;OICI;0x1100a1;;;" + kUser + L")";
+    const CString unelevated = CString(L"D:P") + kFull + L"(A;OICI;0x1300a9;;;" + kUser + L")(A;OICI;0x1300a9;;;OW)";
     const struct
     {
         bool isElevated;
         PSID user;
-        CString made, sealed, emptied;
+        CString stages, adding;
     } cases[] = {
-        {true, user.Get(), L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"},
-        {true, nullptr, L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)"},
-        {false, user.Get(), CString(kSealed) + L"(A;;DC;;;S-1-5-21-1004336348-1177238915-682003330-1001)", kSealed,
-         L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;FA;;;S-1-5-21-1004336348-1177238915-682003330-1001)"},
+        {true, user.Get(), elevated},
+        {true, nullptr, CString(L"O:BAD:P") + kFull},
+        {false, user.Get(), unelevated, unelevated + L"(A;;DC;;;" + kUser + L")"},
         {false, nullptr},
     };
     for (const auto& row : cases) {
-        SCOPED_TRACE(row.made);
+        SCOPED_TRACE(row.stages);
         const PrivateFolderAccess access = PrivateFolderAccessFor(row.isElevated, row.user);
-        EXPECT_EQ(TextOf(access.made), row.made);
-        EXPECT_EQ(TextOf(access.sealed), row.sealed);
-        EXPECT_EQ(TextOf(access.emptied), row.emptied);
-        for (const Bytes* descriptor : {&access.made, &access.sealed, &access.emptied}) {
+        EXPECT_EQ(TextOf(access.made), row.stages);
+        EXPECT_EQ(TextOf(access.sealed), row.stages);
+        EXPECT_EQ(TextOf(access.emptied), row.stages) << "no stage opens the folder up again";
+        EXPECT_EQ(TextOf(access.adding), row.adding);
+        for (const Bytes* descriptor : {&access.made, &access.sealed, &access.emptied, &access.adding}) {
             if (descriptor->empty())
                 continue;
             auto* const read = const_cast<std::uint8_t*>(descriptor->data());
@@ -98,12 +113,15 @@ TEST(AccessList, APrivateFolderIsKeptFromTheUsersOtherPrograms)
             EXPECT_EQ(control & (SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE),
                       SE_DACL_PRESENT | SE_DACL_PROTECTED | SE_SELF_RELATIVE);
         }
-        if (row.made.IsEmpty())
+        if (row.stages.IsEmpty())
             continue;
-        // What the user's programs may do while the installer runs, and before: only add a file, which the check
-        // for what the folder holds then finds.
-        EXPECT_EQ(AllowedToOthers(row.isElevated ? access.made : access.sealed) & kChanges, 0u);
-        EXPECT_EQ(AllowedToOthers(access.made) & kChanges, row.isElevated ? 0u : DWORD{FILE_ADD_FILE});
+        for (const Bytes* stage : {&access.made, &access.sealed, &access.emptied})
+            EXPECT_EQ(AllowedToOthers(*stage).rights & kChanges, 0u);
+        if (!access.adding.empty()) {
+            // Adding a file alone, for the moment of the create, and nothing made inside inherits it.
+            EXPECT_EQ(AllowedToOthers(access.adding).rights & kChanges, DWORD{FILE_ADD_FILE});
+            EXPECT_EQ(AllowedToOthers(access.adding).inherited & kChanges, 0u);
+        }
     }
 }
 
@@ -232,6 +250,97 @@ TEST(PrivateFolder, IsSealedOnlyWhileItHoldsWhatWasPlacedAlone)
     }
     PrivateFolder unmade(parent + L"\\missing", PrivateFolderAccessFor(false, ProcessUser()));
     EXPECT_FALSE(unmade.Seal());
+}
+
+// What the folder's handle did while it lived: the lists it set, and the entries it made and opened, with the lists
+// they were made with.
+std::vector<CString> g_folderCalls;
+decltype(&SetKernelObjectSecurity) g_setSecurity = nullptr;
+decltype(&NtCreateFile) g_createFile = nullptr;
+
+BOOL WINAPI NoteSetSecurity(HANDLE object, SECURITY_INFORMATION kind, PSECURITY_DESCRIPTOR descriptor)
+{
+    const auto* const bytes = static_cast<const std::uint8_t*>(descriptor);
+    g_folderCalls.push_back(L"list " + TextOf(Bytes(bytes, bytes + GetSecurityDescriptorLength(descriptor))));
+    return g_setSecurity(object, kind, descriptor);
+}
+
+NTSTATUS NTAPI NoteCreateFile(HANDLE* file, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes, IO_STATUS_BLOCK* status,
+                              LARGE_INTEGER* size, ULONG fileAttributes, ULONG share, ULONG disposition, ULONG options,
+                              void* extended, ULONG extendedSize)
+{
+    const CString name(
+        std::wstring_view(attributes->ObjectName->Buffer, attributes->ObjectName->Length / sizeof(wchar_t)));
+    CString call = (disposition == FILE_CREATE ? L"create " : L"open ") +
+                   (name.StartsWith(L"KelvRun-") ? CString(L"KelvRun-") : name);
+    if (const auto* const descriptor = static_cast<const std::uint8_t*>(attributes->SecurityDescriptor))
+        call +=
+            L" " + TextOf(Bytes(descriptor, descriptor + GetSecurityDescriptorLength(attributes->SecurityDescriptor)));
+    g_folderCalls.push_back(call);
+    return g_createFile(file, access, attributes, status, size, fileAttributes, share, disposition, options, extended,
+                        extendedSize);
+}
+
+// The user may add a file to an unelevated host's folder for the moment in which that host adds the copy, and at no
+// other time: not while the copy is written, not once it has been placed, and not when the folder is emptied.
+TEST(PrivateFolder, SetsEachListInItsTurn)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    const rig::ScopedImportPatch setSecurity(GetModuleHandleW(nullptr), "SetKernelObjectSecurity",
+                                             reinterpret_cast<void*>(NoteSetSecurity));
+    const rig::ScopedImportPatch createFile(GetModuleHandleW(nullptr), "NtCreateFile",
+                                            reinterpret_cast<void*>(NoteCreateFile));
+    g_setSecurity = reinterpret_cast<decltype(g_setSecurity)>(setSecurity.Former());
+    g_createFile = reinterpret_cast<decltype(g_createFile)>(createFile.Former());
+    ASSERT_TRUE(g_setSecurity && g_createFile);
+    for (const bool isElevated : {false, true}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        const PrivateFolderAccess access = PrivateFolderAccessFor(isElevated, ProcessUser());
+        const CString made = TextOf(access.made), sealed = TextOf(access.sealed), emptied = TextOf(access.emptied);
+        g_folderCalls.clear();
+        {
+            PrivateFolder folder(parent, access);
+            ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
+            EXPECT_TRUE(folder.Seal());
+        }
+        std::vector<CString> expected = {L"create KelvRun- " + made};
+        if (isElevated)
+            expected.insert(expected.end(), {L"create Setup.exe", L"open Setup.exe"});
+        else
+            expected.insert(expected.end(), {L"list " + TextOf(access.adding), L"create Setup.exe", L"list " + sealed,
+                                             L"open Setup.exe"});
+        expected.insert(expected.end(), {L"list " + sealed, L"list " + emptied});
+        ASSERT_GE(g_folderCalls.size(), expected.size());
+        EXPECT_EQ(std::vector<CString>(g_folderCalls.begin(), g_folderCalls.begin() + expected.size()), expected);
+        EXPECT_EQ(std::ranges::count_if(g_folderCalls, [](const CString& call) { return call.StartsWith(L"list"); }),
+                  isElevated ? 2 : 4);
+    }
+}
+
+decltype(&GetFileInformationByHandle) g_fileInformation = nullptr;
+
+BOOL WINAPI AnotherFileId(HANDLE file, BY_HANDLE_FILE_INFORMATION* information)
+{
+    const BOOL isRead = g_fileInformation(file, information);
+    information->nFileIndexLow ^= 1;
+    return isRead;
+}
+
+// A file listed under the copy's name is the one that runs, and it must be the one that was checked through the held
+// handle.
+TEST(PrivateFolder, IsSealedOnlyWhenTheListedFileIsTheHeldOne)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    PrivateFolder folder(parent, PrivateFolderAccessFor(false, ProcessUser()));
+    ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetFileInformationByHandle",
+                                       reinterpret_cast<void*>(AnotherFileId));
+    g_fileInformation = reinterpret_cast<decltype(g_fileInformation)>(patch.Former());
+    ASSERT_TRUE(g_fileInformation);
+    EXPECT_FALSE(folder.Seal());
+    EXPECT_EQ(folder.Fault(), FolderFault::HoldsOthers);
 }
 
 } // namespace

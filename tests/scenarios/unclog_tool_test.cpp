@@ -17,6 +17,10 @@
 #include "support/screenshot.h"
 #include "support/window.h"
 
+#include <winternl.h>
+
+#include <regex>
+
 namespace {
 
 namespace downloader = standin::downloader;
@@ -62,8 +66,10 @@ private:
 class UnclogTool : public testing::Test
 {
 protected:
-    UnclogTool()
+    explicit UnclogTool(bool isTraced = false)
     {
+        if (isTraced)
+            rig::EnableTraceLog();
         tool::TrustPublisher();
         rig::LoadKelv();
     }
@@ -107,6 +113,29 @@ protected:
     standin::DriverPackage driver = standin::InstallDriver({.printerName = L"Bob's"});
 };
 
+// With the trace log on, which the library reads when it loads.
+class TracedUnclogTool : public UnclogTool
+{
+protected:
+    TracedUnclogTool() : UnclogTool(true) {}
+
+    void ExpectRefusal(const wchar_t* reason) const
+    {
+        ExpectFailureMessage();
+        EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(reason));
+    }
+};
+
+constexpr wchar_t kParameters[] = L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END";
+
+kelv::CString WindowsTemp()
+{
+    wchar_t windows[MAX_PATH] = {};
+    EXPECT_NE(GetSystemWindowsDirectoryW(windows, MAX_PATH), 0u);
+    return kelv::JoinPath(windows, L"Temp");
+}
+
 TEST_F(UnclogTool, IsDownloadedVerifiedInstalledAndStarted)
 {
     tool::Publish();
@@ -147,6 +176,10 @@ TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
 
         const tool::InstallerPlace place = tool::LastInstallerPlace();
         EXPECT_FALSE(place.folder.StartsWith(kelv::TempFolder() + L"NORVO")) << place.folder;
+        // The user's environment chooses the user's temporary folder, and no elevated start comes from there.
+        kelv::CString userTemp = kelv::TempFolder();
+        userTemp.TrimRight(L"\\");
+        EXPECT_TRUE(kelv::FolderOf(place.folder).EqualsNoCase(isElevated ? WindowsTemp() : userTemp)) << place.folder;
         EXPECT_EQ(place.currentFolder, place.folder);
         EXPECT_THAT(place.besides, IsEmpty());
         EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
@@ -209,6 +242,242 @@ TEST_F(UnclogTool, TheInstallerThatRunsIsTheOneThatWasChecked)
     ExpectFailureMessage();
     EXPECT_EQ(changes, 1);
     EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+}
+
+// Another program of the user's may make the new folder, while it is still empty, a mount point to a folder of its
+// own; every path through it then leads there. Wine makes no such link, so the library's calls that follow paths are
+// sent there, and the folder reads as a mount point.
+std::wstring g_elsewhere;
+decltype(&CreateFileW) g_createFile = nullptr;
+decltype(&GetFileInformationByHandleEx) g_fileInformation = nullptr;
+decltype(&ShellExecuteExW) g_shellExecute = nullptr;
+
+std::wstring ThroughTheLink(const wchar_t* path)
+{
+    static const std::wregex kRunFolder(LR"([A-Za-z]:\\[^"]*?\\KelvRun-[0-9A-Fa-f-]{36})");
+    return path ? std::regex_replace(path, kRunFolder, g_elsewhere) : std::wstring();
+}
+
+HANDLE WINAPI CreateThroughTheLink(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                                   DWORD disposition, DWORD flags, HANDLE pattern)
+{
+    return g_createFile(ThroughTheLink(path).c_str(), access, share, security, disposition, flags, pattern);
+}
+
+BOOL WINAPI ReadAsAMountPoint(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* data, DWORD size)
+{
+    const BOOL isRead = g_fileInformation(file, kind, data, size);
+    if (isRead && kind == FileAttributeTagInfo && kelv::FileNameOf(kelv::RealPath(file)).StartsWith(L"KelvRun-")) {
+        auto* const tag = static_cast<FILE_ATTRIBUTE_TAG_INFO*>(data);
+        tag->FileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+        tag->ReparseTag = IO_REPARSE_TAG_MOUNT_POINT;
+    }
+    return isRead;
+}
+
+BOOL WINAPI ExecuteThroughTheLink(SHELLEXECUTEINFOW* request)
+{
+    SHELLEXECUTEINFOW linked = *request;
+    const std::wstring file = ThroughTheLink(request->lpFile);
+    const std::wstring folder = ThroughTheLink(request->lpDirectory);
+    linked.lpFile = file.c_str();
+    linked.lpDirectory = request->lpDirectory ? folder.c_str() : nullptr;
+    const BOOL isStarted = g_shellExecute(&linked);
+    request->hProcess = linked.hProcess;
+    return isStarted;
+}
+
+TEST_F(TracedUnclogTool, IsNotRunFromAFolderThatBecameALink)
+{
+    tool::Publish();
+    g_elsewhere = rig::ScratchPath(L"elsewhere").GetString();
+    ASSERT_TRUE(kelv::CreateFolders(g_elsewhere.c_str()));
+    const HMODULE kelv = rig::LoadKelv();
+    const rig::ScopedImportPatch create(kelv, "CreateFileW", reinterpret_cast<void*>(CreateThroughTheLink));
+    const rig::ScopedImportPatch read(kelv, "GetFileInformationByHandleEx", reinterpret_cast<void*>(ReadAsAMountPoint));
+    const rig::ScopedImportPatch execute(kelv, "ShellExecuteExW", reinterpret_cast<void*>(ExecuteThroughTheLink));
+    g_createFile = reinterpret_cast<decltype(g_createFile)>(create.Former());
+    g_fileInformation = reinterpret_cast<decltype(g_fileInformation)>(read.Former());
+    g_shellExecute = reinterpret_cast<decltype(g_shellExecute)>(execute.Former());
+    ASSERT_TRUE(g_createFile && g_fileInformation && g_shellExecute);
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        ExpectRefusal(L"may be a link to elsewhere");
+        EXPECT_FALSE(kelv::PathIsListed(kelv::JoinPath(g_elsewhere.c_str(), tool::kInstaller)))
+            << "nothing is written where the link leads";
+    }
+}
+
+// On a memory card formatted FAT, access lists are dropped without an error; on a network share, the server answers
+// each read as it likes.
+BOOL WINAPI VolumeWithoutAccessLists(HANDLE file, wchar_t* name, DWORD nameSize, DWORD* serial, DWORD* longest,
+                                     DWORD* flags, wchar_t* system, DWORD systemSize)
+{
+    static const auto real = reinterpret_cast<decltype(&GetVolumeInformationByHandleW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "GetVolumeInformationByHandleW")));
+    const BOOL isRead = real(file, name, nameSize, serial, longest, flags, system, systemSize);
+    if (flags)
+        *flags &= ~DWORD{FILE_PERSISTENT_ACLS};
+    return isRead;
+}
+
+NTSTATUS NTAPI RemoteVolume(HANDLE file, IO_STATUS_BLOCK* status, void* data, ULONG size, FS_INFORMATION_CLASS kind)
+{
+    static const auto real = reinterpret_cast<decltype(&NtQueryVolumeInformationFile)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryVolumeInformationFile")));
+    const NTSTATUS result = real(file, status, data, size, kind);
+    if (result >= 0 && kind == FileFsDeviceInformation) {
+        constexpr ULONG kRemoteDevice = 0x10;
+        static_cast<FILE_FS_DEVICE_INFORMATION*>(data)->Characteristics |= kRemoteDevice;
+    }
+    return result;
+}
+
+TEST_F(TracedUnclogTool, RunsOnlyFromALocalVolumeThatKeepsAccessLists)
+{
+    tool::Publish();
+    const struct
+    {
+        const char* import;
+        void* replacement;
+        const wchar_t* reason;
+    } cases[] = {
+        {"GetVolumeInformationByHandleW", reinterpret_cast<void*>(VolumeWithoutAccessLists),
+         L"lies on a volume that keeps no access lists"},
+        {"NtQueryVolumeInformationFile", reinterpret_cast<void*>(RemoteVolume), L"lies on another machine"},
+    };
+    const EitherHost host;
+    for (const auto& row : cases) {
+        const rig::ScopedImportPatch patch(rig::LoadKelv(), row.import, row.replacement);
+        ASSERT_TRUE(patch.Former()) << row.import;
+        for (const bool isElevated : EitherHost::kElevations) {
+            SCOPED_TRACE(testing::Message() << row.import << (isElevated ? ", elevated" : ", not elevated"));
+            EitherHost::Elevate(isElevated);
+            ExpectRefusal(row.reason);
+        }
+    }
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+}
+
+// What the start asks of Windows. The command of the shell's "open" for a program comes from the machine's class, not
+// from the user's own classes, which override it and could name a program of theirs; Wine reads no class for a
+// program.
+struct StartRequest
+{
+    kelv::CString application, commandLine, folder;
+    DWORD startFlags = 0;
+    WORD show = 0;
+};
+struct ShellRequest
+{
+    ULONG mask = 0;
+    bool hasOwner = false;
+    kelv::CString classKey, verb, file, parameters, folder;
+    int show = 0;
+};
+std::vector<StartRequest> g_starts;
+std::vector<ShellRequest> g_shellStarts;
+bool g_needsAdministrator = false;
+decltype(&CreateProcessW) g_createProcess = nullptr;
+
+kelv::CString NameOfKey(HKEY key)
+{
+    static const auto query = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey")));
+    constexpr int kKeyNameInformation = 3;
+    std::vector<ULONG> name(512);
+    ULONG size = 0;
+    if (!key ||
+        query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
+        return {};
+    return kelv::CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
+}
+
+BOOL WINAPI NoteStart(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* process,
+                      SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment, const wchar_t* folder,
+                      STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    if (!application || !kelv::FileNameOf(application).EqualsNoCase(tool::kInstaller))
+        return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                               started);
+    g_starts.push_back(
+        {application, commandLine ? commandLine : L"", folder ? folder : L"", startup->dwFlags, startup->wShowWindow});
+    if (g_needsAdministrator) {
+        constexpr DWORD kElevationRequired = 740;
+        SetLastError(kElevationRequired);
+        return FALSE;
+    }
+    return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                           started);
+}
+
+BOOL WINAPI NoteShellStart(SHELLEXECUTEINFOW* request)
+{
+    if (!request->lpFile || !kelv::FileNameOf(request->lpFile).EqualsNoCase(tool::kInstaller))
+        return g_shellExecute(request);
+    g_shellStarts.push_back({request->fMask, request->hwnd != nullptr, NameOfKey(request->hkeyClass),
+                             request->lpVerb ? request->lpVerb : L"", request->lpFile,
+                             request->lpParameters ? request->lpParameters : L"",
+                             request->lpDirectory ? request->lpDirectory : L"", request->nShow});
+    // The user declines the prompt.
+    SetLastError(ERROR_CANCELLED);
+    return FALSE;
+}
+
+TEST_F(UnclogTool, IsStartedWithoutTheUsersFileTypes)
+{
+    tool::Publish();
+    const HMODULE kelv = rig::LoadKelv();
+    const rig::ScopedImportPatch start(kelv, "CreateProcessW", reinterpret_cast<void*>(NoteStart));
+    const rig::ScopedImportPatch execute(kelv, "ShellExecuteExW", reinterpret_cast<void*>(NoteShellStart));
+    g_createProcess = reinterpret_cast<decltype(g_createProcess)>(start.Former());
+    g_shellExecute = reinterpret_cast<decltype(g_shellExecute)>(execute.Former());
+    ASSERT_TRUE(g_createProcess && g_shellExecute);
+
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    ASSERT_EQ(g_starts.size(), 1u);
+    const StartRequest started = g_starts[0];
+    EXPECT_EQ(kelv::FolderOf(started.application), started.folder);
+    EXPECT_TRUE(kelv::FileNameOf(started.folder).StartsWith(L"KelvRun-")) << started.folder;
+    EXPECT_EQ(started.commandLine, L"\"" + started.application + L"\" " + kParameters);
+    EXPECT_TRUE(started.startFlags & STARTF_USESHOWWINDOW);
+    EXPECT_EQ(started.show, SW_SHOWNORMAL);
+    EXPECT_THAT(g_shellStarts, IsEmpty()) << "no class is read for a start that needs no prompt";
+    EXPECT_EQ(Runs(tool::kInstaller).at(0).arguments, kParameters);
+
+    // An installer that asks to run as an administrator is started through the shell, which asks the user.
+    g_needsAdministrator = true;
+    ExpectFailureMessage();
+    ASSERT_EQ(g_starts.size(), 2u);
+    ASSERT_EQ(g_shellStarts.size(), 1u);
+    const ShellRequest request = g_shellStarts[0];
+    EXPECT_EQ(request.mask,
+              ULONG{SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_CLASSKEY});
+    EXPECT_TRUE(request.hasOwner);
+    EXPECT_TRUE(request.classKey.EqualsNoCase(L"\\REGISTRY\\MACHINE\\SOFTWARE\\Classes\\exefile")) << request.classKey;
+    EXPECT_EQ(request.verb, L"open");
+    EXPECT_EQ(request.file, g_starts[1].application);
+    EXPECT_EQ(request.parameters, kParameters);
+    EXPECT_EQ(request.folder, g_starts[1].folder);
+    EXPECT_EQ(request.show, SW_SHOWNORMAL);
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+}
+
+// A library that its deployment has not told whose installer to trust trusts none.
+TEST_F(TracedUnclogTool, RunsNoInstallerForAPublisherThatIsNotNamed)
+{
+    tool::Publish();
+    ASSERT_EQ(RegDeleteKeyValueW(HKEY_LOCAL_MACHINE, kelv::kPublisherKey, kelv::kPublisherValue), ERROR_SUCCESS);
+    rig::Background call([&] { return Download(); });
+    const HWND message = rig::WaitForWindowShowing(L"could not be installed");
+    rig::Screenshot(message, L"unclog_install_failed");
+    rig::Close(message);
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_THAT(Runs(tool::kInstaller), IsEmpty());
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"No publisher is named"));
 }
 
 TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
