@@ -6,6 +6,7 @@
 #include "common/system.h"
 #include "common/trace_log.h"
 #include "driverinfo/install_paths.h"
+#include "platform/files.h"
 #include "platform/format.h"
 #include "platform/guard.h"
 #include "platform/programs.h"
@@ -13,7 +14,6 @@
 #include "ui/foreground.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
 
 namespace kelv {
 namespace {
@@ -124,25 +124,22 @@ bool CExecConnectionCheckerDlg::ExecConnectionChecker() const
     return true;
 }
 
-// The prompt does not repaint meanwhile.
+// The prompt does not repaint meanwhile. Not through the shell's "open", which takes the command from the user's own
+// file types, for an elevated host too: the tool is started as itself, in its own folder, and through the shell with
+// the machine's class for programs only when it asks to run as an administrator. A start through the shell that gives
+// no process to wait for has started all the same.
 CExecConnectionCheckerDlg::ToolRun CExecConnectionCheckerDlg::StartToolAndWait(const CString& program,
                                                                                const CString& parameters)
 {
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof(request);
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
-    request.lpVerb = L"open";
-    request.lpFile = program;
-    request.lpParameters = parameters;
-    request.nShow = SW_SHOWNORMAL;
-    if (!ShellExecuteExW(&request) || reinterpret_cast<INT_PTR>(request.hInstApp) <= 32 || !request.hProcess)
+    const std::optional<UniqueHandle> process =
+        StartProgramOrAskToElevate(nullptr, CommandLine(program).Literal(parameters), FolderOf(program));
+    if (!process)
         return {};
-    const UniqueHandle process(request.hProcess);
     ToolRun run{.started = true};
     const DWORD polls = ToolWaitPolls();
-    for (DWORD i = 0; i <= polls && run.exitCode == STILL_ACTIVE; ++i) {
-        WaitForSingleObject(process.Get(), kToolPoll);
-        GetExitCodeProcess(process.Get(), &run.exitCode);
+    for (DWORD i = 0; *process && i <= polls && run.exitCode == STILL_ACTIVE; ++i) {
+        WaitForSingleObject(process->Get(), kToolPoll);
+        GetExitCodeProcess(process->Get(), &run.exitCode);
     }
     return run;
 }

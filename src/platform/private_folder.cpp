@@ -29,14 +29,14 @@ constexpr ULONG kSynchronous = FILE_SYNCHRONOUS_IO_NONALERT;
 // Folders inside what a program left are removed this deep, and what lies deeper stays.
 constexpr int kDeepestRemoval = 32;
 
-CString NewFolderName()
+CString NewFolderName(const wchar_t* prefix)
 {
     GUID id{};
     wchar_t text[40] = {};
     if (FAILED(CoCreateGuid(&id)) || StringFromGUID2(id, text, static_cast<int>(std::size(text))) == 0)
         return {};
     // Without its braces.
-    return L"KelvRun-" + CString(text).Mid(1, 36);
+    return prefix + CString(text).Mid(1, 36);
 }
 
 struct RelativeOpen
@@ -170,7 +170,8 @@ void RemoveEntryOf(HANDLE folder, const Entry& entry, int depth)
 
 } // namespace
 
-PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access) : m_access(std::move(access))
+PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access, const wchar_t* namePrefix)
+    : m_access(std::move(access))
 {
     const ByteSpan descriptor = m_access.made;
     const UniqueHandle opened(IsFullPath(parent) && !descriptor.empty()
@@ -179,7 +180,7 @@ PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access) 
                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr)
                                   : nullptr);
     for (int tries = 0; opened && !m_folder && tries < kNameTries; ++tries) {
-        const CString name = NewFolderName();
+        const CString name = NewFolderName(namePrefix);
         if (name.IsEmpty() || CreateFolderIn(opened.Get(), name, descriptor, m_folder) != kNameTaken)
             break;
     }
@@ -262,6 +263,20 @@ HANDLE PrivateFolder::Held(const CString& path) const
     return placed == m_files.end() ? nullptr : placed->held.Get();
 }
 
+bool PrivateFolder::OpensHeld(const CString& path) const
+{
+    const HANDLE held = Held(path);
+    const UniqueHandle opened(
+        held ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+             : nullptr);
+    BY_HANDLE_FILE_INFORMATION heldFile{};
+    BY_HANDLE_FILE_INFORMATION openedFile{};
+    return opened && GetFileInformationByHandle(held, &heldFile) &&
+           GetFileInformationByHandle(opened.Get(), &openedFile) &&
+           heldFile.dwVolumeSerialNumber == openedFile.dwVolumeSerialNumber &&
+           heldFile.nFileIndexHigh == openedFile.nFileIndexHigh && heldFile.nFileIndexLow == openedFile.nFileIndexLow;
+}
+
 bool PrivateFolder::Seal()
 {
     if (!m_folder || m_fault != FolderFault::None)
@@ -294,6 +309,36 @@ FolderFault PrivateFolder::Verify() const
             return FolderFault::HoldsOthers;
     }
     return FolderFault::None;
+}
+
+const wchar_t* DescribeFault(FolderFault fault)
+{
+    constexpr struct
+    {
+        FolderFault fault;
+        const wchar_t* text;
+    } kDescriptions[] = {
+        {FolderFault::None, L"can be used"},
+        {FolderFault::NotMade, L"cannot be made"},
+        {FolderFault::KeepsNoAccessLists, L"lies on a volume that keeps no access lists"},
+        {FolderFault::Remote, L"lies on another machine"},
+        {FolderFault::NotPlaced, L"cannot take the copy"},
+        {FolderFault::NotSealed, L"cannot be closed to others"},
+        {FolderFault::Link, L"may be a link to elsewhere"},
+        {FolderFault::HoldsOthers, L"holds more than the installer"},
+    };
+    const auto* const row =
+        std::ranges::find(kDescriptions, fault, [](const auto& description) { return description.fault; });
+    return row == std::end(kDescriptions) ? L"cannot be used" : row->text;
+}
+
+CString PrivateFolderParent(bool isElevated)
+{
+    if (!isElevated)
+        return TempFolder();
+    const CString windows =
+        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); });
+    return windows.IsEmpty() ? CString() : JoinPath(windows, L"Temp");
 }
 
 } // namespace kelv

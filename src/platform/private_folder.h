@@ -23,6 +23,9 @@ enum class FolderFault {
     HoldsOthers,        // It holds more than the placed files, or other files under their names.
 };
 
+// What a trace line says of a folder with the fault, such as "cannot be made".
+[[nodiscard]] const wchar_t* DescribeFault(FolderFault fault);
+
 // A folder made new for one use, with the access lists of PrivateFolderAccessFor, which say who may change what is in
 // it. It is made and opened in one step, so nobody can put another in its place, and held open sharing only reading,
 // so nobody can open it to write (which would let them make it a link), rename it or remove it meanwhile. Its files
@@ -34,9 +37,9 @@ enum class FolderFault {
 class PrivateFolder : Pinned
 {
 public:
-    // In `parent`, which must be a full path. The folder's name is new each time. Not made without `access.made`.
-    // Only a folder on a local volume that keeps access lists is used.
-    PrivateFolder(const CString& parent, PrivateFolderAccess access);
+    // In `parent`, which must be a full path. The folder's name is `namePrefix` and a new GUID each time. Not made
+    // without `access.made`. Only a folder on a local volume that keeps access lists is used.
+    PrivateFolder(const CString& parent, PrivateFolderAccess access, const wchar_t* namePrefix = L"KelvRun-");
     ~PrivateFolder();
 
     explicit operator bool() const { return static_cast<bool>(m_folder); }
@@ -50,6 +53,11 @@ public:
     CString Place(const CString& name, ByteSpan bytes);
     // The handle that holds the file placed at `path`, which reads it; null for any other path.
     [[nodiscard]] HANDLE Held(const CString& path) const;
+
+    // Whether `path`, opened by that path as the loader opens a program (to read, sharing reading), is the file that
+    // Held(path) holds: on the same volume, with the same file ID. A path is normalised at every open by path, which
+    // the held handle's name may have been spared.
+    [[nodiscard]] bool OpensHeld(const CString& path) const;
 
     // Gives the folder its sealed access list, through the handle that made it, and then makes sure through that
     // handle that it is no link and holds nothing but the files placed in it, each the very file that is held:
@@ -75,5 +83,10 @@ private:
     FolderFault m_fault = FolderFault::None;
     std::vector<Placed> m_files;
 };
+
+// Where this process makes its private folders: the user's temporary folder, or for an elevated process the Windows
+// folder's, since the user's environment chooses the user's (TMP, TEMP, USERPROFILE) and may name a memory card or a
+// network share there, or a folder that the user's other programs control. Empty when it cannot be had.
+[[nodiscard]] CString PrivateFolderParent(bool isElevated);
 
 } // namespace kelv

@@ -1,5 +1,7 @@
 #include "platform/programs.h"
 
+#include <shellapi.h>
+
 namespace kelv {
 
 CString QuoteArgument(const CString& argument)
@@ -68,6 +70,57 @@ UniqueHandle StartProgram(const CommandLine& command, const StartOptions& option
         return {};
     const UniqueHandle thread(started.hThread);
     return UniqueHandle(started.hProcess);
+}
+
+namespace {
+
+// The machine's class for programs: the user's own classes override the machine's, for an elevated process too.
+UniqueKey OpenMachineProgramClass()
+{
+    constexpr wchar_t kProgramClassKey[] = L"Software\\Classes\\exefile";
+    UniqueKey programClass;
+    const LSTATUS opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProgramClassKey, 0, KEY_READ, programClass.Put());
+    if (opened != ERROR_SUCCESS)
+        SetLastError(static_cast<DWORD>(opened));
+    return programClass;
+}
+
+// Null leaves the caller's current folder.
+const wchar_t* FolderOrNone(const CString& folder)
+{
+    return folder.IsEmpty() ? nullptr : folder.GetString();
+}
+
+std::optional<UniqueHandle> StartThroughShell(HWND owner, const CommandLine& command, const CString& folder)
+{
+    const UniqueKey programClass = OpenMachineProgramClass();
+    if (!programClass)
+        return std::nullopt;
+    SHELLEXECUTEINFOW request{};
+    request.cbSize = sizeof request;
+    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_CLASSKEY;
+    request.hwnd = owner;
+    request.lpVerb = L"open";
+    request.lpFile = command.Program();
+    request.lpParameters = command.Arguments();
+    request.lpDirectory = FolderOrNone(folder);
+    request.nShow = SW_SHOWNORMAL;
+    request.hkeyClass = programClass.Get();
+    if (!ShellExecuteExW(&request))
+        return std::nullopt;
+    return UniqueHandle(request.hProcess);
+}
+
+} // namespace
+
+std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder)
+{
+    UniqueHandle process = StartProgram(command, {.folder = FolderOrNone(folder), .show = SW_SHOWNORMAL});
+    if (process)
+        return process;
+    if (GetLastError() != kElevationRequired)
+        return std::nullopt;
+    return StartThroughShell(owner, command, folder);
 }
 
 } // namespace kelv

@@ -4,6 +4,8 @@
 #include "platform/handles.h"
 #include "platform/options.h"
 
+#include <optional>
+
 namespace kelv {
 
 // In double quotes, escaped so that CommandLineToArgvW gives the text back as one argument.
@@ -49,5 +51,15 @@ struct StartOptions
 
 // Starts exactly the named file, without inherited handles. Gives its process, or nothing.
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options = {});
+
+// What CreateProcessW answers for a program that asks to run as an administrator; the headers lack it.
+inline constexpr DWORD kElevationRequired = 740;
+
+// Starts exactly the named file, shown normally, with `folder` as its current folder (none: the caller's), which reads
+// no file type. Only a program that asks to run as an administrator is started through the shell, which asks the user,
+// and then with the command of the machine's class for programs, "%1" %*: the user's own classes override the
+// machine's, for an elevated process too, and would choose what runs. Gives the process, null when the shell started
+// the program but gives none to wait for, or nothing when it was not started, with the reason in GetLastError.
+std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder);
 
 } // namespace kelv

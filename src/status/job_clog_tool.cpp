@@ -9,6 +9,7 @@
 #include "common/system.h"
 #include "common/trace_log.h"
 #include "driverinfo/printer_identity.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "printer/notify_settings.h"
@@ -155,11 +156,28 @@ std::optional<CString> CJobClogUtyTool::CheckUnclogToolExist()
     return FileExists(path) ? std::optional(path) : std::nullopt;
 }
 
+namespace {
+
+// Starts the program as itself, which reads no file type, and only one that asks to run as an administrator through
+// the shell, with the machine's class for programs (StartProgramOrAskToElevate). An empty `folder` leaves the host's.
+bool StartTool(const CNestLog& log, HWND owner, const CString& tool, const CString& parameters, const CString& folder)
+{
+    if (StartProgramOrAskToElevate(owner, CommandLine(tool).Literal(parameters), folder))
+        return true;
+    log.Write(L"GetLastError: %d\n", GetLastError());
+    return false;
+}
+
+} // namespace
+
 bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice)
 {
     const CNestLog log(L"CJobClogUtyTool::ExecUnclogTool");
     const auto tool = printerName.IsEmpty() ? std::nullopt : CheckUnclogToolExist();
-    if (tool && QoShellExecuteEx(owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), false))
+    // Not through the shell's "open", which takes the command from the user's own file types, for an elevated host
+    // too, and in the tool's own folder: the host's current folder is one more place that modules are loaded from. The
+    // name is escaped, so that a quote in it cannot end the argument.
+    if (tool && StartTool(log, owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), FolderOf(*tool)))
         return true;
 
     log.Write(L"The tool was not started\n");
@@ -175,6 +193,11 @@ bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const
     const CNestLog log(L"CJobClogUtyTool::QoShellExecuteEx");
     if (program.IsEmpty())
         return false;
+    // The shell takes the command of a program's "open" from the user's own file types, which override the machine's
+    // for an elevated process too: a program is started as itself where no prompt is needed. A prompt is still asked
+    // of the shell as it stands.
+    if (program.Right(4).EqualsNoCase(L".exe") && (!elevate || IsProcessElevated()))
+        return StartTool(log, owner, program, parameters, {});
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
     request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;

@@ -52,6 +52,9 @@ public:
     static CString RegisteredUnclogTool();
     // The tool's program, if it is registered and exists.
     static std::optional<CString> CheckUnclogToolExist();
+    // Starts the registered tool for the printer, as the program itself and in its own folder, through the shell with
+    // the machine's class for programs only when it asks to run as an administrator; tells of a failure as `notice`
+    // says.
     static bool ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice);
 
     // Starts a program through the shell and does not wait for it.

@@ -9,7 +9,6 @@
 #include "platform/private_folder.h"
 #include "platform/programs.h"
 
-#include <shellapi.h>
 #include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
@@ -39,6 +38,7 @@ bool LiesInside(const CString& realPath, const CString& folder)
 }
 
 constexpr DWORD kNameForm = CERT_X500_NAME_STR;
+constexpr DWORD kEncodings = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 
 // What a distinguished name says: each attribute's type and value, in order, whatever string type encodes the value.
 using NameParts = std::vector<std::pair<std::string, CString>>;
@@ -92,8 +92,64 @@ const CERT_CONTEXT* SignerCertificate(HANDLE verification)
     return signer && signer->csCertChain > 0 && signer->pasCertChain ? signer->pasCertChain[0].pCert : nullptr;
 }
 
+void CloseStore(HCERTSTORE store)
+{
+    CertCloseStore(store, 0);
+}
+
+using UniqueStore = Unique<HCERTSTORE, CloseStore>;
+using UniqueChain = Unique<const CERT_CHAIN_CONTEXT*, CertFreeCertificateChain>;
+
+// WinTrust builds the chain with the user's chain engine, which counts the user's own root certificates, and any
+// program of the user's can add one of those and issue itself a certificate with the publisher's name. The chain is
+// built again with the machine's engine, which only an administrator's roots are part of, at the time that WinTrust
+// took, with the certificates that the signature carries.
+bool LeadsToAMachineRoot(const CNestLog& log, HANDLE verification, const CString& path)
+{
+    CRYPT_PROVIDER_DATA* const data = WTHelperProvDataFromStateData(verification);
+    CRYPT_PROVIDER_SGNR* const signer = data ? WTHelperGetProvSignerFromChain(data, 0, FALSE, 0) : nullptr;
+    const CERT_CONTEXT* const certificate = SignerCertificate(verification);
+    const UniqueStore carried(
+        certificate && data->hMsg ? CertOpenStore(CERT_STORE_PROV_MSG, kEncodings, 0, 0, data->hMsg) : nullptr);
+    if (!carried) {
+        log.Write(L"The certificates that sign [%s] cannot be read: %d\n", path, GetLastError());
+        return false;
+    }
+    const FILETIME noTime{};
+    FILETIME* const at = CompareFileTime(&signer->sftVerifyAsOf, &noTime) == 0 ? nullptr : &signer->sftVerifyAsOf;
+    // For signing code, as WinTrust asked of the user's chain.
+    char codeSigning[] = szOID_PKIX_KP_CODE_SIGNING;
+    char* usages[] = {codeSigning};
+    CERT_CHAIN_PARA request{};
+    request.cbSize = sizeof request;
+    request.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
+    request.RequestedUsage.Usage = {.cUsageIdentifier = 1, .rgpszUsageIdentifier = usages};
+    UniqueChain chain;
+    if (!CertGetCertificateChain(HCCE_LOCAL_MACHINE, certificate, at, carried.Get(), &request,
+                                 CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT, nullptr, chain.Put())) {
+        log.Write(L"The signer's chain of [%s] cannot be built: %d\n", path, GetLastError());
+        return false;
+    }
+    // No settings of the policy are taken from the registry, where the user's own may relax it.
+    AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA settings{
+        .cbSize = sizeof settings, .dwRegPolicySettings = 0, .pSignerInfo = nullptr};
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof policy;
+    policy.pvExtraPolicyPara = &settings;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof status;
+    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain.Get(), &policy, &status) ||
+        status.dwError != 0 || chain.Get()->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
+        log.Write(L"The signature of [%s] leads to no root of the machine's: 0x%08X\n", path,
+                  status.dwError != 0 ? status.dwError : chain.Get()->TrustStatus.dwErrorStatus);
+        return false;
+    }
+    return true;
+}
+
 // The file's Authenticode signature is intact, leads to a trusted root through certificates that are not revoked,
-// and was made by `publisher`: being trusted only says who signed, not that the tool's maker did.
+// and was made by `publisher`: being trusted only says who signed, not that the tool's maker did. For an elevated
+// process the root must be the machine's.
 bool IsSignedBy(const CNestLog& log, HANDLE file, const CString& path, const CString& publisher)
 {
     WINTRUST_FILE_INFO subject{
@@ -124,7 +180,8 @@ bool IsSignedBy(const CNestLog& log, HANDLE file, const CString& path, const CSt
                   signer ? NameText(signer->pCertInfo->Subject) : CString(), publisher);
         return false;
     }
-    return true;
+    // A process whose token is the user's may trust what the user trusts.
+    return !IsProcessElevated() || LeadsToAMachineRoot(log, request.hWVTStateData, path);
 }
 
 // The file pointer is wherever the check of the signature left it.
@@ -133,89 +190,25 @@ std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
     return SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ? ReadAllBytes(file.Get()) : std::nullopt;
 }
 
-// The command of the machine's class for programs, "%1" %*: the user's own classes override the machine's, for an
-// elevated process too, and would choose what runs with the checked copy as its argument.
-constexpr wchar_t kProgramClassKey[] = L"Software\\Classes\\exefile";
-// What CreateProcessW answers for a program that asks to run as an administrator; the headers lack it.
-constexpr DWORD kElevationRequired = 740;
-
-// Null when the shell started the program but gives no process to wait for; nothing when it did not start it.
-std::optional<UniqueHandle> StartThroughShell(const CNestLog& log, HWND owner, const CString& program,
-                                              const CString& parameters, const CString& folder)
-{
-    const CRegistry programClass(HKEY_LOCAL_MACHINE, kProgramClassKey, CRegistry::Mode::Open, KEY_READ);
-    if (!programClass.Get()) {
-        log.Write(L"The machine has no class for programs\n");
-        return std::nullopt;
-    }
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof request;
-    request.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI | SEE_MASK_CLASSKEY;
-    request.hwnd = owner;
-    request.lpVerb = L"open";
-    request.lpFile = program;
-    request.lpParameters = parameters;
-    request.lpDirectory = folder;
-    request.nShow = SW_SHOWNORMAL;
-    request.hkeyClass = programClass.Get();
-    if (!ShellExecuteExW(&request)) {
-        log.Write(L"GetLastError: %d\n", GetLastError());
-        return std::nullopt;
-    }
-    return UniqueHandle(request.hProcess);
-}
-
-// A program that asks to run as an administrator is started through the shell, which asks the user; any other is
-// started at once, which reads no class at all. The program works in its own folder: the host's current folder is one
-// more place that modules are loaded from.
+// The program works in its own folder: the host's current folder is one more place that modules are loaded from.
 bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
                   const CString& folder)
 {
-    std::optional<UniqueHandle> process =
-        StartProgram(CommandLine(program).Literal(parameters), {.folder = folder, .show = SW_SHOWNORMAL});
-    if (!*process) {
-        if (GetLastError() != kElevationRequired) {
-            log.Write(L"GetLastError: %d\n", GetLastError());
-            return false;
-        }
-        process = StartThroughShell(log, owner, program, parameters, folder);
+    const std::optional<UniqueHandle> process =
+        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder);
+    if (!process) {
+        log.Write(L"GetLastError: %d\n", GetLastError());
+        return false;
     }
-    if (process && *process)
+    if (*process)
         WaitForSingleObject(process->Get(), INFINITE);
-    return process.has_value();
+    return true;
 }
-
-// The user's environment chooses the user's temporary folder (TMP, TEMP, USERPROFILE), and may name a memory card or
-// a network share there: an elevated process runs nothing from a folder that the user chose.
-CString ParentOfRunFolder(bool isElevated)
-{
-    if (!isElevated)
-        return TempFolder();
-    const CString windows =
-        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); });
-    return windows.IsEmpty() ? CString() : JoinPath(windows, L"Temp");
-}
-
-constexpr struct
-{
-    FolderFault fault;
-    const wchar_t* text;
-} kFolderFaults[] = {
-    {FolderFault::NotMade, L"cannot be made"},
-    {FolderFault::KeepsNoAccessLists, L"lies on a volume that keeps no access lists"},
-    {FolderFault::Remote, L"lies on another machine"},
-    {FolderFault::NotPlaced, L"cannot take the copy"},
-    {FolderFault::NotSealed, L"cannot be closed to others"},
-    {FolderFault::Link, L"may be a link to elsewhere"},
-    {FolderFault::HoldsOthers, L"holds more than the installer"},
-};
 
 void LogFault(const CNestLog& log, const CString& installer, const PrivateFolder& folder)
 {
-    const auto* const row =
-        std::ranges::find(kFolderFaults, folder.Fault(), [](const auto& fault) { return fault.fault; });
-    log.Write(L"The folder [%s] for [%s] %s: %d\n", folder.Path(), installer,
-              row == std::end(kFolderFaults) ? L"cannot be used" : row->text, GetLastError());
+    log.Write(L"The folder [%s] for [%s] %s: %d\n", folder.Path(), installer, DescribeFault(folder.Fault()),
+              GetLastError());
 }
 
 } // namespace
@@ -277,7 +270,7 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
     // Nothing else of the package goes there: the package names no other file of the publisher's.
     const bool isElevated = IsProcessElevated();
-    PrivateFolder alone(ParentOfRunFolder(isElevated), PrivateFolderAccessFor(isElevated, ProcessUser()));
+    PrivateFolder alone(PrivateFolderParent(isElevated), PrivateFolderAccessFor(isElevated, ProcessUser()));
     if (alone.Fault() != FolderFault::None) {
         LogFault(log, path, alone);
         return false;
@@ -294,8 +287,15 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     }
     // What was read for the copy need not be what was checked: another program may have mapped the file to write
     // before it was opened here. What runs is checked where it runs, and nobody can change it now.
-    return IsSignedBy(log, alone.Held(copy), copy, publisher) &&
-           StartAndWait(log, owner, copy, parameters, alone.Path());
+    if (!IsSignedBy(log, alone.Held(copy), copy, publisher))
+        return false;
+    // The path is normalised again when the program is started, which can lead elsewhere than the name that the held
+    // handle was given (a trailing period of a folder's name is dropped): what that path opens must be the copy.
+    if (!alone.OpensHeld(copy)) {
+        log.Write(L"[%s] does not open the copy that was checked\n", copy);
+        return false;
+    }
+    return StartAndWait(log, owner, copy, parameters, alone.Path());
 }
 
 } // namespace kelv

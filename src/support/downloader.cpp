@@ -1,6 +1,8 @@
 #include "support/downloader.h"
 
 #include "common/trace_log.h"
+#include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/ini_file.h"
@@ -69,6 +71,24 @@ void Downloader::Cancel() const
 CString DownloadFolder()
 {
     return JoinPath(TempFolder(), L"NORVO");
+}
+
+// The user's environment chooses the user's temporary folder, and any program of the user's may make its NORVO a link
+// to an administrator's folder or rewrite the package there once it is downloaded: an elevated host downloads into a
+// folder of its own in place of the download folder.
+PackageFolder::PackageFolder(const CNestLog& log)
+{
+    if (!IsProcessElevated()) {
+        m_path = DownloadFolder();
+        return;
+    }
+    const CString parent = PrivateFolderParent(true);
+    m_private.emplace(parent, PrivateFolderAccessFor(true, ProcessUser()), L"KelvDownload-");
+    if (m_private->Fault() == FolderFault::None)
+        m_path = m_private->Path();
+    else
+        log.Write(L"The download folder [%s] in [%s] %s: %d\n", m_private->Path(), parent,
+                  DescribeFault(m_private->Fault()), GetLastError());
 }
 
 } // namespace kelv

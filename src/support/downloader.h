@@ -2,12 +2,15 @@
 
 #include "platform/cstring.h"
 #include "platform/handles.h"
+#include "platform/private_folder.h"
 #include "support/downloader_interface.h"
 
 #include <functional>
 #include <optional>
 
 namespace kelv {
+
+class CNestLog;
 
 struct DownloadOrder
 {
@@ -48,5 +51,22 @@ private:
 
 // The folder for all downloads, without a closing backslash; empty when the user has no temporary folder.
 [[nodiscard]] CString DownloadFolder();
+
+// The folder that the unclog tool's package is downloaded into, and its installer checked in, for as long as the
+// object lives. For a host whose token is the user's, the download folder. For an elevated host, a PrivateFolder made
+// for that one download beside its run folders, which the user's programs can neither fill nor make a link: the
+// downloader module runs with the host's rights, and the package's information file chooses what runs.
+class PackageFolder : Pinned
+{
+public:
+    explicit PackageFolder(const CNestLog& log);
+
+    // Empty when there is none to use.
+    [[nodiscard]] const CString& Path() const { return m_path; }
+
+private:
+    std::optional<PrivateFolder> m_private;
+    CString m_path;
+};
 
 } // namespace kelv

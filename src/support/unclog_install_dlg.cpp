@@ -99,11 +99,13 @@ void CInsUnclogTool::UnclogToolDownload() const
     const CNestLog log(L"UnclogToolDownload");
     const ComApartment com; // For the shell.
     ScopeExit reportFailure([this] { Post(kFailedCommand); });
-    const auto package = CallDownloadDLL();
+    // Until the installer has ended, and the tool has started.
+    const PackageFolder folder(log);
+    const auto package = CallDownloadDLL(folder.Path());
     if (!package)
         return;
     Post(kDownloadedCommand);
-    if (!InstallUnclogTool(*package))
+    if (!InstallUnclogTool(*package, folder.Path()))
         return;
     const bool started =
         CJobClogUtyTool::ExecUnclogTool(m_hWnd, m_printerName, CJobClogUtyTool::FailureNotice::CommandToOwner);
@@ -112,11 +114,10 @@ void CInsUnclogTool::UnclogToolDownload() const
         Post(IDOK);
 }
 
-std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL() const
+std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL(const CString& folder) const
 {
     const CNestLog log(L"CInsUnclogTool::CallDownloadDLL");
     const Downloader downloader(m_printerName);
-    const CString folder = DownloadFolder();
     if (!downloader.IsLoaded() || folder.IsEmpty() || m_isCancelled)
         return std::nullopt;
     // A module without the export downloads nothing and fails nothing: the empty package then fails to install.
@@ -145,10 +146,10 @@ std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL() const
                        ExpandInstallerParameters(ReadIniString(outcome->output, L"Common", L"SilentInstallEx"), names)};
 }
 
-bool CInsUnclogTool::InstallUnclogTool(const Package& package) const
+bool CInsUnclogTool::InstallUnclogTool(const Package& package, const CString& folder) const
 {
     return !package.installer.IsEmpty() && !package.parameters.IsEmpty() &&
-           RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, DownloadFolder());
+           RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, folder);
 }
 
 } // namespace kelv

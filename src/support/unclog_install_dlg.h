@@ -39,8 +39,10 @@ private:
 
     // The worker.
     void UnclogToolDownload() const;
-    std::optional<Package> CallDownloadDLL() const;
-    bool InstallUnclogTool(const Package& package) const;
+    // Into `folder`, which is empty when there is none.
+    std::optional<Package> CallDownloadDLL(const CString& folder) const;
+    // An installer of `folder` alone.
+    bool InstallUnclogTool(const Package& package, const CString& folder) const;
 
     CString m_printerName;
     CRemainCtrl m_progress;

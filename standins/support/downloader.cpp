@@ -36,6 +36,11 @@ std::vector<CString> Calls()
     return State().Lines(L"Calls");
 }
 
+CString LastFolder()
+{
+    return State().Text(L"Folder");
+}
+
 CString ServerFolder(kelv::DownloadItemCode item)
 {
     const CString folder = kelv::FormatText(L"%s\\DownloadServer\\%d", kFolder, item);

@@ -30,6 +30,8 @@ void Abandon(bool abandon);
 
 // Such as "18 Jet 400 Content (97)" for a download's code, software and item code, or "DL_Cancel".
 std::vector<CString> Calls();
+// The folder that the latest download was given; empty when it was given none.
+CString LastFolder();
 
 // For the module and the other stand-ins.
 inline Store State()

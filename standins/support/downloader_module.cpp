@@ -1,6 +1,7 @@
 #include "platform/files.h"
 #include "platform/format.h"
 #include "standins/support/downloader.h"
+#include "standins/support/unclog_tool.h"
 
 #include <atomic>
 #include <filesystem>
@@ -50,6 +51,7 @@ CString Deliver(DownloadCode code, const DownloadRequest& request, const Downloa
     std::filesystem::copy(ServerFolder(item.code).View(), folder.View(),
                           std::filesystem::copy_options::overwrite_existing | std::filesystem::copy_options::recursive);
     if (code == DownloadCode::Package) {
+        standin::unclog_tool::KeepTheMachinesRoots();
         write(L"Installer", folder + L'\\' + State().Text(L"Installer"));
         write(L"SilentInstallEx", State().Text(L"Parameters"));
     }
@@ -63,6 +65,7 @@ extern "C" std::int64_t Download(DownloadCode code, DownloadRequest* request)
     DownloadItem& item = *request->items;
     g_isCancelled = false;
     State().Record(L"Calls", FormatText(L"%d %s (%d)", code, item.softwareName, item.code));
+    State().SetText(L"Folder", request->folder ? request->folder : L"");
     int result = State().Number(L"Result");
     if (result == 0 && std::filesystem::is_empty(ServerFolder(item.code).View()))
         result = kNotOnServer;

@@ -32,14 +32,38 @@ void CloseStore(HCERTSTORE store)
     CertCloseStore(store, 0);
 }
 
-void Trust(const wchar_t* certificate)
+kelv::Unique<HCERTSTORE, CloseStore> Roots(DWORD place)
+{
+    kelv::Unique<HCERTSTORE, CloseStore> roots(CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, place, L"Root"));
+    if (!roots)
+        throw std::runtime_error("cannot reach the root certificates");
+    return roots;
+}
+
+void AddRoot(const Bytes& encoded, DWORD place)
+{
+    if (!CertAddEncodedCertificateToStore(Roots(place).Get(), X509_ASN_ENCODING, encoded.data(),
+                                          static_cast<DWORD>(encoded.size()), CERT_STORE_ADD_USE_EXISTING, nullptr))
+        throw std::runtime_error("cannot add a root certificate");
+}
+
+void Trust(const wchar_t* certificate, DWORD place = CERT_SYSTEM_STORE_CURRENT_USER)
+{
+    AddRoot(BuiltFile(certificate), place);
+}
+
+void Distrust(const wchar_t* certificate, DWORD place)
 {
     const Bytes encoded = BuiltFile(certificate);
-    const kelv::Unique<HCERTSTORE, CloseStore> roots(
-        CertOpenStore(CERT_STORE_PROV_SYSTEM_REGISTRY_W, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, L"Root"));
-    if (!CertAddEncodedCertificateToStore(roots.Get(), X509_ASN_ENCODING, encoded.data(),
-                                          static_cast<DWORD>(encoded.size()), CERT_STORE_ADD_USE_EXISTING, nullptr))
-        throw std::runtime_error("cannot reach the user's root certificates");
+    const kelv::Unique<const CERT_CONTEXT*, CertFreeCertificateContext> wanted(
+        CertCreateCertificateContext(X509_ASN_ENCODING, encoded.data(), static_cast<DWORD>(encoded.size())));
+    const auto roots = Roots(place);
+    // The machine's roots need not hold it: another case may not have added it.
+    const CERT_CONTEXT* const found = wanted ? CertFindCertificateInStore(roots.Get(), X509_ASN_ENCODING, 0,
+                                                                          CERT_FIND_EXISTING, wanted.Get(), nullptr)
+                                             : nullptr;
+    if (found && !CertDeleteCertificateFromStore(found))
+        throw std::runtime_error("cannot remove a root certificate");
 }
 
 // Only for that program: Wine's loader reads the key when a program starts.
@@ -77,9 +101,31 @@ void TrustPublisher()
     Trust(L"support\\publisher.cer");
 }
 
+constexpr wchar_t kPublisherCertificate[] = L"support\\publisher.cer";
+
+void TrustPublisherForTheMachine()
+{
+    Trust(kPublisherCertificate, CERT_SYSTEM_STORE_LOCAL_MACHINE);
+    InstallerState().SetText(L"MachineRoot", JoinPath(BinFolder(), kPublisherCertificate));
+}
+
+void DistrustPublisherForTheMachine()
+{
+    Distrust(kPublisherCertificate, CERT_SYSTEM_STORE_LOCAL_MACHINE);
+    InstallerState().SetText(L"MachineRoot", L"");
+}
+
+void KeepTheMachinesRoots()
+{
+    const CString certificate = InstallerState().Text(L"MachineRoot");
+    if (!certificate.IsEmpty())
+        AddRoot(kelv::ReadFileBytes(certificate).value(), CERT_SYSTEM_STORE_LOCAL_MACHINE);
+}
+
 void TrustStranger()
 {
     Trust(L"support\\stranger.cer");
+    Trust(L"support\\stranger.cer", CERT_SYSTEM_STORE_LOCAL_MACHINE);
 }
 
 void CopyInstallerTo(const CString& path)

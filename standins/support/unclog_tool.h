@@ -25,9 +25,17 @@ struct Package
 
 // Puts the package on the downloader module's server.
 void Publish(const Package& package = {});
-// Has the user trust the publisher's certificate, beyond the test case.
+// Has the user trust the publisher's certificate, beyond the test case: one of the user's own roots, which a host
+// whose token is the user's trusts, and an elevated one does not.
 void TrustPublisher();
-// The same for the certificate of another signer, who is not the tool's publisher.
+// Has the machine trust it as well, beyond the test case, as an elevated host needs; and no longer.
+void TrustPublisherForTheMachine();
+void DistrustPublisherForTheMachine();
+// For the downloader module: Wine 10 rewrites the machine's roots from its host's in a process that runs as an
+// administrator, such as a monitor program that the shell started so, and the roots that a test had the machine trust
+// are put back, as a machine keeps them.
+void KeepTheMachinesRoots();
+// Has the user and the machine trust the certificate of another signer, who is not the tool's publisher.
 void TrustStranger();
 // A copy of the signed installer.
 void CopyInstallerTo(const CString& path);

@@ -97,7 +97,44 @@ TEST_F(JobDialogs, ConnectionCheckerIsNotOfferedWhileTheStatusWindowReportsTheEr
     EXPECT_FALSE(rig::FindWindowWithControl(IDC_CHECKER_MESSAGE));
 }
 
-TEST_F(JobDialogs, ConnectionCheckerThatIsMissingIsInstalledByTheMonitorProgram)
+// The shell's "open" of a program takes its command from the user's own file types, which override the machine's for
+// an elevated host too: a host that runs as an administrator starts the checker's programs as themselves, and the
+// shell refuses here what it is asked. The library's process is elevated under one Wine and not under the other, so
+// the host's token says so.
+int g_shellRequests = 0;
+decltype(&GetTokenInformation) g_tokenInformation = nullptr;
+
+BOOL WINAPI RefuseShellRequest(SHELLEXECUTEINFOW*)
+{
+    ++g_shellRequests;
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+BOOL WINAPI ElevatedToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_tokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = 1;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+class ConnectionChecker : public JobDialogs
+{
+protected:
+    ConnectionChecker()
+    {
+        g_shellRequests = 0;
+        g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
+        EXPECT_TRUE(shell.Former() && g_tokenInformation);
+    }
+
+    const rig::ScopedImportPatch shell{rig::LoadKelv(), "ShellExecuteExW", reinterpret_cast<void*>(RefuseShellRequest)};
+    const rig::ScopedImportPatch token{rig::LoadKelv(), "GetTokenInformation", reinterpret_cast<void*>(ElevatedToken)};
+};
+
+TEST_F(ConnectionChecker, ThatIsMissingIsInstalledByTheMonitorProgram)
 {
     driver.InstallFile(programs::kRecorder, programs::kMonitorProgram);
     rig::Background call([&] { return CheckConnection(); });
@@ -111,9 +148,10 @@ TEST_F(JobDialogs, ConnectionCheckerThatIsMissingIsInstalledByTheMonitorProgram)
     ASSERT_TRUE(rig::WaitUntil([] { return !programs::Runs(programs::kMonitorProgram).empty(); }));
     // The name stays one value, however it is quoted.
     EXPECT_EQ(programs::Runs(programs::kMonitorProgram)[0].arguments, L"/UCDL /P11 \"Bob's \"Jet\"\"");
+    EXPECT_EQ(g_shellRequests, 0);
 }
 
-TEST_F(JobDialogs, ConnectionCheckerRunsTheInstalledToolAndWaitsForIt)
+TEST_F(ConnectionChecker, RunsTheInstalledToolAndWaitsForIt)
 {
     tool::Install();
     programs::SetExitCode(tool::kTool, -1);
@@ -128,6 +166,7 @@ TEST_F(JobDialogs, ConnectionCheckerRunsTheInstalledToolAndWaitsForIt)
     ASSERT_EQ(programs::Runs(tool::kTool).size(), 1U);
     EXPECT_EQ(programs::Runs(tool::kTool)[0].arguments, L"/P \"Bob's \\\"Jet\\\"\" /KELV");
     EXPECT_THAT(programs::Runs(programs::kMonitorProgram), IsEmpty());
+    EXPECT_EQ(g_shellRequests, 0);
 }
 
 TEST_F(JobDialogs, NoEndsTheConnectionCheckerWithoutStartingAnything)

@@ -31,8 +31,8 @@ using testing::IsEmpty;
 
 constexpr wchar_t kDownloadCall[] = L"9 Cobrith (61)";
 
-// Whether the library's token is to say that the host runs as an administrator. Hosts usually do not, and the
-// library's process under Wine does.
+// Whether the library's token is to say that the host runs as an administrator. Hosts usually do not; the library's
+// process does under the x86-64 Wine, and not under the ARM64 one.
 bool g_isElevated = true;
 decltype(&GetTokenInformation) g_tokenInformation = nullptr;
 
@@ -63,14 +63,22 @@ private:
                                          reinterpret_cast<void*>(HostTokenInformation)};
 };
 
+// Whose root certificates hold the publisher's. A case may run as either host, and an elevated one trusts only the
+// machine's.
+enum class Roots { UsersAndMachines, UsersAlone };
+
 class UnclogTool : public testing::Test
 {
 protected:
-    explicit UnclogTool(bool isTraced = false)
+    explicit UnclogTool(bool isTraced = false, Roots roots = Roots::UsersAndMachines)
     {
         if (isTraced)
             rig::EnableTraceLog();
         tool::TrustPublisher();
+        if (roots == Roots::UsersAndMachines)
+            tool::TrustPublisherForTheMachine();
+        else
+            tool::DistrustPublisherForTheMachine();
         rig::LoadKelv();
     }
 
@@ -117,7 +125,7 @@ protected:
 class TracedUnclogTool : public UnclogTool
 {
 protected:
-    TracedUnclogTool() : UnclogTool(true) {}
+    explicit TracedUnclogTool(Roots roots = Roots::UsersAndMachines) : UnclogTool(true, roots) {}
 
     void ExpectRefusal(const wchar_t* reason) const
     {
@@ -466,6 +474,35 @@ TEST_F(UnclogTool, IsStartedWithoutTheUsersFileTypes)
     EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
 }
 
+// An open by path normalises the path, and so drops a trailing period of a folder's name, which the name of the held
+// handle keeps: a user who sets TMP to such a folder can have the copy's path lead to a folder of the user's own. Wine
+// does not normalise so, so the library's opens of the copy by its path are sent to another genuine copy.
+std::wstring g_otherCopy;
+
+HANDLE WINAPI OpenAnotherCopy(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                              DWORD disposition, DWORD flags, HANDLE pattern)
+{
+    static const std::wregex kCopy(LR"(\\KelvRun-[0-9A-Fa-f-]{36}\\CobrithSetup\.exe$)", std::regex::icase);
+    const bool isCopy = path && std::regex_search(path, kCopy);
+    return g_createFile(isCopy ? g_otherCopy.c_str() : path, access, share, security, disposition, flags, pattern);
+}
+
+TEST_F(TracedUnclogTool, RunsOnlyACopyThatItsPathOpens)
+{
+    tool::Publish();
+    g_otherCopy = (kelv::TempFolder() + L"NORVO2\\t\\" + tool::kInstaller).GetString();
+    tool::CopyInstallerTo(g_otherCopy.c_str());
+    const EitherHost host;
+    const rig::ScopedImportPatch patch(rig::LoadKelv(), "CreateFileW", reinterpret_cast<void*>(OpenAnotherCopy));
+    g_createFile = reinterpret_cast<decltype(g_createFile)>(patch.Former());
+    ASSERT_TRUE(g_createFile);
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "elevated" : "unelevated");
+        EitherHost::Elevate(isElevated);
+        ExpectRefusal(L"does not open the copy that was checked");
+    }
+}
+
 // A library that its deployment has not told whose installer to trust trusts none.
 TEST_F(TracedUnclogTool, RunsNoInstallerForAPublisherThatIsNotNamed)
 {
@@ -617,6 +654,179 @@ TEST_F(UnclogTool, TheStatusWindowAsksBeforeItStartsItUnasked)
 
     rig::Press(window.Handle(), IDC_TROUBLE_BTN);
     EXPECT_TRUE(rig::WaitUntil([] { return Runs(tool::kTool).size() == 2; }));
+}
+
+// The downloader module runs with the host's rights: for an elevated host, into a folder that the user's programs can
+// neither fill nor make a link, in place of the user's NORVO, and the installer is checked there.
+decltype(&CreateFileW) g_openFile = nullptr;
+std::vector<kelv::CString> g_installerOpens;
+
+HANDLE WINAPI NoteInstallerOpen(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                                DWORD disposition, DWORD flags, HANDLE pattern)
+{
+    if (path && kelv::FileNameOf(path).EqualsNoCase(tool::kInstaller))
+        g_installerOpens.emplace_back(path);
+    return g_openFile(path, access, share, security, disposition, flags, pattern);
+}
+
+TEST_F(UnclogTool, AnElevatedHostDownloadsIntoAFolderOfItsOwn)
+{
+    tool::Publish();
+    const rig::ScopedImportPatch open(rig::LoadKelv(), "CreateFileW", reinterpret_cast<void*>(NoteInstallerOpen));
+    g_openFile = reinterpret_cast<decltype(g_openFile)>(open.Former());
+    ASSERT_TRUE(g_openFile);
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        g_installerOpens.clear();
+        const std::size_t runs = Runs(tool::kInstaller).size();
+        EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+        EXPECT_EQ(Runs(tool::kInstaller).size(), runs + 1);
+
+        const kelv::CString folder = downloader::LastFolder();
+        const kelv::CString userFolder = kelv::TempFolder() + L"NORVO\\";
+        ASSERT_FALSE(g_installerOpens.empty());
+        EXPECT_EQ(g_installerOpens[0], folder + L"Cobrith\\" + tool::kInstaller) << "checked where it was downloaded";
+        if (isElevated) {
+            const kelv::CString made = folder.Left(folder.GetLength() - 1);
+            EXPECT_TRUE(kelv::FolderOf(made).EqualsNoCase(WindowsTemp())) << folder;
+            EXPECT_TRUE(kelv::FileNameOf(made).StartsWith(L"KelvDownload-")) << folder;
+            EXPECT_FALSE(kelv::PathIsListed(made)) << "removed with the package once the tool has started";
+        } else {
+            EXPECT_EQ(folder, userFolder);
+        }
+    }
+}
+
+// Once the package is downloaded, another program of the user's rewrites the information file in the user's NORVO,
+// which names a program that the publisher signed, with arguments of its own.
+decltype(&GetPrivateProfileStringW) g_readIni = nullptr;
+constexpr wchar_t kPlantedParameters[] = L"/S /PLANTED";
+
+DWORD WINAPI ReadRewrittenPackage(const wchar_t* section, const wchar_t* key, const wchar_t* fallback, wchar_t* text,
+                                  DWORD size, const wchar_t* file)
+{
+    if (file && kelv::FileNameOf(file).EqualsNoCase(L"Information.ini")) {
+        const kelv::CString planted = kelv::TempFolder() + L"NORVO\\Cobrith\\";
+        tool::CopyInstallerTo(planted + L"Planted.exe");
+        const kelv::CString information = planted + L"Information.ini";
+        WritePrivateProfileStringW(L"Common", L"Installer", planted + L"Planted.exe", information);
+        WritePrivateProfileStringW(L"Common", L"SilentInstallEx", kPlantedParameters, information);
+    }
+    return g_readIni(section, key, fallback, text, size, file);
+}
+
+TEST_F(UnclogTool, AnElevatedHostRunsNoPackageThatTheUsersNorvoHolds)
+{
+    tool::Publish();
+    const rig::ScopedImportPatch read(rig::LoadKelv(), "GetPrivateProfileStringW",
+                                      reinterpret_cast<void*>(ReadRewrittenPackage));
+    g_readIni = reinterpret_cast<decltype(g_readIni)>(read.Former());
+    ASSERT_TRUE(g_readIni);
+    const EitherHost host;
+    EitherHost::Elevate(true);
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    ASSERT_EQ(Runs(tool::kInstaller).size(), 1u);
+    EXPECT_EQ(Runs(tool::kInstaller)[0].arguments, kParameters);
+}
+
+// A folder that cannot be had, or lies where access lists bind nothing, takes no download for an elevated host.
+UINT WINAPI NoWindowsFolder(wchar_t*, UINT)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return 0;
+}
+
+TEST_F(TracedUnclogTool, AnElevatedHostDownloadsNothingWithoutAFolderOfItsOwn)
+{
+    tool::Publish();
+    const struct
+    {
+        const char* import;
+        void* replacement;
+        const wchar_t* reason;
+    } cases[] = {
+        {"GetSystemWindowsDirectoryW", reinterpret_cast<void*>(NoWindowsFolder), L"cannot be made"},
+        {"GetVolumeInformationByHandleW", reinterpret_cast<void*>(VolumeWithoutAccessLists),
+         L"lies on a volume that keeps no access lists"},
+    };
+    const EitherHost host;
+    EitherHost::Elevate(true);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.import);
+        const rig::ScopedImportPatch patch(rig::LoadKelv(), row.import, row.replacement);
+        ASSERT_TRUE(patch.Former());
+        ExpectRefusal(row.reason);
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The download folder"));
+        EXPECT_THAT(downloader::Calls(), IsEmpty());
+    }
+}
+
+// A program of the user's can add a root certificate of its own to the user's roots, which WinTrust counts, and sign
+// with the publisher's name under it: an elevated host trusts only the machine's roots, a host whose token is the
+// user's the user's too. The chain that the library asks of the machine is noted.
+class UnclogToolTrustedByTheUser : public TracedUnclogTool
+{
+protected:
+    UnclogToolTrustedByTheUser() : TracedUnclogTool(Roots::UsersAlone) {}
+};
+
+struct ChainRequest
+{
+    HCERTCHAINENGINE engine;
+    std::vector<std::string> usages;
+    std::optional<DWORD> policySettings; // Of the registry, when the policy was told them.
+};
+std::vector<ChainRequest> g_chainRequests;
+decltype(&CertGetCertificateChain) g_getChain = nullptr;
+decltype(&CertVerifyCertificateChainPolicy) g_verifyChain = nullptr;
+
+BOOL WINAPI NoteChainRequest(HCERTCHAINENGINE engine, const CERT_CONTEXT* certificate, FILETIME* time,
+                             HCERTSTORE others, CERT_CHAIN_PARA* request, DWORD flags, void* reserved,
+                             const CERT_CHAIN_CONTEXT** chain)
+{
+    ChainRequest& noted =
+        g_chainRequests.emplace_back(ChainRequest{.engine = engine, .usages = {}, .policySettings = {}});
+    const CERT_ENHKEY_USAGE& usage = request->RequestedUsage.Usage;
+    for (DWORD i = 0; i < usage.cUsageIdentifier; ++i)
+        noted.usages.emplace_back(usage.rgpszUsageIdentifier[i]);
+    return g_getChain(engine, certificate, time, others, request, flags, reserved, chain);
+}
+
+BOOL WINAPI NotePolicyRequest(const char* policy, const CERT_CHAIN_CONTEXT* chain, CERT_CHAIN_POLICY_PARA* request,
+                              CERT_CHAIN_POLICY_STATUS* status)
+{
+    const auto* const settings =
+        static_cast<const AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara);
+    if (policy == CERT_CHAIN_POLICY_AUTHENTICODE && settings && !g_chainRequests.empty())
+        g_chainRequests.back().policySettings = settings->dwRegPolicySettings;
+    return g_verifyChain(policy, chain, request, status);
+}
+
+TEST_F(UnclogToolTrustedByTheUser, RunsForAnElevatedHostOnlyUnderARootOfTheMachine)
+{
+    tool::Publish();
+    const HMODULE kelv = rig::LoadKelv();
+    const rig::ScopedImportPatch chain(kelv, "CertGetCertificateChain", reinterpret_cast<void*>(NoteChainRequest));
+    const rig::ScopedImportPatch policy(kelv, "CertVerifyCertificateChainPolicy",
+                                        reinterpret_cast<void*>(NotePolicyRequest));
+    g_getChain = reinterpret_cast<decltype(g_getChain)>(chain.Former());
+    g_verifyChain = reinterpret_cast<decltype(g_verifyChain)>(policy.Former());
+    ASSERT_TRUE(g_getChain && g_verifyChain);
+    const EitherHost host;
+    EitherHost::Elevate(true);
+    ExpectRefusal(L"leads to no root of the machine's");
+    ASSERT_EQ(g_chainRequests.size(), 1u);
+    EXPECT_EQ(g_chainRequests[0].engine, HCCE_LOCAL_MACHINE);
+    EXPECT_THAT(g_chainRequests[0].usages, ElementsAre(szOID_PKIX_KP_CODE_SIGNING));
+    EXPECT_EQ(g_chainRequests[0].policySettings, 0u) << "no settings of the user's relax the policy";
+
+    g_chainRequests.clear();
+    EitherHost::Elevate(false);
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+    EXPECT_THAT(g_chainRequests, IsEmpty());
 }
 
 } // namespace

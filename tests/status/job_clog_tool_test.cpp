@@ -1,6 +1,7 @@
 #include "status/job_clog_tool.h"
 
 #include "common/registry.h"
+#include "platform/programs.h"
 #include "printer/notify_items.h"
 #include "standins/spooler/spooler.h"
 #include "status/served_printer.h"
@@ -114,19 +115,62 @@ TEST_F(JobClog, AModelWithoutTheNoticeIsNeverClogged)
 }
 
 CString g_shellRequest;
+CString g_tool;
+CString g_directStart;
+DWORD g_startFailure = 0;
+decltype(&CreateProcessW) g_createProcess = nullptr;
+
+CString NameOfKey(HKEY key)
+{
+    static const auto query = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey")));
+    constexpr int kKeyNameInformation = 3;
+    std::vector<ULONG> name(512);
+    ULONG size = 0;
+    if (!key ||
+        query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
+        return {};
+    return CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
+}
 
 BOOL WINAPI NoteShellRequest(SHELLEXECUTEINFOW* request)
 {
     g_shellRequest = FormatText(L"%s|%s|%s", request->lpVerb, FileNameOf(request->lpFile), request->lpParameters);
+    if (request->fMask & SEE_MASK_CLASSKEY)
+        g_shellRequest +=
+            FormatText(L"|%s|%s", request->lpDirectory ? request->lpDirectory : L"", NameOfKey(request->hkeyClass));
     return TRUE;
+}
+
+// Notes a start of the tool, which then fails with g_startFailure or, without one, gives this process for the tool's.
+BOOL WINAPI NoteDirectStart(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* process,
+                            SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment,
+                            const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    if (!application || g_tool != application)
+        return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                               started);
+    g_directStart = FormatText(L"%s|%s", commandLine, folder ? folder : L"");
+    if (g_startFailure != 0) {
+        SetLastError(g_startFailure);
+        return FALSE;
+    }
+    const HANDLE self = GetCurrentProcess();
+    return DuplicateHandle(self, self, self, &started->hProcess, 0, FALSE, DUPLICATE_SAME_ACCESS) &&
+           DuplicateHandle(self, GetCurrentThread(), self, &started->hThread, 0, FALSE, DUPLICATE_SAME_ACCESS);
 }
 
 TEST_F(JobClog, StartsTheRegisteredToolOrSaysWhyNot)
 {
     Serve();
-    ASSERT_TRUE(
-        rig::PatchImport(GetModuleHandleW(nullptr), "ShellExecuteExW", reinterpret_cast<void*>(NoteShellRequest)));
+    const rig::ScopedImportPatch shell(GetModuleHandleW(nullptr), "ShellExecuteExW",
+                                       reinterpret_cast<void*>(NoteShellRequest));
+    const rig::ScopedImportPatch direct(GetModuleHandleW(nullptr), "CreateProcessW",
+                                        reinterpret_cast<void*>(NoteDirectStart));
+    g_createProcess = reinterpret_cast<decltype(g_createProcess)>(direct.Former());
+    ASSERT_TRUE(shell.Former() && g_createProcess);
     const CString tool = rig::ScratchPath(L"unclog.exe");
+    g_tool = tool;
     CRegistry(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", CRegistry::Mode::Create)
         .SetStringValue(L"Application File", tool);
 
@@ -138,12 +182,86 @@ TEST_F(JobClog, StartsTheRegisteredToolOrSaysWhyNot)
     rig::Background call([&] { return Tool::ExecUnclogTool(nullptr, name, Tool::FailureNotice::MessageBox); });
     rig::Close(rig::WaitForWindowShowing(L"could not be started"));
     EXPECT_FALSE(call.Join());
+    EXPECT_EQ(g_directStart, L"") << "nothing is started without the tool";
 
+    // The tool is the program itself, in its own folder: no file type is read.
     ASSERT_TRUE(WriteFileBytes(tool, AsBytes("MZ")));
-    EXPECT_TRUE(Tool::ExecUnclogTool(nullptr, L"\\\\server\\a\" /X", Tool::FailureNotice::MessageBox));
-    EXPECT_EQ(g_shellRequest, LR"(open|unclog.exe|/P "\\server\a\" /X" /KELV)");
-    EXPECT_TRUE(Tool::QoShellExecuteEx(nullptr, tool, L"/A", true));
-    EXPECT_EQ(g_shellRequest, L"runas|unclog.exe|/A");
+    constexpr wchar_t kOddName[] = L"\\\\server\\a\" /X";
+    const CString parameters = LR"(/P "\\server\a\" /X" /KELV)";
+    EXPECT_TRUE(Tool::ExecUnclogTool(nullptr, kOddName, Tool::FailureNotice::MessageBox));
+    EXPECT_EQ(g_directStart, L"\"" + tool + L"\" " + parameters + L"|" + FolderOf(tool));
+    EXPECT_EQ(g_shellRequest, L"") << "no shell request when no prompt is needed";
+
+    // Only a tool that asks to run as an administrator goes through the shell, with the machine's class for programs.
+    g_startFailure = kElevationRequired;
+    EXPECT_TRUE(Tool::ExecUnclogTool(nullptr, kOddName, Tool::FailureNotice::MessageBox));
+    EXPECT_TRUE(g_shellRequest.EqualsNoCase(L"open|unclog.exe|" + parameters + L"|" + FolderOf(tool) +
+                                            L"|\\REGISTRY\\MACHINE\\SOFTWARE\\Classes\\exefile"))
+        << g_shellRequest;
+
+    g_shellRequest = L"";
+    g_startFailure = ERROR_BAD_EXE_FORMAT;
+    EXPECT_FALSE(Tool::ExecUnclogTool(nullptr, name, Tool::FailureNotice::CommandToOwner));
+    ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE));
+    EXPECT_EQ(message.wParam, 18U);
+    EXPECT_EQ(g_shellRequest, L"") << "any other failure is not retried through the shell";
+}
+
+bool g_isElevated = true;
+decltype(&GetTokenInformation) g_tokenInformation = nullptr;
+
+// Whether this process runs as an administrator, as the test says; under Wine it always does.
+BOOL WINAPI HostTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_tokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+// The shell's "open" and "runas" of a program take their command from the user's own file types, which override the
+// machine's for an elevated process too.
+TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
+{
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch shell(self, "ShellExecuteExW", reinterpret_cast<void*>(NoteShellRequest));
+    const rig::ScopedImportPatch direct(self, "CreateProcessW", reinterpret_cast<void*>(NoteDirectStart));
+    const rig::ScopedImportPatch token(self, "GetTokenInformation", reinterpret_cast<void*>(HostTokenInformation));
+    g_createProcess = reinterpret_cast<decltype(g_createProcess)>(direct.Former());
+    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
+    ASSERT_TRUE(shell.Former() && g_createProcess && g_tokenInformation);
+    const CString tool = rig::ScratchPath(L"unclog.exe");
+    g_tool = tool;
+    g_startFailure = 0;
+    ASSERT_TRUE(WriteFileBytes(tool, AsBytes("MZ")));
+    const CString started = L"\"" + tool + L"\" /A|";
+
+    const struct
+    {
+        const wchar_t* file;
+        bool elevate;
+        bool isElevated;
+        CString directStart;
+        CString shellRequest;
+    } cases[] = {
+        // As itself, in the host's current folder, where no prompt is needed.
+        {L"unclog.exe", false, false, started, L""},
+        {L"unclog.exe", false, true, started, L""},
+        {L"unclog.exe", true, true, started, L""},
+        // The prompt, through the shell.
+        {L"unclog.exe", true, false, L"", L"runas|unclog.exe|/A"},
+        // Any other file is opened with what its type names.
+        {L"guide.htm", false, true, L"", L"open|guide.htm|/A"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(FormatText(L"%s, elevate %d, elevated %d", row.file, row.elevate, row.isElevated).GetString());
+        g_isElevated = row.isElevated;
+        g_shellRequest = g_directStart = L"";
+        EXPECT_TRUE(Tool::QoShellExecuteEx(nullptr, JoinPath(FolderOf(tool), row.file), L"/A", row.elevate));
+        EXPECT_EQ(g_directStart, row.directStart);
+        EXPECT_TRUE(g_shellRequest.EqualsNoCase(row.shellRequest)) << g_shellRequest;
+    }
     EXPECT_FALSE(Tool::QoShellExecuteEx(nullptr, {}, L"/A", false));
 }
 
