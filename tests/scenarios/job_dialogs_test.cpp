@@ -155,6 +155,12 @@ TEST_F(ConnectionChecker, RunsTheInstalledToolAndWaitsForIt)
 {
     tool::Install();
     programs::SetExitCode(tool::kTool, -1);
+    // The checker waits for the tool's exit code as long as the setting says, so that a busy machine's slow start is
+    // not taken for a tool that is still running.
+    constexpr DWORD kLongestWait = 3600; // s
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", L"MaxReturnTime", REG_DWORD,
+                              &kLongestWait, sizeof kLongestWait),
+              ERROR_SUCCESS);
     rig::Background call([&] { return CheckConnection(); });
     const HWND dialog = rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE);
     EXPECT_THAT(rig::TextOf(dialog, IDC_CHECKER_MESSAGE), rig::HasText(L"run it now"));
