@@ -53,6 +53,13 @@ void ReportLimit(const char* what, double figure, double baseline, const char* u
     PrintRow(what, figure, baseline, unit, "-", target, Verdict(inclusive ? figure <= limit : figure < limit));
 }
 
+void ReportRange(const char* what, double figure, double baseline, const char* unit, double least, double limit)
+{
+    char target[48];
+    std::snprintf(target, sizeof(target), ">= %g, < %g %s", least, limit, unit);
+    PrintRow(what, figure, baseline, unit, "-", target, Verdict(least <= figure && figure < limit));
+}
+
 void ReportFigure(const char* what, double figure, double baseline, const char* unit)
 {
     PrintRow(what, figure, baseline, unit, "-", "-", "-");

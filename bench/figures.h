@@ -37,6 +37,9 @@ void ReportRatio(const char* what, double figure, double baseline, const char* u
 // baseline is shown beside it.
 void ReportLimit(const char* what, double figure, double baseline, const char* unit, double limit, bool inclusive);
 
+// A row with both bounds: met when the figure is at least `least` and below `limit`.
+void ReportRange(const char* what, double figure, double baseline, const char* unit, double least, double limit);
+
 // A row with no target, shown to explain another.
 void ReportFigure(const char* what, double figure, double baseline, const char* unit);
 

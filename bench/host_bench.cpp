@@ -1,7 +1,7 @@
 // Measures the library through its DLL, the way a host uses it: a status poll against the calls that it cannot do
 // without, an idle status window, and what polling and opening windows leave behind, beyond what a bare dialog of the
-// same template leaves. "--plant-leak" leaks a handle, a GDI object and some heap in the loops of polls and of status
-// windows, to show that the growth figures can fail. "--list-calls" measures the polls alone, and shows every
+// same template leaves. "--plant-leak" leaks a handle, a GDI object and twice the heap limit in the loops of polls and
+// of status windows, to show that the growth figures can fail. "--list-calls" measures the polls alone, and shows every
 // counted function that one poll calls.
 #include "bench/call_counts.h"
 #include "bench/figures.h"
@@ -22,6 +22,7 @@
 #include <malloc.h>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -81,33 +82,46 @@ struct Growth
     }
 };
 
+// A heap row, met below the limit. A row of what the process gained beyond what the system's own code kept for the
+// same work is not met below 0 either: the system's code then kept more than the whole work did, so the two did not
+// do the same, and the difference would hide as much of a leak of the library's.
+void ReportHeapGrowth(const char* what, double gainedBytes, double heldBytes, bool isBeyondSystem)
+{
+    const double gained = gainedBytes / 1024;
+    if (isBeyondSystem)
+        bench::ReportRange(what, gained, heldBytes / 1024, "KB", 0, kHeapLimit / 1024);
+    else
+        bench::ReportLimit(what, gained, heldBytes / 1024, "KB", kHeapLimit / 1024, false);
+}
+
 // The heap is judged by what the process gained beyond `system`, what the system's own code kept meanwhile for the
 // same work, which `beyond` names; handles and GDI objects are judged whole.
 void ReportGrowth(const char* over, const Holdings& before, const Holdings& after, const char* beyond = "",
-                  const Growth& system = {})
+                  const std::optional<Growth>& system = std::nullopt)
 {
     const Growth growth = Growth::Between(before, after);
+    const Growth kept = system.value_or(Growth{});
     char what[128];
     std::snprintf(what, sizeof(what), "handles gained over %s", over);
     bench::ReportLimit(what, growth.handles, before.handles, "", 0, true);
     std::snprintf(what, sizeof(what), "GDI objects gained over %s", over);
     bench::ReportLimit(what, growth.gdiObjects, before.gdiObjects, "", 0, true);
     std::snprintf(what, sizeof(what), "heap gained over %s%s", over, beyond);
-    bench::ReportLimit(what, (growth.heapBytes - system.heapBytes) / 1024, before.heapBytes / 1024, "KB",
-                       kHeapLimit / 1024, false);
-    std::snprintf(what, sizeof(what), "  of which in the C run time's heap");
-    bench::ReportLimit(what, (growth.runTimeHeapBytes - system.runTimeHeapBytes) / 1024, before.runTimeHeapBytes / 1024,
-                       "KB", kHeapLimit / 1024, false);
+    ReportHeapGrowth(what, growth.heapBytes - kept.heapBytes, before.heapBytes, system.has_value());
+    ReportHeapGrowth("  of which in the C run time's heap", growth.runTimeHeapBytes - kept.runTimeHeapBytes,
+                     before.runTimeHeapBytes, system.has_value());
 }
 
-// One handle, one GDI object and more heap than the limit, never given back.
+// One handle, one GDI object and twice the heap limit, never given back: well beyond the limit, whatever else the
+// process gives back meanwhile.
 void PlantLeak()
 {
     if (!g_plantLeak)
         return;
+    constexpr auto kPlantedBytes = static_cast<std::size_t>(2 * kHeapLimit);
     CreateEventW(nullptr, TRUE, FALSE, nullptr);
     CreateSolidBrush(RGB(1, 2, 3));
-    std::memset(new char[static_cast<std::size_t>(kHeapLimit)], 1, static_cast<std::size_t>(kHeapLimit));
+    std::memset(new char[kPlantedBytes], 1, kPlantedBytes);
 }
 
 int Poll()

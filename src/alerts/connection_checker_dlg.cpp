@@ -126,8 +126,7 @@ bool CExecConnectionCheckerDlg::ExecConnectionChecker() const
 
 // The prompt does not repaint meanwhile. Not through the shell's "open", which takes the command from the user's own
 // file types, for an elevated host too: the tool is started as itself, in its own folder, and through the shell with
-// the machine's class for programs only when it asks to run as an administrator. A start through the shell that gives
-// no process to wait for has started all the same.
+// the machine's class for programs only when it asks to run as an administrator.
 CExecConnectionCheckerDlg::ToolRun CExecConnectionCheckerDlg::StartToolAndWait(const CString& program,
                                                                                const CString& parameters)
 {
@@ -135,6 +134,9 @@ CExecConnectionCheckerDlg::ToolRun CExecConnectionCheckerDlg::StartToolAndWait(c
         StartProgramOrAskToElevate(nullptr, CommandLine(program).Literal(parameters), FolderOf(program));
     if (!process)
         return {};
+    // A shell start that succeeded without a process has started the tool all the same: the shell does not always
+    // give the process that it started. Counted as a failure, it would tell the user that the tool could not start, and
+    // keep the prompt open for a Yes that starts a second one; so it is a start with nothing to wait for.
     ToolRun run{.started = true};
     const DWORD polls = ToolWaitPolls();
     for (DWORD i = 0; *process && i <= polls && run.exitCode == STILL_ACTIVE; ++i) {

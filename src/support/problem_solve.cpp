@@ -228,6 +228,8 @@ void CProblemSolve::ExecBrowser(InquireMode choice, bool useModelSupportUrl) con
         link = ContentLink(choice);
     if (link.IsEmpty() && wantsPage)
         link = GetWebLink(GN_CT_ELINK);
+    // For the launcher's owner: the wait dialog has ended by now, and the shell's own questions need a window that is
+    // still there.
     if (!OpenWebAddress(m_hOwner, link))
         log.Write(L"[%s] was not opened: %d\n", link, GetLastError());
 }

@@ -13,6 +13,8 @@
 namespace kelv {
 namespace {
 
+// A picture's header may claim any size, and a small file can unpack to gigabytes: a side beyond this, far beyond any
+// picture of the windows, refuses the file before a row is made for it.
 constexpr png_uint_32 kMaxSide = 4096;
 constexpr double kScreenGamma = 2.2;
 constexpr double kDefaultFileGamma = 0.45455;

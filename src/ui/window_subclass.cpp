@@ -36,7 +36,8 @@ LRESULT CALLBACK WindowSubclass::Dispatch(HWND window, UINT message, WPARAM wPar
     if (message != WM_NCDESTROY)
         return self->m_handler(window, message, wParam, lParam);
 
-    // The control's own procedure frees its data on this message, whatever the handler passes on.
+    // The control's own procedure frees its data on this message, whatever the handler passes on. The object lets go
+    // first: the handle may name another window by the time that the object ends.
     self->Detach();
     return self->CallPrevious(window, message, wParam, lParam);
 }

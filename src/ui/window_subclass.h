@@ -14,6 +14,8 @@ public:
     using Handler = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
 
     WindowSubclass() = default;
+    // Gives the control its own procedure back when this object goes first: a control that outlived it would otherwise
+    // send each message on to freed memory.
     ~WindowSubclass() { Detach(); }
 
     // A null window, such as a control that the template lacks, is ignored.

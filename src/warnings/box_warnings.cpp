@@ -14,6 +14,11 @@ namespace {
 constexpr wchar_t kCaption[] = L"IDS_MB_CHECK_DLG2_TITLE";
 constexpr wchar_t kCodesLabel[] = L"IDS_MB_MODELNUM";
 
+// Types 3, 4 and 6 show or hide only the message controls that they fill, and the spare text between messages 1 and
+// 3: a further message control of a driver's template keeps what the template gives it.
+constexpr std::size_t kThroughMessage3 = 3;
+constexpr std::size_t kThroughMessage4 = 4;
+
 // One for each box; empty from the fourth on, and where the model's data has none.
 std::vector<CString> BoxCodes()
 {
@@ -104,6 +109,7 @@ constexpr WarningType kMBFY06WrDlg3{
     .slotCount = MaintenanceBoxCount,
     .MakeMsgString = Type3Texts,
     .helpFile = L"IDS_CSIC_DETAILS_3",
+    .messageControls = kThroughMessage4,
 };
 
 constexpr WarningType kMBFY06WrDlg4{
@@ -114,6 +120,7 @@ constexpr WarningType kMBFY06WrDlg4{
     .slotCount = MaintenanceBoxCount,
     .MakeMsgString = Type4Texts,
     .helpFile = L"IDS_CSIC_DETAILS_4",
+    .messageControls = kThroughMessage3,
 };
 
 constexpr WarningType kMBFY06WrDlg6{
@@ -124,16 +131,20 @@ constexpr WarningType kMBFY06WrDlg6{
     .slotCount = MaintenanceBoxCount,
     .MakeMsgString = Type6Texts,
     .helpFile = L"IDS_CSIC_DETAILS_6",
+    .messageControls = kThroughMessage3,
 };
 
 constexpr WarningType kMBFY12WrDlg6{
     .name = L"CMBFY12WrDlg6",
+    // Both forms write one line for the template that they share.
+    .templateTraceName = L"CMBFY06WrDlg6",
     .templateId = IDD_BOX_WARNING6,
     .captionKey = kCaption,
     .look = &kWarningLook6,
     .slotCount = MaintenanceBoxCount,
     .MakeMsgString = Type6Texts,
     .helpFile = L"IDS_CSIC_DETAILS_6",
+    .messageControls = kThroughMessage3,
     .hasCloseOnlyMode = false,
 };
 

@@ -18,6 +18,8 @@
 #include "ui/help.h"
 #include "ui/resources.h"
 
+#include <algorithm>
+
 namespace kelv {
 namespace {
 
@@ -115,7 +117,8 @@ void WarningContent::Fill(HWND dialog, const ChipFlags& flags, bool offersHelp)
 {
     const CNestLog log(L"WarningContent::Fill");
     const bool hasFy11Template = HasWarningTemplate(m_type.fy11TemplateId);
-    log.Write(hasFy11Template ? L"%s::IDD_FY11\n" : L"%s::IDD\n", m_type.name);
+    log.Write(hasFy11Template ? L"%s::IDD_FY11\n" : L"%s::IDD\n",
+              m_type.templateTraceName ? m_type.templateTraceName : m_type.name);
 
     m_dialog = dialog;
     m_slotCount = m_type.slotCount ? m_type.slotCount() : 0;
@@ -234,13 +237,13 @@ void WarningContent::SetControlAttributes()
 
 void WarningContent::ShowControls(const WarningTexts& texts) const
 {
-    int id = m_type.controls.firstMessage;
-    for (const auto& message : texts.messages) {
-        if (message)
+    const std::size_t count = std::min(m_type.messageControls, texts.messages.size());
+    for (std::size_t index = 0; index < count; ++index) {
+        const int id = m_type.controls.firstMessage + static_cast<int>(index);
+        if (const auto& message = texts.messages[index])
             ShowText(m_dialog, id, *message);
         else
             ShowControl(m_dialog, id, false);
-        ++id;
     }
     if (!texts.names)
         return;

@@ -91,7 +91,8 @@ struct WarningCounters
 
 struct WarningType
 {
-    const wchar_t* name = nullptr; // In the trace.
+    const wchar_t* name = nullptr;              // In the trace.
+    const wchar_t* templateTraceName = nullptr; // In the trace line of its template, when that is not `name`.
     UINT templateId = 0;
     UINT fy11TemplateId = 0; // Preferred, when the resource module has it.
     const wchar_t* captionKey = nullptr;
@@ -102,6 +103,9 @@ struct WarningType
     Purchase purchase = Purchase::WhenRegistered;
     TextSource purchaseAddress{};
     WarningControls controls{};
+    // How many message controls, from the first, the type shows or hides. The template's others keep the state and
+    // text that it gives them.
+    std::size_t messageControls = kWarningMessageCount;
     WarningCounters counters{};
     bool hasCloseOnlyMode = true; // A large-format printer gets a Close button and no choice.
     bool labelsButtons = true;    // Else they keep the template's texts.

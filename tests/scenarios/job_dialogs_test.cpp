@@ -2,6 +2,7 @@
 #include "alerts/job_dialog_ids.h"
 #include "kelv/queue.h"
 #include "kelv/support.h"
+#include "platform/programs.h"
 #include "scenarios/host.h"
 #include "standins/programs/programs.h"
 #include "standins/support/unclog_tool.h"
@@ -11,6 +12,8 @@
 #include "support/rig.h"
 #include "support/wait.h"
 #include "support/window.h"
+
+#include <shellapi.h>
 
 namespace {
 
@@ -173,6 +176,109 @@ TEST_F(ConnectionChecker, RunsTheInstalledToolAndWaitsForIt)
     EXPECT_EQ(programs::Runs(tool::kTool)[0].arguments, L"/P \"Bob's \\\"Jet\\\"\" /KELV");
     EXPECT_THAT(programs::Runs(programs::kMonitorProgram), IsEmpty());
     EXPECT_EQ(g_shellRequests, 0);
+}
+
+// A tool that asks to run as an administrator: CreateProcessW refuses it with ERROR_ELEVATION_REQUIRED (740), and the
+// shell, which can ask the user, starts it. The shell may succeed without a process: Microsoft's documentation of
+// SHELLEXECUTEINFO says that it does not always give one, even when a process was started.
+decltype(&CreateProcessW) g_createProcess = nullptr;
+bool g_shellGivesProcess = true;
+CString g_shellStart;
+
+bool IsTheTool(const wchar_t* path)
+{
+    return path && kelv::FileNameOf(path).EqualsNoCase(tool::kTool);
+}
+
+BOOL WINAPI RefuseWithoutElevation(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* process,
+                                   SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment,
+                                   const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    if (!IsTheTool(application))
+        return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                               started);
+    SetLastError(kelv::kElevationRequired);
+    return FALSE;
+}
+
+// Starts the tool as the shell's class for programs would, "%1" %*, when the case wants a process.
+BOOL WINAPI StartAsTheShell(SHELLEXECUTEINFOW* request)
+{
+    if (!IsTheTool(request->lpFile))
+        return RefuseShellRequest(request);
+    const CString folder = request->lpDirectory ? request->lpDirectory : L"";
+    g_shellStart = kelv::FormatText(L"%s|%s|%s|%s", request->lpVerb, request->lpParameters,
+                                    folder == kelv::FolderOf(request->lpFile) ? L"its folder" : folder.GetString(),
+                                    rig::NameOfKey(request->fMask & SEE_MASK_CLASSKEY ? request->hkeyClass : nullptr));
+    request->hProcess = nullptr;
+    if (!g_shellGivesProcess)
+        return TRUE;
+    CString command = kelv::FormatText(L"\"%s\" %s", request->lpFile, request->lpParameters);
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    if (!g_createProcess(request->lpFile, command.GetBuffer(0), nullptr, nullptr, FALSE, 0, nullptr,
+                         request->lpDirectory, &startup, &started))
+        return FALSE;
+    CloseHandle(started.hThread);
+    request->hProcess = started.hProcess;
+    return TRUE;
+}
+
+class ElevatedConnectionChecker : public ConnectionChecker
+{
+protected:
+    ElevatedConnectionChecker()
+    {
+        g_createProcess = reinterpret_cast<decltype(g_createProcess)>(direct.Former());
+        g_shellStart = L"";
+        EXPECT_TRUE(g_createProcess && elevating.Former());
+        tool::Install();
+    }
+
+    const rig::ScopedImportPatch direct{rig::LoadKelv(), "CreateProcessW",
+                                        reinterpret_cast<void*>(RefuseWithoutElevation)};
+    const rig::ScopedImportPatch elevating{rig::LoadKelv(), "ShellExecuteExW",
+                                           reinterpret_cast<void*>(StartAsTheShell)};
+    const CString expectedShellStart =
+        L"open|/P \"Bob's \\\"Jet\\\"\" /KELV|its folder|\\REGISTRY\\MACHINE\\SOFTWARE\\Classes\\exefile";
+};
+
+TEST_F(ElevatedConnectionChecker, StartsAToolThatNeedsAnAdministratorThroughTheShellAndWaitsForIt)
+{
+    g_shellGivesProcess = true;
+    programs::SetExitCode(tool::kTool, -1);
+    constexpr DWORD kLongestWait = 3600; // s
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", L"MaxReturnTime", REG_DWORD,
+                              &kLongestWait, sizeof kLongestWait),
+              ERROR_SUCCESS);
+    rig::Background call([&] { return CheckConnection(); });
+    rig::Press(rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE), IDC_CHECKER_YES);
+    // Only an exit code that the checker waited for says that the tool runs already.
+    rig::Close(rig::WaitForWindowShowing(L"already running"));
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_TRUE(g_shellStart.EqualsNoCase(expectedShellStart)) << g_shellStart;
+    ASSERT_EQ(programs::Runs(tool::kTool).size(), 1U);
+    EXPECT_EQ(programs::Runs(tool::kTool)[0].arguments, L"/P \"Bob's \\\"Jet\\\"\" /KELV");
+}
+
+// The shell started the tool and gave no process to wait for: the prompt ends as after any start, where a failure's
+// message would be untrue and a second Yes would start a second tool.
+TEST_F(ElevatedConnectionChecker, AShellStartWithoutAProcessCountsAsStarted)
+{
+    g_shellGivesProcess = false;
+    rig::Background call([&] { return CheckConnection(); });
+    const HWND prompt = rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE);
+    rig::Press(prompt, IDC_CHECKER_YES);
+    const CString failure = L"could not be started";
+    ASSERT_TRUE(rig::WaitUntil([&] { return !IsWindow(prompt) || rig::FindWindowShowing(failure); }));
+    EXPECT_FALSE(rig::FindWindowShowing(failure));
+    if (const HWND message = rig::FindWindowShowing(failure)) {
+        rig::Close(message);
+        rig::Press(prompt, IDC_CHECKER_NO);
+    }
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_TRUE(g_shellStart.EqualsNoCase(expectedShellStart)) << g_shellStart;
+    EXPECT_FALSE(rig::FindWindowShowing(L"already running"));
 }
 
 TEST_F(JobDialogs, NoEndsTheConnectionCheckerWithoutStartingAnything)

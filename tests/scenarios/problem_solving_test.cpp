@@ -19,6 +19,8 @@
 
 #include <shlobj.h>
 
+#include <atomic>
+
 namespace {
 
 namespace downloader = standin::downloader;
@@ -197,6 +199,27 @@ TEST_F(ProblemSolving, OnlyWebLinksOfTheContentAreOpenedAndTheModelsOwnPageComes
     standin::printer::SetStatus(reply.Binary());
     ASSERT_TRUE(window->Shows(L"The printer is busy"));
     EXPECT_EQ(AddressOpenedBy(AskForHelp(), IDC_INQUIRY_OPEN), L"https://model.example/");
+}
+
+std::atomic<HWND> g_pageOwner = nullptr;
+decltype(&ShellExecuteExW) g_shellExecute = nullptr;
+
+BOOL WINAPI NotePageOwner(SHELLEXECUTEINFOW* request)
+{
+    if (request->lpFile && CString(request->lpFile).StartsWith(L"https:"))
+        g_pageOwner = request->hwnd;
+    return g_shellExecute(request);
+}
+
+// The page is opened for the status window, which started the help: the support wait has ended by then.
+TEST_F(ProblemSolving, ThePageIsOpenedForTheStatusWindow)
+{
+    const rig::ScopedImportPatch shell(rig::LoadKelv(), "ShellExecuteExW", reinterpret_cast<void*>(NotePageOwner));
+    g_shellExecute = reinterpret_cast<decltype(g_shellExecute)>(shell.Former());
+    ASSERT_TRUE(g_shellExecute);
+    ShowPaperOut();
+    EXPECT_EQ(AddressOpenedBy(AskForHelp(), IDC_INQUIRY_OPEN), kGeneralPage);
+    EXPECT_EQ(g_pageOwner.load(), window->Handle());
 }
 
 TEST_F(ProblemSolving, TheManualIsOfferedAfterNo)

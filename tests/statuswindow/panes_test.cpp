@@ -176,6 +176,30 @@ TEST_F(Panes, ConsumablesSwitch)
     EXPECT_FALSE(IsShown(window, IDC_INKTANKVIEW_CTRL_BTN) || IsShown(window, IDC_CONSUMABLES_LOWER_LINE));
 }
 
+// The label is measured in the font that it is drawn with, not in the system's font of its device context.
+TEST_F(Panes, TheConsumablesLabelFitsItsTextInItsOwnFont)
+{
+    const HWND label = GetDlgItem(window, IDC_CONSUMABLES_LABEL);
+    ASSERT_TRUE(label);
+    const CString text = TextOf(window, IDC_CONSUMABLES_LABEL);
+    ASSERT_FALSE(text.IsEmpty());
+    const auto extentIn = [&](HGDIOBJ font) {
+        const HDC dc = GetDC(label);
+        const HGDIOBJ former = SelectObject(dc, font);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, text, text.GetLength(), &extent);
+        SelectObject(dc, former);
+        ReleaseDC(label, dc);
+        return extent;
+    };
+    const SIZE own = extentIn(reinterpret_cast<HGDIOBJ>(SendMessageW(label, WM_GETFONT, 0, 0)));
+    ASSERT_NE(own.cx, extentIn(GetStockObject(SYSTEM_FONT)).cx);
+    RECT place{};
+    GetWindowRect(label, &place);
+    EXPECT_EQ(place.right - place.left, own.cx);
+    EXPECT_EQ(place.bottom - place.top, own.cy);
+}
+
 TEST_F(Panes, TipsRotateAndFollowConditions)
 {
     CTipView& tips = view.m_TipView;

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace rig {
 namespace {
@@ -63,6 +64,19 @@ void* PatchImport(HMODULE module, const char* name, void* replacement)
         }
     }
     return nullptr;
+}
+
+kelv::CString NameOfKey(HKEY key)
+{
+    static const auto query = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey")));
+    constexpr int kKeyNameInformation = 3;
+    std::vector<ULONG> name(512);
+    ULONG size = 0;
+    if (!key || !query ||
+        query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
+        return {};
+    return kelv::CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
 }
 
 } // namespace rig

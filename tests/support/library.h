@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/cstring.h"
+
 #include <windows.h>
 
 // Calls an export of the built DLL, which is loaded at the first use: KELV(PrGetStatus)(...).
@@ -40,5 +42,9 @@ private:
     const char* m_name;
     void* m_former;
 };
+
+// The kernel's name of an open registry key, such as "\REGISTRY\MACHINE\SOFTWARE\Classes\exefile": how a test tells
+// which key a patched call was given. Empty for none.
+kelv::CString NameOfKey(HKEY key);
 
 } // namespace rig

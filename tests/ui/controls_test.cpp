@@ -11,6 +11,7 @@
 #include "ui/picture_ctrl.h"
 #include "ui/remain_ctrl.h"
 #include "ui/resource_ids.h"
+#include "ui/window_subclass.h"
 
 namespace kelv {
 namespace {
@@ -58,6 +59,32 @@ TEST(ControlFont, IsMadeOnce)
     EXPECT_EQ(FontShownBy(font.m_hWnd).lfWeight, FW_HEAVY);
     simple.Apply(font.Font());
     EXPECT_EQ(FontOf(font.m_hWnd), font.Font());
+}
+
+// The object may go before its control: the control then has its own procedure back, and no message reaches the
+// object's memory.
+TEST(WindowSubclass, ALaterControlGetsItsOwnProcedureBack)
+{
+    Stage stage;
+    const HWND control = stage.Add(L"Static", Place(0, 0, 100, 20), 0, L"old");
+    const LONG_PTR ownProcedure = GetWindowLongPtrW(control, GWLP_WNDPROC);
+    int handled = 0;
+    {
+        WindowSubclass subclass;
+        subclass.Attach(control, [&](HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+            ++handled;
+            return subclass.CallPrevious(window, message, wParam, lParam);
+        });
+        EXPECT_NE(GetWindowLongPtrW(control, GWLP_WNDPROC), ownProcedure);
+        SetWindowTextW(control, L"new");
+        EXPECT_GT(handled, 0);
+    }
+    EXPECT_EQ(GetWindowLongPtrW(control, GWLP_WNDPROC), ownProcedure);
+    EXPECT_EQ(GetWindowLongPtrW(control, GWLP_USERDATA), 0);
+    const int handledBefore = handled;
+    SetWindowTextW(control, L"newer");
+    EXPECT_EQ(handled, handledBefore);
+    EXPECT_EQ(rig::TextOf(control), L"newer");
 }
 
 TEST(Ellipsis, ShortensOnlyWhatDoesNotFit)

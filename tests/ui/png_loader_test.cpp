@@ -129,5 +129,14 @@ TEST(PngLoader, BadFilesGiveNoPictureAndLeakNothing)
     EXPECT_EQ(rig::CountGdiObjects(), gdiObjects);
 }
 
+// Past 4096 pixels a side the header alone refuses the picture, however few bytes the rest of the file has.
+TEST(PngLoader, ASideOfMoreThan4096PixelsIsRefused)
+{
+    EXPECT_TRUE(Decode(Encode(4096, PNG_COLOR_TYPE_GRAY, 8, 0, {Bytes(4096)})));
+    EXPECT_FALSE(Decode(Encode(4097, PNG_COLOR_TYPE_GRAY, 8, 0, {Bytes(4097)})));
+    EXPECT_TRUE(Decode(Encode(1, PNG_COLOR_TYPE_GRAY, 8, 0, Rows(4096, Bytes(1)))));
+    EXPECT_FALSE(Decode(Encode(1, PNG_COLOR_TYPE_GRAY, 8, 0, Rows(4097, Bytes(1)))));
+}
+
 } // namespace
 } // namespace kelv

@@ -205,6 +205,85 @@ TEST_F(Warnings, EachBoxTypeGivesTheCodesOfTheFlaggedBoxes)
     }
 }
 
+constexpr wchar_t kTemplatesOwnText[] = L"The template's own text";
+
+// Plays a driver's template with further message controls, each shown and with a text of its own: they are there
+// before the warning's WM_INITDIALOG, as a template's controls are.
+LRESULT CALLBACK AddFurtherMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call.message == WM_INITDIALOG) {
+        for (const int id : {IDC_WARNING_MESSAGE4, IDC_WARNING_MESSAGE5, IDC_WARNING_MESSAGE6})
+            CreateWindowW(L"Static", kTemplatesOwnText, WS_CHILD | WS_VISIBLE, 0, 0, 200, 12, call.hwnd,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// The box warnings of types 3, 4 and 6 leave a message control that they do not fill as their template has it; the
+// ink warning of type 6 hides it.
+TEST_F(Warnings, AMessageControlThatABoxWarningDoesNotFillKeepsTheTemplatesText)
+{
+    Install(Model::LargeFormat);
+    Serve();
+    constexpr int kFurther[] = {IDC_WARNING_MESSAGE4, IDC_WARNING_MESSAGE5, IDC_WARNING_MESSAGE6};
+    const struct
+    {
+        const WarningType& type;
+        std::vector<int> kept;
+        const wchar_t* message4 = kTemplatesOwnText;
+    } cases[] = {
+        {kMBFY06WrDlg3, {IDC_WARNING_MESSAGE5, IDC_WARNING_MESSAGE6}, L"Model number: MB91"},
+        {kMBFY06WrDlg4, {std::begin(kFurther), std::end(kFurther)}},
+        {kMBFY06WrDlg6, {std::begin(kFurther), std::end(kFurther)}},
+        {kMBFY12WrDlg6, {std::begin(kFurther), std::end(kFurther)}},
+        {kCsicFY06WrDlg6, {}, nullptr},
+    };
+    for (const auto& [type, kept, message4] : cases) {
+        SCOPED_TRACE(CString(type.name));
+        rig::Background run([&type] {
+            const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, AddFurtherMessages, nullptr, GetCurrentThreadId());
+            const INT_PTR result = WarningDlg(type, {.flags = {true}}).DoModal();
+            UnhookWindowsHookEx(hook);
+            return result;
+        });
+        const HWND dialog = rig::WaitForWindowWithControl(IDC_WARNING_CONTINUE);
+        ASSERT_TRUE(GetDlgItem(dialog, IDC_WARNING_MESSAGE6));
+        for (const int id : kFurther) {
+            const bool isKept = std::ranges::find(kept, id) != kept.end();
+            const bool isFilled = id == IDC_WARNING_MESSAGE4 && message4 && !isKept;
+            EXPECT_EQ(IsShown(dialog, id), isKept || isFilled) << id;
+            if (isKept)
+                EXPECT_EQ(TextOf(dialog, id), kTemplatesOwnText) << id;
+        }
+        if (message4)
+            EXPECT_THAT(TextOf(dialog, IDC_WARNING_MESSAGE4), HasText(message4));
+        rig::Press(dialog, IDC_WARNING_CONTINUE);
+        EXPECT_EQ(run.Join(), IDOK);
+    }
+}
+
+// Both forms of box type 6 write the earlier form's name in the line of their template.
+TEST_F(Warnings, BothFormsOfBoxType6TraceTheirTemplateAlike)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Install(Model::LargeFormat);
+    Serve();
+    for (const WarningType* type : {&kMBFY06WrDlg6, &kMBFY12WrDlg6}) {
+        OpenWarning warning(*type);
+        rig::Press(warning.window, IDC_WARNING_CONTINUE);
+        EXPECT_EQ(warning.run.Join(), IDOK);
+    }
+    const CString trace = rig::TraceLogText();
+    int lines = 0;
+    for (int at = trace.Find(L"CMBFY06WrDlg6::IDD\n"); at >= 0; at = trace.Find(L"CMBFY06WrDlg6::IDD\n", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2) << trace;
+    EXPECT_FALSE(trace.Contains(L"CMBFY12WrDlg6::IDD"));
+    EXPECT_TRUE(trace.Contains(L"CMBFY12WrDlg6::OnOK"));
+}
+
 TEST_F(Warnings, ALargeFormatPrinterGetsAChoiceOnlyInTheLaterForm)
 {
     Install(Model::LargeFormat);

@@ -71,6 +71,8 @@ bool ChangeTextControlWidth(HWND control, const CString& text)
     if (!control || text.IsEmpty())
         return false;
     const ClientDC dc(control);
+    // A control's device context holds the system's font, not the one that the control draws with: measured in that,
+    // the label would be sized for another font, and cut short or left too wide.
     const SelectedObject font(dc.Get(), FontOf(control));
     SIZE extent{};
     return GetTextExtentPoint32W(dc.Get(), text, text.GetLength(), &extent) &&
