@@ -171,6 +171,7 @@ void CDetail::HandOverTo(HWND other, const CNestLog& log)
 
 void CDetail::StartWatchdog()
 {
+    m_watchdog.IncrementCounter();
     m_watchdog.SetPeriodSecond();
     m_watchdog.Wakeup(PrinterOrPortName() + (m_view.m_iDialogType == KELV_DLGTYPE_ZMODE ? L"ZM" : L""),
                       [this] { Emergency(); });
