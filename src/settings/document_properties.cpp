@@ -38,7 +38,9 @@ bool SetPrinterDevMode(HANDLE printer, const CString& printerName, const PRINTER
 
 bool EditPrinterDevMode(const CString& printerName)
 {
-    std::optional<OpenedPrinter> printer(std::in_place, printerName, PRINTER_ACCESS_ADMINISTER | PRINTER_ACCESS_USE);
+    // The level-2 record goes back with the security descriptor that it was read with, which only full access may
+    // write; with less, the write would fail and the settings would become everybody's default instead.
+    std::optional<OpenedPrinter> printer(std::in_place, printerName, PRINTER_ALL_ACCESS);
     const bool mayAdminister = static_cast<bool>(*printer);
     if (!mayAdminister && !printer.emplace(printerName))
         return false;

@@ -50,7 +50,8 @@ void CacheState(const CString& printerName, const SpoolerJobState& state)
         std::make_shared<UnclogJobInfo>(UnclogJobInfo{std::time(nullptr), printerName, state});
 }
 
-std::vector<DWORD> ListJobIds(HANDLE printer)
+// Nothing when the spooler would not list the queue.
+std::optional<std::vector<DWORD>> ListJobIds(HANDLE printer)
 {
     for (int attempt = 0; attempt < kFetchAttempts; ++attempt) {
         DWORD count = 0;
@@ -65,7 +66,7 @@ std::vector<DWORD> ListJobIds(HANDLE printer)
             ids.push_back(job.JobId);
         return ids;
     }
-    return {};
+    return std::nullopt;
 }
 
 bool IsJobInError(HANDLE printer, DWORD id)
@@ -80,7 +81,10 @@ SpoolerJobState ReadQueue(const CString& printerName)
     const OpenedPrinter printer(printerName, PRINTER_ACCESS_USE);
     if (!printer)
         return {};
-    const std::vector<DWORD> ids = ListJobIds(printer.Get());
+    const auto listed = ListJobIds(printer.Get());
+    if (!listed)
+        return {.listed = false};
+    const std::vector<DWORD>& ids = *listed;
     return {.hasJobInError = std::ranges::any_of(ids, [&](DWORD id) { return IsJobInError(printer.Get(), id); }),
             .jobCount = static_cast<DWORD>(ids.size()),
             .firstJobId = ids.empty() ? 0 : ids.front()};
@@ -116,7 +120,9 @@ SpoolerJobState CJobClogUtyTool::CheckJobStateInSpooler(const CString& printerNa
     if (const auto cached = CachedState(printerName))
         return *cached;
     const SpoolerJobState state = ReadQueue(printerName);
-    CacheState(printerName, state);
+    // A queue that could not be listed is the check's own failure, which the next check tries again.
+    if (state.listed)
+        CacheState(printerName, state);
     return state;
 }
 
@@ -132,7 +138,12 @@ bool CJobClogUtyTool::DetermineCommunicationError3(const CString& printerName, M
     }
     if (std::ranges::count(kUnansweredStatuses, status) == 0)
         return true;
-    if (!CheckJobStateInSpooler(printerName).hasJobInError) {
+    const SpoolerJobState queue = CheckJobStateInSpooler(printerName);
+    if (!queue.listed) {
+        log.Write(L"CheckJobStateInSpooler() error\n");
+        return false;
+    }
+    if (!queue.hasJobInError) {
         log.Write(L"after CheckJobStateInSpooler() ... else not reach error\n");
         return false;
     }

@@ -18,6 +18,7 @@ struct SpoolerJobState
     bool hasJobInError = false;
     DWORD jobCount = 0;
     DWORD firstJobId = 0; // Of the job at the head of the queue, in error or not.
+    bool listed = true;   // False when the spooler would not list the queue: then nothing else is known.
 };
 
 // The last look at a queue, which the application object keeps.
@@ -41,7 +42,8 @@ public:
         CString folder; // Without a closing backslash.
     };
 
-    // An answer serves for five seconds. A queue that cannot be opened reads as empty.
+    // An answer serves for five seconds. A queue that cannot be opened reads as empty; one that cannot be listed is not
+    // kept.
     static SpoolerJobState CheckJobStateInSpooler(const CString& printerName);
 
     // Turns a status that means "no answer" into CommunicationError3 when a job in error holds up the queue. False,

@@ -299,7 +299,9 @@ private:
     void SetChangeAutoFlag(bool value);
     void SetDummyJobForOfflineFlag(bool value);
     void SetGenuinePopupFlag(bool value);
-    void CheckInkTankDisp(DialogType newType, DialogType previousType);
+    static constexpr int kNoStatusToCheck = -99;
+    // 0, or kNoStatusToCheck without a status.
+    int CheckInkTankDisp(const CPrinterStatus* status, DialogType newType, DialogType previousType);
     bool HideInkTankDisp(DialogType newType);
     bool AutoPopupUnclogTool();
     void CountPopupInKelvLog();

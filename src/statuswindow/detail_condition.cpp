@@ -77,8 +77,9 @@ DialogType CDetail::CheckDialogCondition()
 
     const bool maySwitchConsumables =
         !IsSimpleType(type) && type != KELV_DLGTYPE_HIDEPROGRESS && type != KELV_DLGTYPE_ZMODE;
-    if (isCurrent && !HideInkTankDisp(type) && maySwitchConsumables)
-        CheckInkTankDisp(type, previousType);
+    if (isCurrent && !HideInkTankDisp(type) && maySwitchConsumables &&
+        CheckInkTankDisp(status.get(), type, previousType) != 0)
+        log.Write(L"CheckInkTankDisp() error\n");
 
     log.Write(L"Dialog type : %d\n", m_DialogView.GetCurrentDialogType());
     return m_DialogView.GetCurrentDialogType();

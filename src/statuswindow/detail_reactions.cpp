@@ -87,12 +87,14 @@ void CDetail::SetGenuinePopupFlag(bool value)
     SetFlag(m_view.m_bGenuinePopup, L"m_bGenuinePopup", value);
 }
 
-void CDetail::CheckInkTankDisp(DialogType newType, DialogType previousType)
+int CDetail::CheckInkTankDisp(const CPrinterStatus* status, DialogType newType, DialogType previousType)
 {
     const CNestLog log(L"CDetail::CheckInkTankDisp");
+    if (!status)
+        return kNoStatusToCheck;
     if (std::exchange(m_popups.m_bExclusiveDone, false)) {
         log.Write(L"after exclusive skip  ... \n");
-        return;
+        return 0;
     }
 
     const ConsumablesSituation now{.mode = GetApp().profile.ConsumablesViewCtrl,
@@ -111,11 +113,12 @@ void CDetail::CheckInkTankDisp(DialogType newType, DialogType previousType)
                                  else
                                      SetGenuinePopupFlag(value);
                              }};
-    for (const InkTankViewReason reason : ChooseConsumablesChanges(log, *m_pPrinterStatus, now, memory))
+    for (const InkTankViewReason reason : ChooseConsumablesChanges(log, *status, now, memory))
         PostCommand(IDC_INKTANKVIEW_CTRL_BTN, reason);
 
     m_consumables.hiddenByError = memory.hiddenByError;
     m_consumables.m_bProgressMeterAdjustAbroad = memory.changedForJob;
+    return 0;
 }
 
 bool CDetail::HideInkTankDisp(DialogType newType)

@@ -1,3 +1,4 @@
+#include "alerts/alert_periods.h"
 #include "app/application.h"
 #include "app/texts.h"
 #include "common/known_serial_ids.h"
@@ -170,6 +171,7 @@ void CDetail::HandOverTo(HWND other, const CNestLog& log)
 
 void CDetail::StartWatchdog()
 {
+    m_watchdog.IncrementCounter();
     m_watchdog.SetPeriodSecond();
     m_watchdog.Wakeup(PrinterOrPortName() + (m_view.m_iDialogType == KELV_DLGTYPE_ZMODE ? L"ZM" : L""),
                       [this] { Emergency(); });
@@ -262,10 +264,7 @@ void CDetail::ReadMonitoringPeriods(const CNestLog& log)
     if (!m_printer.key.IsEmpty())
         CRegistry(HKEY_CURRENT_USER, m_printer.key, CRegistry::Mode::Open, KEY_WRITE).SetDWORDValue(L"Timer", local);
     log.Write(L"LocalTimer = %d, NetWorkTimer = %d\r\n", local, network);
-    if (local > 0)
-        m_channels.m_pQbStatus->SetLocalPeriod(std::chrono::seconds(local));
-    if (network > 0)
-        m_channels.m_pQbStatus->SetNetworkPeriod(std::chrono::seconds(network));
+    GivePeriods(*m_channels.m_pQbStatus, {.local = local, .network = network});
 }
 
 } // namespace kelv

@@ -67,7 +67,8 @@ void CDetail::OnShowDetailBtn()
     m_view.m_bDetailsClicked = true;
     m_view.m_iDialogType = m_view.detailType;
     m_DialogView.ChangeDialogType(m_view.detailType);
-    CheckInkTankDisp(m_view.detailType, KELV_DLGTYPE_NONE);
+    if (CheckInkTankDisp(m_pPrinterStatus.get(), m_view.detailType, KELV_DLGTYPE_NONE) != 0)
+        log.Write(L"CheckInkTankDisp() error\r\n");
     KeepOnScreen();
     HideInkTankDisp(KELV_DLGTYPE_DETAIL);
     DetailCounters().Increment(DetailCounter::ShowDetails);

@@ -86,6 +86,7 @@ public:
 
     // For WM_CTLCOLORSTATIC: the brush, or null for a control that is not the pane's.
     HBRUSH InkTankCtlColor(HDC dc, HWND control);
+    CInkTankView& InkTankPane() const { return *m_InkTankView; }
     HBRUSH SupportCtlColor(HDC dc, HWND control);
     HBRUSH BatteryCtlColor(HDC dc, HWND control);
     HBRUSH MaintenanceTankCtlColor(HDC dc, HWND control);

@@ -57,6 +57,13 @@ public:
         return printer.copies && m_charset == Charset::Wide ? Append(&settings, 1) : nullptr;
     }
 
+    // A printer's security descriptor, as the spooler gives it in a level-2 record; this one names nobody.
+    void* SecurityDescriptor()
+    {
+        const SECURITY_DESCRIPTOR_RELATIVE empty{.Revision = SECURITY_DESCRIPTOR_REVISION, .Control = SE_SELF_RELATIVE};
+        return Append(&empty, 1);
+    }
+
 private:
     template <typename T>
     T* Append(const T* values, size_t count)

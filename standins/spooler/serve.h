@@ -10,6 +10,7 @@ struct OpenedPrinter
 {
     std::wstring name{};
     bool administers = false;
+    ACCESS_MASK access = 0; // as asked for
 };
 
 // Handles are never reused, so that a second close or a use after the close fails.

@@ -41,6 +41,7 @@ PRINTER_INFO_2W Level2(const Queue& queue, Reply& reply)
     info.pPortName = reply.Text(printer.port);
     info.pDriverName = reply.Text(printer.driver);
     info.pDevMode = reply.Settings(printer);
+    info.pSecurityDescriptor = reply.SecurityDescriptor();
     info.pPrintProcessor = reply.Text(printer.printProcessor);
     info.pDatatype = reply.Text(L"RAW");
     info.Attributes = AttributesOf(printer);
@@ -87,7 +88,7 @@ BOOL Open(const std::wstring& name, HANDLE* handle, ACCESS_MASK access)
         const bool administers = (access & PRINTER_ACCESS_ADMINISTER) != 0;
         if (administers && !queue->printer.mayAdminister)
             return ERROR_ACCESS_DENIED;
-        *handle = AddHandle({queue->printer.name, administers});
+        *handle = AddHandle({queue->printer.name, administers, access});
         ++state.openHandles;
         return ERROR_SUCCESS;
     }));
@@ -129,6 +130,20 @@ DWORD Control(Queue& queue, DWORD command)
 
 constexpr DWORD kGlobalSettingsLevel = 8;
 constexpr DWORD kUserSettingsLevel = 9;
+
+// Microsoft's SetPrinter: a level-2 record whose security descriptor is not null sets the printer's descriptor too,
+// which takes the rights to change its owner and its access list besides PRINTER_ACCESS_ADMINISTER.
+bool MayWrite(const OpenedPrinter& opened, DWORD level, const BYTE* record)
+{
+    if (level == kUserSettingsLevel)
+        return true;
+    if (!opened.administers)
+        return false;
+    constexpr ACCESS_MASK kDescriptorRights = WRITE_DAC | WRITE_OWNER;
+    const bool setsDescriptor =
+        level == 2 && record && reinterpret_cast<const PRINTER_INFO_2W*>(record)->pSecurityDescriptor;
+    return !setsDescriptor || (opened.access & kDescriptorRights) == kDescriptorRights;
+}
 
 DWORD Store(Printer& printer, DWORD level, const BYTE* record)
 {
@@ -215,7 +230,7 @@ BOOL WINAPI SetPrinterW(HANDLE handle, DWORD level, LPBYTE record, DWORD command
 {
     const Request request{.call = Call::WritePrinter, .level = level, .command = command};
     return Report(Serve(handle, request, [&](SpoolerState&, Queue& queue) -> DWORD {
-        if (level != kUserSettingsLevel && !FindHandle(handle).value().administers)
+        if (!MayWrite(FindHandle(handle).value(), level, record))
             return ERROR_ACCESS_DENIED;
         if (level == 0)
             return Control(queue, command);

@@ -3,6 +3,7 @@
 #include "common/registry.h"
 #include "printer/status_values.h"
 #include "printer/target_key.h"
+#include "support/clock.h"
 #include "support/resources.h"
 
 #include <thread>
@@ -214,16 +215,27 @@ TEST_F(StatusReader, PollsUntilThePrinterAnswersAndChecksItsModelOnce)
     EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
 }
 
-// A driver may set a negative period, which the alerts hand on: the reader then polls every second, and never waits for
-// ever.
-TEST_F(StatusReader, PollsAgainAfterANegativePeriod)
+// A driver may set a negative period, which the alerts and the status window hand on: the reader then polls every
+// second, and never waits for ever.
+TEST_F(StatusReader, PollsAgainAfterANegativePeriodOnceASecondIsUp)
 {
-    const auto reader = MakePoller();
-    reader->SetLocalPeriod(-5s);
-    reader->StartStatusThread(owner.Window());
-    EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
-    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
-    EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+    const HMODULE program = GetModuleHandleW(nullptr);
+    for (const std::chrono::seconds period : {-5s, 0s}) {
+        SCOPED_TRACE(period.count());
+        rig::HeldWaits waits(program, 1s);
+        const auto reader = MakePoller();
+        reader->SetLocalPeriod(period);
+        reader->StartStatusThread(owner.Window());
+        EXPECT_EQ(owner.Next(), (Letter{1067, 1, 1}));
+        EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+        const DWORD thread = LastCaller(Call::GetStatus);
+        ASSERT_TRUE(rig::WaitUntil([&] { return waits.Holds(thread); })) << "it waits one second";
+        EXPECT_TRUE(owner.IsEmpty()) << "and polls not before";
+
+        EXPECT_TRUE(waits.Elapse(thread));
+        EXPECT_EQ(owner.Next(), (Letter{1066, 1}));
+        EXPECT_TRUE(rig::WaitUntil([&] { return waits.Holds(thread); }));
+    }
 }
 
 // Unpaced it would go on posting, as above, however far the receiver has fallen behind.

@@ -156,6 +156,7 @@ TEST(DocumentSettings, AreStoredAtTheFirstLevelThatIsAllowed)
     edit(3);
     auto printer = *spooler::FindPrinter(driver.printerName);
     EXPECT_EQ(printer.copies, 3);
+    EXPECT_THAT(StoredLevels(), ElementsAre(2)) << "the printer's own, written back with its security descriptor";
 
     printer.mayAdminister = false;
     spooler::InstallPrinter(printer);

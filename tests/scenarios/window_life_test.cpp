@@ -6,6 +6,9 @@
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
 #include "statuswindow/resource_ids.h"
+#include "support/background.h"
+#include "support/clock.h"
+#include "support/library.h"
 #include "support/resources.h"
 #include "support/window.h"
 
@@ -127,6 +130,45 @@ TEST_F(WindowLife, TheWatchdogWithdrawsAStatusThatIsNoLongerRead)
 
     printer::ClearFault(printer::Call::GetStatus);
     EXPECT_TRUE(window.Shows(L"Ready to print"));
+}
+
+// The start gives a heartbeat of its own, before it sets the period and starts the watch.
+TEST_F(WindowLife, GivesAHeartbeatAsItStartsItsWatchdog)
+{
+    rig::EnableTraceLog();
+    StatusWindow window(driver);
+    ASSERT_TRUE(window.Shows(L"Ready to print"));
+    const CString trace = rig::TraceLogText();
+    const int start = trace.Find(L"CDetail::OnInitDialog");
+    ASSERT_GE(start, 0);
+    const int heartbeat = trace.Find(L"CWatchDog::IncrementCounter", start);
+    const int period = trace.Find(L"CWatchDog::SetPeriodSecond", start);
+    ASSERT_GE(period, 0);
+    EXPECT_GE(heartbeat, 0);
+    EXPECT_LT(heartbeat, period) << "the heartbeat, the period, then the watch";
+    EXPECT_LT(period, trace.Find(L"CWatchDog::Wakeup", start));
+}
+
+// A negative period is the driver's own, and the reader then polls each second.
+TEST_F(WindowLife, TheReaderTakesANegativePeriodAsOneSecond)
+{
+    driver.SetDriverSetting(L"LocalMonitoringTimer", L"-5");
+    rig::HeldWaits waits(rig::LoadKelv(), std::chrono::seconds(1));
+    rig::Background call([&] { return rig::StartView(driver); });
+    ASSERT_TRUE(WaitUntil([] { return printer::CallCount(printer::Call::GetStatus) > 0; }));
+    const DWORD reader = printer::LastCaller(printer::Call::GetStatus);
+    ASSERT_TRUE(WaitUntil([&] { return waits.Holds(reader); })) << "the reader waits a second";
+    const int polls = printer::CallCount(printer::Call::GetStatus);
+    ASSERT_TRUE(WaitUntil([] { return rig::StatusWindows().size() == 1; }));
+    const HWND window = rig::StatusWindows().front();
+    EXPECT_TRUE(WaitUntil([&] { return rig::VisibleText(window).Contains(L"Ready to print"); }));
+    EXPECT_EQ(printer::CallCount(printer::Call::GetStatus), polls) << "and not less";
+
+    EXPECT_TRUE(waits.Elapse(reader));
+    EXPECT_TRUE(WaitUntil([&] { return printer::CallCount(printer::Call::GetStatus) > polls; }));
+    EXPECT_TRUE(WaitUntil([&] { return waits.Holds(reader); }));
+    rig::Press(window, IDOK);
+    EXPECT_EQ(call.Join(), 0);
 }
 
 TEST_F(WindowLife, APrinterThatDoesNotAnswerIsFirstSearchedFor)

@@ -1,6 +1,7 @@
 #include "status/job_clog_tool.h"
 
 #include "common/registry.h"
+#include "common/trace_log.h"
 #include "platform/programs.h"
 #include "printer/notify_items.h"
 #include "standins/spooler/spooler.h"
@@ -17,6 +18,7 @@ namespace {
 
 namespace spooler = standin::spooler;
 using Tool = CJobClogUtyTool;
+using testing::Not;
 using namespace std::chrono_literals;
 
 constexpr DWORD kStuck = JOB_STATUS_ERROR | JOB_STATUS_PRINTING;
@@ -58,9 +60,39 @@ TEST_F(JobClog, FindsAJobInErrorAnywhereInTheQueue)
 
     spooler::Fail(spooler::Call::ListJobs, {.times = 1, .after = 1});
     EXPECT_TRUE(FreshState().hasJobInError) << "a failed fetch is tried again";
+    EXPECT_TRUE(GetApp().m_pstUnclogJobInfo);
     spooler::Fail(spooler::Call::ListJobs);
-    EXPECT_FALSE(FreshState().hasJobInError) << "but not for ever";
+    const SpoolerJobState unlisted = FreshState();
+    EXPECT_FALSE(unlisted.listed) << "but not for ever";
+    EXPECT_FALSE(unlisted.hasJobInError);
+    EXPECT_FALSE(GetApp().m_pstUnclogJobInfo) << "a failure is not kept as an answer";
     EXPECT_EQ(spooler::OpenHandleCount(), 0U);
+}
+
+TEST_F(JobClog, AQueueThatCannotBeListedIsTracedAsTheChecksFailure)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Serve();
+    spooler::QueueJob(driver.printerName, {.status = kStuck});
+    const auto trace = [&] {
+        GetApp().m_pstUnclogJobInfo.reset();
+        const int before = rig::TraceLogText().GetLength();
+        StatusNumber number = StatusNumber::CommunicationError;
+        EXPECT_FALSE(Tool::DetermineCommunicationError3(name, MONITOR_ITEM_NO_CARE, number));
+        EXPECT_EQ(number, StatusNumber::CommunicationError);
+        return rig::TraceLogText().Mid(before);
+    };
+    spooler::Fail(spooler::Call::ListJobs);
+    const CString unlisted = trace();
+    EXPECT_THAT(unlisted, rig::HasText(L"CheckJobStateInSpooler() error\n"));
+    EXPECT_THAT(unlisted, Not(rig::HasText(L"not reach error")));
+
+    spooler::ClearFailures();
+    spooler::SetJobStatus(driver.printerName, spooler::Jobs(driver.printerName).at(0).id, JOB_STATUS_PRINTING);
+    const CString empty = trace();
+    EXPECT_THAT(empty, rig::HasText(L"after CheckJobStateInSpooler() ... else not reach error\n"));
+    EXPECT_THAT(empty, Not(rig::HasText(L"CheckJobStateInSpooler() error")));
 }
 
 TEST_F(JobClog, AnAnswerServesOnePrinterForFiveSeconds)

@@ -3,6 +3,7 @@
 
 #include "common/trace_log.h"
 #include "statuswindow/resource_ids.h"
+#include "support/library.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
 #include "support/window.h"
@@ -248,6 +249,65 @@ TEST_F(Panes, WithoutMarkersOfTheirOwnTheButtonsLieOverThePaneAbove)
         EXPECT_EQ(topOf(row, IDOK), rowTop - rowHeight);
         EXPECT_EQ(topOf(view.m_TipView, IDC_PRNSTOP_BTN), stopTop - stopHeight);
         EXPECT_EQ(topOf(view.m_TipView, IDC_TIP_TEXT), tipTop);
+    }
+}
+
+// Which of the two steps that measure the question icon fails. Wine's never do, so the test's imports fail them.
+enum class FailedStep { None, WindowRect, Mapping };
+FailedStep g_failedStep = FailedStep::None;
+bool g_mappingOfTheIcon = false;
+decltype(&GetWindowRect) g_windowRect = nullptr;
+decltype(&MapWindowPoints) g_mapPoints = nullptr;
+
+BOOL WINAPI WindowRectOfIcon(HWND window, RECT* rect)
+{
+    const bool isIcon = GetDlgCtrlID(window) == IDC_TROUBLE_ICON;
+    if (isIcon && g_failedStep == FailedStep::WindowRect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    g_mappingOfTheIcon = isIcon && g_failedStep == FailedStep::Mapping;
+    return g_windowRect(window, rect);
+}
+
+int WINAPI MappingOfIcon(HWND from, HWND to, POINT* points, UINT count)
+{
+    if (std::exchange(g_mappingOfTheIcon, false)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return g_mapPoints(from, to, points, count);
+}
+
+TEST(SupportPane, TracesAPictureThatCannotBeMeasuredAndStillStarts)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const auto driver = standin::InstallDriver();
+    const HMODULE program = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch windowRect(program, "GetWindowRect", reinterpret_cast<void*>(&WindowRectOfIcon));
+    const rig::ScopedImportPatch mapping(program, "MapWindowPoints", reinterpret_cast<void*>(&MappingOfIcon));
+    ASSERT_TRUE(windowRect.Former() && mapping.Former());
+    g_windowRect = reinterpret_cast<decltype(g_windowRect)>(windowRect.Former());
+    g_mapPoints = reinterpret_cast<decltype(g_mapPoints)>(mapping.Former());
+
+    const struct
+    {
+        FailedStep step;
+        bool windowRectErr;
+        bool mappingErr;
+    } rows[] = {
+        {FailedStep::None, false, false}, {FailedStep::WindowRect, true, false}, {FailedStep::Mapping, false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.step));
+        g_failedStep = row.step;
+        const int before = rig::TraceLogText().GetLength();
+        PaneHost host(driver);
+        g_failedStep = FailedStep::None;
+        const CString trace = rig::TraceLogText().Mid(before);
+        EXPECT_EQ(trace.Contains(L"GetWindowRect() Err"), row.windowRectErr);
+        EXPECT_EQ(trace.Contains(L"ScreenToClient() Err"), row.mappingErr);
+        EXPECT_EQ(rig::TextOf(host.Window(), IDC_CONSUMABLES_LABEL), L"Supplies") << "the rest of the pane";
     }
 }
 

@@ -1,7 +1,11 @@
 // The ink, maintenance-box and paper panes in their container, judged by what they show.
 #include "pane_host.h"
 
+#include "app/application.h"
+#include "comm/qb_interface.h"
 #include "standins/driver/contents.h"
+#include "status/status_info.h"
+#include "statuswindow/panes/ink_tank_view.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
@@ -230,6 +234,62 @@ TEST(InkPane, ShowsTheCodesThatThePrinterReads)
     EXPECT_EQ(TextOf(host.Window(), IDC_INK_CARTRIDGE), L"E");
     EXPECT_THAT(TextOf(host.Window(), IDC_CSIC_TEXT), rig::HasText(L"read from the cartridges"));
     EXPECT_EQ(codesAfter(L"I,J"), L"I||||");
+}
+
+// Each call is read as the pane would, after the ones above it; the line's text and what the pane keeps of it follow.
+TEST(InkPane, TheChipLineReportsWhatBecameOfIt)
+{
+    const auto driver = standin::InstallDriver();
+    PaneHost host(driver);
+    CInkTankView& pane = host.View().InkTankPane();
+    const auto make = [&](bool genuine) {
+        auto reply = SampleStatus(driver.model);
+        if (!genuine)
+            reply.fields[0x24] = {0x08, 0x00};
+        CStatusInfo factory;
+        factory.SetPath(GetApp().baseInfo.profileName);
+        return factory.CreateStatusObject({.channel = QBCH_D4, .reply = reply.Binary()});
+    };
+    const auto genuine = make(true);
+    const auto other = make(false);
+    ASSERT_TRUE(genuine && other);
+
+    constexpr wchar_t kNotGenuine[] = L"Non-genuine cartridge: the level may be inaccurate.";
+    constexpr wchar_t kRemain[] = L"read from the cartridges";
+    const struct
+    {
+        const char* name;
+        const CPrinterStatus* status;
+        int messageType;
+        const wchar_t* rid;
+        int chipKind;
+        int result;
+        const wchar_t* text; // contained in the line; empty: the line is empty
+        bool group;
+    } rows[] = {
+        {"another maker's, always told", other.get(), 4, L"03", 0, 1, kNotGenuine, true},
+        {"the same again keeps the text", other.get(), 4, L"03", 0, 0, kNotGenuine, true},
+        {"genuine again empties the line", genuine.get(), 4, L"03", 0, CInkTankView::kLineEmptied, L"", false},
+        {"and leaves it empty", genuine.get(), 4, L"03", 0, CInkTankView::kLineWasEmpty, L"", false},
+        {"a wording that says nothing for the RID", other.get(), 1, L"22", 0, 0, L"", true},
+        {"no RID leaves it to the older rule", other.get(), 1, L"", 0, CInkTankView::kLineWasEmpty, L"", false},
+        {"the older rule for a RID of the 3 family", other.get(), 2, L"33", 0, 1, kNotGenuine, true},
+        {"chips that tell the levels", genuine.get(), 4, L"03", 2, 1, kRemain, true},
+        {"no status", nullptr, 4, L"03", 0, 0, kRemain, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        GetApp().profile.NonGenuineMessageType = row.messageType;
+        GetApp().m_strRID = row.rid;
+        GetApp().profile.CsicKind = row.chipKind;
+        EXPECT_EQ(pane.SetInkNonGenuineStr(row.status), row.result);
+        const CString line = TextOf(host.Window(), IDC_CSIC_TEXT);
+        if (*row.text)
+            EXPECT_THAT(line, rig::HasText(row.text));
+        else
+            EXPECT_EQ(line, L"");
+        EXPECT_EQ(pane.IsDetailCsicGrp(), row.group);
+    }
 }
 
 TEST(InkPane, TheMarkTextsStayWhereTheTemplatePutsThem)

@@ -185,4 +185,78 @@ void HeldTimers::Fire(const Timer& timer)
     PostMessageW(timer.window, WM_TIMER, timer.id, 0);
 }
 
+namespace {
+
+using WaitFunction = DWORD(WINAPI*)(HANDLE, DWORD);
+
+std::mutex g_waitLock;
+WaitFunction g_realWait = &WaitForSingleObject;
+bool g_waitsHeld = false;
+DWORD g_heldTimeout = 0;
+// Each held wait's thread, and the event that ends it as timed out.
+std::vector<std::pair<DWORD, HANDLE>> g_heldWaits;
+
+DWORD WINAPI WaitHeld(HANDLE object, DWORD milliseconds)
+{
+    HANDLE elapse = nullptr;
+    WaitFunction real = nullptr;
+    {
+        const std::lock_guard lock(g_waitLock);
+        real = g_realWait;
+        if (g_waitsHeld && milliseconds == g_heldTimeout) {
+            elapse = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+            if (!elapse)
+                AbortCase(L"no event for a held wait");
+            g_heldWaits.emplace_back(GetCurrentThreadId(), elapse);
+        }
+    }
+    // Outside the lock: other threads wait all the while.
+    if (!elapse)
+        return real(object, milliseconds);
+    const HANDLE handles[] = {object, elapse};
+    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+    {
+        const std::lock_guard lock(g_waitLock);
+        std::erase_if(g_heldWaits, [&](const auto& held) { return held.second == elapse; });
+    }
+    CloseHandle(elapse);
+    return result == WAIT_OBJECT_0 + 1 ? WAIT_TIMEOUT : result;
+}
+
+} // namespace
+
+HeldWaits::HeldWaits(HMODULE module, std::chrono::milliseconds timeout)
+{
+    {
+        const std::lock_guard lock(g_waitLock);
+        if (g_waitsHeld)
+            AbortCase(L"waits are held already");
+        g_waitsHeld = true;
+        g_heldTimeout = static_cast<DWORD>(timeout.count());
+    }
+    if (!Patch(module, "WaitForSingleObject", &WaitHeld, g_realWait))
+        AbortCase(L"the module does not wait for single objects");
+}
+
+HeldWaits::~HeldWaits()
+{
+    const std::lock_guard lock(g_waitLock);
+    g_waitsHeld = false;
+    for (const auto& held : g_heldWaits)
+        SetEvent(held.second);
+}
+
+bool HeldWaits::Holds(DWORD threadId) const
+{
+    const std::lock_guard lock(g_waitLock);
+    return std::ranges::any_of(g_heldWaits, [&](const auto& held) { return held.first == threadId; });
+}
+
+bool HeldWaits::Elapse(DWORD threadId)
+{
+    const std::lock_guard lock(g_waitLock);
+    const auto held = std::ranges::find(g_heldWaits, threadId, &std::pair<DWORD, HANDLE>::first);
+    return held != g_heldWaits.end() && SetEvent(held->second);
+}
+
 } // namespace rig

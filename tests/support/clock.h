@@ -50,4 +50,23 @@ public:
     static void Fire(const Timer& timer);
 };
 
+// Holds a module's waits of one timeout, which Wine would end by its own clock: while it lives, such a wait ends when
+// its object is signalled, as before, or as timed out when the test says. It patches the module's import of
+// WaitForSingleObject; waits of other timeouts run as before. Its end lets every wait that it holds time out. One at a
+// time.
+class HeldWaits
+{
+public:
+    // Ends the case when the module does not import WaitForSingleObject.
+    HeldWaits(HMODULE module, std::chrono::milliseconds timeout);
+    ~HeldWaits();
+    HeldWaits(const HeldWaits&) = delete;
+    HeldWaits& operator=(const HeldWaits&) = delete;
+
+    // Whether a wait of the thread is held now.
+    bool Holds(DWORD threadId) const;
+    // Ends the thread's held wait as timed out; false when none is held.
+    bool Elapse(DWORD threadId);
+};
+
 } // namespace rig

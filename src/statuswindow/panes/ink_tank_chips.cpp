@@ -27,36 +27,50 @@ bool CInkTankView::ChipsTellLevels()
 void CInkTankView::SetViewCsicInfo(const CPrinterStatus& status)
 {
     const CNestLog log(L"CInkTankView::SetViewCsicInfo()");
-    SetInkNonGenuineStr(status);
+    SetInkNonGenuineStr(&status);
     ShowWindowCsicRemainTxt(true);
     UpdateChipButton(status, true);
 }
 
-void CInkTankView::SetInkNonGenuineStr(const CPrinterStatus& status) const
+int CInkTankView::SetInkNonGenuineStr(const CPrinterStatus* status)
 {
+    if (!status)
+        return 0;
     const CK_RTxxxxApp& app = GetApp();
-    const LogoVerdict verdict = status.CheckLogoFlag();
+    const LogoVerdict verdict = status->CheckLogoFlag();
     std::optional<CString> key;
     if (verdict != LogoVerdict::Genuine)
         key = ChooseNonGenuineKey(app.profile.NonGenuineMessageType, app.m_strRID,
                                   app.XmlData()->GetNonGenuineMessageString(app.m_strRID).value_or(CString()));
     if (!key)
-        GenuineStrLegacyLogic(verdict, app.m_strRID);
-    else if (!key->IsEmpty() && FillCsicText(GetLocalizedString(*key)))
-        DetailCounters().Increment(DetailCounter::NonGenuineMessage);
+        return GenuineStrLegacyLogic(verdict, app.m_strRID);
+
+    m_bDetailCsicGrp = true;
+    if (key->IsEmpty() || !FillCsicText(GetLocalizedString(*key)))
+        return 0;
+    DetailCounters().Increment(DetailCounter::NonGenuineMessage);
+    return 1;
 }
 
-void CInkTankView::GenuineStrLegacyLogic(LogoVerdict verdict, const CString& rid) const
+int CInkTankView::GenuineStrLegacyLogic(LogoVerdict verdict, const CString& rid)
 {
+    const HWND line = Item(IDC_CSIC_TEXT);
+    const bool wasEmpty = TextOfControl(line).IsEmpty();
     if (verdict == LogoVerdict::NotGenuine && IsRidOfFamily(rid, L'3')) {
         FillCsicText(GetLocalizedString(kNonGenuineKey));
     } else if (verdict == LogoVerdict::NotGenuineRegionJ) {
-        if (FillCsicText(GetLocalizedString(kNonGenuineKey2)))
+        if (wasEmpty)
             DetailCounters().Increment(DetailCounter::NonGenuineMessage);
+        FillCsicText(GetLocalizedString(kNonGenuineKey2));
     } else {
-        UpdateText(Item(IDC_CSIC_TEXT),
-                   ChipsTellLevels() ? LoadResModuleString(IDS_CSIC_REMAIN, m_resources) : CString());
+        m_bDetailCsicGrp = ChipsTellLevels();
+        UpdateText(line, m_bDetailCsicGrp ? LoadResModuleString(IDS_CSIC_REMAIN, m_resources) : CString());
+        if (m_bDetailCsicGrp)
+            return 1;
+        return wasEmpty ? kLineWasEmpty : kLineEmptied;
     }
+    m_bDetailCsicGrp = true;
+    return wasEmpty ? 1 : 0;
 }
 
 // A text stays until the line is emptied. True when this one was written.

@@ -42,6 +42,18 @@ public:
     // The brush for WM_CTLCOLORSTATIC, whichever the control.
     HBRUSH CtlColorStatic(HDC dc, HWND control) const;
 
+    // What writing the line about the chips gave. Nothing reads these but the tests.
+    static constexpr int kLineEmptied = -1;  // It had a text, and has none now.
+    static constexpr int kLineWasEmpty = -2; // It had none, and has none.
+    // 1 when a text was written, 0 when none was or the line kept the one it had; without a status 0. The older rule
+    // gives its own results.
+    int SetInkNonGenuineStr(const CPrinterStatus* status);
+    // For a cartridge of no other maker, or where the model's wording leaves it to this rule: 1 when the line got a
+    // text, 0 when it kept the one it had, or one of the kLine results when it was emptied.
+    int GenuineStrLegacyLogic(LogoVerdict verdict, const CString& rid);
+    // Whether the line holds a text about the chips or another maker's cartridges.
+    bool IsDetailCsicGrp() const { return m_bDetailCsicGrp; }
+
     // The tables that tie the slots to the meters, without their end rows.
     static std::span<const InkConditionIDRow> GetpInkConditionIDTable();
     static std::span<const InkReportIDRow> GetpInkErrReportIDTable();
@@ -91,8 +103,6 @@ private:
     // ink_tank_chips.cpp
     static bool ChipsTellLevels();
     void SetViewCsicInfo(const CPrinterStatus& status);
-    void SetInkNonGenuineStr(const CPrinterStatus& status) const;
-    void GenuineStrLegacyLogic(LogoVerdict verdict, const CString& rid) const;
     bool FillCsicText(const CString& text) const;
     void ShowWindowCsicRemainTxt(bool show) const;
     void UpdateChipButton(const CPrinterStatus& status, bool hasLevels);
@@ -109,6 +119,7 @@ private:
     RedrawGuard<InkState> m_redraw;
     bool m_metersShown = false;
     bool m_chipButtonOffered = false;
+    bool m_bDetailCsicGrp = false;
 
     bool m_suppliesOnly = false;
     int m_detailHeight = 0;

@@ -52,16 +52,25 @@ bool HasEuropeanWording()
     return GetApp().profile.Language == 1 || GetApp().profile.Language == 4;
 }
 
-SIZE SizeOf(HWND control)
+// A step that fails is traced, and the size keeps what the steps before it gave.
+SIZE SizeOf(HWND control, const CNestLog& log)
 {
-    const RECT place = RectInParent(control);
+    RECT place{};
+    if (!GetWindowRect(control, &place))
+        log.Write(L"GetWindowRect() Err\r\n");
+    // Both corners at once keep left and right in order in a mirrored parent. A mapping may move nothing and give 0.
+    SetLastError(ERROR_SUCCESS);
+    if (!MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&place), 2) &&
+        GetLastError() != ERROR_SUCCESS)
+        log.Write(L"ScreenToClient() Err\r\n");
     return {Width(place), Height(place)};
 }
 
-void BindStretched(CPictureCtrl& picture, HWND control, SIZE size, const CString& fileName)
+void BindStretched(CPictureCtrl& picture, HWND control, SIZE size, const CString& fileName, const CNestLog& log)
 {
     BindPicture(picture, control, size, fileName);
-    picture.m_stretchSize = SizeOf(control);
+    if (control)
+        picture.m_stretchSize = SizeOf(control, log);
 }
 
 } // namespace
@@ -86,16 +95,16 @@ bool CSupportView::Initialize(HWND dialog, HINSTANCE resources)
     m_supportPage.Bind(Item(IDC_SUPPORT_BTN), HasEuropeanWording() ? L"IDS_SUPPORT_BTN_EURO" : L"IDS_SUPPORT_BTN");
     m_button.Bind(Item(IDC_TROUBLE_BTN));
     m_toggleButton.Bind(Item(IDC_INKTANKVIEW_CTRL_BTN));
-    BindLabel();
-    BindPictures();
+    const CNestLog log(L"CSupportView::Initialize");
+    BindLabel(log);
+    BindPictures(log);
     MeasureBand(IDC_STATUS_END, IDC_SUPPORT_END);
     ShowItems({IDC_SUPPORT_END}, false);
     return true;
 }
 
-void CSupportView::BindLabel()
+void CSupportView::BindLabel(const CNestLog& log)
 {
-    CNestLog log(L"CSupportView::Initialize");
     m_labelFont.m_hWnd = Item(IDC_CONSUMABLES_LABEL);
     if (const CString points = LoadResModuleString(IDS_CONSUMABLES_LABEL_POINTS, m_resources); !points.IsEmpty())
         m_labelFont.m_pointSize = ParseInt(points);
@@ -108,17 +117,19 @@ void CSupportView::BindLabel()
         log.Write(L"ChangeTextControlWidth() err\r\n");
 }
 
-void CSupportView::BindPictures()
+void CSupportView::BindPictures(const CNestLog& log)
 {
     BindPicture(m_questionIcon, Item(IDC_TROUBLE_ICON), kQuestionSize, L"Q.png");
     m_questionIcon.m_timerInterval = kQuestionFrameMilliseconds;
-    if (const int width = SizeOf(m_questionIcon.m_hWnd).cx; width > kQuestionSize.cx * kQuestionScaleToStretch)
-        m_questionIcon.m_stretchSize = {width, width};
+    if (const HWND icon = m_questionIcon.m_hWnd) {
+        if (const int width = SizeOf(icon, log).cx; width > kQuestionSize.cx * kQuestionScaleToStretch)
+            m_questionIcon.m_stretchSize = {width, width};
+    }
 
-    BindStretched(m_toggleImage, Item(IDC_CONSUMABLES_IMAGE), kToggleSize, {});
+    BindStretched(m_toggleImage, Item(IDC_CONSUMABLES_IMAGE), kToggleSize, {}, log);
     SetInkTankViewCtrlButtonImage();
-    BindStretched(m_upperLine, Item(IDC_CONSUMABLES_UPPER_LINE), kLineSize, L"line.png");
-    BindStretched(m_lowerLine, Item(IDC_CONSUMABLES_LOWER_LINE), kLineSize, L"line.png");
+    BindStretched(m_upperLine, Item(IDC_CONSUMABLES_UPPER_LINE), kLineSize, L"line.png", log);
+    BindStretched(m_lowerLine, Item(IDC_CONSUMABLES_LOWER_LINE), kLineSize, L"line.png", log);
 }
 
 bool CSupportView::EnableWindow(bool enable)

@@ -7,6 +7,8 @@
 
 namespace kelv {
 
+class CNestLog;
+
 // The support pane: the button that helps with the current status, and the switch that shows or hides the consumables.
 class CSupportView : public CViewBase
 {
@@ -47,8 +49,8 @@ public:
     bool supportAvailable = false; // there is a support page, and the driver allows the link
 
 private:
-    void BindLabel();
-    void BindPictures();
+    void BindLabel(const CNestLog& log);
+    void BindPictures(const CNestLog& log);
     void AnimateQuestionIcon(bool animate);
 
     PaneButton m_button;
