@@ -892,11 +892,18 @@ BOOL WINAPI NotePolicyRequest(const char* policy, const CERT_CHAIN_CONTEXT* chai
     if (policy == CERT_CHAIN_POLICY_AUTHENTICODE && request->pvExtraPolicyPara)
         noted.policySettings = static_cast<const AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara)
                                    ->dwRegPolicySettings;
-    if (policy == CERT_CHAIN_POLICY_AUTHENTICODE_TS && request->pvExtraPolicyPara)
+    if (policy != CERT_CHAIN_POLICY_AUTHENTICODE_TS)
+        return g_verifyChain(policy, chain, request, status);
+    if (request->pvExtraPolicyPara)
         noted.policySettings =
             static_cast<const AUTHENTICODE_TS_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara)
                 ->dwRegPolicySettings;
-    return g_verifyChain(policy, chain, request, status);
+    if (g_verifyChain(policy, chain, request, status))
+        return TRUE;
+    // Wine does not know the time stamp policy and fails the call. Without settings that relax it, the policy judges
+    // the chain's trust status as the base policy does; the chain was asked for time stamping.
+    CERT_CHAIN_POLICY_PARA base{.cbSize = sizeof base, .dwFlags = request->dwFlags, .pvExtraPolicyPara = nullptr};
+    return g_verifyChain(CERT_CHAIN_POLICY_BASE, chain, &base, status);
 }
 
 // The library's requests of the chain engine and its policies, noted for the rest of the scope.
