@@ -103,7 +103,7 @@ using UniqueChain = Unique<const CERT_CHAIN_CONTEXT*, CertFreeCertificateChain>;
 // What a chain that the machine's engine builds must be good for, and the policy that it must pass.
 struct MachineCheck
 {
-    const wchar_t* what; // What the trace line calls the signature.
+    const wchar_t* what; // What the trace lines call what is checked: the signature, or its time stamp.
     const char* usage;
     const char* policy;
     void* settings; // The policy's own record, which takes no settings from the registry.
