@@ -2,6 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace kelv {
 
 CString QuoteArgument(const CString& argument)
@@ -50,6 +53,68 @@ CString CommandLine::Text() const
     return m_arguments.IsEmpty() ? program : program + L' ' + m_arguments;
 }
 
+namespace {
+
+// A name ends at the first '=' after its first character: the names of the drives' current folders begin with one.
+std::wstring_view NameOf(std::wstring_view entry)
+{
+    return entry.substr(0, std::min(entry.find(L'=', 1), entry.size()));
+}
+
+bool SortsBefore(std::wstring_view first, std::wstring_view second)
+{
+    return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_LESS_THAN;
+}
+
+bool IsNamed(std::wstring_view entry, std::wstring_view name)
+{
+    const std::wstring_view own = NameOf(entry);
+    return CompareStringOrdinal(own.data(), static_cast<int>(own.size()), name.data(), static_cast<int>(name.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::vector<CString> OwnEnvironment()
+{
+    std::vector<CString> entries;
+    wchar_t* const own = GetEnvironmentStringsW();
+    if (!own)
+        return entries;
+    for (const wchar_t* entry = own; *entry; entry += entries.back().GetLength() + 1)
+        entries.emplace_back(entry);
+    FreeEnvironmentStringsW(own);
+    return entries;
+}
+
+} // namespace
+
+EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings)
+{
+    std::vector<CString> entries = OwnEnvironment();
+    for (const EnvironmentSetting& setting : settings) {
+        const CString text = setting.name + L'=' + setting.value;
+        const auto named = std::ranges::find_if(
+            entries, [&](const CString& entry) { return IsNamed(entry.View(), setting.name.View()); });
+        if (named != entries.end()) {
+            *named = text;
+            continue;
+        }
+        const auto after = std::ranges::find_if(
+            entries, [&](const CString& entry) { return SortsBefore(setting.name.View(), NameOf(entry.View())); });
+        entries.insert(after, text);
+    }
+    EnvironmentBlock block;
+    for (const CString& entry : entries) {
+        block.insert(block.end(), entry.begin(), entry.end());
+        block.push_back(L'\0');
+    }
+    // An empty block still ends with two.
+    if (block.empty())
+        block.push_back(L'\0');
+    block.push_back(L'\0');
+    return block;
+}
+
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options)
 {
     if (!command.IsValid()) {
@@ -65,7 +130,9 @@ UniqueHandle StartProgram(const CommandLine& command, const StartOptions& option
     }
     CString text = command.Text();
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(command.Program(), text.GetBuffer(0), nullptr, nullptr, FALSE, options.creationFlags, nullptr,
+    void* const environment = options.environment ? const_cast<wchar_t*>(options.environment->data()) : nullptr;
+    const DWORD flags = options.creationFlags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0);
+    if (!CreateProcessW(command.Program(), text.GetBuffer(0), nullptr, nullptr, FALSE, flags, environment,
                         options.folder, &startup, &started))
         return {};
     const UniqueHandle thread(started.hThread);
@@ -113,9 +180,11 @@ std::optional<UniqueHandle> StartThroughShell(HWND owner, const CommandLine& com
 
 } // namespace
 
-std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder)
+std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder,
+                                                       const EnvironmentBlock* environment)
 {
-    UniqueHandle process = StartProgram(command, {.folder = FolderOrNone(folder), .show = SW_SHOWNORMAL});
+    UniqueHandle process =
+        StartProgram(command, {.folder = FolderOrNone(folder), .show = SW_SHOWNORMAL, .environment = environment});
     if (process)
         return process;
     if (GetLastError() != kElevationRequired)

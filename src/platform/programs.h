@@ -5,6 +5,8 @@
 #include "platform/options.h"
 
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace kelv {
 
@@ -37,6 +39,20 @@ private:
     bool m_hasValidOptions = true;
 };
 
+// A program's environment as CreateProcessW takes it with CREATE_UNICODE_ENVIRONMENT: texts "NAME=value", each
+// ended by a NUL, and one more NUL.
+using EnvironmentBlock = std::vector<wchar_t>;
+
+struct EnvironmentSetting
+{
+    CString name;
+    CString value;
+};
+
+// This process's environment, with each setting in place of the variable of its name, whatever the name's case, or
+// added where its name sorts: Windows keeps a block sorted by name, without regard to case.
+[[nodiscard]] EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings);
+
 struct StartOptions
 {
     // Null leaves the caller's current folder.
@@ -47,6 +63,8 @@ struct StartOptions
     // Hands on this process's own start-up record, so that a program started for a host that was started minimised
     // starts minimised too. Otherwise the record is empty.
     bool passesOwnStartup = false;
+    // Null passes this process's own environment.
+    const EnvironmentBlock* environment = nullptr;
 };
 
 // Starts exactly the named file, without inherited handles. Gives its process, or nothing.
@@ -60,6 +78,9 @@ inline constexpr DWORD kElevationRequired = 740;
 // and then with the command of the machine's class for programs, "%1" %*: the user's own classes override the
 // machine's, for an elevated process too, and would choose what runs. Gives the process, null when the shell started
 // the program but gives none to wait for, or nothing when it was not started, with the reason in GetLastError.
-std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder);
+// `environment` (null: this process's own) is the program's when it starts as itself; the shell's start takes none,
+// and Windows gives what it starts after the prompt the user's own.
+std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder,
+                                                       const EnvironmentBlock* environment = nullptr);
 
 } // namespace kelv

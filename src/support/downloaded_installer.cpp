@@ -100,10 +100,76 @@ void CloseStore(HCERTSTORE store)
 using UniqueStore = Unique<HCERTSTORE, CloseStore>;
 using UniqueChain = Unique<const CERT_CHAIN_CONTEXT*, CertFreeCertificateChain>;
 
+// What a chain that the machine's engine builds must be good for, and the policy that it must pass.
+struct MachineCheck
+{
+    const wchar_t* what; // What the trace lines call what is checked: the signature, or its time stamp.
+    const char* usage;
+    const char* policy;
+    void* settings; // The policy's own record, which takes no settings from the registry.
+};
+
+// The chain of `certificate` as the machine's engine builds it, with `others` as the certificates that the signature
+// carries, at `at` (null: now), for `check.usage`, passes `check.policy`.
+bool PassesOnTheMachine(const CNestLog& log, const CERT_CONTEXT* certificate, FILETIME* at, HCERTSTORE others,
+                        const MachineCheck& check, const CString& path)
+{
+    char* usages[] = {const_cast<char*>(check.usage)};
+    CERT_CHAIN_PARA request{};
+    request.cbSize = sizeof request;
+    request.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
+    request.RequestedUsage.Usage = {.cUsageIdentifier = 1, .rgpszUsageIdentifier = usages};
+    UniqueChain chain;
+    if (!CertGetCertificateChain(HCCE_LOCAL_MACHINE, certificate, at, others, &request,
+                                 CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT, nullptr, chain.Put())) {
+        log.Write(L"The chain of the %s of [%s] cannot be built: %d\n", check.what, path, GetLastError());
+        return false;
+    }
+    CERT_CHAIN_POLICY_PARA policy{};
+    policy.cbSize = sizeof policy;
+    policy.pvExtraPolicyPara = check.settings;
+    CERT_CHAIN_POLICY_STATUS status{};
+    status.cbSize = sizeof status;
+    if (!CertVerifyCertificateChainPolicy(check.policy, chain.Get(), &policy, &status) || status.dwError != 0 ||
+        chain.Get()->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
+        log.Write(L"The %s of [%s] leads to no root of the machine's: 0x%08X\n", check.what, path,
+                  status.dwError != 0 ? status.dwError : chain.Get()->TrustStatus.dwErrorStatus);
+        return false;
+    }
+    return true;
+}
+
+// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package's bytes can replace,
+// and WinTrust judged its signer (the countersigner) with the user's engine. Only a stamp that WinTrust found sound
+// and whose signer's chain leads to a root of the machine's, for time stamping, may choose the moment at which the
+// publisher's certificate is judged.
+bool IsStampedUnderAMachineRoot(const CNestLog& log, CRYPT_PROVIDER_DATA* data, FILETIME* at, const CString& path)
+{
+    CRYPT_PROVIDER_SGNR* const stamp = WTHelperGetProvSignerFromChain(data, 0, TRUE, 0);
+    if (!stamp || stamp->dwError != 0 || stamp->csCertChain == 0 || !stamp->pasCertChain ||
+        !stamp->pasCertChain[0].pCert)
+        return false;
+    // The certificates that WinTrust found for the stamp's signer, which a stamp may carry apart from the signature's.
+    const UniqueStore carried(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+    for (const CRYPT_PROVIDER_CERT& found : std::span(stamp->pasCertChain, stamp->csCertChain)) {
+        if (!carried || !CertAddCertificateContextToStore(carried.Get(), found.pCert, CERT_STORE_ADD_ALWAYS, nullptr))
+            return false;
+    }
+    AUTHENTICODE_TS_EXTRA_CERT_CHAIN_POLICY_PARA settings{
+        .cbSize = sizeof settings, .dwRegPolicySettings = 0, .fCommercial = FALSE};
+    return PassesOnTheMachine(log, stamp->pasCertChain[0].pCert, at, carried.Get(),
+                              {.what = L"time stamp",
+                               .usage = szOID_PKIX_KP_TIMESTAMP_SIGNING,
+                               .policy = CERT_CHAIN_POLICY_AUTHENTICODE_TS,
+                               .settings = &settings},
+                              path);
+}
+
 // WinTrust builds the chain with the user's chain engine, which counts the user's own root certificates, and any
 // program of the user's can add one of those and issue itself a certificate with the publisher's name. The chain is
-// built again with the machine's engine, which only an administrator's roots are part of, at the time that WinTrust
-// took, with the certificates that the signature carries.
+// built again with the machine's engine, which only an administrator's roots are part of, with the certificates that
+// the signature carries: at the time that WinTrust took, which is the time stamp's where the signature has one, only
+// when the stamp too leads to a root of the machine's; otherwise now.
 bool LeadsToAMachineRoot(const CNestLog& log, HANDLE verification, const CString& path)
 {
     CRYPT_PROVIDER_DATA* const data = WTHelperProvDataFromStateData(verification);
@@ -116,35 +182,22 @@ bool LeadsToAMachineRoot(const CNestLog& log, HANDLE verification, const CString
         return false;
     }
     const FILETIME noTime{};
-    FILETIME* const at = CompareFileTime(&signer->sftVerifyAsOf, &noTime) == 0 ? nullptr : &signer->sftVerifyAsOf;
-    // For signing code, as WinTrust asked of the user's chain.
-    char codeSigning[] = szOID_PKIX_KP_CODE_SIGNING;
-    char* usages[] = {codeSigning};
-    CERT_CHAIN_PARA request{};
-    request.cbSize = sizeof request;
-    request.RequestedUsage.dwType = USAGE_MATCH_TYPE_AND;
-    request.RequestedUsage.Usage = {.cUsageIdentifier = 1, .rgpszUsageIdentifier = usages};
-    UniqueChain chain;
-    if (!CertGetCertificateChain(HCCE_LOCAL_MACHINE, certificate, at, carried.Get(), &request,
-                                 CERT_CHAIN_REVOCATION_CHECK_CHAIN_EXCLUDE_ROOT, nullptr, chain.Put())) {
-        log.Write(L"The signer's chain of [%s] cannot be built: %d\n", path, GetLastError());
-        return false;
-    }
+    FILETIME* stamped = CompareFileTime(&signer->sftVerifyAsOf, &noTime) == 0 ? nullptr : &signer->sftVerifyAsOf;
+    if (stamped && !IsStampedUnderAMachineRoot(log, data, stamped, path))
+        stamped = nullptr;
+    log.Write(stamped ? L"The signature of [%s] is judged at its time stamp's time\n"
+                      : L"The signature of [%s] is judged at the current time\n",
+              path);
     // No settings of the policy are taken from the registry, where the user's own may relax it.
     AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA settings{
         .cbSize = sizeof settings, .dwRegPolicySettings = 0, .pSignerInfo = nullptr};
-    CERT_CHAIN_POLICY_PARA policy{};
-    policy.cbSize = sizeof policy;
-    policy.pvExtraPolicyPara = &settings;
-    CERT_CHAIN_POLICY_STATUS status{};
-    status.cbSize = sizeof status;
-    if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_AUTHENTICODE, chain.Get(), &policy, &status) ||
-        status.dwError != 0 || chain.Get()->TrustStatus.dwErrorStatus != CERT_TRUST_NO_ERROR) {
-        log.Write(L"The signature of [%s] leads to no root of the machine's: 0x%08X\n", path,
-                  status.dwError != 0 ? status.dwError : chain.Get()->TrustStatus.dwErrorStatus);
-        return false;
-    }
-    return true;
+    // For signing code, as WinTrust asked of the user's chain.
+    return PassesOnTheMachine(log, certificate, stamped, carried.Get(),
+                              {.what = L"signature",
+                               .usage = szOID_PKIX_KP_CODE_SIGNING,
+                               .policy = CERT_CHAIN_POLICY_AUTHENTICODE,
+                               .settings = &settings},
+                              path);
 }
 
 // The file's Authenticode signature is intact, leads to a trusted root through certificates that are not revoked,
@@ -192,10 +245,10 @@ std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
 
 // The program works in its own folder: the host's current folder is one more place that modules are loaded from.
 bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
-                  const CString& folder)
+                  const CString& folder, const EnvironmentBlock* environment)
 {
     const std::optional<UniqueHandle> process =
-        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder);
+        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder, environment);
     if (!process) {
         log.Write(L"GetLastError: %d\n", GetLastError());
         return false;
@@ -295,7 +348,21 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         log.Write(L"[%s] does not open the copy that was checked\n", copy);
         return false;
     }
-    return StartAndWait(log, owner, copy, parameters, alone.Path());
+    // An installer may unpack into its temporary folder and then load or start what it unpacked there: an elevated
+    // one would do so in the user's, which the user's other programs can write. It gets a folder of its own, made as
+    // its run folder is and removed with it, and the rest of the host's environment.
+    std::optional<PrivateFolder> temporary;
+    EnvironmentBlock environment;
+    if (isElevated) {
+        temporary.emplace(PrivateFolderParent(true), PrivateFolderAccessFor(true, ProcessUser()), L"KelvTemp-");
+        if (temporary->Fault() != FolderFault::None) {
+            LogFault(log, path, *temporary);
+            return false;
+        }
+        const EnvironmentSetting settings[] = {{L"TMP", temporary->Path()}, {L"TEMP", temporary->Path()}};
+        environment = EnvironmentWith(settings);
+    }
+    return StartAndWait(log, owner, copy, parameters, alone.Path(), isElevated ? &environment : nullptr);
 }
 
 } // namespace kelv

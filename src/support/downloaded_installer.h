@@ -25,8 +25,10 @@ inline constexpr wchar_t kPublisherValue[] = L"UnclogToolPublisher";
 // bytes that were checked, alone in a new folder that is also its current folder, and closed to the user's other
 // programs (PrivateFolder): in the user's temporary folder, or for an elevated process in the Windows folder's, which
 // the user's environment does not choose. The copy is checked again there, and its path must open that very copy,
-// before it starts, with the command of the machine's class for programs, not the user's. The copy and the folder are
-// removed when it has ended. False when it was not run. Its exit code is ignored.
+// before it starts, with the command of the machine's class for programs, not the user's. For an elevated process the
+// signature's time stamp counts only under a root of the machine's, and the installer's TMP and TEMP name a folder
+// of its own, made as its folder is. The copy and the folders are removed when it has ended. False when it was not
+// run. Its exit code is ignored.
 bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder);
 
 } // namespace kelv

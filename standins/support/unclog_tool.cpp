@@ -128,6 +128,22 @@ void TrustStranger()
     Trust(L"support\\stranger.cer", CERT_SYSTEM_STORE_LOCAL_MACHINE);
 }
 
+constexpr wchar_t kStamperCertificate[] = L"support\\stamper.cer";
+
+Bytes StamperCertificate()
+{
+    return BuiltFile(kStamperCertificate);
+}
+
+void TrustStamper(bool alsoTheMachine)
+{
+    Trust(kStamperCertificate);
+    if (alsoTheMachine)
+        Trust(kStamperCertificate, CERT_SYSTEM_STORE_LOCAL_MACHINE);
+    else
+        Distrust(kStamperCertificate, CERT_SYSTEM_STORE_LOCAL_MACHINE);
+}
+
 void CopyInstallerTo(const CString& path)
 {
     kelv::CreateFolders(kelv::FolderOf(path));

@@ -37,6 +37,10 @@ void DistrustPublisherForTheMachine();
 void KeepTheMachinesRoots();
 // Has the user and the machine trust the certificate of another signer, who is not the tool's publisher.
 void TrustStranger();
+// The certificate of an authority that time stamps, valid for a hundred years from the build.
+Bytes StamperCertificate();
+// Has the user trust it, and the machine too or, beyond the test case, no longer.
+void TrustStamper(bool alsoTheMachine);
 // A copy of the signed installer.
 void CopyInstallerTo(const CString& path);
 

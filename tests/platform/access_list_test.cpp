@@ -160,6 +160,18 @@ TEST(PrivateFolder, HoldsWhatIsPlacedUntilItEnds)
         EXPECT_EQ(FolderOf(path), parent);
         EXPECT_TRUE(FolderExists(path));
         EXPECT_NE(PrivateFolder(parent, access).Path(), path) << "a new folder each time";
+        // Making the folder a mount point needs a handle that writes to it, and renaming or removing it one that
+        // deletes; the folder's own handle shares neither.
+        constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        constexpr DWORD kTheFolderItself = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
+        for (const DWORD rights : {DWORD{FILE_WRITE_DATA}, DWORD{GENERIC_WRITE}, DWORD{DELETE}}) {
+            SCOPED_TRACE(rights);
+            EXPECT_FALSE(
+                UniqueHandle(CreateFileW(path, rights, kShareAll, nullptr, OPEN_EXISTING, kTheFolderItself, nullptr)));
+        }
+        EXPECT_TRUE(UniqueHandle(
+            CreateFileW(path, FILE_LIST_DIRECTORY, kShareAll, nullptr, OPEN_EXISTING, kTheFolderItself, nullptr)))
+            << "it may be listed";
 
         placed = folder.Place(L"Setup.exe", AsBytes("program"));
         EXPECT_EQ(placed, JoinPath(path, L"Setup.exe"));

@@ -18,7 +18,11 @@
 #include "support/window.h"
 
 #include <winternl.h>
+#include <wintrust.h>
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
 #include <regex>
 
 namespace {
@@ -378,6 +382,10 @@ struct StartRequest
     kelv::CString application, commandLine, folder;
     DWORD startFlags = 0;
     WORD show = 0;
+    BOOL inherits = TRUE;
+    DWORD creationFlags = 0;
+    std::optional<std::vector<kelv::CString>> environment; // None: the host's own.
+    bool hasTemporaryFolder = false; // Whether the folder that its TMP names was there at the start.
 };
 struct ShellRequest
 {
@@ -404,6 +412,23 @@ kelv::CString NameOfKey(HKEY key)
     return kelv::CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
 }
 
+// The texts "NAME=value" of an environment block.
+std::vector<kelv::CString> EntriesOf(const wchar_t* block)
+{
+    std::vector<kelv::CString> entries;
+    for (const wchar_t* entry = block; *entry; entry += entries.back().GetLength() + 1)
+        entries.emplace_back(entry);
+    return entries;
+}
+
+std::vector<kelv::CString> HostEnvironment()
+{
+    wchar_t* const block = GetEnvironmentStringsW();
+    std::vector<kelv::CString> entries = EntriesOf(block);
+    FreeEnvironmentStringsW(block);
+    return entries;
+}
+
 BOOL WINAPI NoteStart(const wchar_t* application, wchar_t* commandLine, SECURITY_ATTRIBUTES* process,
                       SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment, const wchar_t* folder,
                       STARTUPINFOW* startup, PROCESS_INFORMATION* started)
@@ -411,8 +436,21 @@ BOOL WINAPI NoteStart(const wchar_t* application, wchar_t* commandLine, SECURITY
     if (!application || !kelv::FileNameOf(application).EqualsNoCase(tool::kInstaller))
         return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
                                started);
-    g_starts.push_back(
-        {application, commandLine ? commandLine : L"", folder ? folder : L"", startup->dwFlags, startup->wShowWindow});
+    StartRequest& noted = g_starts.emplace_back(StartRequest{.application = application,
+                                                             .commandLine = commandLine ? commandLine : L"",
+                                                             .folder = folder ? folder : L"",
+                                                             .startFlags = startup->dwFlags,
+                                                             .show = startup->wShowWindow,
+                                                             .inherits = inherits,
+                                                             .creationFlags = flags});
+    if (environment && (flags & CREATE_UNICODE_ENVIRONMENT)) {
+        noted.environment = EntriesOf(static_cast<const wchar_t*>(environment));
+        const auto temporary = std::ranges::find_if(
+            *noted.environment, [](const kelv::CString& entry) { return entry.StartsWith(L"TMP="); });
+        noted.hasTemporaryFolder = temporary != noted.environment->end() && kelv::FolderExists(temporary->Mid(4));
+    } else if (environment) {
+        noted.environment = std::vector<kelv::CString>{L"(not a wide block)"};
+    }
     if (g_needsAdministrator) {
         constexpr DWORD kElevationRequired = 740;
         SetLastError(kElevationRequired);
@@ -472,6 +510,53 @@ TEST_F(UnclogTool, IsStartedWithoutTheUsersFileTypes)
     EXPECT_EQ(request.folder, g_starts[1].folder);
     EXPECT_EQ(request.show, SW_SHOWNORMAL);
     EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+}
+
+// An installer may unpack into its temporary folder and then load or start what it unpacked: an elevated one gets a
+// folder of its own, and a host whose token is the user's passes its environment as it stands.
+TEST_F(UnclogTool, AnElevatedInstallerHasATemporaryFolderOfItsOwn)
+{
+    tool::Publish();
+    const rig::ScopedImportPatch start(rig::LoadKelv(), "CreateProcessW", reinterpret_cast<void*>(NoteStart));
+    g_createProcess = reinterpret_cast<decltype(g_createProcess)>(start.Former());
+    ASSERT_TRUE(g_createProcess);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"PATH", L"C:\\windows\\system32;C:\\Users\\Bob\\Tools"));
+    const auto isTemporary = [](const kelv::CString& entry) {
+        return entry.StartsWith(L"TMP=") || entry.StartsWith(L"TEMP=");
+    };
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        g_starts.clear();
+        EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+        ASSERT_EQ(g_starts.size(), 1u);
+        const StartRequest& started = g_starts[0];
+        EXPECT_FALSE(started.inherits) << "no handle of the host's";
+        if (!isElevated) {
+            EXPECT_FALSE(started.environment) << "the host's own";
+            continue;
+        }
+        ASSERT_TRUE(started.environment);
+        EXPECT_TRUE(started.creationFlags & CREATE_UNICODE_ENVIRONMENT);
+        std::vector<kelv::CString> temporary, rest;
+        std::ranges::partition_copy(*started.environment, std::back_inserter(temporary), std::back_inserter(rest),
+                                    isTemporary);
+        ASSERT_EQ(temporary.size(), 2u);
+        const kelv::CString folder = temporary[0].Mid(temporary[0].Find(L'=') + 1);
+        EXPECT_THAT(temporary, testing::UnorderedElementsAre(L"TMP=" + folder, L"TEMP=" + folder));
+        EXPECT_TRUE(kelv::FolderOf(folder).EqualsNoCase(WindowsTemp())) << folder;
+        EXPECT_TRUE(kelv::FileNameOf(folder).StartsWith(L"KelvTemp-")) << folder;
+        EXPECT_TRUE(started.hasTemporaryFolder);
+        EXPECT_FALSE(kelv::PathIsListed(folder)) << "removed with the run folder";
+
+        std::vector<kelv::CString> hosts;
+        std::ranges::remove_copy_if(HostEnvironment(), std::back_inserter(hosts), isTemporary);
+        EXPECT_EQ(rest, hosts) << "the rest is the host's";
+        EXPECT_TRUE(std::ranges::any_of(rest, [](const kelv::CString& entry) {
+            return entry.EndsWith(L"=C:\\windows\\system32;C:\\Users\\Bob\\Tools");
+        })) << "the user's additions to PATH";
+    }
 }
 
 // An open by path normalises the path, and so drops a trailing period of a folder's name, which the name of the held
@@ -776,7 +861,9 @@ struct ChainRequest
 {
     HCERTCHAINENGINE engine;
     std::vector<std::string> usages;
+    std::optional<FILETIME> time;        // None: now.
     std::optional<DWORD> policySettings; // Of the registry, when the policy was told them.
+    const char* policy = nullptr;
 };
 std::vector<ChainRequest> g_chainRequests;
 decltype(&CertGetCertificateChain) g_getChain = nullptr;
@@ -786,8 +873,9 @@ BOOL WINAPI NoteChainRequest(HCERTCHAINENGINE engine, const CERT_CONTEXT* certif
                              HCERTSTORE others, CERT_CHAIN_PARA* request, DWORD flags, void* reserved,
                              const CERT_CHAIN_CONTEXT** chain)
 {
-    ChainRequest& noted =
-        g_chainRequests.emplace_back(ChainRequest{.engine = engine, .usages = {}, .policySettings = {}});
+    ChainRequest& noted = g_chainRequests.emplace_back(ChainRequest{.engine = engine});
+    if (time)
+        noted.time = *time;
     const CERT_ENHKEY_USAGE& usage = request->RequestedUsage.Usage;
     for (DWORD i = 0; i < usage.cUsageIdentifier; ++i)
         noted.usages.emplace_back(usage.rgpszUsageIdentifier[i]);
@@ -797,29 +885,56 @@ BOOL WINAPI NoteChainRequest(HCERTCHAINENGINE engine, const CERT_CONTEXT* certif
 BOOL WINAPI NotePolicyRequest(const char* policy, const CERT_CHAIN_CONTEXT* chain, CERT_CHAIN_POLICY_PARA* request,
                               CERT_CHAIN_POLICY_STATUS* status)
 {
-    const auto* const settings =
-        static_cast<const AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara);
-    if (policy == CERT_CHAIN_POLICY_AUTHENTICODE && settings && !g_chainRequests.empty())
-        g_chainRequests.back().policySettings = settings->dwRegPolicySettings;
-    return g_verifyChain(policy, chain, request, status);
+    if (g_chainRequests.empty())
+        return g_verifyChain(policy, chain, request, status);
+    ChainRequest& noted = g_chainRequests.back();
+    noted.policy = policy;
+    if (policy == CERT_CHAIN_POLICY_AUTHENTICODE && request->pvExtraPolicyPara)
+        noted.policySettings = static_cast<const AUTHENTICODE_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara)
+                                   ->dwRegPolicySettings;
+    if (policy != CERT_CHAIN_POLICY_AUTHENTICODE_TS)
+        return g_verifyChain(policy, chain, request, status);
+    if (request->pvExtraPolicyPara)
+        noted.policySettings =
+            static_cast<const AUTHENTICODE_TS_EXTRA_CERT_CHAIN_POLICY_PARA*>(request->pvExtraPolicyPara)
+                ->dwRegPolicySettings;
+    if (g_verifyChain(policy, chain, request, status))
+        return TRUE;
+    // Wine does not know the time stamp policy and fails the call. Without settings that relax it, the policy judges
+    // the chain's trust status as the base policy does; the chain was asked for time stamping.
+    CERT_CHAIN_POLICY_PARA base{.cbSize = sizeof base, .dwFlags = request->dwFlags, .pvExtraPolicyPara = nullptr};
+    return g_verifyChain(CERT_CHAIN_POLICY_BASE, chain, &base, status);
 }
+
+// The library's requests of the chain engine and its policies, noted for the rest of the scope.
+class NotedChains
+{
+public:
+    NotedChains()
+    {
+        g_getChain = reinterpret_cast<decltype(g_getChain)>(m_chain.Former());
+        g_verifyChain = reinterpret_cast<decltype(g_verifyChain)>(m_policy.Former());
+        EXPECT_TRUE(g_getChain && g_verifyChain);
+    }
+
+private:
+    const rig::ScopedImportPatch m_chain{rig::LoadKelv(), "CertGetCertificateChain",
+                                         reinterpret_cast<void*>(NoteChainRequest)};
+    const rig::ScopedImportPatch m_policy{rig::LoadKelv(), "CertVerifyCertificateChainPolicy",
+                                          reinterpret_cast<void*>(NotePolicyRequest)};
+};
 
 TEST_F(UnclogToolTrustedByTheUser, RunsForAnElevatedHostOnlyUnderARootOfTheMachine)
 {
     tool::Publish();
-    const HMODULE kelv = rig::LoadKelv();
-    const rig::ScopedImportPatch chain(kelv, "CertGetCertificateChain", reinterpret_cast<void*>(NoteChainRequest));
-    const rig::ScopedImportPatch policy(kelv, "CertVerifyCertificateChainPolicy",
-                                        reinterpret_cast<void*>(NotePolicyRequest));
-    g_getChain = reinterpret_cast<decltype(g_getChain)>(chain.Former());
-    g_verifyChain = reinterpret_cast<decltype(g_verifyChain)>(policy.Former());
-    ASSERT_TRUE(g_getChain && g_verifyChain);
+    const NotedChains chains;
     const EitherHost host;
     EitherHost::Elevate(true);
     ExpectRefusal(L"leads to no root of the machine's");
     ASSERT_EQ(g_chainRequests.size(), 1u);
     EXPECT_EQ(g_chainRequests[0].engine, HCCE_LOCAL_MACHINE);
     EXPECT_THAT(g_chainRequests[0].usages, ElementsAre(szOID_PKIX_KP_CODE_SIGNING));
+    EXPECT_EQ(g_chainRequests[0].policy, CERT_CHAIN_POLICY_AUTHENTICODE);
     EXPECT_EQ(g_chainRequests[0].policySettings, 0u) << "no settings of the user's relax the policy";
 
     g_chainRequests.clear();
@@ -828,5 +943,115 @@ TEST_F(UnclogToolTrustedByTheUser, RunsForAnElevatedHostOnlyUnderARootOfTheMachi
     EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
     EXPECT_THAT(g_chainRequests, IsEmpty());
 }
+
+// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package can replace: with one of
+// an authority under a root of the user's alone, it must not choose when the publisher's certificate is judged. The
+// WinTrust of Wine reads no stamp's signer (the countersigner), so the signature is given one: a stamp of a time after
+// the publisher's certificate has expired and while the authority's is still valid, which WinTrust found sound or not.
+FILETIME g_stampTime{};
+CRYPT_PROVIDER_CERT g_stamperCertificate{};
+CRYPT_PROVIDER_SGNR g_stamp{};
+decltype(&WTHelperGetProvSignerFromChain) g_getSigner = nullptr;
+
+CRYPT_PROVIDER_SGNR* WINAPI StampedSigner(CRYPT_PROVIDER_DATA* data, DWORD signer, BOOL isCounterSigner,
+                                          DWORD counterSigner)
+{
+    if (isCounterSigner)
+        return signer == 0 && counterSigner == 0 ? &g_stamp : nullptr;
+    CRYPT_PROVIDER_SGNR* const found = g_getSigner(data, signer, FALSE, 0);
+    // WinTrust's time for the signer's chain is the stamp's.
+    if (found)
+        found->sftVerifyAsOf = g_stampTime;
+    return found;
+}
+
+struct Stamp
+{
+    const char* name;
+    bool isTheMachines; // Whether the authority is under a root of the machine's, or of the user's alone.
+    DWORD fault;        // What WinTrust found of the stamp.
+    bool isJudgedAtTheStamp;
+};
+
+constexpr Stamp kStamps[] = {
+    {"UnderARootOfTheUsersAlone", false, 0, false},
+    {"UnderARootOfTheMachines", true, 0, true},
+    {"FoundFaulty", true, static_cast<DWORD>(TRUST_E_TIME_STAMP), false},
+};
+
+// Whose roots hold the authority's, as they stand when the process begins to use them: Wine reads the machine's
+// roots once, so each stamp has a process of its own.
+class StamperTrust
+{
+protected:
+    explicit StamperTrust(const Stamp& stamp) { tool::TrustStamper(stamp.isTheMachines); }
+};
+
+class StampedUnclogTool : private StamperTrust, public TracedUnclogTool, public testing::WithParamInterface<Stamp>
+{
+protected:
+    StampedUnclogTool() : StamperTrust(GetParam()) {}
+};
+
+TEST_P(StampedUnclogTool, IsJudgedAtTheStampsTimeForAnElevatedHostOnlyUnderARootOfTheMachine)
+{
+    const Stamp& row = GetParam();
+    tool::Publish();
+    const kelv::Bytes encoded = tool::StamperCertificate();
+    const kelv::Unique<const CERT_CONTEXT*, CertFreeCertificateContext> stamper(
+        CertCreateCertificateContext(X509_ASN_ENCODING, encoded.data(), static_cast<DWORD>(encoded.size())));
+    ASSERT_TRUE(stamper);
+    // Twenty years from now: the publisher's certificate is valid for ten, the authority's for a hundred.
+    constexpr ULONGLONG kTwentyYears = 20ULL * 366 * 24 * 60 * 60 * 10'000'000;
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    const ULONGLONG later = ((ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime) + kTwentyYears;
+    g_stampTime = {.dwLowDateTime = static_cast<DWORD>(later), .dwHighDateTime = static_cast<DWORD>(later >> 32)};
+    g_stamperCertificate = {.cbStruct = sizeof g_stamperCertificate, .pCert = stamper.Get()};
+    g_stamp = {.cbStruct = sizeof g_stamp,
+               .sftVerifyAsOf = g_stampTime,
+               .csCertChain = 1,
+               .pasCertChain = &g_stamperCertificate,
+               .dwError = row.fault};
+    const rig::ScopedImportPatch signers(rig::LoadKelv(), "WTHelperGetProvSignerFromChain",
+                                         reinterpret_cast<void*>(StampedSigner));
+    g_getSigner = reinterpret_cast<decltype(g_getSigner)>(signers.Former());
+    ASSERT_TRUE(g_getSigner);
+    const NotedChains chains;
+    const EitherHost host;
+    EitherHost::Elevate(true);
+
+    if (row.isJudgedAtTheStamp) {
+        ExpectRefusal(L"judged at its time stamp's time");
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The signature of"));
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"leads to no root of the machine's"))
+            << "the publisher's certificate has expired by then";
+    } else {
+        EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+        EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"judged at the current time"));
+    }
+
+    // The stamp's chain is asked for first, unless WinTrust found the stamp faulty.
+    const std::size_t perCheck = row.fault == 0 ? 2 : 1;
+    ASSERT_GE(g_chainRequests.size(), perCheck);
+    if (row.fault == 0) {
+        const ChainRequest& stamp = g_chainRequests[0];
+        EXPECT_EQ(stamp.engine, HCCE_LOCAL_MACHINE);
+        EXPECT_THAT(stamp.usages, ElementsAre(szOID_PKIX_KP_TIMESTAMP_SIGNING));
+        ASSERT_TRUE(stamp.time);
+        EXPECT_EQ(CompareFileTime(&*stamp.time, &g_stampTime), 0);
+        EXPECT_EQ(stamp.policy, CERT_CHAIN_POLICY_AUTHENTICODE_TS);
+        EXPECT_EQ(stamp.policySettings, 0u) << "no settings of the user's relax the policy";
+    }
+    const ChainRequest& publisher = g_chainRequests[perCheck - 1];
+    EXPECT_EQ(publisher.engine, HCCE_LOCAL_MACHINE);
+    EXPECT_THAT(publisher.usages, ElementsAre(szOID_PKIX_KP_CODE_SIGNING));
+    EXPECT_EQ(publisher.time.has_value(), row.isJudgedAtTheStamp);
+    EXPECT_EQ(publisher.policy, CERT_CHAIN_POLICY_AUTHENTICODE);
+}
+
+INSTANTIATE_TEST_SUITE_P(UnclogTool, StampedUnclogTool, testing::ValuesIn(kStamps),
+                         [](const testing::TestParamInfo<Stamp>& info) { return std::string(info.param.name); });
 
 } // namespace
