@@ -5,6 +5,7 @@
 #include "platform/encoding.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
+#include "platform/module.h"
 #include "platform/sync.h"
 
 #include <shlobj.h>
@@ -55,6 +56,11 @@ struct CNestLog::Scope
 void ReadTraceSwitch()
 {
     CNestLog::s_isOn = CRegistry(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3").QueryDWORDValue(L"log", 0) != 0;
+    SetPassedOverFolderReport([](const CString& folder, const CString& fileName) {
+        const CNestLog log(L"LoadModule");
+        log.Write(L"The folder [%s] of PATH is passed over for [%s]: it lies in no folder of the machine's\n", folder,
+                  fileName);
+    });
 }
 
 CString FormatLogTime(std::uint32_t ticks)

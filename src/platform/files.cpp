@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
 #include <mutex>
 
 namespace kelv {
@@ -22,6 +23,11 @@ bool IsSeparator(wchar_t character)
 {
     return character == L'\\' || character == L'/';
 }
+
+// "Naming Files, Paths, and Namespaces" lists these, and says that the superscript digits count as digits in them.
+constexpr std::wstring_view kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL"};
+constexpr std::wstring_view kNumberedDevices[] = {L"COM", L"LPT"};
+constexpr std::wstring_view kDeviceDigits = L"0123456789\u00B9\u00B2\u00B3";
 
 } // namespace
 
@@ -43,6 +49,17 @@ bool IsSingleEntryName(std::wstring_view name)
     return name.find_first_not_of(L". ") != name.npos && name.find_first_of(L"\\/:") == name.npos;
 }
 
+bool IsDeviceName(std::wstring_view name)
+{
+    std::wstring_view base = name.substr(0, name.find(L'.'));
+    base = base.substr(0, base.find_last_not_of(L' ') + 1);
+    if (std::ranges::any_of(kDevices, [&](std::wstring_view device) { return EqualsNoCase(base, device); }))
+        return true;
+    return base.size() == 4 && kDeviceDigits.find(base[3]) != base.npos &&
+           std::ranges::any_of(kNumberedDevices,
+                               [&](std::wstring_view device) { return EqualsNoCase(base.substr(0, 3), device); });
+}
+
 CString FileNameOf(const CString& path)
 {
     return path.Mid(path.ReverseFind(L'\\') + 1);
@@ -62,6 +79,14 @@ CString RealPath(HANDLE handle)
     if (path.StartsWith(remote + L'\\'))
         return L"\\" + path.Mid(remote.GetLength());
     return path.StartsWith(local) ? path.Mid(local.GetLength()) : path;
+}
+
+bool LiesInside(const CString& realPath, const CString& folder)
+{
+    const UniqueHandle opened(CreateFileW(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    CString start = opened ? RealPath(opened.Get()) : CString();
+    return !start.IsEmpty() && realPath.StartsWith(start.TrimRight(L"\\") + L'\\');
 }
 
 bool FileExists(const CString& path)

@@ -19,6 +19,10 @@ CString JoinPath(const CString& folder, const CString& name);
 // blanks. Windows drops those from the end of a name, and what is left may stand for the folder itself or the one
 // above.
 [[nodiscard]] bool IsSingleEntryName(std::wstring_view name);
+// Whether Windows takes the name for a device, whatever folder it is in: CON, PRN, AUX, NUL, COM0 to COM9 and LPT0 to
+// LPT9, also with the superscript digits, in any case, with any extension, and with the blanks that Windows drops from
+// the end of the part before the extension. An open by path then opens the device, never a file of that name.
+[[nodiscard]] bool IsDeviceName(std::wstring_view name);
 // What follows the last backslash.
 CString FileNameOf(const CString& path);
 // What precedes the last backslash, or nothing.
@@ -26,6 +30,10 @@ CString FolderOf(const CString& path);
 // Where the entry that `handle` has open really is, whatever links, short names or ".." it was opened through, as a
 // full path without the "\\?\" prefix. Empty when the system cannot say.
 CString RealPath(HANDLE handle);
+
+// Whether `realPath`, what RealPath gives for an open handle, lies inside `folder`, at any depth, as the folder's own
+// real path names it now: "..", links and short names in either count for nothing.
+[[nodiscard]] bool LiesInside(const CString& realPath, const CString& folder);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);

@@ -1,9 +1,21 @@
 #include "platform/module.h"
 
+#include "platform/access_list.h"
 #include "platform/files.h"
+
+#include <algorithm>
+#include <atomic>
+#include <vector>
 
 namespace kelv {
 namespace {
+
+// Where Windows keeps the program-files folders, which only an administrator can change: unlike the ProgramFiles
+// variables, no environment of the user's names them, and a value that would be expanded from one is not taken.
+constexpr wchar_t kProgramFoldersKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
+constexpr const wchar_t* kProgramFoldersValues[] = {L"ProgramFilesDir", L"ProgramFilesDir (x86)"};
+
+std::atomic<PassedOverFolderReport> g_passedOverReport = nullptr;
 
 UniqueModule LoadFullPath(const CString& path, DWORD flags)
 {
@@ -11,14 +23,58 @@ UniqueModule LoadFullPath(const CString& path, DWORD flags)
         LoadLibraryExW(path, nullptr, flags | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
 }
 
+CString MachineText(const wchar_t* key, const wchar_t* value)
+{
+    return ReadSizedText([&](wchar_t* buffer, DWORD size) {
+        DWORD bytes = size * sizeof(wchar_t);
+        const LSTATUS read =
+            RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, buffer, &bytes);
+        if (read == ERROR_MORE_DATA)
+            return size;
+        return read == ERROR_SUCCESS ? static_cast<DWORD>(bytes / sizeof(wchar_t)) - 1 : 0;
+    });
+}
+
+// The Windows folder and the program-files folders, whose files only an administrator can add or change.
+std::vector<CString> MachineFolders()
+{
+    std::vector<CString> folders{
+        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); })};
+    for (const wchar_t* value : kProgramFoldersValues)
+        folders.push_back(MachineText(kProgramFoldersKey, value));
+    std::erase_if(folders, [](const CString& folder) { return !IsFullPath(folder); });
+    return folders;
+}
+
+// The folder of PATH as what its path opens now, when it lies in one of `machineFolders`: the folders of PATH are the
+// user's to choose, also for an elevated process, and a module that the user's programs put there would run as an
+// administrator. Empty for a folder that is passed over, which is reported.
+CString MachinesSearchFolder(const CString& folder, const CString& fileName, const std::vector<CString>& machineFolders)
+{
+    const UniqueHandle opened(CreateFileW(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const CString real = opened ? RealPath(opened.Get()) : CString();
+    const CString module = real.IsEmpty() ? CString() : JoinPath(real, fileName);
+    if (std::ranges::any_of(machineFolders, [&](const CString& machine) { return LiesInside(module, machine); }))
+        return real;
+    if (const PassedOverFolderReport report = g_passedOverReport)
+        report(folder, fileName);
+    return {};
+}
+
 UniqueModule LoadAlongSearchPath(const CString& fileName, DWORD flags)
 {
     const CString folders =
         ReadSizedText([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
+    const bool isElevated = IsProcessElevated();
+    const std::vector<CString> machineFolders = isElevated ? MachineFolders() : std::vector<CString>();
     for (const CString& folder : folders.Split(L';')) {
         if (!IsFullPath(folder))
             continue;
-        if (UniqueModule module = LoadFullPath(JoinPath(folder, fileName), flags))
+        const CString searched = isElevated ? MachinesSearchFolder(folder, fileName, machineFolders) : folder;
+        if (searched.IsEmpty())
+            continue;
+        if (UniqueModule module = LoadFullPath(JoinPath(searched, fileName), flags))
             return module;
     }
     return {};
@@ -34,6 +90,11 @@ UniqueModule LoadModule(const CString& name, DWORD flags)
         return {};
     UniqueModule module(LoadLibraryExW(name, nullptr, flags | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
     return module ? std::move(module) : LoadAlongSearchPath(name, flags);
+}
+
+void SetPassedOverFolderReport(PassedOverFolderReport report)
+{
+    g_passedOverReport = report;
 }
 
 UniqueModule LoadSystemModule(const wchar_t* fileName)

@@ -6,6 +6,7 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -139,6 +140,50 @@ std::optional<std::vector<Entry>> EntriesOf(HANDLE folder)
     }
 }
 
+// Answers that a larger buffer would mend.
+constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
+constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
+// The most that the streams of one folder are read into.
+constexpr std::size_t kLargestStreamList = 1 << 20;
+// The unnamed data stream, as the system lists it.
+constexpr std::wstring_view kUnnamedStream = L"::$DATA";
+
+// Whether the entry that `entry` holds open has a named stream, which its folder's listing does not show, read through
+// that handle; nothing when that cannot be read. A volume that keeps no named streams has none to read.
+std::optional<bool> HasNamedStream(HANDLE entry)
+{
+    DWORD flags = 0;
+    if (!GetVolumeInformationByHandleW(entry, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+        return std::nullopt;
+    if (!(flags & FILE_NAMED_STREAMS))
+        return false;
+    for (std::size_t size = 4096; size <= kLargestStreamList; size *= 2) {
+        // 8-byte blocks keep the entries aligned.
+        std::vector<std::uint64_t> block(size / sizeof(std::uint64_t));
+        IO_STATUS_BLOCK status{};
+        const NTSTATUS result =
+            NtQueryInformationFile(entry, &status, block.data(), static_cast<ULONG>(size), FileStreamInformation);
+        if (result == kBufferOverflow || result == kBufferTooSmall)
+            continue;
+        if (result < 0)
+            return std::nullopt;
+        const auto* const start = reinterpret_cast<const BYTE*>(block.data());
+        const std::size_t filled = std::min<std::size_t>(status.Information, size);
+        for (std::size_t offset = 0, next = 1; next != 0 && offset + sizeof(FILE_STREAM_INFORMATION) <= filled;
+             offset += next) {
+            const auto* const stream = reinterpret_cast<const FILE_STREAM_INFORMATION*>(start + offset);
+            next = stream->NextEntryOffset;
+            if (offset + offsetof(FILE_STREAM_INFORMATION, StreamName) + stream->StreamNameLength > filled)
+                return std::nullopt;
+            const std::wstring_view name(stream->StreamName, stream->StreamNameLength / sizeof(wchar_t));
+            if (name != kUnnamedStream)
+                return true;
+        }
+        return false;
+    }
+    return std::nullopt;
+}
+
 bool MarkForRemoval(HANDLE entry)
 {
     FILE_DISPOSITION_INFO removal{.DeleteFile = TRUE};
@@ -236,7 +281,7 @@ UniqueHandle PrivateFolder::CreateNew(const CString& name)
 
 CString PrivateFolder::Place(const CString& name, ByteSpan bytes)
 {
-    if (!m_folder || m_fault != FolderFault::None || !IsSingleEntryName(name.View()))
+    if (!m_folder || m_fault != FolderFault::None || !IsSingleEntryName(name.View()) || IsDeviceName(name.View()))
         return {};
     UniqueHandle written = CreateNew(name);
     if (!written) {
@@ -300,7 +345,8 @@ FolderFault PrivateFolder::Verify() const
     if (IsLink(m_folder.Get()))
         return FolderFault::Link;
     const std::optional<std::vector<Entry>> entries = EntriesOf(m_folder.Get());
-    if (!entries || entries->size() != m_files.size())
+    // A named stream of the folder itself, which a user may add while the user may add the copy, is no entry.
+    if (!entries || entries->size() != m_files.size() || HasNamedStream(m_folder.Get()) != false)
         return FolderFault::HoldsOthers;
     for (const Entry& entry : *entries) {
         const auto placed =

@@ -48,8 +48,8 @@ public:
     [[nodiscard]] FolderFault Fault() const { return m_fault; }
 
     // Writes a new file `name` that holds `bytes`, and holds it open until the end, shared with readers only. Its
-    // path, or nothing when `name` is not one name of this folder, the folder is not to be used, or the file could
-    // not be written in full.
+    // path, or nothing when `name` is not one name of this folder or is a device's (IsDeviceName), the folder is not to
+    // be used, or the file could not be written in full.
     CString Place(const CString& name, ByteSpan bytes);
     // The handle that holds the file placed at `path`, which reads it; null for any other path.
     [[nodiscard]] HANDLE Held(const CString& path) const;

@@ -207,8 +207,16 @@ bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const
     // The shell takes the command of a program's "open" from the user's own file types, which override the machine's
     // for an elevated process too: a program is started as itself where no prompt is needed. A prompt is still asked
     // of the shell as it stands.
-    if (program.Right(4).EqualsNoCase(L".exe") && (!elevate || IsProcessElevated()))
+    const bool isProgram = program.Right(4).EqualsNoCase(L".exe");
+    if (isProgram && (!elevate || IsProcessElevated()))
         return StartTool(log, owner, program, parameters, {});
+    // Any other file is opened with the command of its type, and the user's own types override the machine's for an
+    // elevated host too, which would run what the user's programs chose as an administrator. The library starts only
+    // programs this way, so such a file is refused for an elevated host rather than opened with the machine's class.
+    if (!isProgram && IsProcessElevated()) {
+        log.Write(L"[%s] is no program, and an elevated host opens no other file\n", program);
+        return false;
+    }
     SHELLEXECUTEINFOW request{};
     request.cbSize = sizeof(request);
     request.fMask = SEE_MASK_NOASYNC | SEE_MASK_FLAG_NO_UI;

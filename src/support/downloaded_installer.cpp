@@ -29,14 +29,6 @@ CString EscapeForQuotes(const CString& name)
     return quoted.Mid(1, quoted.GetLength() - 2);
 }
 
-bool LiesInside(const CString& realPath, const CString& folder)
-{
-    const UniqueHandle opened(CreateFileW(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    CString start = opened ? RealPath(opened.Get()) : CString();
-    return !start.IsEmpty() && realPath.StartsWith(start.TrimRight(L"\\") + L'\\');
-}
-
 constexpr DWORD kNameForm = CERT_X500_NAME_STR;
 constexpr DWORD kEncodings = X509_ASN_ENCODING | PKCS_7_ASN_ENCODING;
 
@@ -309,6 +301,11 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     // The shell would open any other kind of file with whatever its type names, and the signature would not cover that.
     if (!path.Right(4).EqualsNoCase(L".exe")) {
         log.Write(L"[%s] is no program\n", path);
+        return false;
+    }
+    // The copy keeps the file's name and is started by its path, which would open the device of that name.
+    if (IsDeviceName(FileNameOf(path).View())) {
+        log.Write(L"[%s] bears the name of a device\n", path);
         return false;
     }
     const CString publisher = InstallerPublisher();

@@ -5,7 +5,9 @@
 #include "common/system.h"
 #include "common/trace_log.h"
 #include "platform/com.h"
+#include "platform/files.h"
 #include "platform/guard.h"
+#include "platform/handles.h"
 #include "platform/ini_file.h"
 #include "status/job_clog_tool.h"
 #include "support/dialog_frame.h"
@@ -139,11 +141,21 @@ std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL(const CSt
     if (!outcome || outcome->result < 0 || !outcome->obtained)
         return std::nullopt;
 
+    // The information file chooses what runs, so it must lie in the package's folder, as the installer must. It is
+    // held open for reading alone while it is read, so that nobody changes or replaces what was checked meanwhile.
+    const UniqueHandle information(IsFullPath(outcome->output)
+                                       ? CreateFileW(outcome->output, GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+                                       : nullptr);
+    const CString path = information ? RealPath(information.Get()) : CString();
+    if (!LiesInside(path, folder)) {
+        log.Write(L"The information file [%s] is no file of the download folder\n", outcome->output);
+        return std::nullopt;
+    }
     PrinterNames names = GetApp().baseInfo.Names();
     names.printerName = m_printerName;
-    return Package{.installer = ReadIniString(outcome->output, L"Common", L"Installer"),
-                   .parameters =
-                       ExpandInstallerParameters(ReadIniString(outcome->output, L"Common", L"SilentInstallEx"), names)};
+    return Package{.installer = ReadIniString(path, L"Common", L"Installer"),
+                   .parameters = ExpandInstallerParameters(ReadIniString(path, L"Common", L"SilentInstallEx"), names)};
 }
 
 bool CInsUnclogTool::InstallUnclogTool(const Package& package, const CString& folder) const

@@ -39,7 +39,9 @@ bool Transfer(const DownloadRequest& request)
 CString Deliver(DownloadCode code, const DownloadRequest& request, const DownloadItem& item)
 {
     const CString folder = JoinPath(request.folder ? CString(request.folder) : TempFolder(), item.softwareName);
-    const CString information = JoinPath(folder, L"Information.ini");
+    const CString elsewhere = code == DownloadCode::Package ? State().Text(L"InformationFolder") : CString();
+    const CString information = JoinPath(elsewhere.IsEmpty() ? folder : elsewhere, L"Information.ini");
+    CreateFolders(FolderOf(information));
     const auto write = [&](const wchar_t* key, const CString& value) {
         WritePrivateProfileStringW(L"Common", key, value, information);
     };

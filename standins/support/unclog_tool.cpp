@@ -94,6 +94,7 @@ void Publish(const Package& package)
     }
     downloader::State().SetText(L"Installer", package.installer);
     downloader::State().SetText(L"Parameters", package.parameters);
+    downloader::State().SetText(L"InformationFolder", package.informationFolder);
 }
 
 void TrustPublisher()

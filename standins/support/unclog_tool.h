@@ -18,6 +18,8 @@ struct Package
     CString fileName = kInstaller;  // The name of the installer in the package.
     CString installer = kInstaller; // The file that the package says is to be run, from its own folder.
     bool hasTool = true;            // The installer carries the tool; without it the installer installs nothing.
+    // Where the module puts the package's information file, when not in the package's own folder.
+    CString informationFolder{};
     // Another party's CRYPT32.dll beside the installer, which Wine is told to load before its own for the installer,
     // as Windows does for a module that is not one of its known modules.
     bool plantsModule = false;

@@ -2,6 +2,9 @@
 #include "common/list.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/files.h"
+#include "platform/module.h"
+#include "standins/state/store.h"
 #include "support/child_process.h"
 #include "support/library.h"
 #include "support/rig.h"
@@ -156,6 +159,34 @@ TEST(TraceLog, SwitchedOffItAllocatesNothingAndCallsNoSystemFunction)
     EXPECT_FALSE(FileExists(rig::TraceLogPath()));
     StartTracing();
     EXPECT_GT(trace(), 0);
+}
+
+decltype(&GetTokenInformation) g_tokenInformation = nullptr;
+
+BOOL WINAPI ElevatedToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_tokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = 1;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+// The module search, below the log, tells it which folders of PATH an elevated process passed over.
+TEST(TraceLog, SaysWhichFolderOfPathAModuleWasNotLoadedFrom)
+{
+    StartTracing();
+    const rig::ScopedImportPatch token(GetModuleHandleW(nullptr), "GetTokenInformation",
+                                       reinterpret_cast<void*>(ElevatedToken));
+    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
+    ASSERT_TRUE(g_tokenInformation);
+    const CString users = rig::ScratchPath(L"users");
+    ASSERT_TRUE(CreateFolders(users));
+    ASSERT_TRUE(CopyFileW(JoinPath(standin::BinFolder(), L"kelv.dll"), JoinPath(users, L"planted.dll"), FALSE));
+    SetEnvironmentVariableW(L"PATH", users);
+    EXPECT_FALSE(LoadModule(L"planted.dll"));
+    EXPECT_THAT(rig::TraceLogText(),
+                rig::HasText(L"The folder [" + users + L"] of PATH is passed over for [planted.dll]"));
 }
 
 TEST(CList, ABadIndexIsTracedAndGivesTheNearestElement)

@@ -355,5 +355,109 @@ TEST(PrivateFolder, IsSealedOnlyWhenTheListedFileIsTheHeldOne)
     EXPECT_EQ(folder.Fault(), FolderFault::HoldsOthers);
 }
 
+// While an unelevated host adds the copy, the user may also add a named stream to the folder itself, which its listing
+// does not show. Wine keeps no streams, and its volumes say so ("File System Flags": FILE_NAMED_STREAMS), so a volume
+// that keeps them, and the folder's answer, are played.
+std::vector<std::wstring> g_folderStreams;
+NTSTATUS g_streamAnswer = 0;
+bool g_volumeKeepsStreams = true;
+decltype(&NtQueryInformationFile) g_queryFile = nullptr;
+decltype(&GetVolumeInformationByHandleW) g_volumeInformation = nullptr;
+
+BOOL WINAPI PlayVolumeWithStreams(HANDLE file, wchar_t* name, DWORD nameSize, DWORD* serial, DWORD* longest,
+                                  DWORD* flags, wchar_t* system, DWORD systemSize)
+{
+    const BOOL isRead = g_volumeInformation(file, name, nameSize, serial, longest, flags, system, systemSize);
+    if (flags && g_volumeKeepsStreams)
+        *flags |= FILE_NAMED_STREAMS;
+    return isRead;
+}
+
+NTSTATUS NTAPI PlayFolderStreams(HANDLE file, IO_STATUS_BLOCK* status, void* data, ULONG size,
+                                 FILE_INFORMATION_CLASS kind)
+{
+    if (kind != FileStreamInformation || !FileNameOf(RealPath(file)).StartsWith(L"KelvRun-"))
+        return g_queryFile(file, status, data, size, kind);
+    auto* const start = static_cast<BYTE*>(data);
+    ULONG offset = 0;
+    FILE_STREAM_INFORMATION* last = nullptr;
+    for (const std::wstring& name : g_folderStreams) {
+        auto* const stream = reinterpret_cast<FILE_STREAM_INFORMATION*>(start + offset);
+        const ULONG nameSize = static_cast<ULONG>(name.size() * sizeof(wchar_t));
+        *stream = {.NextEntryOffset = 0, .StreamNameLength = nameSize, .StreamSize = {}, .StreamAllocationSize = {}};
+        std::copy(name.begin(), name.end(), stream->StreamName);
+        if (last)
+            last->NextEntryOffset = offset - static_cast<ULONG>(reinterpret_cast<BYTE*>(last) - start);
+        last = stream;
+        offset += (offsetof(FILE_STREAM_INFORMATION, StreamName) + nameSize + 7) & ~7u;
+    }
+    status->Information = offset;
+    return g_streamAnswer;
+}
+
+TEST(PrivateFolder, IsSealedOnlyWithoutANamedStreamOfItsOwn)
+{
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    const rig::ScopedImportPatch query(GetModuleHandleW(nullptr), "NtQueryInformationFile",
+                                       reinterpret_cast<void*>(PlayFolderStreams));
+    const rig::ScopedImportPatch volume(GetModuleHandleW(nullptr), "GetVolumeInformationByHandleW",
+                                        reinterpret_cast<void*>(PlayVolumeWithStreams));
+    g_queryFile = reinterpret_cast<decltype(g_queryFile)>(query.Former());
+    g_volumeInformation = reinterpret_cast<decltype(g_volumeInformation)>(volume.Former());
+    ASSERT_TRUE(g_queryFile && g_volumeInformation);
+    // STATUS_NOT_IMPLEMENTED, whose header cannot follow windows.h.
+    constexpr auto kUnanswered = static_cast<NTSTATUS>(0xC0000002);
+    const struct
+    {
+        bool volumeKeepsStreams;
+        std::vector<std::wstring> streams;
+        NTSTATUS answer;
+        bool isSealed;
+    } cases[] = {
+        {true, {}, 0, true},
+        {true, {L"::$DATA"}, 0, true},
+        {true, {L":planted:$DATA"}, 0, false},
+        {true, {L"::$DATA", L":Zone.Identifier:$DATA"}, 0, false},
+        {true, {}, kUnanswered, false},
+        {false, {L":planted:$DATA"}, kUnanswered, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.streams.size() << " streams, answer " << row.answer << ", kept "
+                                        << row.volumeKeepsStreams);
+        g_volumeKeepsStreams = row.volumeKeepsStreams;
+        g_folderStreams = row.streams;
+        g_streamAnswer = row.answer;
+        PrivateFolder folder(parent, PrivateFolderAccessFor(false, ProcessUser()));
+        ASSERT_FALSE(folder.Place(L"Setup.exe", AsBytes("program")).IsEmpty());
+        EXPECT_EQ(folder.Seal(), row.isSealed);
+        EXPECT_EQ(folder.Fault(), row.isSealed ? FolderFault::None : FolderFault::HoldsOthers);
+    }
+}
+
+// An open by path of such a name opens the device, in any folder.
+TEST(PrivateFolder, PlacesNoFileUnderADevicesName)
+{
+    const struct
+    {
+        const wchar_t* name;
+        bool isDevice;
+    } cases[] = {
+        {L"CON", true},          {L"nul.exe", true},       {L"Aux.tar.gz", true}, {L"PRN .exe", true},
+        {L"con  ", true},        {L"NUL.", true},          {L"com1.exe", true},   {L"LPT9", true},
+        {L"COM0.dll", true},     {L"lpt\u00B9.exe", true}, {L"COM\u00B3", true},  {L"CobrithSetup.exe", false},
+        {L"CONSOLE.exe", false}, {L"COM10.exe", false},    {L"LPT.exe", false},   {L"XCON.exe", false},
+        {L" CON.exe", false},    {L"COMA.exe", false},     {L"NULL", false},      {L"Setup.con", false},
+    };
+    const CString parent = rig::ScratchPath(L"parent");
+    ASSERT_TRUE(CreateFolders(parent));
+    PrivateFolder folder(parent, PrivateFolderAccessFor(false, ProcessUser()));
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsDeviceName(row.name), row.isDevice);
+        EXPECT_EQ(folder.Place(row.name, AsBytes("program")).IsEmpty(), row.isDevice);
+    }
+}
+
 } // namespace
 } // namespace kelv

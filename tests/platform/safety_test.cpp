@@ -1,3 +1,4 @@
+#include "platform/files.h"
 #include "platform/guard.h"
 #include "platform/module.h"
 #include "platform/programs.h"
@@ -6,7 +7,10 @@
 #include "standins/programs/programs.h"
 #include "standins/state/store.h"
 #include "support/child_process.h"
+#include "support/library.h"
 #include "support/rig.h"
+
+#include <shlobj.h>
 
 namespace kelv {
 namespace {
@@ -96,6 +100,64 @@ TEST(LoadModule, NeverLoadsFromTheCurrentDirectory)
 
     EXPECT_TRUE(LoadModule(planted));
     EXPECT_TRUE(LoadModule(L"kelv.dll"));
+}
+
+bool g_isElevated = true;
+decltype(&GetTokenInformation) g_tokenInformation = nullptr;
+
+// Whether this process runs as an administrator, as the test says.
+BOOL WINAPI PlayedTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_tokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
+    *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
+}
+
+std::vector<CString> g_passedOver;
+
+// The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights.
+TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
+{
+    SetPassedOverFolderReport(
+        [](const CString& folder, const CString& fileName) { g_passedOver.push_back(folder + L'|' + fileName); });
+    const rig::ScopedImportPatch token(GetModuleHandleW(nullptr), "GetTokenInformation",
+                                       reinterpret_cast<void*>(PlayedTokenInformation));
+    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
+    ASSERT_TRUE(g_tokenInformation);
+    const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
+    const CString users = rig::ScratchPath(L"users");
+    const CString machines = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvSearchTest");
+    const CString windows =
+        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); });
+    ASSERT_TRUE(CreateFolders(users) && CreateFolders(machines) && windows.GetLength() > 3);
+    // Through the Windows folder's name, but not in it.
+    const CString throughWindows = windows + L"\\..\\" + users.Mid(3);
+    const struct
+    {
+        const wchar_t* name;
+        CString folder;
+        bool isElevated;
+        bool isLoaded;
+    } cases[] = {
+        {L"users_elevated.dll", users, true, false},
+        {L"through_windows.dll", throughWindows, true, false},
+        {L"machines.dll", machines, true, true},
+        {L"users.dll", users, false, true},
+        {L"through_windows_unelevated.dll", throughWindows, false, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(CopyFileW(module, JoinPath(row.folder, row.name), FALSE));
+        g_isElevated = row.isElevated;
+        SetEnvironmentVariableW(L"PATH", row.folder);
+        EXPECT_EQ(static_cast<bool>(LoadModule(row.name)), row.isLoaded);
+        EXPECT_EQ(g_passedOver, row.isLoaded ? std::vector<CString>() : std::vector{row.folder + L'|' + row.name});
+        g_passedOver.clear();
+        DeleteFileW(JoinPath(row.folder, row.name));
+    }
+    RemoveDirectoryW(machines);
 }
 
 TEST(Guards, TurnExceptionsIntoResults)

@@ -602,6 +602,32 @@ TEST_F(TracedUnclogTool, RunsNoInstallerForAPublisherThatIsNotNamed)
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"No publisher is named"));
 }
 
+// The module says where it put the package's information file, which names the program that runs and its arguments:
+// one outside the package's folder, such as a file that another program of the user's wrote, names nothing.
+TEST_F(TracedUnclogTool, ReadsOnlyAnInformationFileOfThePackagesFolder)
+{
+    tool::Publish({.informationFolder = kelv::TempFolder() + L"NORVO2"});
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        ExpectRefusal(L"is no file of the download folder");
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The information file"));
+    }
+}
+
+// Windows opens the device for such a name by path, in any folder, and the copy keeps the installer's name. Wine takes
+// the names with superscript digits for files.
+TEST_F(TracedUnclogTool, RunsNoInstallerUnderTheNameOfADevice)
+{
+    for (const wchar_t* name : {L"COM\u00B9.exe", L"lpt\u00B3 .exe"}) {
+        SCOPED_TRACE(name);
+        tool::Publish({.fileName = name, .installer = name});
+        ExpectFailureMessage();
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"bears the name of a device"));
+    }
+}
+
 TEST_F(UnclogTool, OneDownloadRunsAtATimeAndCanBeCancelled)
 {
     tool::Publish();

@@ -276,6 +276,7 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
         bool isElevated;
         CString directStart;
         CString shellRequest;
+        bool isStarted = true;
     } cases[] = {
         // As itself, in the host's current folder, where no prompt is needed.
         {L"unclog.exe", false, false, started, L""},
@@ -283,14 +284,18 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
         {L"unclog.exe", true, true, started, L""},
         // The prompt, through the shell.
         {L"unclog.exe", true, false, L"", L"runas|unclog.exe|/A"},
-        // Any other file is opened with what its type names.
-        {L"guide.htm", false, true, L"", L"open|guide.htm|/A"},
+        // Any other file is opened with what its type names, but not for an elevated host, whose types are the user's
+        // too.
+        {L"guide.htm", false, false, L"", L"open|guide.htm|/A"},
+        {L"guide.htm", false, true, L"", L"", false},
+        {L"guide.htm", true, true, L"", L"", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(FormatText(L"%s, elevate %d, elevated %d", row.file, row.elevate, row.isElevated).GetString());
         g_isElevated = row.isElevated;
         g_shellRequest = g_directStart = L"";
-        EXPECT_TRUE(Tool::QoShellExecuteEx(nullptr, JoinPath(FolderOf(tool), row.file), L"/A", row.elevate));
+        EXPECT_EQ(Tool::QoShellExecuteEx(nullptr, JoinPath(FolderOf(tool), row.file), L"/A", row.elevate),
+                  row.isStarted);
         EXPECT_EQ(g_directStart, row.directStart);
         EXPECT_TRUE(g_shellRequest.EqualsNoCase(row.shellRequest)) << g_shellRequest;
     }
