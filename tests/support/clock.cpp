@@ -185,4 +185,57 @@ void HeldTimers::Fire(const Timer& timer)
     PostMessageW(timer.window, WM_TIMER, timer.id, 0);
 }
 
+namespace {
+
+using WaitForOne = DWORD(WINAPI*)(HANDLE, DWORD);
+using WaitForSome = DWORD(WINAPI*)(DWORD, const HANDLE*, BOOL, DWORD);
+
+WaitForOne g_realWaitForOne = &WaitForSingleObject;
+WaitForSome g_realWaitForSome = &WaitForMultipleObjects;
+std::atomic<bool> g_waitsHeld{false};
+std::atomic<DWORD> g_heldTimeout{0};
+std::atomic<int> g_heldWaits{0};
+
+DWORD HeldTimeout(DWORD milliseconds)
+{
+    if (!g_waitsHeld || milliseconds != g_heldTimeout)
+        return milliseconds;
+    ++g_heldWaits;
+    return INFINITE;
+}
+
+DWORD WINAPI WaitForOneHeld(HANDLE object, DWORD milliseconds)
+{
+    return g_realWaitForOne(object, HeldTimeout(milliseconds));
+}
+
+DWORD WINAPI WaitForSomeHeld(DWORD count, const HANDLE* objects, BOOL all, DWORD milliseconds)
+{
+    return g_realWaitForSome(count, objects, all, HeldTimeout(milliseconds));
+}
+
+} // namespace
+
+HeldWaits::HeldWaits(HMODULE module, std::chrono::milliseconds timeout)
+{
+    if (g_waitsHeld.exchange(true))
+        AbortCase(L"waits are held already");
+    g_heldTimeout = static_cast<DWORD>(timeout.count());
+    g_heldWaits = 0;
+    const bool one = Patch(module, "WaitForSingleObject", &WaitForOneHeld, g_realWaitForOne);
+    if (!Patch(module, "WaitForMultipleObjects", &WaitForSomeHeld, g_realWaitForSome) && !one)
+        AbortCase(L"the module waits with neither WaitForSingleObject nor WaitForMultipleObjects");
+}
+
+// A wait that it held goes on until its objects are signalled.
+HeldWaits::~HeldWaits()
+{
+    g_waitsHeld = false;
+}
+
+int HeldWaits::Held() const
+{
+    return g_heldWaits;
+}
+
 } // namespace rig

@@ -50,4 +50,23 @@ public:
     static void Fire(const Timer& timer);
 };
 
+// Holds back a module's waits of one time-out, which would end by Wine's clock: while it lives, such a wait of
+// WaitForSingleObject or WaitForMultipleObjects ends only when what it waits for is signalled, as if the machine were
+// fast enough that the time-out never came. The status window's watchdog (45 seconds) is one: a busy machine can make
+// a window go that long without a status, and the watchdog then replaces the printer's status with "searching". It
+// patches the module's imports of both; a wait that has begun keeps its time-out, so hold them before the module
+// starts the waits. Waits of other time-outs run as before. One at a time.
+class HeldWaits
+{
+public:
+    // Ends the case when the module waits with neither function.
+    HeldWaits(HMODULE module, std::chrono::milliseconds timeout);
+    ~HeldWaits();
+    HeldWaits(const HeldWaits&) = delete;
+    HeldWaits& operator=(const HeldWaits&) = delete;
+
+    // How many waits of the time-out have been held since.
+    int Held() const;
+};
+
 } // namespace rig
