@@ -94,6 +94,8 @@ TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
 
 TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
 {
+    // The window must outlast both jobs (see the busy printer's case below).
+    const rig::HeldWaits watchdog(rig::LoadKelv(), kWatchdogPeriod);
     printer::ScriptAnswers("rs", {"", "rs:01:whatever;"});
     BeginPrinting();
     // A second job keeps the button on offer.
