@@ -210,6 +210,7 @@ TEST(Rig, HoldsAModulesWaitsOfOneTimeOut)
     EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 10), WAIT_TIMEOUT);
     Background single([&] { return WaitForSingleObject(one.Get(), 200); });
     Background some([&] { return WaitForMultipleObjects(2, both, FALSE, 200); });
+    // Five times the time-out: a wait that was not held could only have outlasted it on a very busy machine.
     Sleep(1000);
     EXPECT_FALSE(single.IsDone());
     EXPECT_FALSE(some.IsDone());
