@@ -4,7 +4,9 @@
 #include "scenarios/waiting_job.h"
 #include "standins/driver/utility_module.h"
 #include "standins/printer/answers.h"
+#include "support/clock.h"
 #include "support/layout.h"
+#include "support/library.h"
 #include "support/window.h"
 
 namespace {
@@ -16,6 +18,7 @@ namespace printer = standin::printer;
 
 constexpr std::uint8_t kJobField = 0x19;
 constexpr std::uint8_t kBlackModeField = 0x4E;
+constexpr std::chrono::seconds kWatchdogPeriod{45};
 
 std::vector<std::string> Received(std::string_view letters)
 {
@@ -91,6 +94,8 @@ TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
 
 TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
 {
+    // The window must outlast both jobs (see the busy printer's case below).
+    const rig::HeldWaits watchdog(rig::LoadKelv(), kWatchdogPeriod);
     printer::ScriptAnswers("rs", {"", "rs:01:whatever;"});
     BeginPrinting();
     // A second job keeps the button on offer.
@@ -119,13 +124,17 @@ TEST_F(InkPopups, StopResetsALocalPrinterAndCanBeTriedAgainOnOneChannel)
 
 TEST_F(InkPopups, ABusyNetworkPrinterIsAskedThreeTimesToCancelTheJob)
 {
+    // Once the job has gone, a status of "searching" would end the window, and the pop-up's repeats with it. The
+    // watchdog makes one when no status has come for a whole period, which a busy machine can stretch out to: the
+    // repeats are the printer's answers, and no period of the window may decide whether all three are made.
     rig::EnableTraceLog();
+    const rig::HeldWaits watchdog(rig::LoadKelv(), kWatchdogPeriod);
     m_driver = standin::InstallDriver({.connection = standin::Connection::Network});
     printer::ScriptAnswer("rj", "rj:BUSY;");
     BeginPrinting();
     const HWND popup = RunOutOfColour();
     rig::Press(popup, IDC_INK_POPUP_STOP);
-    ASSERT_TRUE(rig::WaitUntil([] { return Received("rj").size() >= 3; }));
+    ASSERT_TRUE(m_window->WaitWhileOpen([] { return Received("rj").size() >= 3; }));
     EXPECT_THAT(Received("rj"), testing::Each(Received("rj").front()));
     EXPECT_THAT(Received("rj").front(), testing::EndsWith("WORK"));
     // The sender's whole name, of which the command carries as much as the printer reported.

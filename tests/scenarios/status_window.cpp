@@ -124,6 +124,13 @@ testing::AssertionResult StatusWindow::Shows(const CString& text) const
     return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << VisibleText(window);
 }
 
+testing::AssertionResult StatusWindow::WaitWhileOpen(const std::function<bool()>& condition) const
+{
+    if (WaitUntil([&] { return condition() || HasEnded(); }) && condition())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << (HasEnded() ? "the status window ended first" : "the wait ran out");
+}
+
 int StatusWindow::Close()
 {
     const HWND window = Handle();

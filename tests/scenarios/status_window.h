@@ -42,6 +42,9 @@ public:
     [[nodiscard]] testing::AssertionResult Shows(const CString& text) const;
 
     bool HasEnded() const { return m_call.IsDone(); }
+    // WaitUntil for what only the open window can bring about, such as a reply to a command that it repeats: it fails
+    // as soon as the window has ended, and says so, in place of waiting out the deadline.
+    [[nodiscard]] testing::AssertionResult WaitWhileOpen(const std::function<bool()>& condition) const;
     // Both give the export's result. Join waits for the window to end by itself; Close presses its main button.
     int Join() { return m_call.Join(); }
     int Close();

@@ -187,40 +187,67 @@ void HeldTimers::Fire(const Timer& timer)
 
 namespace {
 
-using WaitFunction = DWORD(WINAPI*)(HANDLE, DWORD);
+using WaitForOne = DWORD(WINAPI*)(HANDLE, DWORD);
+using WaitForSome = DWORD(WINAPI*)(DWORD, const HANDLE*, BOOL, DWORD);
 
 std::mutex g_waitLock;
-WaitFunction g_realWait = &WaitForSingleObject;
+WaitForOne g_realWaitForOne = &WaitForSingleObject;
+WaitForSome g_realWaitForSome = &WaitForMultipleObjects;
 bool g_waitsHeld = false;
 DWORD g_heldTimeout = 0;
+int g_heldCount = 0;
 // Each held wait's thread, and the event that ends it as timed out.
 std::vector<std::pair<DWORD, HANDLE>> g_heldWaits;
 
-DWORD WINAPI WaitHeld(HANDLE object, DWORD milliseconds)
+// The event that ends the calling thread's wait as timed out, or null when a wait of that time-out is not held.
+HANDLE HoldWait(DWORD milliseconds)
 {
-    HANDLE elapse = nullptr;
-    WaitFunction real = nullptr;
-    {
-        const std::lock_guard lock(g_waitLock);
-        real = g_realWait;
-        if (g_waitsHeld && milliseconds == g_heldTimeout) {
-            elapse = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-            if (!elapse)
-                AbortCase(L"no event for a held wait");
-            g_heldWaits.emplace_back(GetCurrentThreadId(), elapse);
-        }
-    }
-    // Outside the lock: other threads wait all the while.
+    const std::lock_guard lock(g_waitLock);
+    if (!g_waitsHeld || milliseconds != g_heldTimeout)
+        return nullptr;
+    const HANDLE elapse = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (!elapse)
-        return real(object, milliseconds);
-    const HANDLE handles[] = {object, elapse};
-    const DWORD result = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
+        AbortCase(L"no event for a held wait");
+    g_heldWaits.emplace_back(GetCurrentThreadId(), elapse);
+    ++g_heldCount;
+    return elapse;
+}
+
+void ReleaseWait(HANDLE elapse)
+{
     {
         const std::lock_guard lock(g_waitLock);
         std::erase_if(g_heldWaits, [&](const auto& held) { return held.second == elapse; });
     }
     CloseHandle(elapse);
+}
+
+// Outside the lock: other threads wait all the while.
+DWORD WINAPI WaitForOneHeld(HANDLE object, DWORD milliseconds)
+{
+    const HANDLE elapse = HoldWait(milliseconds);
+    if (!elapse)
+        return g_realWaitForOne(object, milliseconds);
+    const HANDLE handles[] = {object, elapse};
+    const DWORD result = g_realWaitForSome(2, handles, FALSE, INFINITE);
+    ReleaseWait(elapse);
     return result == WAIT_OBJECT_0 + 1 ? WAIT_TIMEOUT : result;
+}
+
+DWORD WINAPI WaitForSomeHeld(DWORD count, const HANDLE* objects, BOOL all, DWORD milliseconds)
+{
+    // A wait for all of them cannot also end by one more event, and a full list has no room for it: such a wait is
+    // not held.
+    if (all || count >= MAXIMUM_WAIT_OBJECTS)
+        return g_realWaitForSome(count, objects, all, milliseconds);
+    const HANDLE elapse = HoldWait(milliseconds);
+    if (!elapse)
+        return g_realWaitForSome(count, objects, all, milliseconds);
+    std::vector<HANDLE> handles(objects, objects + count);
+    handles.push_back(elapse);
+    const DWORD result = g_realWaitForSome(count + 1, handles.data(), FALSE, INFINITE);
+    ReleaseWait(elapse);
+    return result == WAIT_OBJECT_0 + count ? WAIT_TIMEOUT : result;
 }
 
 } // namespace
@@ -233,9 +260,11 @@ HeldWaits::HeldWaits(HMODULE module, std::chrono::milliseconds timeout)
             AbortCase(L"waits are held already");
         g_waitsHeld = true;
         g_heldTimeout = static_cast<DWORD>(timeout.count());
+        g_heldCount = 0;
     }
-    if (!Patch(module, "WaitForSingleObject", &WaitHeld, g_realWait))
-        AbortCase(L"the module does not wait for single objects");
+    const bool one = Patch(module, "WaitForSingleObject", &WaitForOneHeld, g_realWaitForOne);
+    if (!Patch(module, "WaitForMultipleObjects", &WaitForSomeHeld, g_realWaitForSome) && !one)
+        AbortCase(L"the module waits with neither WaitForSingleObject nor WaitForMultipleObjects");
 }
 
 HeldWaits::~HeldWaits()
@@ -257,6 +286,12 @@ bool HeldWaits::Elapse(DWORD threadId)
     const std::lock_guard lock(g_waitLock);
     const auto held = std::ranges::find(g_heldWaits, threadId, &std::pair<DWORD, HANDLE>::first);
     return held != g_heldWaits.end() && SetEvent(held->second);
+}
+
+int HeldWaits::Held() const
+{
+    const std::lock_guard lock(g_waitLock);
+    return g_heldCount;
 }
 
 } // namespace rig

@@ -50,14 +50,18 @@ public:
     static void Fire(const Timer& timer);
 };
 
-// Holds a module's waits of one timeout, which Wine would end by its own clock: while it lives, such a wait ends when
-// its object is signalled, as before, or as timed out when the test says. It patches the module's import of
-// WaitForSingleObject; waits of other timeouts run as before. Its end lets every wait that it holds time out. One at a
-// time.
+// Holds a module's waits of one time-out, which Wine would end by its own clock: while it lives, such a wait of
+// WaitForSingleObject or WaitForMultipleObjects (for any one of its objects) ends when what it waits for is signalled,
+// as if the machine were fast enough that the time-out never came, or as timed out when the test says. The status
+// window's watchdog (45 seconds) is one such period: a busy machine can make a window go that long without a status,
+// and the watchdog then replaces the printer's status with "searching"; the status reader's pause between polls is
+// another. It patches the module's imports of both; a wait that has begun keeps its time-out, so hold them before the
+// module starts the waits. Waits of other time-outs run as before. Its end lets every wait that it holds time out. One
+// at a time.
 class HeldWaits
 {
 public:
-    // Ends the case when the module does not import WaitForSingleObject.
+    // Ends the case when the module waits with neither function.
     HeldWaits(HMODULE module, std::chrono::milliseconds timeout);
     ~HeldWaits();
     HeldWaits(const HeldWaits&) = delete;
@@ -67,6 +71,8 @@ public:
     bool Holds(DWORD threadId) const;
     // Ends the thread's held wait as timed out; false when none is held.
     bool Elapse(DWORD threadId);
+    // How many waits of the time-out have been held since it began.
+    int Held() const;
 };
 
 } // namespace rig

@@ -199,5 +199,29 @@ TEST(Rig, HoldsAModulesTimersOfOnePeriod)
     DestroyWindow(window);
 }
 
+// A held wait ends only by its objects; one of another time-out still runs out.
+TEST(Rig, HoldsAModulesWaitsOfOneTimeOut)
+{
+    const HeldWaits held(GetModuleHandleW(nullptr), 200ms);
+    const kelv::UniqueHandle one(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const kelv::UniqueHandle other(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    const HANDLE both[] = {one.Get(), other.Get()};
+    EXPECT_EQ(WaitForSingleObject(one.Get(), 10), WAIT_TIMEOUT);
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 10), WAIT_TIMEOUT);
+    Background single([&] { return WaitForSingleObject(one.Get(), 200); });
+    Background some([&] { return WaitForMultipleObjects(2, both, FALSE, 200); });
+    // Five times the time-out: a wait that was not held could only have outlasted it on a very busy machine.
+    Sleep(1000);
+    EXPECT_FALSE(single.IsDone());
+    EXPECT_FALSE(some.IsDone());
+
+    SetEvent(other.Get());
+    EXPECT_EQ(some.Join(), WAIT_OBJECT_0 + 1);
+    EXPECT_FALSE(single.IsDone());
+    SetEvent(one.Get());
+    EXPECT_EQ(single.Join(), WAIT_OBJECT_0);
+    EXPECT_EQ(held.Held(), 2);
+}
+
 } // namespace
 } // namespace rig
