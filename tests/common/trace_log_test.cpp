@@ -161,25 +161,12 @@ TEST(TraceLog, SwitchedOffItAllocatesNothingAndCallsNoSystemFunction)
     EXPECT_GT(trace(), 0);
 }
 
-decltype(&GetTokenInformation) g_tokenInformation = nullptr;
-
-BOOL WINAPI ElevatedToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
-{
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
-        return g_tokenInformation(token, kind, data, size, needed);
-    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = 1;
-    *needed = sizeof(TOKEN_ELEVATION);
-    return TRUE;
-}
-
 // The module search, below the log, tells it which folders of PATH an elevated process passed over.
 TEST(TraceLog, SaysWhichFolderOfPathAModuleWasNotLoadedFrom)
 {
     StartTracing();
-    const rig::ScopedImportPatch token(GetModuleHandleW(nullptr), "GetTokenInformation",
-                                       reinterpret_cast<void*>(ElevatedToken));
-    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
-    ASSERT_TRUE(g_tokenInformation);
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
     const CString users = rig::ScratchPath(L"users");
     ASSERT_TRUE(CreateFolders(users));
     ASSERT_TRUE(CopyFileW(JoinPath(standin::BinFolder(), L"kelv.dll"), JoinPath(users, L"planted.dll"), FALSE));

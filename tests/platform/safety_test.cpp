@@ -102,19 +102,6 @@ TEST(LoadModule, NeverLoadsFromTheCurrentDirectory)
     EXPECT_TRUE(LoadModule(L"kelv.dll"));
 }
 
-bool g_isElevated = true;
-decltype(&GetTokenInformation) g_tokenInformation = nullptr;
-
-// Whether this process runs as an administrator, as the test says.
-BOOL WINAPI PlayedTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
-{
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
-        return g_tokenInformation(token, kind, data, size, needed);
-    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
-    *needed = sizeof(TOKEN_ELEVATION);
-    return TRUE;
-}
-
 std::vector<CString> g_passedOver;
 
 // The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights.
@@ -122,10 +109,8 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
 {
     SetPassedOverFolderReport(
         [](const CString& folder, const CString& fileName) { g_passedOver.push_back(folder + L'|' + fileName); });
-    const rig::ScopedImportPatch token(GetModuleHandleW(nullptr), "GetTokenInformation",
-                                       reinterpret_cast<void*>(PlayedTokenInformation));
-    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
-    ASSERT_TRUE(g_tokenInformation);
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
     const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
     const CString users = rig::ScratchPath(L"users");
     const CString machines = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvSearchTest");
@@ -150,7 +135,7 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(CopyFileW(module, JoinPath(row.folder, row.name), FALSE));
-        g_isElevated = row.isElevated;
+        rig::PlayedElevation::Set(row.isElevated);
         SetEnvironmentVariableW(L"PATH", row.folder);
         EXPECT_EQ(static_cast<bool>(LoadModule(row.name)), row.isLoaded);
         EXPECT_EQ(g_passedOver, row.isLoaded ? std::vector<CString>() : std::vector{row.folder + L'|' + row.name});

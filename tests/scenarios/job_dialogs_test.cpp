@@ -105,7 +105,6 @@ TEST_F(JobDialogs, ConnectionCheckerIsNotOfferedWhileTheStatusWindowReportsTheEr
 // shell refuses here what it is asked. The library's process is elevated under one Wine and not under the other, so
 // the host's token says so.
 int g_shellRequests = 0;
-decltype(&GetTokenInformation) g_tokenInformation = nullptr;
 
 BOOL WINAPI RefuseShellRequest(SHELLEXECUTEINFOW*)
 {
@@ -114,27 +113,17 @@ BOOL WINAPI RefuseShellRequest(SHELLEXECUTEINFOW*)
     return FALSE;
 }
 
-BOOL WINAPI ElevatedToken(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
-{
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
-        return g_tokenInformation(token, kind, data, size, needed);
-    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = 1;
-    *needed = sizeof(TOKEN_ELEVATION);
-    return TRUE;
-}
-
 class ConnectionChecker : public JobDialogs
 {
 protected:
     ConnectionChecker()
     {
         g_shellRequests = 0;
-        g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
-        EXPECT_TRUE(shell.Former() && g_tokenInformation);
+        EXPECT_TRUE(shell.Former() && elevation.IsPlayed());
     }
 
     const rig::ScopedImportPatch shell{rig::LoadKelv(), "ShellExecuteExW", reinterpret_cast<void*>(RefuseShellRequest)};
-    const rig::ScopedImportPatch token{rig::LoadKelv(), "GetTokenInformation", reinterpret_cast<void*>(ElevatedToken)};
+    const rig::PlayedElevation elevation{rig::LoadKelv(), true};
 };
 
 TEST_F(ConnectionChecker, ThatIsMissingIsInstalledByTheMonitorProgram)

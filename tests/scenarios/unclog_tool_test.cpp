@@ -35,36 +35,17 @@ using testing::IsEmpty;
 
 constexpr wchar_t kDownloadCall[] = L"9 Cobrith (61)";
 
-// Whether the library's token is to say that the host runs as an administrator. Hosts usually do not; the library's
-// process does under the x86-64 Wine, and not under the ARM64 one.
-bool g_isElevated = true;
-decltype(&GetTokenInformation) g_tokenInformation = nullptr;
-
-BOOL WINAPI HostTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
-{
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
-        return g_tokenInformation(token, kind, data, size, needed);
-    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
-    *needed = sizeof(TOKEN_ELEVATION);
-    return TRUE;
-}
-
-// Both kinds of host, for the rest of the scope.
+// Both kinds of host, for the rest of the scope: an elevated one at first.
 class EitherHost
 {
 public:
-    EitherHost()
-    {
-        g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(m_patch.Former());
-        EXPECT_TRUE(g_tokenInformation);
-    }
+    EitherHost() { EXPECT_TRUE(m_played.IsPlayed()); }
 
     static constexpr bool kElevations[] = {true, false};
-    static void Elevate(bool isElevated) { g_isElevated = isElevated; }
+    static void Elevate(bool isElevated) { rig::PlayedElevation::Set(isElevated); }
 
 private:
-    const rig::ScopedImportPatch m_patch{rig::LoadKelv(), "GetTokenInformation",
-                                         reinterpret_cast<void*>(HostTokenInformation)};
+    const rig::PlayedElevation m_played{rig::LoadKelv(), true};
 };
 
 // Whose root certificates hold the publisher's. A case may run as either host, and an elevated one trusts only the
@@ -399,19 +380,6 @@ std::vector<ShellRequest> g_shellStarts;
 bool g_needsAdministrator = false;
 decltype(&CreateProcessW) g_createProcess = nullptr;
 
-kelv::CString NameOfKey(HKEY key)
-{
-    static const auto query = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey")));
-    constexpr int kKeyNameInformation = 3;
-    std::vector<ULONG> name(512);
-    ULONG size = 0;
-    if (!key ||
-        query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
-        return {};
-    return kelv::CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
-}
-
 // The texts "NAME=value" of an environment block.
 std::vector<kelv::CString> EntriesOf(const wchar_t* block)
 {
@@ -464,7 +432,7 @@ BOOL WINAPI NoteShellStart(SHELLEXECUTEINFOW* request)
 {
     if (!request->lpFile || !kelv::FileNameOf(request->lpFile).EqualsNoCase(tool::kInstaller))
         return g_shellExecute(request);
-    g_shellStarts.push_back({request->fMask, request->hwnd != nullptr, NameOfKey(request->hkeyClass),
+    g_shellStarts.push_back({request->fMask, request->hwnd != nullptr, rig::NameOfKey(request->hkeyClass),
                              request->lpVerb ? request->lpVerb : L"", request->lpFile,
                              request->lpParameters ? request->lpParameters : L"",
                              request->lpDirectory ? request->lpDirectory : L"", request->nShow});

@@ -152,25 +152,12 @@ CString g_directStart;
 DWORD g_startFailure = 0;
 decltype(&CreateProcessW) g_createProcess = nullptr;
 
-CString NameOfKey(HKEY key)
-{
-    static const auto query = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryKey")));
-    constexpr int kKeyNameInformation = 3;
-    std::vector<ULONG> name(512);
-    ULONG size = 0;
-    if (!key ||
-        query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
-        return {};
-    return CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
-}
-
 BOOL WINAPI NoteShellRequest(SHELLEXECUTEINFOW* request)
 {
     g_shellRequest = FormatText(L"%s|%s|%s", request->lpVerb, FileNameOf(request->lpFile), request->lpParameters);
     if (request->fMask & SEE_MASK_CLASSKEY)
-        g_shellRequest +=
-            FormatText(L"|%s|%s", request->lpDirectory ? request->lpDirectory : L"", NameOfKey(request->hkeyClass));
+        g_shellRequest += FormatText(L"|%s|%s", request->lpDirectory ? request->lpDirectory : L"",
+                                     rig::NameOfKey(request->hkeyClass));
     return TRUE;
 }
 
@@ -239,19 +226,6 @@ TEST_F(JobClog, StartsTheRegisteredToolOrSaysWhyNot)
     EXPECT_EQ(g_shellRequest, L"") << "any other failure is not retried through the shell";
 }
 
-bool g_isElevated = true;
-decltype(&GetTokenInformation) g_tokenInformation = nullptr;
-
-// Whether this process runs as an administrator, as the test says; under Wine it always does.
-BOOL WINAPI HostTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
-{
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
-        return g_tokenInformation(token, kind, data, size, needed);
-    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_isElevated ? 1 : 0;
-    *needed = sizeof(TOKEN_ELEVATION);
-    return TRUE;
-}
-
 // The shell's "open" and "runas" of a program take their command from the user's own file types, which override the
 // machine's for an elevated process too.
 TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
@@ -259,10 +233,9 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
     const HMODULE self = GetModuleHandleW(nullptr);
     const rig::ScopedImportPatch shell(self, "ShellExecuteExW", reinterpret_cast<void*>(NoteShellRequest));
     const rig::ScopedImportPatch direct(self, "CreateProcessW", reinterpret_cast<void*>(NoteDirectStart));
-    const rig::ScopedImportPatch token(self, "GetTokenInformation", reinterpret_cast<void*>(HostTokenInformation));
+    const rig::PlayedElevation elevation(self, false);
     g_createProcess = reinterpret_cast<decltype(g_createProcess)>(direct.Former());
-    g_tokenInformation = reinterpret_cast<decltype(g_tokenInformation)>(token.Former());
-    ASSERT_TRUE(shell.Former() && g_createProcess && g_tokenInformation);
+    ASSERT_TRUE(shell.Former() && g_createProcess && elevation.IsPlayed());
     const CString tool = rig::ScratchPath(L"unclog.exe");
     g_tool = tool;
     g_startFailure = 0;
@@ -292,7 +265,7 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(FormatText(L"%s, elevate %d, elevated %d", row.file, row.elevate, row.isElevated).GetString());
-        g_isElevated = row.isElevated;
+        rig::PlayedElevation::Set(row.isElevated);
         g_shellRequest = g_directStart = L"";
         EXPECT_EQ(Tool::QoShellExecuteEx(nullptr, JoinPath(FolderOf(tool), row.file), L"/A", row.elevate),
                   row.isStarted);

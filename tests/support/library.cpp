@@ -5,6 +5,7 @@
 #include "support/diagnostics.h"
 #include "support/rig.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -20,6 +21,21 @@ template <typename T>
 T* At(HMODULE module, ULONGLONG offset)
 {
     return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + offset);
+}
+
+using TokenQuestion = decltype(&GetTokenInformation);
+
+std::atomic<bool> g_playsElevated{false};
+TokenQuestion g_realTokenInformation = &GetTokenInformation;
+
+BOOL WINAPI PlayedTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+        return g_realTokenInformation(token, kind, data, size, needed);
+    static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_playsElevated ? 1 : 0;
+    if (needed)
+        *needed = sizeof(TOKEN_ELEVATION);
+    return TRUE;
 }
 
 } // namespace
@@ -77,6 +93,21 @@ kelv::CString NameOfKey(HKEY key)
         query(key, kKeyNameInformation, name.data(), static_cast<ULONG>(name.size() * sizeof(ULONG)), &size) < 0)
         return {};
     return kelv::CString(std::wstring_view(reinterpret_cast<const wchar_t*>(&name[1]), name[0] / sizeof(wchar_t)));
+}
+
+PlayedElevation::PlayedElevation(HMODULE module, bool isElevated)
+    : m_patch(module, "GetTokenInformation", reinterpret_cast<void*>(PlayedTokenInformation))
+{
+    Set(isElevated);
+    if (m_patch.Former() && m_patch.Former() != reinterpret_cast<void*>(PlayedTokenInformation))
+        g_realTokenInformation = reinterpret_cast<TokenQuestion>(m_patch.Former());
+}
+
+PlayedElevation::~PlayedElevation() = default;
+
+void PlayedElevation::Set(bool isElevated)
+{
+    g_playsElevated = isElevated;
 }
 
 } // namespace rig

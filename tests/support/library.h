@@ -47,4 +47,23 @@ private:
 // which key a patched call was given. Empty for none.
 kelv::CString NameOfKey(HKEY key);
 
+// Has a module's GetTokenInformation say whether the process runs as an administrator, as the test sets it, until the
+// end of the scope: hosts usually do not, while the library's process does under the x86-64 Wine and not under the
+// ARM64 one. Its other questions reach the real function. One at a time.
+class PlayedElevation
+{
+public:
+    PlayedElevation(HMODULE module, bool isElevated);
+    ~PlayedElevation();
+    PlayedElevation(const PlayedElevation&) = delete;
+    PlayedElevation& operator=(const PlayedElevation&) = delete;
+
+    // False when the module does not import GetTokenInformation.
+    bool IsPlayed() const { return m_patch.Former() != nullptr; }
+    static void Set(bool isElevated);
+
+private:
+    ScopedImportPatch m_patch;
+};
+
 } // namespace rig
