@@ -201,6 +201,8 @@ bool CDetail::ChooseFirstView(const CNestLog& log)
         OnCopyData(m_job.initialRecord);
         type = KELV_DLGTYPE_HIDEPROGRESS;
     } else if (const int grace = GetApp().profile.CommErrDisableTime;
+               // Only a grace above 0 starts the timer: a negative one, taken as a timer's period, would be some 25
+               // days, in which a printer that does not answer would read as being searched for.
                grace > 0 && (type == KELV_DLGTYPE_DETAIL || type == KELV_DLGTYPE_SIMPLE)) {
         m_timers.commError.Start(m_hWnd, grace);
     }

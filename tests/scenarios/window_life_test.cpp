@@ -185,6 +185,15 @@ TEST_F(WindowLife, APrinterThatDoesNotAnswerIsFirstSearchedFor)
     EXPECT_TRUE(window.Shows(L"Make sure that the printer is turned on"));
 }
 
+// A negative grace starts no timer, which would be weeks long: the printer's silence shows at once, as without one.
+TEST_F(WindowLife, ANegativeGraceShowsAPrinterThatDoesNotAnswerAtOnce)
+{
+    driver.SetProfileKey(L"CommErrDisableTime", -1);
+    printer::Unplug();
+    StatusWindow window(driver);
+    EXPECT_TRUE(window.Shows(L"Make sure that the printer is turned on"));
+}
+
 TEST_F(WindowLife, GivesWayToTheWastePadPopUp)
 {
     StatusWindow window(driver);

@@ -274,6 +274,7 @@ TEST(InkPane, TheChipLineReportsWhatBecameOfIt)
         {"a wording that says nothing for the RID", other.get(), 1, L"22", 0, 0, L"", true},
         {"no RID leaves it to the older rule", other.get(), 1, L"", 0, CInkTankView::kLineWasEmpty, L"", false},
         {"the older rule for a RID of the 3 family", other.get(), 2, L"33", 0, 1, kNotGenuine, true},
+        {"the older rule again keeps the text", other.get(), 2, L"33", 0, 0, kNotGenuine, true},
         {"chips that tell the levels", genuine.get(), 4, L"03", 2, 1, kRemain, true},
         {"no status", nullptr, 4, L"03", 0, 0, kRemain, true},
     };
@@ -366,6 +367,37 @@ TEST(SupplyPanes, ATextReplacesTheMetersWhileInkMonitoringIsOff)
         EXPECT_EQ(IsShown(host.Window(), IDC_INK_METERS_OFF), off);
         EXPECT_EQ(IsShown(host.Window(), IDC_INK_METER), !off);
         EXPECT_EQ(IsShown(host.Window(), IDC_BOX1_METER), !off);
+    }
+}
+
+// The supplies-only form is the one whose meters the printer may switch off, and the chip button goes with them; a
+// window that has been of a one-line type keeps it.
+TEST(SupplyPanes, TheChipButtonGoesWithTheMetersThatThePrinterSwitchesOff)
+{
+    const auto driver = standin::InstallDriver();
+    driver.SetProfileKey(L"KELV_MODE", 2);
+    driver.SetProfileKey(L"NOT_D4", 1);
+    PaneHost host(driver);
+    auto reply = SampleStatus(driver.model);
+    const struct
+    {
+        DialogType type;
+        std::uint8_t off;
+        bool shown;
+    } rows[] = {
+        {KELV_DLGTYPE_SIMPLE, 1, false},
+        {KELV_DLGTYPE_DETAIL, 1, true},
+        {KELV_DLGTYPE_ZMODE, 1, false},
+        {KELV_DLGTYPE_ZMODE, 0, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << row.type << ", meters off " << int{row.off});
+        host.ChangeType(row.type);
+        reply.fields[0x0A] = {0x10, row.off};
+        --reply.inks[0].level;
+        host.Show(reply);
+        if (row.type != KELV_DLGTYPE_SIMPLE)
+            EXPECT_EQ(IsShown(host.Window(), IDC_CSICINFO_BTN), row.shown);
     }
 }
 
