@@ -56,10 +56,11 @@ struct CNestLog::Scope
 void ReadTraceSwitch()
 {
     CNestLog::s_isOn = CRegistry(HKEY_CURRENT_USER, L"Software\\Norvo\\KELV3").QueryDWORDValue(L"log", 0) != 0;
-    SetPassedOverFolderReport([](const CString& folder, const CString& fileName) {
+    SetPassedOverFolderReport([](const CString& folder, const CString& fileName, PassedOver reason) {
         const CNestLog log(L"LoadModule");
-        log.Write(L"The folder [%s] of PATH is passed over for [%s]: it lies in no folder of the machine's\n", folder,
-                  fileName);
+        log.Write(L"The folder [%s] of PATH is passed over for [%s]: %s\n", folder, fileName,
+                  reason == PassedOver::OpenToOthers ? L"others than the administrators may change it"
+                                                     : L"it lies in no folder of the machine's");
     });
 }
 

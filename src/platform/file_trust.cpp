@@ -4,6 +4,8 @@
 
 #include <aclapi.h>
 
+#include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -63,7 +65,76 @@ TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
     return {.verdict = verdict, .handle = std::move(file)};
 }
 
+// What would let a holder change an entry or what it holds: a file's data, a folder's new files and folders, the
+// entry itself, its access list and its owner.
+constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE | WRITE_DAC | WRITE_OWNER;
+
+// The Windows modules installer's service, which owns the system's own folders (NT SERVICE\TrustedInstaller).
+constexpr DWORD kInstallerServiceRids[] = {
+    SECURITY_SERVICE_ID_BASE_RID, 956008885, 3418522649, 1831038044, 1853292631, 2271478464};
+
+bool IsInstallerService(PSID sid)
+{
+    SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+    if (*GetSidSubAuthorityCount(sid) != std::size(kInstallerServiceRids) ||
+        std::memcmp(GetSidIdentifierAuthority(sid), &nt, sizeof nt) != 0)
+        return false;
+    for (DWORD i = 0; i < std::size(kInstallerServiceRids); ++i) {
+        if (*GetSidSubAuthority(sid, i) != kInstallerServiceRids[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsTheMachines(PSID sid)
+{
+    return sid && IsValidSid(sid) &&
+           (IsWellKnownSid(sid, WinLocalSystemSid) || IsWellKnownSid(sid, WinBuiltinAdministratorsSid) ||
+            IsInstallerService(sid));
+}
+
+// Whether an entry of the list lets a holder other than the machine's change the entry. An entry for the creator
+// matches no token and only passes on to what is made inside, as one that is only inherited does; an allowing entry
+// of a form that is not read here counts as such a holder's.
+bool LetsOthersChange(const ACE_HEADER& header)
+{
+    if (header.AceFlags & INHERIT_ONLY_ACE)
+        return false;
+    if (header.AceType != ACCESS_ALLOWED_ACE_TYPE && header.AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE)
+        return header.AceType == ACCESS_ALLOWED_OBJECT_ACE_TYPE ||
+               header.AceType == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE;
+    const auto& entry = reinterpret_cast<const ACCESS_ALLOWED_ACE&>(header);
+    const PSID holder = const_cast<DWORD*>(&entry.SidStart);
+    if (IsTheMachines(holder) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||
+        IsWellKnownSid(holder, WinCreatorGroupSid))
+        return false;
+    ACCESS_MASK rights = entry.Mask;
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    MapGenericMask(&rights, &mapping);
+    return (rights & kChangingRights) != 0;
+}
+
 } // namespace
+
+bool IsTheMachinesAlone(HANDLE handle)
+{
+    PSID owner = nullptr;
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, &owner, nullptr,
+                        &list, nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const UniqueLocal<> descriptorOwner(descriptor);
+    // Without a list, everybody may do everything.
+    if (!IsTheMachines(owner) || !list)
+        return false;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(list, i, &entry) || LetsOthersChange(*static_cast<const ACE_HEADER*>(entry)))
+            return false;
+    }
+    return true;
+}
 
 // It is the same for the life of the process.
 PSID ProcessUser()

@@ -68,6 +68,12 @@ struct TrustedBytes
 // they do afterwards changes nothing that was judged. A file that cannot be read in full is Missing.
 [[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = ProcessUser());
 
+// Whether only the system, the administrators and the Windows modules installer may change the entry that `handle`
+// has open with READ_CONTROL: one of them owns it, and its access list lets nobody else write to it, add to it when it
+// is a folder, remove it, change the list or take it over. Lying in the Windows folder is not enough: some of its
+// folders, such as its Temp, let every user add files.
+[[nodiscard]] bool IsTheMachinesAlone(HANDLE handle);
+
 // For a trace line, such as "owned by another user".
 [[nodiscard]] const wchar_t* DistrustText(Distrust reason);
 

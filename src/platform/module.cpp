@@ -1,6 +1,7 @@
 #include "platform/module.h"
 
 #include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 
 #include <algorithm>
@@ -46,19 +47,38 @@ std::vector<CString> MachineFolders()
     return folders;
 }
 
-// The folder of PATH as what its path opens now, when it lies in one of `machineFolders`: the folders of PATH are the
-// user's to choose, also for an elevated process, and a module that the user's programs put there would run as an
-// administrator. Empty for a folder that is passed over, which is reported.
+UniqueHandle OpenToJudge(const CString& path)
+{
+    return UniqueHandle(CreateFileW(path, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+}
+
+// Whether the module in `folder` may be loaded by an elevated process: the folder and, when it is there, the module
+// can be changed by the machine's own alone. A module that is not there is not loaded from it either.
+bool IsTheMachinesAloneWith(HANDLE folder, const CString& module)
+{
+    if (!IsTheMachinesAlone(folder))
+        return false;
+    const UniqueHandle file = OpenToJudge(module);
+    return !file || IsTheMachinesAlone(file.Get());
+}
+
+// The folder of PATH as what its path opens now, when it lies in one of `machineFolders` and only the machine's own
+// can change it: the folders of PATH are the user's to choose, also for an elevated process, and a module that the
+// user's programs put there would run as an administrator. Empty for a folder that is passed over, which is reported.
 CString MachinesSearchFolder(const CString& folder, const CString& fileName, const std::vector<CString>& machineFolders)
 {
-    const UniqueHandle opened(CreateFileW(folder, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const UniqueHandle opened = OpenToJudge(folder);
     const CString real = opened ? RealPath(opened.Get()) : CString();
     const CString module = real.IsEmpty() ? CString() : JoinPath(real, fileName);
-    if (std::ranges::any_of(machineFolders, [&](const CString& machine) { return LiesInside(module, machine); }))
-        return real;
+    PassedOver reason = PassedOver::OutsideTheMachinesFolders;
+    if (std::ranges::any_of(machineFolders, [&](const CString& machine) { return LiesInside(module, machine); })) {
+        if (IsTheMachinesAloneWith(opened.Get(), module))
+            return real;
+        reason = PassedOver::OpenToOthers;
+    }
     if (const PassedOverFolderReport report = g_passedOverReport)
-        report(folder, fileName);
+        report(folder, fileName, reason);
     return {};
 }
 

@@ -9,13 +9,20 @@ namespace kelv {
 // first; a bare file name is looked for beside the host program, in the system's folders and in the absolute folders of
 // PATH; any other relative path loads nothing. `flags` are added to LoadLibraryExW's. An elevated process passes over
 // a folder of PATH that does not lie in the Windows folder or a program-files folder, as the machine's registry names
-// them, since the user chooses PATH: a module there would run as an administrator.
+// them, and one whose list, or that of the module in it, lets others than the administrators change it, since the user
+// chooses PATH: a module there would run as an administrator.
 UniqueModule LoadModule(const CString& name, DWORD flags = 0);
 
-// Told of each folder of PATH that LoadModule passes over, and for which file. This folder writes no trace log, and
+// Why LoadModule passed over a folder of PATH.
+enum class PassedOver {
+    OutsideTheMachinesFolders, // It lies in none of the machine's folders.
+    OpenToOthers,              // Others than the administrators may change it, or the module in it.
+};
+
+// Told of each folder of PATH that LoadModule passes over, for which file and why. This folder writes no trace log, and
 // the stand-ins use it without one: the trace log sets the report when it reads its switch, and until then nobody is
 // told.
-using PassedOverFolderReport = void (*)(const CString& folder, const CString& fileName);
+using PassedOverFolderReport = void (*)(const CString& folder, const CString& fileName, PassedOver reason);
 void SetPassedOverFolderReport(PassedOverFolderReport report);
 
 // Loads one of Windows' own modules from the system folder.

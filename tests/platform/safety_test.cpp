@@ -1,4 +1,5 @@
 #include "platform/files.h"
+#include "platform/format.h"
 #include "platform/guard.h"
 #include "platform/module.h"
 #include "platform/programs.h"
@@ -10,7 +11,11 @@
 #include "support/library.h"
 #include "support/rig.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
+
+#include <optional>
 
 namespace kelv {
 namespace {
@@ -104,13 +109,40 @@ TEST(LoadModule, NeverLoadsFromTheCurrentDirectory)
 
 std::vector<CString> g_passedOver;
 
-// The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights.
+// Wine gives every file the user's own descriptor, so the machine's lists are played: that of the folder and that of
+// the module in it, as security descriptor strings, or null for an entry without a list.
+const wchar_t* g_folderList = nullptr;
+const wchar_t* g_fileList = nullptr;
+
+DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL* list,
+                                PACL*, PSECURITY_DESCRIPTOR* descriptor)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return ERROR_INVALID_HANDLE;
+    const wchar_t* text = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_folderList : g_fileList;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, descriptor, nullptr))
+        return GetLastError();
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+    if (!present)
+        *list = nullptr;
+    return ERROR_SUCCESS;
+}
+
+// The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights: an
+// elevated process loads one only from a folder of the machine's that the machine's own alone can change.
 TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
 {
-    SetPassedOverFolderReport(
-        [](const CString& folder, const CString& fileName) { g_passedOver.push_back(folder + L'|' + fileName); });
+    SetPassedOverFolderReport([](const CString& folder, const CString& fileName, PassedOver reason) {
+        g_passedOver.push_back(FormatText(L"%s|%s|%d", folder, fileName, static_cast<int>(reason)));
+    });
     const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevation.IsPlayed());
+    const rig::ScopedImportPatch lists(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                       reinterpret_cast<void*>(&PlayedSecurityInfo));
     const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
     const CString users = rig::ScratchPath(L"users");
     const CString machines = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvSearchTest");
@@ -119,26 +151,54 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
     ASSERT_TRUE(CreateFolders(users) && CreateFolders(machines) && windows.GetLength() > 3);
     // Through the Windows folder's name, but not in it.
     const CString throughWindows = windows + L"\\..\\" + users.Mid(3);
+
+    constexpr wchar_t kInstallerService[] = L"S-1-5-80-956008885-3418522649-1831038044-1853292631-2271478464";
+    // The system folder's form: the installer service owns it, the user may read and run, the creator's entry is
+    // only passed on.
+    const CString systemForm = FormatText(L"O:%sD:PAI(A;;FA;;;%s)(A;;0x1301bf;;;SY)(A;;0x1301bf;;;BA)"
+                                          L"(A;;0x1200a9;;;BU)(A;OICIIO;GA;;;CO)",
+                                          kInstallerService, kInstallerService);
+    constexpr wchar_t kAdministrators[] = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
+    // The form of the Windows folder's Temp: every user may add files and folders.
+    constexpr wchar_t kUsersMayAdd[] = L"O:SYD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x100026;;;BU)";
+    constexpr wchar_t kEveryoneMayWrite[] = L"O:BAD:P(A;;FA;;;BA)(A;;GW;;;WD)";
+    constexpr wchar_t kUsersOwn[] = L"O:BUD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    constexpr wchar_t kNoList[] = L"O:BA";
+    constexpr wchar_t kUsersMayWriteTheFile[] = L"O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
+    constexpr int kOutside = static_cast<int>(PassedOver::OutsideTheMachinesFolders);
+    constexpr int kOpen = static_cast<int>(PassedOver::OpenToOthers);
     const struct
     {
         const wchar_t* name;
         CString folder;
         bool isElevated;
-        bool isLoaded;
+        const wchar_t* folderList;
+        const wchar_t* fileList;
+        std::optional<int> passedOver; // why, when the module is not loaded
     } cases[] = {
-        {L"users_elevated.dll", users, true, false},
-        {L"through_windows.dll", throughWindows, true, false},
-        {L"machines.dll", machines, true, true},
-        {L"users.dll", users, false, true},
-        {L"through_windows_unelevated.dll", throughWindows, false, true},
+        {L"users_elevated.dll", users, true, kAdministrators, kAdministrators, kOutside},
+        {L"through_windows.dll", throughWindows, true, kAdministrators, kAdministrators, kOutside},
+        {L"machines.dll", machines, true, kAdministrators, kAdministrators, std::nullopt},
+        {L"system_form.dll", machines, true, systemForm, systemForm, std::nullopt},
+        {L"users_may_add.dll", machines, true, kUsersMayAdd, kAdministrators, kOpen},
+        {L"everyone_may_write.dll", machines, true, kEveryoneMayWrite, kAdministrators, kOpen},
+        {L"users_own.dll", machines, true, kUsersOwn, kAdministrators, kOpen},
+        {L"no_list.dll", machines, true, kNoList, kAdministrators, kOpen},
+        {L"users_may_write_the_file.dll", machines, true, kAdministrators, kUsersMayWriteTheFile, kOpen},
+        {L"users.dll", users, false, kUsersMayAdd, kUsersMayAdd, std::nullopt},
+        {L"through_windows_unelevated.dll", throughWindows, false, kUsersMayAdd, kUsersMayAdd, std::nullopt},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(CopyFileW(module, JoinPath(row.folder, row.name), FALSE));
         rig::PlayedElevation::Set(row.isElevated);
+        g_folderList = row.folderList;
+        g_fileList = row.fileList;
         SetEnvironmentVariableW(L"PATH", row.folder);
-        EXPECT_EQ(static_cast<bool>(LoadModule(row.name)), row.isLoaded);
-        EXPECT_EQ(g_passedOver, row.isLoaded ? std::vector<CString>() : std::vector{row.folder + L'|' + row.name});
+        EXPECT_EQ(static_cast<bool>(LoadModule(row.name)), !row.passedOver);
+        EXPECT_EQ(g_passedOver, row.passedOver
+                                    ? std::vector{FormatText(L"%s|%s|%d", row.folder, row.name, *row.passedOver)}
+                                    : std::vector<CString>());
         g_passedOver.clear();
         DeleteFileW(JoinPath(row.folder, row.name));
     }
