@@ -92,16 +92,12 @@ EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings)
 {
     std::vector<CString> entries = OwnEnvironment();
     for (const EnvironmentSetting& setting : settings) {
-        const CString text = setting.name + L'=' + setting.value;
-        const auto named = std::ranges::find_if(
-            entries, [&](const CString& entry) { return IsNamed(entry.View(), setting.name.View()); });
-        if (named != entries.end()) {
-            *named = text;
-            continue;
-        }
+        // Names are compared without regard to case, yet a block that a parent gave may hold one twice, as TMP and
+        // tmp, and nothing says which of them a program reads: every one goes.
+        std::erase_if(entries, [&](const CString& entry) { return IsNamed(entry.View(), setting.name.View()); });
         const auto after = std::ranges::find_if(
             entries, [&](const CString& entry) { return SortsBefore(setting.name.View(), NameOf(entry.View())); });
-        entries.insert(after, text);
+        entries.insert(after, setting.name + L'=' + setting.value);
     }
     EnvironmentBlock block;
     for (const CString& entry : entries) {

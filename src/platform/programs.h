@@ -49,8 +49,8 @@ struct EnvironmentSetting
     CString value;
 };
 
-// This process's environment, with each setting in place of the variable of its name, whatever the name's case, or
-// added where its name sorts: Windows keeps a block sorted by name, without regard to case.
+// This process's environment, with each setting in place of every variable of its name, whatever the name's case,
+// where its name sorts: Windows keeps a block sorted by name, without regard to case.
 [[nodiscard]] EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings);
 
 struct StartOptions

@@ -208,10 +208,12 @@ bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const
         return false;
     // The shell takes the command of a program's "open" from the user's own file types, which override the machine's
     // for an elevated process too: a program is started as itself where no prompt is needed. A prompt is still asked
-    // of the shell as it stands.
+    // of the shell as it stands. Either works in the program's own folder: the host's current folder is one more place
+    // that modules are loaded from.
     const bool isProgram = program.Right(4).EqualsNoCase(L".exe");
+    const CString folder = FolderOf(program);
     if (isProgram && (!elevate || IsProcessElevated()))
-        return StartTool(log, owner, program, parameters, {});
+        return StartTool(log, owner, program, parameters, folder);
     // Any other file is opened with the command of its type, and the user's own types override the machine's for an
     // elevated host too, which would run what the user's programs chose as an administrator. The library starts only
     // programs this way, so such a file is refused for an elevated host rather than opened with the machine's class.
@@ -226,6 +228,7 @@ bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const
     request.lpVerb = elevate && IsWindowsVersionAtLeast(6, 0) ? L"runas" : L"open";
     request.lpFile = program;
     request.lpParameters = parameters;
+    request.lpDirectory = folder.IsEmpty() ? nullptr : folder.GetString();
     request.nShow = SW_SHOWNORMAL;
     if (ShellExecuteExW(&request))
         return true;

@@ -131,12 +131,16 @@ bool PassesOnTheMachine(const CNestLog& log, const CERT_CONTEXT* certificate, FI
     return true;
 }
 
-// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package's bytes can replace,
-// and WinTrust judged its signer (the countersigner) with the user's engine. Only a stamp that WinTrust found sound
-// and whose signer's chain leads to a root of the machine's, for time stamping, may choose the moment at which the
-// publisher's certificate is judged.
-bool IsStampedUnderAMachineRoot(const CNestLog& log, CRYPT_PROVIDER_DATA* data, FILETIME* at, const CString& path)
+// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package's bytes can replace or
+// add to, and WinTrust judged its signer (the countersigner) with the user's engine. Only the stamp of a signer that
+// carries exactly one, which WinTrust found sound and whose signer's chain leads to a root of the machine's, for time
+// stamping, may choose the moment at which the publisher's certificate is judged: with several, nothing says which of
+// them WinTrust took the signer's time from, and a genuine package carries one for each signature.
+bool IsStampedUnderAMachineRoot(const CNestLog& log, CRYPT_PROVIDER_DATA* data, const CRYPT_PROVIDER_SGNR& signer,
+                                FILETIME* at, const CString& path)
 {
+    if (signer.csCounterSigners != 1)
+        return false;
     CRYPT_PROVIDER_SGNR* const stamp = WTHelperGetProvSignerFromChain(data, 0, TRUE, 0);
     if (!stamp || stamp->dwError != 0 || stamp->csCertChain == 0 || !stamp->pasCertChain ||
         !stamp->pasCertChain[0].pCert)
@@ -161,7 +165,7 @@ bool IsStampedUnderAMachineRoot(const CNestLog& log, CRYPT_PROVIDER_DATA* data, 
 // program of the user's can add one of those and issue itself a certificate with the publisher's name. The chain is
 // built again with the machine's engine, which only an administrator's roots are part of, with the certificates that
 // the signature carries: at the time that WinTrust took, which is the time stamp's where the signature has one, only
-// when the stamp too leads to a root of the machine's; otherwise now.
+// when that is its only stamp and it too leads to a root of the machine's; otherwise now.
 bool LeadsToAMachineRoot(const CNestLog& log, HANDLE verification, const CString& path)
 {
     CRYPT_PROVIDER_DATA* const data = WTHelperProvDataFromStateData(verification);
@@ -175,7 +179,7 @@ bool LeadsToAMachineRoot(const CNestLog& log, HANDLE verification, const CString
     }
     const FILETIME noTime{};
     FILETIME* stamped = CompareFileTime(&signer->sftVerifyAsOf, &noTime) == 0 ? nullptr : &signer->sftVerifyAsOf;
-    if (stamped && !IsStampedUnderAMachineRoot(log, data, stamped, path))
+    if (stamped && !IsStampedUnderAMachineRoot(log, data, *signer, stamped, path))
         stamped = nullptr;
     log.Write(stamped ? L"The signature of [%s] is judged at its time stamp's time\n"
                       : L"The signature of [%s] is judged at the current time\n",

@@ -85,6 +85,70 @@ TEST(StartProgram, AnArgumentNeverBecomesTheProgram)
     EXPECT_FALSE(StartProgram(CommandLine(ModulePath(nullptr)).Options(OptionText().Value(L"/P", L"a\nb"))));
 }
 
+// The block that GetEnvironmentStringsW gives while a case runs: one that a parent made, which Windows does not mend.
+std::wstring g_givenEnvironment;
+decltype(&FreeEnvironmentStringsW) g_freeEnvironment = nullptr;
+
+wchar_t* WINAPI GivenEnvironment()
+{
+    return g_givenEnvironment.data();
+}
+
+BOOL WINAPI FreeGivenEnvironment(wchar_t* block)
+{
+    return block == g_givenEnvironment.data() ? TRUE : g_freeEnvironment(block);
+}
+
+std::vector<CString> EntriesOf(const EnvironmentBlock& block)
+{
+    std::vector<CString> entries;
+    for (std::size_t at = 0; at < block.size() && block[at] != L'\0'; at += entries.back().GetLength() + 1)
+        entries.emplace_back(&block[at]);
+    return entries;
+}
+
+TEST(EnvironmentWith, SetsEveryVariableOfANameWhateverItsCaseAndKeepsTheBlockSorted)
+{
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch given(self, "GetEnvironmentStringsW", reinterpret_cast<void*>(GivenEnvironment));
+    const rig::ScopedImportPatch freed(self, "FreeEnvironmentStringsW", reinterpret_cast<void*>(FreeGivenEnvironment));
+    g_freeEnvironment = reinterpret_cast<decltype(g_freeEnvironment)>(freed.Former());
+    ASSERT_TRUE(given.Former() && g_freeEnvironment);
+    const std::vector<CString> host = {L"=C:=C:\\host",      L"ALLUSERSPROFILE=C:\\ProgramData",
+                                       L"Temp=C:\\users",    L"TMP=C:\\users",
+                                       L"tmp=C:\\others",    L"TMPX=kept",
+                                       L"windir=C:\\windows"};
+    const std::vector<EnvironmentSetting> privateTemporary = {{L"TMP", L"C:\\run"}, {L"TEMP", L"C:\\run"}};
+    const std::vector<EnvironmentSetting> added = {{L"Kelv", L"1"}};
+    const struct
+    {
+        const char* name;
+        std::span<const EnvironmentSetting> settings;
+        std::vector<CString> entries;
+    } cases[] = {
+        {"InPlaceOfEveryCase",
+         privateTemporary,
+         {L"=C:=C:\\host", L"ALLUSERSPROFILE=C:\\ProgramData", L"TEMP=C:\\run", L"TMP=C:\\run", L"TMPX=kept",
+          L"windir=C:\\windows"}},
+        {"WhereItsNameSorts",
+         added,
+         {L"=C:=C:\\host", L"ALLUSERSPROFILE=C:\\ProgramData", L"Kelv=1", L"Temp=C:\\users", L"TMP=C:\\users",
+          L"tmp=C:\\others", L"TMPX=kept", L"windir=C:\\windows"}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        g_givenEnvironment.clear();
+        for (const CString& entry : host)
+            g_givenEnvironment.append(entry.GetString(), entry.GetLength() + 1);
+        g_givenEnvironment.push_back(L'\0');
+        const EnvironmentBlock block = EnvironmentWith(row.settings);
+        EXPECT_EQ(EntriesOf(block), row.entries);
+        ASSERT_GE(block.size(), 2u);
+        EXPECT_EQ(block.end()[-1], L'\0');
+        EXPECT_EQ(block.end()[-2], L'\0');
+    }
+}
+
 TEST(OptionText, NoValueCanAddAnOption)
 {
     EXPECT_EQ(OptionText().Flag(L"/PN").Value(L"/P", L"Jet /R").Lines(), L"/PN\n/P \"Jet /R\"\n");

@@ -938,25 +938,32 @@ TEST_F(UnclogToolTrustedByTheUser, RunsForAnElevatedHostOnlyUnderARootOfTheMachi
     EXPECT_THAT(g_chainRequests, IsEmpty());
 }
 
-// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package can replace: with one of
-// an authority under a root of the user's alone, it must not choose when the publisher's certificate is judged. The
-// WinTrust of Wine reads no stamp's signer (the countersigner), so the signature is given one: a stamp of a time after
-// the publisher's certificate has expired and while the authority's is still valid, which WinTrust found sound or not.
+// A time stamp is an unsigned attribute of the signature, which whoever rewrites the package can replace or add to:
+// with one of an authority under a root of the user's alone, or beside another, it must not choose when the
+// publisher's certificate is judged. The WinTrust of Wine reads no stamp's signer (the countersigner), so the signature
+// is given one or two: each a stamp of a time after the publisher's certificate has expired and while the authority's
+// is still valid, which WinTrust found sound or not.
 FILETIME g_stampTime{};
 CRYPT_PROVIDER_CERT g_stamperCertificate{};
-CRYPT_PROVIDER_SGNR g_stamp{};
+CRYPT_PROVIDER_SGNR g_stamps[2]{};
+DWORD g_stampCount = 0;
+CRYPT_PROVIDER_SGNR g_stampedSigner{};
 decltype(&WTHelperGetProvSignerFromChain) g_getSigner = nullptr;
 
 CRYPT_PROVIDER_SGNR* WINAPI StampedSigner(CRYPT_PROVIDER_DATA* data, DWORD signer, BOOL isCounterSigner,
                                           DWORD counterSigner)
 {
     if (isCounterSigner)
-        return signer == 0 && counterSigner == 0 ? &g_stamp : nullptr;
-    CRYPT_PROVIDER_SGNR* const found = g_getSigner(data, signer, FALSE, 0);
-    // WinTrust's time for the signer's chain is the stamp's.
-    if (found)
-        found->sftVerifyAsOf = g_stampTime;
-    return found;
+        return signer == 0 && counterSigner < g_stampCount ? &g_stamps[counterSigner] : nullptr;
+    const CRYPT_PROVIDER_SGNR* const found = g_getSigner(data, signer, FALSE, 0);
+    if (!found)
+        return nullptr;
+    // WinTrust's time for the signer's chain is a stamp's. A copy, so that what WinTrust frees stays as it made it.
+    g_stampedSigner = *found;
+    g_stampedSigner.sftVerifyAsOf = g_stampTime;
+    g_stampedSigner.csCounterSigners = g_stampCount;
+    g_stampedSigner.pasCounterSigners = g_stamps;
+    return &g_stampedSigner;
 }
 
 struct Stamp
@@ -964,13 +971,16 @@ struct Stamp
     const char* name;
     bool isTheMachines; // Whether the authority is under a root of the machine's, or of the user's alone.
     DWORD fault;        // What WinTrust found of the stamp.
+    DWORD count;        // How many stamps the signer carries, each of them this one.
     bool isJudgedAtTheStamp;
 };
 
 constexpr Stamp kStamps[] = {
-    {"UnderARootOfTheUsersAlone", false, 0, false},
-    {"UnderARootOfTheMachines", true, 0, true},
-    {"FoundFaulty", true, static_cast<DWORD>(TRUST_E_TIME_STAMP), false},
+    {"UnderARootOfTheUsersAlone", false, 0, 1, false},
+    {"UnderARootOfTheMachines", true, 0, 1, true},
+    {"FoundFaulty", true, static_cast<DWORD>(TRUST_E_TIME_STAMP), 1, false},
+    // Nothing says which of several stamps WinTrust took the signer's time from.
+    {"OneOfTwo", true, 0, 2, false},
 };
 
 // Whose roots hold the authority's, as they stand when the process begins to use them: Wine reads the machine's
@@ -1002,11 +1012,14 @@ TEST_P(StampedUnclogTool, IsJudgedAtTheStampsTimeForAnElevatedHostOnlyUnderARoot
     const ULONGLONG later = ((ULONGLONG{now.dwHighDateTime} << 32) | now.dwLowDateTime) + kTwentyYears;
     g_stampTime = {.dwLowDateTime = static_cast<DWORD>(later), .dwHighDateTime = static_cast<DWORD>(later >> 32)};
     g_stamperCertificate = {.cbStruct = sizeof g_stamperCertificate, .pCert = stamper.Get()};
-    g_stamp = {.cbStruct = sizeof g_stamp,
-               .sftVerifyAsOf = g_stampTime,
-               .csCertChain = 1,
-               .pasCertChain = &g_stamperCertificate,
-               .dwError = row.fault};
+    for (CRYPT_PROVIDER_SGNR& stamp : g_stamps) {
+        stamp = {.cbStruct = sizeof stamp,
+                 .sftVerifyAsOf = g_stampTime,
+                 .csCertChain = 1,
+                 .pasCertChain = &g_stamperCertificate,
+                 .dwError = row.fault};
+    }
+    g_stampCount = row.count;
     const rig::ScopedImportPatch signers(rig::LoadKelv(), "WTHelperGetProvSignerFromChain",
                                          reinterpret_cast<void*>(StampedSigner));
     g_getSigner = reinterpret_cast<decltype(g_getSigner)>(signers.Former());
@@ -1026,10 +1039,11 @@ TEST_P(StampedUnclogTool, IsJudgedAtTheStampsTimeForAnElevatedHostOnlyUnderARoot
         EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"judged at the current time"));
     }
 
-    // The stamp's chain is asked for first, unless WinTrust found the stamp faulty.
-    const std::size_t perCheck = row.fault == 0 ? 2 : 1;
+    // The stamp's chain is asked for first, unless WinTrust found the stamp faulty or it is not the only one.
+    const bool isStampChecked = row.fault == 0 && row.count == 1;
+    const std::size_t perCheck = isStampChecked ? 2 : 1;
     ASSERT_GE(g_chainRequests.size(), perCheck);
-    if (row.fault == 0) {
+    if (isStampChecked) {
         const ChainRequest& stamp = g_chainRequests[0];
         EXPECT_EQ(stamp.engine, HCCE_LOCAL_MACHINE);
         EXPECT_THAT(stamp.usages, ElementsAre(szOID_PKIX_KP_TIMESTAMP_SIGNING));

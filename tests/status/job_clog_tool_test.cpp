@@ -154,10 +154,10 @@ decltype(&CreateProcessW) g_createProcess = nullptr;
 
 BOOL WINAPI NoteShellRequest(SHELLEXECUTEINFOW* request)
 {
-    g_shellRequest = FormatText(L"%s|%s|%s", request->lpVerb, FileNameOf(request->lpFile), request->lpParameters);
+    g_shellRequest = FormatText(L"%s|%s|%s|%s", request->lpVerb, FileNameOf(request->lpFile), request->lpParameters,
+                                request->lpDirectory ? request->lpDirectory : L"");
     if (request->fMask & SEE_MASK_CLASSKEY)
-        g_shellRequest += FormatText(L"|%s|%s", request->lpDirectory ? request->lpDirectory : L"",
-                                     rig::NameOfKey(request->hkeyClass));
+        g_shellRequest += FormatText(L"|%s", rig::NameOfKey(request->hkeyClass));
     return TRUE;
 }
 
@@ -240,7 +240,8 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
     g_tool = tool;
     g_startFailure = 0;
     ASSERT_TRUE(WriteFileBytes(tool, AsBytes("MZ")));
-    const CString started = L"\"" + tool + L"\" /A|";
+    const CString folder = FolderOf(tool);
+    const CString started = L"\"" + tool + L"\" /A|" + folder;
 
     const struct
     {
@@ -251,15 +252,15 @@ TEST_F(JobClog, StartsAProgramWithoutTheUsersFileTypes)
         CString shellRequest;
         bool isStarted = true;
     } cases[] = {
-        // As itself, in the host's current folder, where no prompt is needed.
+        // As itself where no prompt is needed, and always in the file's own folder, not the host's current one.
         {L"unclog.exe", false, false, started, L""},
         {L"unclog.exe", false, true, started, L""},
         {L"unclog.exe", true, true, started, L""},
         // The prompt, through the shell.
-        {L"unclog.exe", true, false, L"", L"runas|unclog.exe|/A"},
+        {L"unclog.exe", true, false, L"", L"runas|unclog.exe|/A|" + folder},
         // Any other file is opened with what its type names, but not for an elevated host, whose types are the user's
         // too.
-        {L"guide.htm", false, false, L"", L"open|guide.htm|/A"},
+        {L"guide.htm", false, false, L"", L"open|guide.htm|/A|" + folder},
         {L"guide.htm", false, true, L"", L"", false},
         {L"guide.htm", true, true, L"", L"", false},
     };
