@@ -131,7 +131,7 @@ CExecConnectionCheckerDlg::ToolRun CExecConnectionCheckerDlg::StartToolAndWait(c
                                                                                const CString& parameters)
 {
     const std::optional<UniqueHandle> process =
-        StartProgramOrAskToElevate(nullptr, CommandLine(program).Literal(parameters), FolderOf(program));
+        StartProgramOrAskToElevate(nullptr, CommandLine(program).Literal(parameters), WorkingFolderOf(program));
     if (!process)
         return {};
     // A shell start that succeeded without a process has started the tool all the same: the shell does not always

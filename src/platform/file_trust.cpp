@@ -66,8 +66,9 @@ TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
 }
 
 // What would let a holder change an entry or what it holds: a file's data, a folder's new files and folders, the
-// entry itself, its access list and its owner.
-constexpr DWORD kChangingRights = FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE | WRITE_DAC | WRITE_OWNER;
+// entry itself or what a folder holds, its access list and its owner.
+constexpr DWORD kChangingRights =
+    FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
 
 // The Windows modules installer's service, which owns the system's own folders (NT SERVICE\TrustedInstaller).
 constexpr DWORD kInstallerServiceRids[] = {
@@ -94,15 +95,24 @@ bool IsTheMachines(PSID sid)
 }
 
 // Whether an entry of the list lets a holder other than the machine's change the entry. An entry for the creator
-// matches no token and only passes on to what is made inside, as one that is only inherited does; an allowing entry
-// of a form that is not read here counts as such a holder's.
+// matches no token and only passes on to what is made inside, as one that is only inherited does; an entry that denies
+// grants nothing, and one of a form that is not read here counts as allowing a holder that is not the machine's.
 bool LetsOthersChange(const ACE_HEADER& header)
 {
     if (header.AceFlags & INHERIT_ONLY_ACE)
         return false;
-    if (header.AceType != ACCESS_ALLOWED_ACE_TYPE && header.AceType != ACCESS_ALLOWED_CALLBACK_ACE_TYPE)
-        return header.AceType == ACCESS_ALLOWED_OBJECT_ACE_TYPE ||
-               header.AceType == ACCESS_ALLOWED_CALLBACK_OBJECT_ACE_TYPE;
+    switch (header.AceType) {
+    case ACCESS_DENIED_ACE_TYPE:
+    case ACCESS_DENIED_OBJECT_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_ACE_TYPE:
+    case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
+        return false;
+    case ACCESS_ALLOWED_ACE_TYPE:
+    case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
+        break;
+    default:
+        return true;
+    }
     const auto& entry = reinterpret_cast<const ACCESS_ALLOWED_ACE&>(header);
     const PSID holder = const_cast<DWORD*>(&entry.SidStart);
     if (IsTheMachines(holder) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||

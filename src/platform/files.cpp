@@ -70,6 +70,12 @@ CString FolderOf(const CString& path)
     return path.Left(path.ReverseFind(L'\\'));
 }
 
+CString WorkingFolderOf(const CString& path)
+{
+    const CString folder = FolderOf(path);
+    return folder.GetLength() == 2 && folder.GetAt(1) == L':' ? folder + L'\\' : folder;
+}
+
 CString RealPath(HANDLE handle)
 {
     const CString path =

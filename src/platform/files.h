@@ -27,6 +27,9 @@ CString JoinPath(const CString& folder, const CString& name);
 CString FileNameOf(const CString& path);
 // What precedes the last backslash, or nothing.
 CString FolderOf(const CString& path);
+// The folder that a program at `path` is to work in: FolderOf, but a drive's root keeps its backslash, since a drive
+// alone ("C:") names the folder that the process last worked in on that drive.
+CString WorkingFolderOf(const CString& path);
 // Where the entry that `handle` has open really is, whatever links, short names or ".." it was opened through, as a
 // full path without the "\\?\" prefix. Empty when the system cannot say.
 CString RealPath(HANDLE handle);

@@ -54,13 +54,16 @@ UniqueHandle OpenToJudge(const CString& path)
 }
 
 // Whether the module in `folder` may be loaded by an elevated process: the folder and, when it is there, the module
-// can be changed by the machine's own alone. A module that is not there is not loaded from it either.
+// can be changed by the machine's own alone. A module that is not there is not loaded from it either; one whose list
+// cannot be read may still be one that the loader can open, and is not judged sound.
 bool IsTheMachinesAloneWith(HANDLE folder, const CString& module)
 {
     if (!IsTheMachinesAlone(folder))
         return false;
     const UniqueHandle file = OpenToJudge(module);
-    return !file || IsTheMachinesAlone(file.Get());
+    if (!file)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    return IsTheMachinesAlone(file.Get());
 }
 
 // The folder of PATH as what its path opens now, when it lies in one of `machineFolders` and only the machine's own

@@ -190,7 +190,8 @@ bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, Fai
     // Not through the shell's "open", which takes the command from the user's own file types, for an elevated host
     // too, and in the tool's own folder: the host's current folder is one more place that modules are loaded from. The
     // name is escaped, so that a quote in it cannot end the argument.
-    if (tool && StartTool(log, owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), FolderOf(*tool)))
+    if (tool &&
+        StartTool(log, owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), WorkingFolderOf(*tool)))
         return true;
 
     log.Write(L"The tool was not started\n");
@@ -211,7 +212,7 @@ bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const
     // of the shell as it stands. Either works in the program's own folder: the host's current folder is one more place
     // that modules are loaded from.
     const bool isProgram = program.Right(4).EqualsNoCase(L".exe");
-    const CString folder = FolderOf(program);
+    const CString folder = WorkingFolderOf(program);
     if (isProgram && (!elevate || IsProcessElevated()))
         return StartTool(log, owner, program, parameters, folder);
     // Any other file is opened with the command of its type, and the user's own types override the machine's for an

@@ -177,6 +177,20 @@ std::vector<CString> g_passedOver;
 // the module in it, as security descriptor strings, or null for an entry without a list.
 const wchar_t* g_folderList = nullptr;
 const wchar_t* g_fileList = nullptr;
+// A module whose list its owner keeps from the administrators, who may still run it: its open to read the list fails.
+const wchar_t* g_unjudgedModule = L"";
+
+HANDLE WINAPI PlayedCreateFile(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                               DWORD disposition, DWORD flags, HANDLE from)
+{
+    if (access == READ_CONTROL && *g_unjudgedModule && FileNameOf(path) == g_unjudgedModule) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    static const auto open = reinterpret_cast<decltype(&CreateFileW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "CreateFileW")));
+    return open(path, access, share, security, disposition, flags, from);
+}
 
 DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL* list,
                                 PACL*, PSECURITY_DESCRIPTOR* descriptor)
@@ -207,6 +221,8 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
     ASSERT_TRUE(elevation.IsPlayed());
     const rig::ScopedImportPatch lists(GetModuleHandleW(nullptr), "GetSecurityInfo",
                                        reinterpret_cast<void*>(&PlayedSecurityInfo));
+    const rig::ScopedImportPatch opens(GetModuleHandleW(nullptr), "CreateFileW",
+                                       reinterpret_cast<void*>(&PlayedCreateFile));
     const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
     const CString users = rig::ScratchPath(L"users");
     const CString machines = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvSearchTest");
@@ -229,6 +245,10 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
     constexpr wchar_t kUsersOwn[] = L"O:BUD:P(A;;FA;;;SY)(A;;FA;;;BA)";
     constexpr wchar_t kNoList[] = L"O:BA";
     constexpr wchar_t kUsersMayWriteTheFile[] = L"O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
+    // Every user may remove what the folder holds, and so the module.
+    constexpr wchar_t kUsersMayDeleteInside[] = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200e9;;;BU)";
+    // What users may do to what is made inside is not theirs to do to the folder.
+    constexpr wchar_t kUsersMayWriteWhatIsMade[] = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;OICIIO;FW;;;BU)";
     constexpr int kOutside = static_cast<int>(PassedOver::OutsideTheMachinesFolders);
     constexpr int kOpen = static_cast<int>(PassedOver::OpenToOthers);
     const struct
@@ -249,6 +269,9 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
         {L"users_own.dll", machines, true, kUsersOwn, kAdministrators, kOpen},
         {L"no_list.dll", machines, true, kNoList, kAdministrators, kOpen},
         {L"users_may_write_the_file.dll", machines, true, kAdministrators, kUsersMayWriteTheFile, kOpen},
+        {L"users_may_delete_inside.dll", machines, true, kUsersMayDeleteInside, kAdministrators, kOpen},
+        {L"users_may_write_what_is_made.dll", machines, true, kUsersMayWriteWhatIsMade, kAdministrators, std::nullopt},
+        {L"unjudged.dll", machines, true, kAdministrators, kUsersMayWriteTheFile, kOpen},
         {L"users.dll", users, false, kUsersMayAdd, kUsersMayAdd, std::nullopt},
         {L"through_windows_unelevated.dll", throughWindows, false, kUsersMayAdd, kUsersMayAdd, std::nullopt},
     };
@@ -258,6 +281,7 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
         rig::PlayedElevation::Set(row.isElevated);
         g_folderList = row.folderList;
         g_fileList = row.fileList;
+        g_unjudgedModule = CString(row.name) == L"unjudged.dll" ? row.name : L"";
         SetEnvironmentVariableW(L"PATH", row.folder);
         EXPECT_EQ(static_cast<bool>(LoadModule(row.name)), !row.passedOver);
         EXPECT_EQ(g_passedOver, row.passedOver
@@ -267,6 +291,13 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
         DeleteFileW(JoinPath(row.folder, row.name));
     }
     RemoveDirectoryW(machines);
+}
+
+TEST(WorkingFolderOf, AProgramAtADrivesRootWorksInThatRoot)
+{
+    EXPECT_EQ(WorkingFolderOf(L"C:\\tool.exe"), L"C:\\") << "not the drive's last folder";
+    EXPECT_EQ(WorkingFolderOf(L"C:\\Tools\\tool.exe"), L"C:\\Tools");
+    EXPECT_EQ(WorkingFolderOf(L"\\\\server\\share\\tool.exe"), L"\\\\server\\share");
 }
 
 TEST(Guards, TurnExceptionsIntoResults)

@@ -11,6 +11,8 @@
 #include "support/screenshot.h"
 #include "support/window.h"
 
+#include <optional>
+
 namespace kelv {
 namespace {
 
@@ -383,9 +385,9 @@ TEST(SupplyPanes, TheChipButtonGoesWithTheMetersThatThePrinterSwitchesOff)
     {
         DialogType type;
         std::uint8_t off;
-        bool shown;
+        std::optional<bool> shown; // none: the pane is not shown in that type
     } rows[] = {
-        {KELV_DLGTYPE_SIMPLE, 1, false},
+        {KELV_DLGTYPE_SIMPLE, 1, std::nullopt},
         {KELV_DLGTYPE_DETAIL, 1, true},
         {KELV_DLGTYPE_ZMODE, 1, false},
         {KELV_DLGTYPE_ZMODE, 0, true},
@@ -396,8 +398,8 @@ TEST(SupplyPanes, TheChipButtonGoesWithTheMetersThatThePrinterSwitchesOff)
         reply.fields[0x0A] = {0x10, row.off};
         --reply.inks[0].level;
         host.Show(reply);
-        if (row.type != KELV_DLGTYPE_SIMPLE)
-            EXPECT_EQ(IsShown(host.Window(), IDC_CSICINFO_BTN), row.shown);
+        if (row.shown)
+            EXPECT_EQ(IsShown(host.Window(), IDC_CSICINFO_BTN), *row.shown);
     }
 }
 

@@ -105,7 +105,7 @@ void CInkTankView::UpdateChipButton(const CPrinterStatus& status, bool hasLevels
         .notD4 = GetApp().IsDeviceIDCmdNotD4(),
         .notD4Channel = m_channel->SelectedChannel().number == QBCH_NOT_D4,
         // The pane's mark of the one form whose meters the printer may switch off is given by the container in the
-        // supplies-only type alone (the simple types show no meters and leave it unset), so that type is the one.
+        // supplies-only type alone (the simple types show no meters and leave it unset), and once given it stays.
         .metersSwitchedOff = m_suppliesOnly && record.HasSupplyDisplayBit(QO_PRINTER_STATUS::kHideInkLevels),
     });
 
