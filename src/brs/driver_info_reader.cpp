@@ -91,9 +91,15 @@ CString CBRSDriverInfoReader::GetUIModulePath() const
     return path.IsEmpty() ? JoinPath(m_systemDirectory, L"QOSET32.DLL") : path;
 }
 
+CString CBRSDriverInfoReader::GetCommModulePath() const
+{
+    const CString name = GetValue(VifQuestion::CommModule);
+    return name.IsEmpty() ? name : GetCommModulePath(name);
+}
+
 CString CBRSDriverInfoReader::GetCommModulePath(const CString& name) const
 {
-    return name.IsEmpty() ? CString() : JoinPath(IsSystemCommModule(name) ? m_systemDirectory : m_driverFolder, name);
+    return JoinPath(IsSystemCommModule(name) ? m_systemDirectory : m_driverFolder, name);
 }
 
 bool CBRSDriverInfoReader::HasBothResourceNames() const

@@ -37,8 +37,9 @@ public:
     CString GetInkReplacePath() const { return GetPath(VifQuestion::InkReplace); }
     CString GetCheckModulePath() const { return GetPath(VifQuestion::CheckModule); }
     CString GetUIModulePath() const;
-    CString GetCommModulePath() const { return GetCommModulePath(GetValue(VifQuestion::CommModule)); }
-    // Where a communication module of that name lies.
+    // Empty when the driver names no module, so that a caller can turn to the existence checker for a name.
+    CString GetCommModulePath() const;
+    // Where a communication module of that name lies. An empty name is a system module: the system folder and "\".
     CString GetCommModulePath(const CString& name) const;
 
     bool HasBothResourceNames() const;

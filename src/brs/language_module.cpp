@@ -28,6 +28,12 @@ bool CBRSLmw::Load()
     return IsLoaded();
 }
 
+bool CBRSLmw::Reload()
+{
+    Unload();
+    return Load();
+}
+
 void CBRSLmw::Unload()
 {
     UnInitialize();

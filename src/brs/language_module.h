@@ -12,6 +12,8 @@ class CBRSLmw : Pinned
 {
 public:
     // What is empty is found from the names before it. The module's folder is otherwise that of the host program.
+    // The names are given once, at construction, before the load that would find them: no setter could change what
+    // that load used.
     struct Names
     {
         CString printerName{};
@@ -26,6 +28,8 @@ public:
 
     // Only the first call tries to.
     bool Load();
+    // Since the constructor has tried the load, this leaves the module unloaded.
+    bool Reload();
     void Unload();
     bool IsLoaded() const { return static_cast<bool>(m_module); }
     // Empty when the data file names no module.

@@ -44,7 +44,8 @@ private:
     CString m_printerName;
 };
 
-// What the spooler has for a printer's driver.
+// What the spooler has for a printer's driver. Texts are CStrings, which own their memory, so the BRS code needs no
+// heap blocks of its own; its printers are opened through OpenedPrinter or CBRSPrinterHandle.
 CString GetPrinterDriverNameCopy(const CString& printerName);
 CString GetDriverDataFileCopy(const CString& printerName);
 

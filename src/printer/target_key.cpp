@@ -78,11 +78,8 @@ CString PrinterNameIn(const CRegistry& targetKey)
 
 bool WriteFirstValues(CRegistry& key, const CString& printerName)
 {
-    if (!key.SetStringValue(kNameValue, printerName))
-        return false;
-    key.SetDWORDValue(kSettingValue, 0);
-    key.SetDWORDValue(L"Timer", kFirstTimer);
-    return key.QueryDWORDValue(kSettingValue) == 0;
+    return key.SetStringValue(kNameValue, printerName) && key.SetDWORDValue(kSettingValue, 0) &&
+           key.SetDWORDValue(L"Timer", kFirstTimer);
 }
 
 CString NumberedTargetKey(TargetList list, int number)
@@ -130,8 +127,12 @@ bool DeleteTargetPrinter(const CString& targetKey)
 {
     if (targetKey.IsEmpty())
         return false;
-    CRegistry(HKEY_CURRENT_USER, targetKey, CRegistry::Mode::Open, KEY_ALL_ACCESS)
-        .SetDWORDValue(kSettingValue, kSettingBeingDeleted);
+    // A key that this user cannot change is left whole rather than half deleted and unmarked.
+    CRegistry key(HKEY_CURRENT_USER, targetKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+    if (!key.IsOpen())
+        return false;
+    key.SetDWORDValue(kSettingValue, kSettingBeingDeleted);
+    key.Close();
     return DeleteTargetKeyTree(targetKey);
 }
 
@@ -150,8 +151,16 @@ bool CleanupTargetPrinterLists()
         if (!keys)
             return false;
         for (const CString& key : *keys) {
-            if (IsStale(key, list))
+            // Callers keep a target key's path in MAX_PATH characters; a longer one ends the clean-up.
+            if (key.GetLength() >= MAX_PATH)
+                return false;
+            if (!IsStale(key, list))
+                continue;
+            // Only the entries of local printers are marked while they are deleted.
+            if (list == TargetList::Local)
                 DeleteTargetPrinter(key);
+            else
+                DeleteTargetKeyTree(key);
         }
     }
     return true;

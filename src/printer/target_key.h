@@ -25,7 +25,7 @@ inline constexpr wchar_t kNetworkTargetList[] = L"Software\\NORVO\\KELV3\\KELVDa
 // looking for an existing one.
 std::optional<CString> AddTargetPrinter(const CString& printerName, TargetList list = TargetList::Local);
 
-// Marks the key as being deleted, then deletes it.
+// Marks the key as being deleted, then deletes it. A key that this user cannot change is kept, unmarked.
 bool DeleteTargetPrinter(const CString& targetKey);
 bool DeleteTargetKeyTree(const CString& keyPath);
 

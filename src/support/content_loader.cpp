@@ -75,19 +75,28 @@ bool CLoadContentXml::Initialize(XmlToInit which)
         return false;
     }
     bool& isLoaded = which == INIT_CONTENT_XML ? m_cContentXmlInfo.m_bInit : m_cAsmXmlInfo.m_bInit;
-    if (isLoaded)
+    if (isLoaded) {
+        log.Write(L"File %d is loaded already\n", which);
         return true;
+    }
 
     const ComApartment com;
     auto document = XmlDocument::Create();
-    if (!document || !LoadTargetInfo(which, *document)) {
+    if (!document) {
+        log.Write(L"No XML document can be made\n");
+        return false;
+    }
+    if (!LoadTargetInfo(which, *document)) {
         log.Write(L"File %d cannot be loaded\n", which);
         return false;
     }
     isLoaded = true;
     try {
-        return which == INIT_CONTENT_XML ? ReadContentXml(*document, m_cContentXmlInfo)
-                                         : SetAsmInfoToMember(*document, m_cAsmXmlInfo);
+        const bool isRead = which == INIT_CONTENT_XML ? ReadContentXml(*document, m_cContentXmlInfo)
+                                                      : SetAsmInfoToMember(*document, m_cAsmXmlInfo);
+        if (!isRead)
+            log.Write(L"File %d has no document element\n", which);
+        return isRead;
     } catch (const XmlReadError& error) {
         log.Write(error.traceLine);
         return false;
@@ -96,12 +105,28 @@ bool CLoadContentXml::Initialize(XmlToInit which)
 
 bool CLoadContentXml::LoadTargetInfo(XmlToInit which, XmlDocument& document) const
 {
+    const CNestLog log(L"CLoadContentXml::LoadTargetInfo");
     if (which == INIT_CONTENT_XML) {
-        const auto bytes = m_csDriverName.IsEmpty() ? std::nullopt : ReadContentFile();
-        return bytes && document.LoadInfoBytes(*bytes);
+        if (m_csDriverName.IsEmpty()) {
+            log.Write(L"Without the driver's name there is no Content.xml\n");
+            return false;
+        }
+        const auto bytes = ReadContentFile();
+        if (bytes && document.LoadInfoBytes(*bytes))
+            return true;
+        log.Write(L"Content.xml cannot be loaded: %d\n", GetLastError());
+        return false;
     }
-    return document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_CONNECT, MNP_FILE_ASM_XML)) ||
-           document.LoadInfoFile(GetMnpFileFullPath(MNP_REGION_PORTAL, MNP_FILE_ASM_XML));
+    for (const MnpRegion region : kPortalFolders) {
+        const CString path = GetMnpFileFullPath(region, MNP_FILE_ASM_XML).value_or(CString());
+        if (path.IsEmpty())
+            log.Write(L"There is no AsmFile.xml in the portal's folder %d\n", region);
+        else if (document.LoadInfoFile(path))
+            return true;
+        else
+            log.Write(L"[%s] cannot be loaded: %d\n", path, GetLastError());
+    }
+    return false;
 }
 
 std::optional<CString> CLoadContentXml::GetContentVersion() const
@@ -109,23 +134,28 @@ std::optional<CString> CLoadContentXml::GetContentVersion() const
     return m_cContentXmlInfo.m_bInit ? std::optional(m_cContentXmlInfo.csVersion) : std::nullopt;
 }
 
-std::optional<SupportModule> CLoadContentXml::GetMnpExportDllName() const
+SupportModule CLoadContentXml::GetMnpExportDllName() const
 {
+    const CNestLog log(L"CLoadContentXml::GetMnpExportDllName");
     const CString extension = L".DLL";
     const auto& entry = m_cAsmXmlInfo.clAsmInfo;
-    if (!entry)
-        return std::nullopt;
+    if (!entry || entry->csAssemblyFile.IsEmpty())
+        return {};
     CString file = entry->csAssemblyFile;
-    if (!file.MakeUpper().Contains(extension))
-        return std::nullopt;
-    file = file.Left(file.GetLength() - extension.GetLength()) + L"64" + extension;
+    file = file.MakeUpper().Contains(extension)
+               ? file.Left(file.GetLength() - extension.GetLength()) + L"64" + extension
+               : CString();
 
+    SupportModule module{.contentName = entry->csName};
     for (const MnpRegion region : kPortalFolders) {
         const CString path = JoinPath(JoinPath(GetMnpXmlFullPath(region, MNP_FILE_NONE), entry->csClientUri), file);
-        if (FileExists(path))
-            return SupportModule{.path = path, .contentName = entry->csName};
+        if (PathIsListed(path)) {
+            module.path = path;
+            return module;
+        }
     }
-    return std::nullopt;
+    log.Write(L"The support-content module [%s] is in neither of the portal's folders\n", file);
+    return module;
 }
 
 CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
@@ -149,16 +179,22 @@ CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
     return base.IsEmpty() ? base : FormatText(L"%s\\%s%s", base, folder->second, name->second);
 }
 
-CString CLoadContentXml::GetMnpFileFullPath(MnpRegion region, MnpFile file)
+std::optional<CString> CLoadContentXml::GetMnpFileFullPath(MnpRegion region, MnpFile file)
 {
+    const auto built = [](const CString& path) { return path.IsEmpty() ? std::nullopt : std::optional(path); };
     if (region == MNP_REGION_NONE || file == MNP_FILE_NONE)
-        return GetMnpXmlFullPath(region, file);
+        return built(GetMnpXmlFullPath(region, file));
+    std::optional<CString> found;
     for (const MnpRegion candidate : kPortalFolders) {
-        const CString path = GetMnpXmlFullPath(candidate, file);
-        if ((region == candidate || region == MNP_REGION_ANY) && FileExists(path))
-            return path;
+        if (region != candidate && region != MNP_REGION_ANY)
+            continue;
+        found = built(GetMnpXmlFullPath(candidate, file));
+        if (found && FileExists(*found))
+            return found;
+        if (found)
+            found->Empty();
     }
-    return {};
+    return found;
 }
 
 } // namespace kelv

@@ -35,8 +35,8 @@ struct ContentQuery
 
 struct SupportModule
 {
-    CString path;
-    CString contentName;
+    CString path;        // Empty when the module is installed in neither of the portal's folders.
+    CString contentName; // Set whenever AsmFile.xml names a module.
 };
 
 // Loads Content.xml or AsmFile.xml, and answers questions about them. For one thread at a time.
@@ -61,12 +61,14 @@ public:
     }
     CString GetYouTubeURI(const ContentQuery& query) const { return GetURIMatchedStatus(query, L"Video"); }
 
-    // The 64-bit form of the module that AsmFile.xml names, if it is installed.
-    std::optional<SupportModule> GetMnpExportDllName() const;
+    // The 64-bit form of the module that AsmFile.xml names, if it is installed. A name without ".DLL" names the
+    // client's folder itself.
+    SupportModule GetMnpExportDllName() const;
     // A path under Program Files; with neither region nor file, that folder and a backslash. Empty on failure.
     static CString GetMnpXmlFullPath(MnpRegion region, MnpFile file);
-    // The same, but a file of the portal must exist. MNP_REGION_ANY tries both of its folders.
-    static CString GetMnpFileFullPath(MnpRegion region, MnpFile file);
+    // The same, but a file of the portal must exist: empty when the path was built but names no file, nothing when no
+    // path can be built. MNP_REGION_ANY tries both of its folders.
+    static std::optional<CString> GetMnpFileFullPath(MnpRegion region, MnpFile file);
 
     cContentXmlInfo m_cContentXmlInfo;
     cAsmXmlInfo m_cAsmXmlInfo;

@@ -49,8 +49,8 @@ bool CMnsControl::IsMnsAvailable()
 std::optional<CString> CMnsControl::IsMnsContentExist(SupportCodes codes)
 {
     const CNestLog log(L"CMnsControl::IsMnsContentExist");
-    const auto found = m_loader.Initialize(INIT_ASM_XML) ? m_loader.GetMnpExportDllName() : std::nullopt;
-    const UniqueModule module = found ? LoadModule(found->path) : UniqueModule();
+    const SupportModule found = m_loader.Initialize(INIT_ASM_XML) ? m_loader.GetMnpExportDllName() : SupportModule();
+    const UniqueModule module = found.path.IsEmpty() ? UniqueModule() : LoadModule(found.path);
     int (*isExistSupportContent)(const wchar_t* driverName, unsigned status, unsigned error, unsigned warning) =
         nullptr;
     if (!FindEntry(module.Get(), "IsExistSupportContent", isExistSupportContent)) {
@@ -60,15 +60,13 @@ std::optional<CString> CMnsControl::IsMnsContentExist(SupportCodes codes)
     const int exists = CallEntry(0, isExistSupportContent, GetApp().baseInfo.driverName.GetString(), codes.status,
                                  codes.error, codes.warning);
     log.Write(L"IsExistSupportContent: %d\n", exists);
-    // Without `found` there is no module, so no entry, and the function has returned.
-    // NOLINTNEXTLINE(bugprone-unchecked-optional-access)
-    return exists ? std::optional(found->contentName) : std::nullopt;
+    return exists ? std::optional(found.contentName) : std::nullopt;
 }
 
 bool CMnsControl::ExecMnsContents(SupportCodes codes, const CString& contentName, const Event& stop)
 {
     const CNestLog log(L"CMnsControl::ExecMnsContents");
-    const CString portal = CLoadContentXml::GetMnpFileFullPath(MNP_REGION_ANY, MNP_FILE_MNP_EXE);
+    const CString portal = CLoadContentXml::GetMnpFileFullPath(MNP_REGION_ANY, MNP_FILE_MNP_EXE).value_or(CString());
     if (contentName.IsEmpty() || portal.IsEmpty()) {
         log.Write(L"There is no content or no portal program\n");
         return false;

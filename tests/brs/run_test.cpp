@@ -2,6 +2,7 @@
 #include "brs/brs_string.h"
 #include "brs/language_module.h"
 #include "brs/multi_exec.h"
+#include "brs/printer_handle.h"
 #include "brs/printer_info.h"
 #include "brs/shell_calls.h"
 #include "brs/system_manager.h"
@@ -267,6 +268,9 @@ TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
     EXPECT_EQ(info.GetCheckModulePath(), L"D:\\CHECK.DLL");
     EXPECT_EQ(info.GetCommModulePath(), system + L"\\qbapi3.dll");
     EXPECT_EQ(info.GetCommModulePath(L"QBAPI4.DLL"), folder + L"\\QBAPI4.DLL");
+    CBRSDriverInfoReader reader;
+    ASSERT_TRUE(reader.Init(system, folder, info.GetVifFilePath()));
+    EXPECT_EQ(reader.GetCommModulePath(CString()), system + L"\\") << "no name is a system module";
 
     m_driver.SetVifKey(L"UTILITY", L"RESNAME", L"JA.DLL");
     m_driver.SetVifKey(L"UTILITY", L"RESNAME2", L"EN.DLL");
@@ -282,6 +286,52 @@ TEST_F(BrsRun, TheInformationFileNamesTheDriversModules)
     m_driver.SetVifKey(L"VersionInformation", L"DriverType", 3);
     EXPECT_EQ(info.GetUIModulePath(), system + L"\\QOSET32.DLL");
     EXPECT_FALSE(CBRSLmw({.printerName = m_driver.printerName, .moduleFolder = folder}).IsLoaded());
+}
+
+TEST_F(BrsRun, ThePrinterHandleOpensWithItsAccessAndClosesOnlyWhatItOwns)
+{
+    standin::spooler::InstallPrinter({.name = L"Shared", .driver = L"Driver", .mayAdminister = false});
+    const DWORD before = standin::spooler::OpenHandleCount();
+    HANDLE printer = INVALID_HANDLE_VALUE;
+    EXPECT_FALSE(CBRSPrinterHandle(true).Open(L"Shared", printer)) << "this user may not administer it";
+    EXPECT_EQ(printer, nullptr);
+    EXPECT_FALSE(CBRSPrinterHandle().Open(L"", printer));
+    {
+        CBRSPrinterHandle user;
+        EXPECT_TRUE(user.Open(L"Shared", printer));
+        EXPECT_EQ(printer, user.Get());
+        EXPECT_TRUE(user.Open(L"Shared", printer));
+        EXPECT_EQ(standin::spooler::OpenHandleCount(), before + 1) << "the first handle is closed by the second open";
+        user.Close(true);
+        EXPECT_EQ(standin::spooler::OpenHandleCount(), before + 1);
+    }
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), before);
+
+    const OpenedPrinter lent(L"Shared");
+    {
+        CBRSPrinterHandle borrowed(lent.Get());
+    }
+    {
+        CBRSPrinterHandle reused(lent.Get());
+        EXPECT_TRUE(reused.Open(L"Shared", printer));
+    }
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), before + 1) << "a lent handle is left to its owner";
+    CBRSPrinterHandle(lent.Get()).Close();
+    EXPECT_EQ(standin::spooler::OpenHandleCount(), before);
+}
+
+TEST_F(BrsRun, AReloadAfterTheFirstLoadLeavesTheLanguageModuleUnloaded)
+{
+    CBRSPrinterInfo info;
+    info.GetVifFilePath(m_driver.printerName);
+    CBRSLmw module({.printerName = m_driver.printerName, .moduleFolder = info.GetDriverFolder()});
+    ASSERT_TRUE(module.IsLoaded());
+    EXPECT_EQ(module.Initialize(), lmw::kOk);
+    EXPECT_EQ(standin::language::OpenSessions(), 1);
+    EXPECT_FALSE(module.Reload());
+    EXPECT_FALSE(module.IsLoaded());
+    EXPECT_EQ(standin::language::OpenSessions(), 0);
+    EXPECT_EQ(GetModuleHandleW(standin::language::kModule), nullptr);
 }
 
 TEST_F(BrsRun, TheExistenceCheckerNamesTheCommunicationModule)

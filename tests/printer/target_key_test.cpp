@@ -5,7 +5,10 @@
 #include "standins/driver/driver_package.h"
 #include "standins/spooler/spooler.h"
 #include "standins/state/store.h"
+#include "support/library.h"
 #include "support/rig.h"
+
+#include <sddl.h>
 
 using namespace kelv;
 namespace spooler = standin::spooler;
@@ -71,6 +74,57 @@ TEST(TargetKey, CleanupRemovesEveryPrinterThatIsGone)
     EXPECT_TRUE(GetTargetPrnKey(L"Kept"));
     EXPECT_FALSE(GetTargetPrnKey(L"", TargetList::Network));
     EXPECT_TRUE(GetTargetPrnKey(L"Remote", TargetList::Network));
+}
+
+// Lets everyone read the key and do nothing more with it.
+void MakeReadOnly(const CString& path)
+{
+    const CRegistry key(HKEY_CURRENT_USER, path, CRegistry::Mode::Open, WRITE_DAC);
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;KR;;;WD)", SDDL_REVISION_1, &descriptor,
+                                                                     nullptr));
+    EXPECT_EQ(RegSetKeySecurity(key.Get(), DACL_SECURITY_INFORMATION, descriptor), ERROR_SUCCESS);
+    LocalFree(descriptor);
+}
+
+// A deletion that stops half-way, as when another program holds a subkey that this user may not delete: Wine lets
+// any key be deleted whatever its access list says.
+LSTATUS WINAPI DeleteNothing(HKEY, const wchar_t*)
+{
+    return ERROR_ACCESS_DENIED;
+}
+
+TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeAndMarksOnlyLocalKeysHalfDeleted)
+{
+    const CString locked = AddTargetPrinter(L"Gone").value();
+    const CString local = AddTargetPrinter(L"Gone too").value();
+    const CString network = AddTargetPrinter(L"", TargetList::Network).value();
+    MakeReadOnly(locked);
+    EXPECT_FALSE(DeleteTargetPrinter(locked));
+    EXPECT_EQ(ValueOf(locked, L"Setting"), 0u);
+
+    const rig::ScopedImportPatch failing(GetModuleHandleW(nullptr), "RegDeleteTreeW",
+                                         reinterpret_cast<void*>(DeleteNothing));
+    ASSERT_TRUE(failing.Former());
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
+    EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
+    EXPECT_EQ(ValueOf(locked, L"Setting"), 0u);
+}
+
+TEST(TargetKey, CleanupEndsAtAKeyWhosePathIsTooLong)
+{
+    AddTargetPrinter(L"Gone");
+    const CString longKey =
+        CString(kLocalTargetList) + L'\\' + CString(L'Z', MAX_PATH - std::wcslen(kLocalTargetList) - 1);
+    ASSERT_EQ(longKey.GetLength(), MAX_PATH);
+    CRegistry(HKEY_CURRENT_USER, longKey, CRegistry::Mode::Create).SetStringValue(L"Name", L"Gone too");
+    AddTargetPrinter(L"", TargetList::Network);
+
+    EXPECT_FALSE(CleanupTargetPrinterLists());
+    EXPECT_FALSE(GetTargetPrnKey(L"Gone")) << "the keys before it are cleaned";
+    EXPECT_TRUE(GetTargetPrnKey(L"Gone too"));
+    EXPECT_TRUE(GetTargetPrnKey(L"", TargetList::Network)) << "the network list is not reached";
 }
 
 TEST(TargetKey, CleanupKeepsAPrinterThatCannotBeAskedNow)

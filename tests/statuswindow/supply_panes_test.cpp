@@ -452,5 +452,70 @@ TEST(PaperPane, ShowsEachSourceAndTheUsersOwnMediaNames)
     EXPECT_FALSE(IsShown(window, IDC_SOURCE2_NAME));
 }
 
+// Which of a source group's controls are shown, in the order picture, name, media, size label, size, remaining label,
+// remaining.
+std::vector<bool> ShownOfGroup(HWND window, int picture, int first, int media, int sizeLabel, int size, int remainLabel,
+                               int remain)
+{
+    std::vector<bool> shown;
+    for (const int id : {picture, first, media, sizeLabel, size, remainLabel, remain})
+        shown.push_back(IsShown(window, id));
+    return shown;
+}
+
+TEST(PaperPane, AResetHidesTheSecondGroupAndOnlyThePictureAndRemainderOfTheOthers)
+{
+    PaneHost host(standin::InstallDriver({.model = Model::LargeFormat}));
+    const HWND window = host.Window();
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    const auto group = [&](int n) {
+        return n == 1   ? ShownOfGroup(window, IDC_SOURCE1_PICTURE, IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA,
+                                       IDC_SOURCE1_SIZE_LABEL, IDC_SOURCE1_SIZE, IDC_SOURCE1_REMAIN_LABEL,
+                                       IDC_SOURCE1_REMAIN)
+               : n == 2 ? ShownOfGroup(window, IDC_SOURCE2_PICTURE, IDC_SOURCE2_NAME, IDC_SOURCE2_MEDIA,
+                                       IDC_SOURCE2_SIZE_LABEL, IDC_SOURCE2_SIZE, IDC_SOURCE2_REMAIN_LABEL,
+                                       IDC_SOURCE2_REMAIN)
+                        : ShownOfGroup(window, IDC_SOURCE3_PICTURE, IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA,
+                                       IDC_SOURCE3_SIZE_LABEL, IDC_SOURCE3_SIZE, IDC_SOURCE3_REMAIN_LABEL,
+                                       IDC_SOURCE3_REMAIN);
+    };
+    EXPECT_FALSE(IsShown(window, IDC_SOURCE1_SIZE_LABEL)) << "no source is known before the first status";
+
+    auto reply = SampleStatus(Model::LargeFormat);
+    AppendBytes(reply.fields[0x3F], Bytes{0x03, 0x01, 0, 'c', 0, 0x94, 0x11, 0, 0, 0, 1});
+    host.Show(reply);
+    const std::vector<bool> all(7, true);
+    EXPECT_EQ(group(3), all);
+    const CString sizeLabel = TextOf(window, IDC_SOURCE3_SIZE_LABEL);
+    EXPECT_NE(sizeLabel, L"");
+    host.Review(L"paper_pane_three_sources");
+
+    reply.fields.erase(0x3F);
+    --reply.boxLevels[0];
+    host.Show(reply);
+    const std::vector<bool> kept{false, true, true, true, true, true, true};
+    EXPECT_EQ(group(1), kept);
+    EXPECT_EQ(group(2), std::vector<bool>(7, false));
+    EXPECT_EQ(group(3), (std::vector<bool>{false, true, true, true, true, false, false}));
+    EXPECT_EQ(TextOf(window, IDC_SOURCE3_NAME), L"");
+    EXPECT_EQ(TextOf(window, IDC_SOURCE3_SIZE_LABEL), sizeLabel);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SOURCE3_SIZE_LABEL)));
+    host.Review(L"paper_pane_reset",
+                {.mayBeEmpty = {IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA, IDC_SOURCE1_SIZE, IDC_SOURCE1_REMAIN,
+                                IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA, IDC_SOURCE3_SIZE}});
+
+    // A printer that describes its paper without a source leaves the groups as they were, and counts none.
+    reply.fields[0x3F] = {2};
+    --reply.boxLevels[0];
+    host.Show(reply);
+    EXPECT_EQ(group(1), kept);
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    EXPECT_FALSE(IsShown(window, IDC_SOURCES_TITLE));
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    EXPECT_TRUE(IsShown(window, IDC_SOURCES_TITLE));
+    for (const int n : {1, 2, 3})
+        EXPECT_EQ(group(n), std::vector<bool>(7, false)) << n;
+}
+
 } // namespace
 } // namespace kelv

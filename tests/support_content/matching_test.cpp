@@ -1,11 +1,16 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
 #include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
 #include "platform/files.h"
 #include "status/status_record.h"
 #include "support/content_loader.h"
 #include "support/item_conditions.h"
+#include "support/library.h"
 #include "support/rig.h"
+
+#include <aclapi.h>
+#include <sddl.h>
 
 namespace kelv {
 namespace {
@@ -90,6 +95,64 @@ TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
             FormatText(L"%s %s%s%s|%s %s %s", o.csHeader, o.csM1, o.csRID, o.csN5, o.csItem, o.csType, o.csUri));
     EXPECT_THAT(options, testing::ElementsAre(L"SubHeader 503x|A Video a", L"SubHeader 503x|Header35  b",
                                               L"Header06 |  ", L" |header  c"));
+}
+
+// A Content.xml that another user made in the shared folder: the file system names a stranger as its owner.
+struct StrangersFile
+{
+    static inline BY_HANDLE_FILE_INFORMATION file{};
+
+    static bool IsIt(HANDLE handle)
+    {
+        BY_HANDLE_FILE_INFORMATION information{};
+        return GetFileInformationByHandle(handle, &information) &&
+               information.dwVolumeSerialNumber == file.dwVolumeSerialNumber &&
+               information.nFileIndexHigh == file.nFileIndexHigh && information.nFileIndexLow == file.nFileIndexLow;
+    }
+
+    static DWORD WINAPI SecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                     PSID* group, PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+    {
+        if (!IsIt(handle)) {
+            static const auto real = reinterpret_cast<decltype(&GetSecurityInfo)>(
+                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "GetSecurityInfo")));
+            return real(handle, type, what, owner, group, list, audit, descriptor);
+        }
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"O:S-1-5-21-1004336348-1177238915-682003330-1002D:(A;;FA;;;WD)", SDDL_REVISION_1, descriptor, nullptr))
+            return GetLastError();
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        if (owner)
+            GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+        if (list)
+            GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+        return ERROR_SUCCESS;
+    }
+};
+
+TEST_F(Content, AUserWhoCannotTrustTheSharedFileReadsTheirOwnCopy)
+{
+    const CString shared = JoinPath(GetApp().GetImageFolder(), kContentFileName);
+    const CString own = UtilityDataFolder(TempFolder(), driver.driverName) + kContentFileName;
+    Write("<C><ContentInfo><Version>shared</Version></ContentInfo></C>");
+    ASSERT_TRUE(CreateFolders(FolderOf(own)) &&
+                WriteFileBytes(own, AsBytes("<C><ContentInfo><Version>own</Version></ContentInfo></C>")));
+    {
+        const UniqueHandle file(CreateFileW(shared, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(GetFileInformationByHandle(file.Get(), &StrangersFile::file));
+    }
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                       reinterpret_cast<void*>(&StrangersFile::SecurityInfo));
+    ASSERT_TRUE(patch.Former());
+
+    EXPECT_EQ(ContentFilePath(), own);
+    ASSERT_TRUE(loader.Initialize(INIT_CONTENT_XML));
+    EXPECT_EQ(loader.GetContentVersion(), CString(L"own"));
+
+    ASSERT_TRUE(DeleteFileW(own));
+    EXPECT_FALSE(CLoadContentXml(driver.driverName).Initialize(INIT_CONTENT_XML)) << "the stranger's file is not read";
 }
 
 TEST_F(Content, AMissingOptionalAttributeIsTracedAndLeavesItsFieldEmpty)

@@ -2,6 +2,7 @@
 #include "app/resource_module.h"
 #include "app/texts.h"
 #include "common/registry.h"
+#include "common/trace_log.h"
 #include "platform/files.h"
 #include "platform/sync.h"
 #include "standins/programs/programs.h"
@@ -174,8 +175,56 @@ TEST(SupportProgram, PortalPathsAreBuiltOnlyForKnownFoldersAndFiles)
         const CString expected = row.expected ? base + row.expected : CString();
         EXPECT_EQ(CLoadContentXml::GetMnpXmlFullPath(region, file), expected) << row.region << " " << row.file;
         if (row.region == MNP_REGION_NONE || row.file == MNP_FILE_NONE)
-            EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(region, file), expected) << row.region << " " << row.file;
+            EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(region, file),
+                      row.expected ? std::optional(expected) : std::nullopt)
+                << row.region << " " << row.file;
     }
+
+    // Without the portal a path to one of its files is built, but names nothing.
+    const std::tuple<int, int, std::optional<CString>> files[] = {
+        {MNP_REGION_CONNECT, MNP_FILE_ASM_XML, CString()},
+        {MNP_REGION_ANY, MNP_FILE_MNP_EXE, CString()},
+        {5, MNP_FILE_ASM_XML, std::nullopt},
+        {MNP_REGION_PORTAL, 4, std::nullopt},
+        {MNP_REGION_ANY, 0, std::nullopt},
+    };
+    for (const auto& [region, file, expected] : files) {
+        EXPECT_EQ(CLoadContentXml::GetMnpFileFullPath(static_cast<MnpRegion>(region), static_cast<MnpFile>(file)),
+                  expected)
+            << region << " " << file;
+    }
+}
+
+TEST(SupportProgram, TheModuleIsTheOneThatAsmFileNamesAndItsContentIsNamedEvenWhenItIsMissing)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    EXPECT_FALSE(CLoadContentXml().Initialize(INIT_ASM_XML));
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"There is no AsmFile.xml in the portal's folder 2\n"));
+    const CString folder = portal::Install(driver.driverName, L"MyNORVO Connect");
+    const struct
+    {
+        const char* assemblyFile;
+        const wchar_t* path; // After the client's folder; null when there is none.
+    } cases[] = {
+        {"MyNorvoSupport.dll", L"\\MYNORVOSUPPORT64.DLL"},
+        {"Missing.dll", nullptr},
+        {"support.exe", nullptr},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.assemblyFile);
+        ASSERT_TRUE(WriteFileBytes(JoinPath(folder, L"AsmFile.xml"),
+                                   AsBytes(std::string("<Programs><Program Name='MyNorvoSupport' AssemblyFile='") +
+                                           row.assemblyFile + "' ClientUri='Client'/></Programs>")));
+        CLoadContentXml loader;
+        ASSERT_TRUE(loader.Initialize(INIT_ASM_XML));
+        const SupportModule module = loader.GetMnpExportDllName();
+        EXPECT_EQ(module.path, row.path ? folder + L"\\Client" + row.path : CString());
+        EXPECT_EQ(module.contentName, L"MyNorvoSupport");
+    }
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The support-content module [MISSING64.DLL] is in neither"));
 }
 
 TEST(InternetInquiry, AnyModeButTheVideosAndThePagesOffersTheManual)

@@ -10,6 +10,8 @@
 #include "statuswindow/panes/supply_controls.h"
 #include "statuswindow/panes/supply_ids.h"
 
+#include <span>
+
 namespace kelv {
 namespace {
 
@@ -17,6 +19,8 @@ constexpr std::uint8_t kFirstMediaInfoVersion = 2;
 constexpr std::uint8_t kLastMediaInfoVersion = 4;
 constexpr std::uint8_t kRollSourceClass = 3;
 constexpr std::size_t kUserMediaNameOffset = 16;
+// Only these groups get their size label at the start, and lose their picture when the sources are unknown.
+constexpr std::size_t kGroupsLabelledAtStart = 2;
 
 struct ItemGroup
 {
@@ -53,9 +57,11 @@ bool CMediaInfoView2::Initialize(HWND dialog, HINSTANCE resources)
     SetDlgItemLocalizedText(dialog, xml.GetPSGrpBoxTitleKey(), IDC_SOURCES_TITLE);
     for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
         BindMediaPicture(m_pictures[index], Item(kGroups[index].picture));
-        SetDlgItemLocalizedText(dialog, xml.GetPSSizeTextKey(), kGroups[index].sizeLabel);
         SetDlgItemLocalizedText(dialog, xml.GetPSRemainTextKey(), kGroups[index].remainLabel);
     }
+    // The third group's size label comes with its first source.
+    for (const ItemGroup& ids : std::span(kGroups).first<kGroupsLabelledAtStart>())
+        SetDlgItemLocalizedText(dialog, xml.GetPSSizeTextKey(), ids.sizeLabel);
     MeasureBand(IDC_INKTANK_END, IDC_BOX_END);
     ShowItems({IDC_BOX_END}, false);
     return true;
@@ -79,16 +85,18 @@ void CMediaInfoView2::ShowItemGroup(std::size_t index, bool show) const
 
 bool CMediaInfoView2::EnableWindow(bool enable)
 {
-    for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
+    for (std::size_t index = 0; index < kMaxPaperSources; ++index)
         EnableItemGroup(index, enable && m_MediaInfoShow);
-        if (!m_MediaInfoShow)
-            m_pictures[index].SetBitmap(0);
-    }
+    // The third picture is hidden whenever the status does not describe the sources, and keeps its image meanwhile.
+    for (std::size_t index = 0; !m_MediaInfoShow && index < kGroupsLabelledAtStart; ++index)
+        m_pictures[index].SetBitmap(0);
     return CViewBase::EnableWindow(enable);
 }
 
 bool CMediaInfoView2::ShowWindow(bool show)
 {
+    // The template keeps the title hidden like every text of the pane: it goes with the groups, so that a hidden pane
+    // leaves no stray title behind.
     ShowItems({IDC_SOURCES_TITLE}, show);
     for (std::size_t index = 0; index < kMaxPaperSources; ++index)
         ShowItemGroup(index, show);
@@ -114,9 +122,9 @@ void CMediaInfoView2::SetViewStatus(const CPrinterStatus& status, const CProgres
         return ResetItemGroups();
 
     EnableItems({IDC_SOURCES_TITLE}, true);
-    if (media.sourceCount == 0 || media.sourceCount > kMaxPaperSources)
-        return;
     m_groupCount = media.sourceCount;
+    if (m_groupCount == 0 || m_groupCount > kMaxPaperSources)
+        return;
     for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
         if (index < m_groupCount)
             SetItemGroupViewOfStatus(index, status);
@@ -141,17 +149,21 @@ void CMediaInfoView2::SetItemGroupViewOfStatus(std::size_t index, const CPrinter
         UpdateText(Item(ids.remain), status.GetPaperRemainText(source, status.GetMediaEntryKind(source)));
 }
 
-// Leaves the labels of the first group, disabled.
+// Hides the second group, and of the others their pictures and the third's remainder: what else was shown stays,
+// disabled and empty but for its labels.
 void CMediaInfoView2::ResetItemGroups()
 {
-    m_groupCount = 1;
+    m_groupCount = 0;
     for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
         const ItemGroup& ids = kGroups[index];
         for (const int text : {ids.source, ids.media, ids.size, ids.remain})
             UpdateText(Item(text), {});
         EnableItemGroup(index, false);
-        ShowItemGroup(index, true);
+        ShowItems({ids.picture}, false);
     }
+    const ItemGroup& second = kGroups[1];
+    ShowItems({second.source, second.media, second.sizeLabel, second.size, second.remainLabel, second.remain}, false);
+    ShowItems({kGroups[2].remainLabel, kGroups[2].remain}, false);
 }
 
 void CMediaInfoView2::SetUserMediaName(int index, ByteSpan reply) const

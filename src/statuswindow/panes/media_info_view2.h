@@ -36,7 +36,7 @@ private:
     std::array<CPictureCtrl, kMaxPaperSources> m_pictures;
     bool m_MediaInfoShow = false; // The last status described the sources.
     // Which groups have a source, and which of those a roll; as of the last status that was shown.
-    std::size_t m_groupCount = 1;
+    std::size_t m_groupCount = 0;
     std::array<bool, kMaxPaperSources> m_hasRoll{};
 };
 
