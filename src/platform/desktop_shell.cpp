@@ -70,8 +70,8 @@ DocumentOpening Missing(const wchar_t* step, HRESULT answer)
 ComPtr<IShellDispatch2> FindDesktopShell(DocumentOpening& opening)
 {
     ComPtr<IShellWindows> windows;
-    HRESULT answer = CoCreateInstance(kShellWindowsClass, nullptr, CLSCTX_ALL, __uuidof(IShellWindows),
-                                      windows.PutVoid());
+    HRESULT answer =
+        CoCreateInstance(kShellWindowsClass, nullptr, CLSCTX_ALL, __uuidof(IShellWindows), windows.PutVoid());
     if (FAILED(answer) || !windows) {
         opening = Missing(L"CoCreateInstance(CLSID_ShellWindows)", answer);
         return {};
@@ -135,8 +135,8 @@ DocumentOpening OpenOnThisThread(const DocumentRequest& request)
     const TextArgument arguments(request.arguments);
     const TextArgument folder(Expanded(request.folder, request.mask));
     const TextArgument verb(request.verb ? CString(request.verb) : CString());
-    const HRESULT answer = shell->ShellExecute(file.Get(), arguments.Get(), folder.Get(), verb.Get(),
-                                               NumberArgument(request.show));
+    const HRESULT answer =
+        shell->ShellExecute(file.Get(), arguments.Get(), folder.Get(), verb.Get(), NumberArgument(request.show));
     if (FAILED(answer))
         return {.answer = answer};
     return {.isOpened = true};

@@ -92,11 +92,12 @@ struct DocumentRequest
 {
     HWND owner = nullptr;
     CString file;
-    CString arguments; // Empty: none.
-    CString folder;    // Empty: none.
+    CString arguments;             // Empty: none.
+    CString folder;                // Empty: none.
     const wchar_t* verb = L"open"; // Null: the type's default verb.
-    // SEE_MASK_FLAG_NO_UI and SEE_MASK_DOENVSUBST. The desktop's shell expands the variables of this process's
-    // environment too, and shows its own messages. No mask gives a process back: the desktop's shell has none to give.
+    // SEE_MASK_FLAG_NO_UI and SEE_MASK_DOENVSUBST. For the desktop's shell this process expands the variables, from
+    // its own environment, and that shell shows its own messages. No mask gives a process back: the desktop's shell
+    // has none to give.
     ULONG mask = SEE_MASK_FLAG_NO_UI;
     int show = SW_SHOWNORMAL;
 };

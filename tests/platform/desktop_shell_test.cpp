@@ -30,10 +30,9 @@ std::vector<CString> g_directOpenings;
 
 BOOL WINAPI NoteDirectOpening(SHELLEXECUTEINFOW* request)
 {
-    g_directOpenings.emplace_back(FormatText(L"%s|%s|%s|%x|%d", request->lpFile,
-                                             request->lpVerb ? request->lpVerb : L"(default)",
-                                             request->lpParameters ? request->lpParameters : L"", request->fMask,
-                                             request->nShow));
+    g_directOpenings.emplace_back(
+        FormatText(L"%s|%s|%s|%x|%d", request->lpFile, request->lpVerb ? request->lpVerb : L"(default)",
+                   request->lpParameters ? request->lpParameters : L"", request->fMask, request->nShow));
     request->hInstApp = reinterpret_cast<HINSTANCE>(42);
     return TRUE;
 }
@@ -55,14 +54,18 @@ TEST_F(DesktopShell, AnElevatedProcessOpensThroughTheDesktopsShellOnly)
         DocumentRequest request;
         DesktopOpening opened;
     } rows[] = {
-        {{.file = L"https://a.example/?q=1"}, {.file = L"https://a.example/?q=1", .verb = L"open", .show = SW_SHOWNORMAL}},
+        {{.file = L"https://a.example/?q=1"},
+         {.file = L"https://a.example/?q=1", .verb = L"open", .show = SW_SHOWNORMAL}},
         {{.file = L"C:\\key\\support.url", .verb = nullptr, .show = SW_SHOW},
          {.file = L"C:\\key\\support.url", .show = SW_SHOW}},
         {{.file = L"https://%KELV_SITE%/", .mask = SEE_MASK_DOENVSUBST},
          {.file = L"https://site.example/", .verb = L"open", .show = SW_SHOWNORMAL}},
         {{.file = L"https://%KELV_SITE%/"}, {.file = L"https://%KELV_SITE%/", .verb = L"open", .show = SW_SHOWNORMAL}},
         {{.file = L"C:\\tool.exe", .arguments = L"/P \"Jet 400\"", .folder = L"C:\\"},
-         {.file = L"C:\\tool.exe", .arguments = L"/P \"Jet 400\"", .folder = L"C:\\", .verb = L"open",
+         {.file = L"C:\\tool.exe",
+          .arguments = L"/P \"Jet 400\"",
+          .folder = L"C:\\",
+          .verb = L"open",
           .show = SW_SHOWNORMAL}},
     };
     for (const auto& row : rows) {
@@ -109,10 +112,10 @@ TEST_F(DesktopShell, AnUnelevatedProcessOpensAsBefore)
     const PlayedDesktopShell desktop(m_self);
     EXPECT_TRUE(OpenDocument({.file = L"https://a.example/", .mask = SEE_MASK_DOENVSUBST, .show = SW_SHOW}).isOpened);
     EXPECT_TRUE(OpenDocument({.file = L"C:\\key\\support.url", .verb = nullptr}).isOpened);
-    EXPECT_THAT(g_directOpenings,
-                testing::ElementsAre(FormatText(L"https://a.example/|open||%x|%d", SEE_MASK_DOENVSUBST, SW_SHOW),
-                                     FormatText(L"C:\\key\\support.url|(default)||%x|%d", SEE_MASK_FLAG_NO_UI,
-                                                SW_SHOWNORMAL)));
+    EXPECT_THAT(
+        g_directOpenings,
+        testing::ElementsAre(FormatText(L"https://a.example/|open||%x|%d", SEE_MASK_DOENVSUBST, SW_SHOW),
+                             FormatText(L"C:\\key\\support.url|(default)||%x|%d", SEE_MASK_FLAG_NO_UI, SW_SHOWNORMAL)));
     EXPECT_THAT(PlayedDesktopShell::StepsReached(), testing::IsEmpty());
 }
 

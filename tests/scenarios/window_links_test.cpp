@@ -6,6 +6,7 @@
 #include "standins/programs/browser.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "statuswindow/resource_ids.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/window.h"
 
@@ -24,6 +25,7 @@ TEST(WindowLinks, TheSupportButtonOpensTheServicesAddress)
 {
     const auto driver = standin::InstallDriver();
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     standin::SetSupportLink(driver, standin::kAskUrlService);
     rig::StatusWindow window(driver);
     rig::Press(window.Handle(), IDC_SUPPORT_BTN);
@@ -37,6 +39,7 @@ TEST(WindowLinks, TheSupportLinkIsTracedWithoutTheSerialId)
     rig::EnableTraceLog();
     const auto driver = standin::InstallDriver();
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     // The window looks its link up before it reads the printer: then only the serial ID's parameters show it.
     standin::SetSupportLink(driver, L"https://help.example/?psn=NJ40012345&q=a%26SN%3Dnj40012345");
     rig::StatusWindow window(driver);

@@ -18,8 +18,8 @@ using kelv::CString;
 
 constexpr CLSID kShellWindowsClass = {0x9BA05972, 0xF6A8, 0x11CF, {0xA4, 0x42, 0x00, 0xA0, 0xC9, 0x0A, 0x8F, 0x39}};
 
-#define NOT_PLAYED(name, ...)                                                                                         \
-    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) override                                                              \
+#define NOT_PLAYED(name, ...)                                                                                          \
+    HRESULT STDMETHODCALLTYPE name(__VA_ARGS__) override                                                               \
     {                                                                                                                  \
         return E_NOTIMPL;                                                                                              \
     }
@@ -71,8 +71,7 @@ public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID asked, void** object) override
     {
         *object = nullptr;
-        if (asked == __uuidof(IUnknown) || asked == __uuidof(IDispatch) ||
-            asked == __uuidof(IShellWindows))
+        if (asked == __uuidof(IUnknown) || asked == __uuidof(IDispatch) || asked == __uuidof(IShellWindows))
             *object = static_cast<IShellWindows*>(this);
         else if (asked == __uuidof(IServiceProvider))
             *object = static_cast<IServiceProvider*>(this);
@@ -100,10 +99,10 @@ public:
 
     HRESULT STDMETHODCALLTYPE QueryService(REFGUID service, REFIID asked, void** object) override
     {
-        constexpr GUID kTopLevelBrowser = {0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
+        constexpr GUID kTopLevelBrowser = {
+            0x4C96BE40, 0x915C, 0x11CF, {0x99, 0xD3, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
         *object = nullptr;
-        if (!Reach(DesktopShellStep::QueryBrowser) || service != kTopLevelBrowser ||
-            asked != __uuidof(IShellBrowser))
+        if (!Reach(DesktopShellStep::QueryBrowser) || service != kTopLevelBrowser || asked != __uuidof(IShellBrowser))
             return E_NOINTERFACE;
         *object = static_cast<IShellBrowser*>(this);
         return S_OK;
@@ -156,8 +155,8 @@ public:
             return S_OK;
         const auto text = [](const CString& value) { return value.IsEmpty() ? nullptr : value.GetString(); };
         const auto opened = reinterpret_cast<INT_PTR>(::ShellExecuteW(nullptr, text(opening.verb), opening.file,
-                                                                    text(opening.arguments), text(opening.folder),
-                                                                    opening.show < 0 ? SW_SHOWNORMAL : opening.show));
+                                                                      text(opening.arguments), text(opening.folder),
+                                                                      opening.show < 0 ? SW_SHOWNORMAL : opening.show));
         constexpr INT_PTR kLastFailure = 32;
         return opened > kLastFailure ? S_OK : E_FAIL;
     }
@@ -166,23 +165,23 @@ public:
     NOT_PLAYED(GetTypeInfo, UINT, LCID, ITypeInfo**)
     NOT_PLAYED(GetIDsOfNames, REFIID, LPOLESTR*, UINT, LCID, DISPID*)
     NOT_PLAYED(Invoke, DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*)
-    NOT_PLAYED(GetWindow, HWND *)
+    NOT_PLAYED(GetWindow, HWND*)
     NOT_PLAYED(ContextSensitiveHelp, WINBOOL)
-    NOT_PLAYED(get_Count, LONG *)
-    NOT_PLAYED(Item, VARIANT, IDispatch **)
-    NOT_PLAYED(_NewEnum, IUnknown **)
-    NOT_PLAYED(Register, IDispatch *, LONG, int, LONG *)
-    NOT_PLAYED(RegisterPending, LONG, VARIANT *, VARIANT *, int, LONG *)
+    NOT_PLAYED(get_Count, LONG*)
+    NOT_PLAYED(Item, VARIANT, IDispatch**)
+    NOT_PLAYED(_NewEnum, IUnknown**)
+    NOT_PLAYED(Register, IDispatch*, LONG, int, LONG*)
+    NOT_PLAYED(RegisterPending, LONG, VARIANT*, VARIANT*, int, LONG*)
     NOT_PLAYED(Revoke, LONG)
-    NOT_PLAYED(OnNavigate, LONG, VARIANT *)
+    NOT_PLAYED(OnNavigate, LONG, VARIANT*)
     NOT_PLAYED(OnActivated, LONG, VARIANT_BOOL)
-    NOT_PLAYED(OnCreated, LONG, IUnknown *)
+    NOT_PLAYED(OnCreated, LONG, IUnknown*)
     NOT_PLAYED(ProcessAttachDetach, VARIANT_BOOL)
-    NOT_PLAYED(TranslateAccelerator, MSG *)
+    NOT_PLAYED(TranslateAccelerator, MSG*)
     NOT_PLAYED(EnableModeless, WINBOOL)
     NOT_PLAYED(UIActivate, UINT)
     NOT_PLAYED(Refresh)
-    NOT_PLAYED(CreateViewWindow, IShellView *, LPCFOLDERSETTINGS, IShellBrowser *, RECT *, HWND *)
+    NOT_PLAYED(CreateViewWindow, IShellView*, LPCFOLDERSETTINGS, IShellBrowser*, RECT*, HWND*)
     NOT_PLAYED(DestroyViewWindow)
     NOT_PLAYED(GetCurrentInfo, LPFOLDERSETTINGS)
     NOT_PLAYED(AddPropertySheetPages, DWORD, LPFNSVADDPROPSHEETPAGE, LPARAM)
@@ -193,24 +192,24 @@ public:
     NOT_PLAYED(RemoveMenusSB, HMENU)
     NOT_PLAYED(SetStatusTextSB, LPCWSTR)
     NOT_PLAYED(EnableModelessSB, WINBOOL)
-    NOT_PLAYED(TranslateAcceleratorSB, MSG *, WORD)
+    NOT_PLAYED(TranslateAcceleratorSB, MSG*, WORD)
     NOT_PLAYED(BrowseObject, PCUIDLIST_RELATIVE, UINT)
-    NOT_PLAYED(GetViewStateStream, DWORD, IStream **)
-    NOT_PLAYED(GetControlWindow, UINT, HWND *)
-    NOT_PLAYED(SendControlMsg, UINT, UINT, WPARAM, LPARAM, LRESULT *)
-    NOT_PLAYED(OnViewWindowActive, IShellView *)
+    NOT_PLAYED(GetViewStateStream, DWORD, IStream**)
+    NOT_PLAYED(GetControlWindow, UINT, HWND*)
+    NOT_PLAYED(SendControlMsg, UINT, UINT, WPARAM, LPARAM, LRESULT*)
+    NOT_PLAYED(OnViewWindowActive, IShellView*)
     NOT_PLAYED(SetToolbarItems, LPTBBUTTONSB, UINT, UINT)
-    NOT_PLAYED(get_Parent, IDispatch **)
-    NOT_PLAYED(get_Folder, Folder **)
-    NOT_PLAYED(SelectedItems, FolderItems **)
-    NOT_PLAYED(get_FocusedItem, FolderItem **)
-    NOT_PLAYED(SelectItem, VARIANT *, int)
-    NOT_PLAYED(PopupItemMenu, FolderItem *, VARIANT, VARIANT, BSTR *)
-    NOT_PLAYED(get_Script, IDispatch **)
-    NOT_PLAYED(get_ViewOptions, LONG *)
-    NOT_PLAYED(NameSpace, VARIANT, Folder **)
-    NOT_PLAYED(BrowseForFolder, LONG, BSTR, LONG, VARIANT, Folder **)
-    NOT_PLAYED(Windows, IDispatch **)
+    NOT_PLAYED(get_Parent, IDispatch**)
+    NOT_PLAYED(get_Folder, Folder**)
+    NOT_PLAYED(SelectedItems, FolderItems**)
+    NOT_PLAYED(get_FocusedItem, FolderItem**)
+    NOT_PLAYED(SelectItem, VARIANT*, int)
+    NOT_PLAYED(PopupItemMenu, FolderItem*, VARIANT, VARIANT, BSTR*)
+    NOT_PLAYED(get_Script, IDispatch**)
+    NOT_PLAYED(get_ViewOptions, LONG*)
+    NOT_PLAYED(NameSpace, VARIANT, Folder**)
+    NOT_PLAYED(BrowseForFolder, LONG, BSTR, LONG, VARIANT, Folder**)
+    NOT_PLAYED(Windows, IDispatch**)
     NOT_PLAYED(Open, VARIANT)
     NOT_PLAYED(Explore, VARIANT)
     NOT_PLAYED(MinimizeAll)
@@ -229,14 +228,14 @@ public:
     NOT_PLAYED(FindComputer)
     NOT_PLAYED(RefreshMenu)
     NOT_PLAYED(ControlPanelItem, BSTR)
-    NOT_PLAYED(IsRestricted, BSTR, BSTR, LONG *)
+    NOT_PLAYED(IsRestricted, BSTR, BSTR, LONG*)
     NOT_PLAYED(FindPrinter, BSTR, BSTR, BSTR)
-    NOT_PLAYED(GetSystemInformation, BSTR, VARIANT *)
-    NOT_PLAYED(ServiceStart, BSTR, VARIANT, VARIANT *)
-    NOT_PLAYED(ServiceStop, BSTR, VARIANT, VARIANT *)
-    NOT_PLAYED(IsServiceRunning, BSTR, VARIANT *)
-    NOT_PLAYED(CanStartStopService, BSTR, VARIANT *)
-    NOT_PLAYED(ShowBrowserBar, BSTR, VARIANT, VARIANT *)
+    NOT_PLAYED(GetSystemInformation, BSTR, VARIANT*)
+    NOT_PLAYED(ServiceStart, BSTR, VARIANT, VARIANT*)
+    NOT_PLAYED(ServiceStop, BSTR, VARIANT, VARIANT*)
+    NOT_PLAYED(IsServiceRunning, BSTR, VARIANT*)
+    NOT_PLAYED(CanStartStopService, BSTR, VARIANT*)
+    NOT_PLAYED(ShowBrowserBar, BSTR, VARIANT, VARIANT*)
 
 private:
     std::mutex m_mutex;

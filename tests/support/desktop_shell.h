@@ -21,8 +21,7 @@ struct DesktopOpening
 };
 
 // The steps by which a program reaches the desktop's shell, the user's own, and has it open a file.
-enum class DesktopShellStep
-{
+enum class DesktopShellStep {
     None,
     CreateShellWindows,
     FindDesktop,
