@@ -69,6 +69,8 @@ DocumentOpening Missing(const wchar_t* step, HRESULT answer)
 // The desktop's shell, the user's own, as its dispatch object; a failed step is given in `opening`.
 ComPtr<IShellDispatch2> FindDesktopShell(DocumentOpening& opening)
 {
+    // COM's own lookup of a class ignores the user's registrations in a process above medium integrity, so the class
+    // is the machine's, whatever the context.
     ComPtr<IShellWindows> windows;
     HRESULT answer =
         CoCreateInstance(kShellWindowsClass, nullptr, CLSCTX_ALL, __uuidof(IShellWindows), windows.PutVoid());
