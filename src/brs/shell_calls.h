@@ -22,7 +22,9 @@ struct CommonAppDataAnswer
 CommonAppDataAnswer GetCommonAppDataFolder(HWND owner);
 
 // Opens a file with the shell, in the caller's folder and shown normally. Gives the shell's result, over 32 for
-// success: 0 when the shell lacks the function, and SE_ERR_FNF for an empty name, for which nothing is started.
+// success: 0 when the shell lacks the function, and SE_ERR_FNF for an empty name, for which nothing is started. An
+// elevated process has the user's own desktop shell open it: SE_ERR_ACCESSDENIED when that shell is not there, for
+// nothing is opened then, and SE_ERR_NOASSOC when it did not open the file.
 INT_PTR ShellOpen(const CString& file, const CString& parameters);
 
 } // namespace kelv

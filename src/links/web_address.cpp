@@ -1,8 +1,10 @@
 #include "links/web_address.h"
 
+#include "common/trace_log.h"
 #include "platform/encoding.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
+#include "platform/programs.h"
 
 namespace kelv {
 namespace {
@@ -22,14 +24,18 @@ bool OpenWebAddress(HWND owner, const CString& address, const OpenOptions& optio
         SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
     }
-    SHELLEXECUTEINFOW request{};
-    request.cbSize = sizeof request;
-    request.fMask = options.mask;
-    request.hwnd = owner;
-    request.lpVerb = options.verb;
-    request.lpFile = address;
-    request.nShow = options.show;
-    return ShellExecuteExW(&request);
+    const DocumentOpening opening = OpenDocument(
+        {.owner = owner, .file = address, .verb = options.verb, .mask = options.mask, .show = options.show});
+    if (opening.missingShellStep) {
+        {
+            const CNestLog log(L"OpenWebAddress");
+            // Not the address, which may carry the printer's serial number.
+            log.Write(L"No desktop shell of the user's to open the address: %s answered 0x%08X\n",
+                      opening.missingShellStep, static_cast<unsigned>(opening.answer));
+        }
+        SetLastError(ERROR_NOT_SUPPORTED);
+    }
+    return opening.isOpened;
 }
 
 CString PercentEncode(const CString& text)

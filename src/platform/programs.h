@@ -4,6 +4,10 @@
 #include "platform/handles.h"
 #include "platform/options.h"
 
+#include <windows.h>
+
+#include <shellapi.h>
+
 #include <optional>
 #include <span>
 #include <vector>
@@ -82,5 +86,38 @@ inline constexpr DWORD kElevationRequired = 740;
 // and Windows gives what it starts after the prompt the user's own.
 std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder,
                                                        const EnvironmentBlock* environment = nullptr);
+
+// A document or address for the shell to open with what its type names, as ShellExecuteExW takes it.
+struct DocumentRequest
+{
+    HWND owner = nullptr;
+    CString file;
+    CString arguments;             // Empty: none.
+    CString folder;                // Empty: none.
+    const wchar_t* verb = L"open"; // Null: the type's default verb.
+    // SEE_MASK_FLAG_NO_UI and SEE_MASK_DOENVSUBST. For the desktop's shell this process expands the variables, from
+    // its own environment, and that shell shows its own messages. No mask gives a process back: the desktop's shell
+    // has none to give.
+    ULONG mask = SEE_MASK_FLAG_NO_UI;
+    int show = SW_SHOWNORMAL;
+};
+
+struct DocumentOpening
+{
+    bool isOpened = false;
+    // Set when an elevated process found no desktop shell to open the document with: the step that failed, and its
+    // answer. Nothing was opened then.
+    const wchar_t* missingShellStep = nullptr;
+    HRESULT answer = S_OK;
+};
+
+// Opens a document or address. The merged view of HKEY_CLASSES_ROOT puts the user's own classes first, for an
+// elevated process too, and a program of the same user, unelevated, may write them: an elevated process has the
+// desktop's shell, which runs as the user, open it, so that what those classes name runs with the user's own rights.
+// Where that shell is not there, it opens nothing. Otherwise ShellExecuteExW opens it. On failure the thread's last
+// error says why: ERROR_NOT_SUPPORTED for no desktop shell.
+DocumentOpening OpenDocument(const DocumentRequest& request);
+// The same through the desktop's shell alone, whatever this process's rights.
+DocumentOpening OpenThroughDesktopShell(const DocumentRequest& request);
 
 } // namespace kelv

@@ -18,6 +18,7 @@
 #include "standins/printer/status_reply.h"
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
+#include "support/desktop_shell.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -413,11 +414,40 @@ TEST_F(BrsRun, TheShellIsWindowsOwnAndOpensOnlyANamedFile)
     EXPECT_EQ(answer.folder, SpecialFolder(CSIDL_COMMON_APPDATA));
 
     m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     EXPECT_EQ(ShellOpen(L"", L"/P x"), SE_ERR_FNF);
     EXPECT_LE(ShellOpen(m_driver.PathOf(L"MISSING.EXE"), {}), 32);
     EXPECT_GT(ShellOpen(m_driver.PathOf(L"TOOL.EXE"), L"/P \"Jet 400\""), 32);
     ASSERT_TRUE(rig::WaitUntil([] { return !standin::programs::Runs(L"TOOL.EXE").empty(); }));
     EXPECT_THAT(standin::programs::Runs(L"TOOL.EXE").at(0).arguments, rig::HasText(L"/P \"Jet 400\""));
+}
+
+// The user's own classes come first for an elevated process too, and the user's unelevated programs may write them.
+TEST_F(BrsRun, AnElevatedShellOpenIsTheUsersDesktopShells)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::PlayedElevation elevated(self, true);
+    const CString tool = m_driver.PathOf(L"TOOL.EXE");
+    {
+        const rig::PlayedDesktopShell desktop(self);
+        EXPECT_GT(ShellOpen(tool, L"/P \"Jet 400\""), 32);
+        EXPECT_THAT(rig::PlayedDesktopShell::Openings(),
+                    testing::ElementsAre(rig::DesktopOpening{
+                        .file = tool, .arguments = L"/P \"Jet 400\"", .verb = L"open", .show = SW_SHOWNORMAL}));
+        EXPECT_EQ(ShellOpen(L"", L"/P x"), SE_ERR_FNF);
+    }
+    {
+        const rig::PlayedDesktopShell desktop(self, rig::DesktopShellStep::ShellExecute);
+        EXPECT_EQ(ShellOpen(tool, {}), SE_ERR_NOASSOC);
+    }
+    {
+        const rig::PlayedDesktopShell desktop(self, rig::DesktopShellStep::CreateShellWindows);
+        EXPECT_EQ(ShellOpen(tool, {}), SE_ERR_ACCESSDENIED);
+    }
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"No desktop shell of the user's to open"));
+    EXPECT_THAT(standin::programs::Runs(L"TOOL.EXE"), testing::IsEmpty());
 }
 
 TEST_F(BrsRun, TextsMakeListsAndNumbers)

@@ -11,6 +11,7 @@
 #include "standins/printer/answers.h"
 #include "standins/printer/chips.h"
 #include "standins/programs/browser.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/screenshot.h"
 #include "support/wait.h"
@@ -305,6 +306,7 @@ TEST_F(CartridgeCheck, InvalidCartridgesAreNamedAndAcceptedOnlyByContinue)
     Install();
     standin::SetOrderingLink(m_driver, L"INK_OrderURL", standin::kAskUrlService);
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     Fit({{1, Chip::Invalid}, {3, Chip::Invalid}});
     const auto iconPixels = [](HWND warning) { return rig::Capture(warning).Count(RGB(0xF5, 0xB3, 0x16)); };
 

@@ -7,6 +7,7 @@
 #include "standins/printer/answers.h"
 #include "standins/programs/browser.h"
 #include "support/background.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/window.h"
 
@@ -236,6 +237,7 @@ protected:
 TEST_F(Consent, OnceGivenAddsThePrintersUsage)
 {
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     rig::Background call([&] { return SmartLink(); });
     const HWND dialog = rig::WaitForWindowWithControl(IDC_CONSENT_FIRST_CHECK);
     rig::Review(dialog, L"marketing_consent");

@@ -11,6 +11,7 @@
 #include "standins/support/portal.h"
 #include "statuswindow/resource_ids.h"
 #include "support/clock.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/library.h"
 #include "support/resource_ids.h"
@@ -91,6 +92,7 @@ protected:
 
     CString ContentFile() const { return driver.utilityFolder + L"Content.xml"; }
 
+    const rig::PlayedDesktopShell desktop{rig::LoadKelv(), rig::DesktopShellStep::None, true};
     rig::ReachablePrinter driver;
     std::optional<rig::StatusWindow> window;
 };
@@ -214,6 +216,8 @@ BOOL WINAPI NotePageOwner(SHELLEXECUTEINFOW* request)
 // The page is opened for the status window, which started the help: the support wait has ended by then.
 TEST_F(ProblemSolving, ThePageIsOpenedForTheStatusWindow)
 {
+    // The owner is the shell's own when an unelevated host opens the page; the desktop's shell takes none.
+    const rig::PlayedElevation unelevated(rig::LoadKelv(), false);
     const rig::ScopedImportPatch shell(rig::LoadKelv(), "ShellExecuteExW", reinterpret_cast<void*>(NotePageOwner));
     g_shellExecute = reinterpret_cast<decltype(g_shellExecute)>(shell.Former());
     ASSERT_TRUE(g_shellExecute);

@@ -7,6 +7,7 @@
 #include "standins/programs/programs.h"
 #include "standins/spooler/spooler.h"
 #include "support/background.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/window.h"
 
@@ -201,6 +202,7 @@ TEST_F(Promotion, TakesItsPartnersAnswer)
 TEST_F(Promotion, TheNoticeOpensItsLinkAndGivesConsentOnlyWhenAccepted)
 {
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     SetKind(1);
     Store(0, 2);
     {

@@ -6,6 +6,7 @@
 #include "standins/programs/browser.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "statuswindow/resource_ids.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/window.h"
 
@@ -24,6 +25,7 @@ TEST(WindowLinks, TheSupportButtonOpensTheServicesAddress)
 {
     const auto driver = standin::InstallDriver();
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     standin::SetSupportLink(driver, standin::kAskUrlService);
     rig::StatusWindow window(driver);
     rig::Press(window.Handle(), IDC_SUPPORT_BTN);
@@ -32,11 +34,30 @@ TEST(WindowLinks, TheSupportButtonOpensTheServicesAddress)
               L"https://support.norvo.example/go?kind=6&printer=Norvo+Jet+400");
 }
 
+// An elevated host opens no address itself: the user's own classes, which the user's other programs may write, would
+// choose what runs as an administrator.
+TEST(WindowLinks, WithoutTheUsersDesktopShellAnElevatedHostOpensNothingAndSaysSo)
+{
+    rig::EnableTraceLog();
+    const auto driver = standin::InstallDriver();
+    standin::browser::Register();
+    const rig::PlayedElevation elevated(rig::LoadKelv(), true);
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::FindDesktop, true);
+    standin::SetSupportLink(driver, standin::kAskUrlService);
+    rig::StatusWindow window(driver);
+    rig::Press(window.Handle(), IDC_SUPPORT_BTN);
+    rig::Close(rig::WaitForWindowShowing(L"The page could not be opened"));
+    EXPECT_THAT(rig::TraceLogText(),
+                rig::HasText(L"No desktop shell of the user's to open the address: FindWindowSW(SWC_DESKTOP)"));
+    EXPECT_THAT(standin::browser::OpenedAddresses(), testing::IsEmpty());
+}
+
 TEST(WindowLinks, TheSupportLinkIsTracedWithoutTheSerialId)
 {
     rig::EnableTraceLog();
     const auto driver = standin::InstallDriver();
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     // The window looks its link up before it reads the printer: then only the serial ID's parameters show it.
     standin::SetSupportLink(driver, L"https://help.example/?psn=NJ40012345&q=a%26SN%3Dnj40012345");
     rig::StatusWindow window(driver);

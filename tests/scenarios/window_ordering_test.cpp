@@ -4,6 +4,7 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/programs/browser.h"
 #include "statuswindow/resource_ids.h"
+#include "support/desktop_shell.h"
 #include "support/window.h"
 
 namespace {
@@ -192,6 +193,7 @@ TEST_F(WindowOrdering, ASecondWindowLeadsToTheOpenWastePadPopup)
 TEST_F(WindowOrdering, TheBuyButtonOpensTheShopOnlyWhenTheUserAgrees)
 {
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     rig::StatusWindow window(driver);
     for (const int answer : {IDCANCEL, IDOK}) {
         rig::Press(window.Handle(), IDC_BUYNOW_BTN);

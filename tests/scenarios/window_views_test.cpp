@@ -8,6 +8,7 @@
 #include "standins/programs/browser.h"
 #include "statuswindow/panes/supply_ids.h"
 #include "statuswindow/resource_ids.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/screenshot.h"
 #include "support/window.h"
@@ -214,6 +215,7 @@ TEST(WindowViews, TheSupportButtonAndTheSwitchOfTheSupplies)
     RegSetKeyValueW(HKEY_LOCAL_MACHINE, kelv::FormatText(L"software\\NORVO\\%s TS_URL\\E", driver.driverName),
                     L"TSupportURL", REG_SZ, page.GetString(), (page.GetLength() + 1) * sizeof(wchar_t));
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(rig::LoadKelv(), rig::DesktopShellStep::None, true);
     driver.SetProfileKey(L"ConsumablesViewCtrl", 1);
     const StatusWindow window(driver);
     ASSERT_TRUE(window.Shows(L"Ready to print"));

@@ -12,6 +12,7 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/programs/browser.h"
 #include "support/background.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/rig.h"
 #include "support/wait.h"
@@ -69,6 +70,7 @@ TEST_F(MaintenanceParts, EachTypeHasItsOwnTextsAndHelp)
     rig::EnableTraceLog();
     ReadTraceSwitch();
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(GetModuleHandleW(nullptr), rig::DesktopShellStep::None, true);
     const struct
     {
         const WarningType& type;

@@ -8,6 +8,7 @@
 #include "standins/driver/web_links.h"
 #include "standins/programs/browser.h"
 #include "support/background.h"
+#include "support/desktop_shell.h"
 #include "support/layout.h"
 #include "support/library.h"
 #include "support/rig.h"
@@ -326,6 +327,7 @@ TEST_F(Warnings, HowToBuyOpensTheShopOnceTheUserAgrees)
     Install(Model::Desktop);
     standin::SetOrderingLink(m_driver, L"INK_OrderURL", standin::kAskUrlService);
     standin::browser::Register();
+    const rig::PlayedDesktopShell desktop(GetModuleHandleW(nullptr), rig::DesktopShellStep::None, true);
     Serve();
 
     OpenWarning warning(kCsicFY06WrDlg);
