@@ -148,7 +148,14 @@ SupportModule CLoadContentXml::GetMnpExportDllName() const
 
     SupportModule module{.contentName = entry->csName};
     for (const MnpRegion region : kPortalFolders) {
-        const CString path = JoinPath(JoinPath(GetMnpXmlFullPath(region, MNP_FILE_NONE), entry->csClientUri), file);
+        const CString folder = GetMnpXmlFullPath(region, MNP_FILE_NONE);
+        // Without Program Files there is no candidate: the rest of the path alone would be looked for from the root of
+        // the current drive, where any user may put a module of that name.
+        if (folder.IsEmpty()) {
+            log.Write(L"The portal's folder %d cannot be found\n", region);
+            continue;
+        }
+        const CString path = JoinPath(JoinPath(folder, entry->csClientUri), file);
         if (PathIsListed(path)) {
             module.path = path;
             return module;

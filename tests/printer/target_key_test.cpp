@@ -10,6 +10,8 @@
 
 #include <sddl.h>
 
+#include <cwchar>
+
 using namespace kelv;
 namespace spooler = standin::spooler;
 
@@ -110,6 +112,36 @@ TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeAndMarksOnlyLocalKeysHalfDe
     EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
     EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
     EXPECT_EQ(ValueOf(locked, L"Setting"), 0u);
+}
+
+// The registry refuses a write of this value, as a full disk or a quota would; every other call goes through.
+struct RefusedValue
+{
+    static inline const wchar_t* name = nullptr;
+
+    static LSTATUS WINAPI Set(HKEY key, const wchar_t* value, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+    {
+        if (value && name && std::wcscmp(value, name) == 0)
+            return ERROR_DISK_FULL;
+        static const auto real = reinterpret_cast<decltype(&RegSetValueExW)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "RegSetValueExW")));
+        return real(key, value, reserved, type, data, size);
+    }
+};
+
+TEST(TargetKey, AKeyWhoseFirstValuesCannotAllBeWrittenIsNotGiven)
+{
+    // Patched before the registry wrapper's first call, which takes the address of the function once.
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "RegSetValueExW",
+                                       reinterpret_cast<void*>(&RefusedValue::Set));
+    ASSERT_TRUE(patch.Former());
+    for (const wchar_t* value : {L"Name", L"Setting", L"Timer"}) {
+        SCOPED_TRACE(CString(value));
+        RefusedValue::name = value;
+        EXPECT_FALSE(AddTargetPrinter(L"A"));
+    }
+    RefusedValue::name = nullptr;
+    EXPECT_EQ(ValueOf(AddTargetPrinter(L"A").value(), L"Timer"), 10u) << "the patch lets every other write through";
 }
 
 TEST(TargetKey, CleanupEndsAtAKeyWhosePathIsTooLong)

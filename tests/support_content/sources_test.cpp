@@ -14,6 +14,7 @@
 #include "support/content_loader.h"
 #include "support/downloaded_installer.h"
 #include "support/inquiry_dlg.h"
+#include "support/library.h"
 #include "support/manual_launcher.h"
 #include "support/resource_ids.h"
 #include "support/rig.h"
@@ -21,6 +22,8 @@
 #include "support/window.h"
 
 #include <shlobj.h>
+
+#include <string_view>
 
 namespace kelv {
 namespace {
@@ -225,6 +228,45 @@ TEST(SupportProgram, TheModuleIsTheOneThatAsmFileNamesAndItsContentIsNamedEvenWh
         EXPECT_EQ(module.contentName, L"MyNorvoSupport");
     }
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The support-content module [MISSING64.DLL] is in neither"));
+}
+
+// Program Files cannot be found, as for a profile whose shell folders are broken; every other folder can.
+BOOL WINAPI NoProgramFiles(HWND owner, wchar_t* path, int folder, BOOL create)
+{
+    if (folder == CSIDL_PROGRAM_FILESX86)
+        return FALSE;
+    static const auto real = reinterpret_cast<decltype(&SHGetSpecialFolderPathW)>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"shell32.dll"), "SHGetSpecialFolderPathW")));
+    return real(owner, path, folder, create);
+}
+
+TEST(SupportProgram, WithoutProgramFilesTheModuleIsNotLookedForFromTheDrivesRoot)
+{
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const CString folder = portal::Install(driver.driverName, L"MyNORVO Connect");
+    ASSERT_TRUE(WriteFileBytes(JoinPath(folder, L"AsmFile.xml"),
+                               AsBytes("<Programs><Program Name='MyNorvoSupport' AssemblyFile='MyNorvoSupport.dll' "
+                                       "ClientUri='Client'/></Programs>")));
+    CLoadContentXml loader;
+    ASSERT_TRUE(loader.Initialize(INIT_ASM_XML));
+    // The root of the prefix's own drive, not of the drive that the build lies on.
+    ASSERT_TRUE(SetCurrentDirectoryW(TempFolder()));
+    wchar_t planted[MAX_PATH] = {};
+    ASSERT_NE(GetFullPathNameW(L"\\Client\\MYNORVOSUPPORT64.DLL", MAX_PATH, planted, nullptr), 0u);
+    ASSERT_EQ(std::wstring_view(planted).substr(0, 3), std::wstring_view(L"C:\\"));
+    ASSERT_TRUE(CreateFolders(FolderOf(planted)) && WriteFileBytes(planted, {}));
+
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW",
+                                       reinterpret_cast<void*>(&NoProgramFiles));
+    ASSERT_TRUE(patch.Former());
+    const SupportModule module = loader.GetMnpExportDllName();
+    EXPECT_EQ(module.path, L"") << "not " << CString(planted);
+    EXPECT_EQ(module.contentName, L"MyNorvoSupport");
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The portal's folder 2 cannot be found\n"));
+    EXPECT_TRUE(DeleteFileW(planted) && RemoveDirectoryW(FolderOf(planted)));
 }
 
 TEST(InternetInquiry, AnyModeButTheVideosAndThePagesOffersTheManual)
