@@ -142,8 +142,8 @@ CQbStatChannel::Reading CQbStatChannel::ReadStatus(CNestLog& log)
     log.Write(L"QBGetStatus(1st) : %d\n", result);
     if (result <= 0 && result != QBER_BUFFERSIZE)
         return {result};
-    // The module's size is not allocated beyond what any reply may hold, nor below none: such an answer is one of a
-    // buffer that cannot be had, and gets no second call.
+    // A size below 0 or beyond what any reply may hold is not allocated: the answer reads as one of a buffer that
+    // cannot be had, and gets no second call.
     if (size < 0 || size > kMaxQbReadSize)
         return {QBER_BUFFERSIZE};
 

@@ -48,8 +48,9 @@ int PrTremaxPopUp()
 }
 
 // Neither maintenance pop-up turns the driver's registry redirection off at its end. Setting the printer's information
-// turns it on for the rest of the process, and only the first such call does: off, it would stay off, and every later
-// read of the driver's machine-wide values would go to the Win32 registry.
+// turns it on for the rest of the process, and once that information is complete, setting it again does nothing: turned
+// off here, redirection would stay off, and every later read of the driver's machine-wide values would go to the Win32
+// registry.
 int PrMaintenancePopUp(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                        const wchar_t* modelId)
 {
