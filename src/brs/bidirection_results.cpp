@@ -47,6 +47,8 @@ bool CBRSBidirection::WriteResultFile()
         return true;
     }
 
+    // A file that cannot be created, or not be written whole, fails the run, which then withdraws the serial's entry,
+    // and what was written of it is deleted: other programs could not tell a cut file from a whole one.
     UniqueHandle file = OpenResultFile(info.resultPath, CREATE_ALWAYS);
     if (!file)
         return info.Fail(BrsStage::WriteFile, 0, LastFileError());

@@ -142,9 +142,9 @@ CQbStatChannel::Reading CQbStatChannel::ReadStatus(CNestLog& log)
     log.Write(L"QBGetStatus(1st) : %d\n", result);
     if (result <= 0 && result != QBER_BUFFERSIZE)
         return {result};
-    if (size == 0 && result > 0)
-        size = result;
-    if (!IsUsableReadSize(size))
+    // A size below 0 or beyond what any reply may hold is not allocated: the answer reads as one of a buffer that
+    // cannot be had, and gets no second call.
+    if (size < 0 || size > kMaxQbReadSize)
         return {QBER_BUFFERSIZE};
 
     std::vector<std::uint8_t> reply(static_cast<std::size_t>(size));

@@ -12,13 +12,14 @@ namespace {
 
 constexpr int kOnlyResult = 1;
 
+// `show` says whether the call ran to its end, which the trace marks.
 template <typename Show>
 int ShowPopup(const wchar_t* exportName, Show show)
 {
     GuardExport([&] {
         const CNestLog log(exportName);
-        show(log);
-        log.Write(L"%s Exit\n", exportName);
+        if (show(log))
+            log.Write(L"%s Exit\n", exportName);
     });
     return kOnlyResult;
 }
@@ -30,13 +31,14 @@ int PrSmrtTremaxPopUp(const wchar_t* printerName, const wchar_t* driverName, con
 {
     return ShowPopup(L"PrSmrtTremaxPopUp()", [&](const CNestLog& log) {
         if (!parameters || !parameters->lpMode)
-            return;
+            return true;
         const HostSupplyLists lists{.levels = parameters->lpTremRemain,
                                     .colours = parameters->lpTremColor,
                                     .inkCodes = parameters->lpTremInkCode,
                                     .conditions = parameters->lpTremCondition,
                                     .texts = parameters->lpTremTcode};
         ShowInkOrderPopup({printerName, driverName, portName, modelId}, parameters->lpMode, lists, log);
+        return true;
     });
 }
 
@@ -45,11 +47,15 @@ int PrTremaxPopUp()
     return kOnlyResult;
 }
 
+// Neither maintenance pop-up turns the driver's registry redirection off at its end. Setting the printer's information
+// turns it on for the rest of the process, and once that information is complete, setting it again does nothing: turned
+// off here, redirection would stay off, and every later read of the driver's machine-wide values would go to the Win32
+// registry.
 int PrMaintenancePopUp(const wchar_t* printerName, const wchar_t* driverName, const wchar_t* portName,
                        const wchar_t* modelId)
 {
     return ShowPopup(L"PrMaintenancePopUp()", [&](const CNestLog& log) {
-        ShowBoxOrderPopup({printerName, driverName, portName, modelId}, log);
+        return ShowBoxOrderPopup({printerName, driverName, portName, modelId}, log);
     });
 }
 
@@ -57,7 +63,7 @@ int PrMaintenancePopUpFY11(const wchar_t* printerName, const wchar_t* driverName
                            const wchar_t* modelId, void* record)
 {
     return ShowPopup(L"PrMaintenancePopUpFY11()", [&](const CNestLog& log) {
-        ShowWastePadPopup({printerName, driverName, portName, modelId}, record, log);
+        return ShowWastePadPopup({printerName, driverName, portName, modelId}, record, log);
     });
 }
 

@@ -22,6 +22,7 @@
 #include "usage/usage_counters.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kelv {
 namespace {
@@ -60,14 +61,16 @@ bool HasOrderLink(const OrderPrinter& printer, const CNestLog& log)
     return found;
 }
 
-UniqueModule LoadOrderingModule(const OrderPrinter& printer, const CNestLog& log)
+// Nothing when the driver names no module; a null module when the one it names does not load, which is traced in
+// `loadErrors` when given.
+std::optional<UniqueModule> LoadOrderingModule(const OrderPrinter& printer, const CNestLog* loadErrors = nullptr)
 {
     const CString path = FindOrderingModule(printer.printerName, printer.driverName);
     if (path.IsEmpty())
-        return {};
+        return std::nullopt;
     UniqueModule module = LoadModule(path);
-    if (!module)
-        log.Write(L"error : %d\n", GetLastError());
+    if (!module && loadErrors)
+        loadErrors->Write(L"error : %d\n", GetLastError());
     return module;
 }
 
@@ -197,11 +200,14 @@ void StoreAnswer(CInkOrderInfo& record, const CString& mode, int answer)
     }
 }
 
-// False without the printer's information or its strings file.
-bool PrepareMaintenancePopup(const OrderPrinter& printer, const CNestLog& log)
+// What the maintenance pop-ups need before the module: nothing when the call stops short, else whether the printer is
+// the process's.
+std::optional<bool> PrepareMaintenancePopup(const OrderPrinter& printer, const CNestLog& log)
 {
     const bool isServed = ServePrinter(printer);
-    return SelectStringsFile(printer.Names(), &log) && isServed;
+    if (!SelectStringsFile(printer.Names(), &log))
+        return std::nullopt;
+    return isServed;
 }
 
 } // namespace
@@ -218,8 +224,8 @@ void ShowInkOrderPopup(const OrderPrinter& printer, const wchar_t* mode, const H
     if (!supplies || !IsPopupDue(mode, supplies->entries))
         return;
 
-    const UniqueModule module = LoadOrderingModule(printer, log);
-    if (const InkPopup popup(module.Get()); popup) {
+    const auto module = LoadOrderingModule(printer, &log);
+    if (const InkPopup popup(module ? module->Get() : nullptr); popup) {
         CInkOrderInfo record(printer);
         record.SetNotifyType(mode);
         record.ClearInkReplaced();
@@ -228,48 +234,64 @@ void ShowInkOrderPopup(const OrderPrinter& printer, const wchar_t* mode, const H
     DetailCounters().WriteKelvLogFile();
 }
 
-void ShowBoxOrderPopup(const OrderPrinter& printer, const CNestLog& log)
+bool ShowBoxOrderPopup(const OrderPrinter& printer, const CNestLog& log)
 {
     const auto targetKey = GetTargetPrnKey(printer.printerName);
     if (!targetKey) {
         log.Write(L"ERROR : GetTargetPrnKey Not Found!!\n");
-        return;
+        return false;
     }
     const CString host = ModulePath(nullptr);
     if (host.IsEmpty())
-        return;
+        return false;
     const InstanceMarker isOpen(BoxPopupMutexName(*targetKey, host));
-    if (!isOpen.IsFirst() || !PrepareMaintenancePopup(printer, log) || !HasOrderLink(printer, log))
-        return;
+    if (!isOpen.IsFirst())
+        return false;
+    const auto isServed = PrepareMaintenancePopup(printer, log);
+    if (!isServed)
+        return false;
+    if (!*isServed)
+        return true;
+    if (!HasOrderLink(printer, log))
+        return false;
 
-    const UniqueModule module = LoadOrderingModule(printer, log);
+    const auto module = LoadOrderingModule(printer);
+    if (!module)
+        return false;
     BoxPopupEntry* popup = nullptr;
-    if (!FindEntry(module.Get(), "FY09TremaxMaintenancePopUpW", popup))
-        return;
+    if (!FindEntry(module->Get(), "FY09TremaxMaintenancePopUpW", popup))
+        return true;
     const CBaseInfo& served = GetApp().baseInfo;
     const int answer = CallEntry(kNoAnswer, popup, served.printerName, served.m_strBmpResourceName, served.resourceName,
                                  GetStringsPath(printer.Names()));
     log.Write(L"result %d\n", answer);
     CMaintePopupInfo(printer).SetMainteOrderDisable(answer == kMaintenanceAnswerDisable);
+    return true;
 }
 
-void ShowWastePadPopup(const OrderPrinter& printer, void* hostRecord, const CNestLog& log)
+bool ShowWastePadPopup(const OrderPrinter& printer, void* hostRecord, const CNestLog& log)
 {
-    if (!PrepareMaintenancePopup(printer, log))
-        return;
+    const auto isServed = PrepareMaintenancePopup(printer, log);
+    if (!isServed)
+        return false;
+    if (!*isServed)
+        return true;
     if (!GetInkPadURL(printer.driverName)) {
         log.Write(L"INK_PadURL Not Found!!\n");
-        return;
+        return false;
     }
 
-    const UniqueModule module = LoadOrderingModule(printer, log);
+    const auto module = LoadOrderingModule(printer);
+    if (!module)
+        return false;
     WastePadPopupEntry* popup = nullptr;
-    if (!FindEntry(module.Get(), "FY11TremaxMaintenancePopUpW", popup))
-        return;
+    if (!FindEntry(module->Get(), "FY11TremaxMaintenancePopUpW", popup))
+        return true;
     const CBaseInfo& served = GetApp().baseInfo;
     const int answer = CallEntry(kNoAnswer, popup, served.printerName, served.m_strBmpResourceName, served.resourceName,
                                  hostRecord, GetStringsPath(printer.Names()));
     log.Write(L"result %d\n", answer);
+    return true;
 }
 
 } // namespace kelv

@@ -120,11 +120,7 @@ SpoolerJobState CJobClogUtyTool::CheckJobStateInSpooler(const CString& printerNa
     if (const auto cached = CachedState(printerName))
         return *cached;
     const SpoolerJobState state = ReadQueue(printerName);
-    // A queue that could not be listed is the check's own failure, which the next check tries again. It is neither
-    // read as a queue without a job in error nor remembered as one: that would hide a job in error for as long as the
-    // answer serves, and tell the caller that the queue was read.
-    if (state.listed)
-        CacheState(printerName, state);
+    CacheState(printerName, state);
     return state;
 }
 

@@ -42,8 +42,8 @@ public:
         CString folder; // Without a closing backslash.
     };
 
-    // An answer serves for five seconds. A queue that cannot be opened reads as empty; one that cannot be listed is not
-    // kept.
+    // An answer serves for five seconds, whatever it was. A queue that cannot be opened reads as empty; one that cannot
+    // be listed reads as not listed.
     static SpoolerJobState CheckJobStateInSpooler(const CString& printerName);
 
     // Turns a status that means "no answer" into CommunicationError3 when a job in error holds up the queue. False,

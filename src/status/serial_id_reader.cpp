@@ -225,11 +225,11 @@ void CFY08Printer::SetSerialIDCache(const CString& printerName, const CString& d
     const ScopedRedirection redirection(RedirectBy::PrinterName, printerName);
     if (redirection.Failed())
         return log.Write(L"ERROR : QOAUDFRegistry::Initialize\n");
-    QOAUDFRegistry key;
-    if (!key.Open(path, KEY_WRITE))
-        return log.Write(L"ERROR : Registry not opened.\n");
-    key.SetBinaryValue(kCachedId, id);
-    key.SetBinaryValue(kCachedKind, BytesOf(kind));
+    // Only into a key that the driver made for the printer, which is no failure when it has none.
+    if (QOAUDFRegistry key; key.Open(path, KEY_WRITE)) {
+        key.SetBinaryValue(kCachedId, id);
+        key.SetBinaryValue(kCachedKind, BytesOf(kind));
+    }
 }
 
 } // namespace kelv

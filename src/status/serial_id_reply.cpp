@@ -42,6 +42,7 @@ std::optional<ByteSpan> ExtractSerialFromCdReply(const CdReplyData& data, Serial
         if (data.rest[data.declaredLength + 1] >= kFirstLaterLayout)
             offset = kLaterSerialOffset;
     }
+    // A reply that ends before the whole ID holds none: the ID is not taken from beyond what the printer sent.
     ByteReader reader(data.rest);
     return reader.Skip(offset) ? reader.Take(form == SerialForm::Short ? kShortLength : kLongLength) : std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "comm/detail_qb_status.h"
 #include "comm/layer_fixture.h"
+#include "comm/qb_link.h"
 #include "common/registry.h"
 #include "printer/status_values.h"
 #include "printer/target_key.h"
@@ -125,14 +126,19 @@ TEST_F(StatusReader, TranslatesTheAnswersOfTheModule)
         Fault fault;
         int once;
         int polling;
+        int reads; // The module's calls for one reading.
     } cases[] = {
-        {"no data", {.result = 0}, 0, 0},
-        {"busy", {.result = QBER_BUSY}, -17, -2},
-        {"busy on the second call", {.result = QBER_BUSY, .skip = 1}, -17, -1},
-        {"an exception", {.raise = Raise::AccessViolation}, -99, -1},
-        {"no size", {.result = QBER_BUFFERSIZE, .size = 0}, -4, -1},
-        {"a positive answer to the size query", {.result = 1, .size = size, .times = 1}, 1, 1},
-        {"a size beyond the buffer", {.result = 1, .size = 100000, .skip = 1}, 1, 1},
+        {"no data", {.result = 0}, 0, 0, 1},
+        {"busy", {.result = QBER_BUSY}, -17, -2, 1},
+        {"busy on the second call", {.result = QBER_BUSY, .skip = 1}, -17, -1, 2},
+        {"an exception", {.raise = Raise::AccessViolation}, -99, -1, 1},
+        {"no size", {.result = QBER_BUFFERSIZE, .size = 0}, -4, -1, 2},
+        {"a positive answer without a size", {.result = size, .size = 0, .times = 1}, -4, -1, 2},
+        // Sizes that no buffer is made for.
+        {"a size beyond any reply", {.result = QBER_BUFFERSIZE, .size = kMaxQbReadSize + 1, .times = 1}, -4, -1, 1},
+        {"a size below none", {.result = QBER_BUFFERSIZE, .size = -1, .times = 1}, -4, -1, 1},
+        {"a positive answer to the size query", {.result = 1, .size = size, .times = 1}, 1, 1, 2},
+        {"a size beyond the buffer", {.result = 1, .size = 100000, .skip = 1}, 1, 1, 2},
     };
     CQbStatChannel reader(NameMode::Printer, name);
     const auto poller = MakePoller();
@@ -142,7 +148,9 @@ TEST_F(StatusReader, TranslatesTheAnswersOfTheModule)
     for (const auto& row : cases) {
         SCOPED_TRACE(row.what);
         Inject(Call::GetStatus, row.fault);
+        const int before = CallCount(Call::GetStatus);
         EXPECT_EQ(reader.GetPrinterStatus(), row.once);
+        EXPECT_EQ(CallCount(Call::GetStatus) - before, row.reads);
         Inject(Call::GetStatus, row.fault);
         EXPECT_EQ(poller->GetPrinterStatus(), row.polling);
         EXPECT_EQ(std::ssize(reader.StatusData()), row.once == 1 ? size : 0);

@@ -3,11 +3,13 @@
 #include "comm/qb_interface.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "driverinfo/redirected_registry.h"
 #include "ordering/ink_monitor.h"
 #include "ordering/ink_order.h"
 #include "ordering/mainte_order.h"
 #include "ordering/marketing_consent.h"
 #include "ordering/menu_order.h"
+#include "ordering/order_popups.h"
 #include "ordering/resource_ids.h"
 #include "platform/files.h"
 #include "platform/module.h"
@@ -335,6 +337,20 @@ TEST_F(Ordering, TheTraysOrderOnlyTraces)
 
     const InstanceMarker running(L"/P P0000000000000000/M " + FileNameOf(ModulePath(nullptr)));
     EXPECT_THAT(traceOf({L"MENU"}), Not(HasText(L"sMode")));
+}
+
+// The printer's information, which is set once, turned the driver's registry module on for the rest of the process:
+// the maintenance pop-ups leave it on, and a second one reads the driver's keys through it too.
+TEST_F(Ordering, TheMaintenancePopupsLeaveTheDriversKeysRedirected)
+{
+    const CNestLog log(nullptr);
+    for (int call = 0; call < 2; ++call) {
+        EXPECT_TRUE(ShowWastePadPopup(printer, nullptr, log));
+        EXPECT_TRUE(QOAUDFRegistry::IsRedirecting());
+        EXPECT_TRUE(ShowBoxOrderPopup(printer, log));
+        EXPECT_TRUE(QOAUDFRegistry::IsRedirecting());
+    }
+    EXPECT_EQ(standin::ordering::Calls().size(), 4u);
 }
 
 TEST_F(Ordering, ThePreferencesAskForConsentOnlyWithTheirOwnResourceModule)

@@ -197,6 +197,68 @@ TEST_F(OrderPopups, TheWastePadPopupNeedsItsOwnLink)
     EXPECT_THAT(ordering::Calls(), ElementsAre(L"WastePad(Norvo Jet 400, record)"));
 }
 
+struct TracingFirst
+{
+    TracingFirst() { rig::EnableTraceLog(); }
+};
+
+class TracedOrderPopups : private TracingFirst, public OrderPopups
+{
+protected:
+    // Whether the call's trace ends with the export's exit, and whether it names an error.
+    std::pair<bool, bool> Traced(const wchar_t* exportName)
+    {
+        const int before = rig::TraceLogText().GetLength();
+        wchar_t record[] = L"record";
+        if (CString(exportName) == L"PrMaintenancePopUp")
+            Call(KELV(PrMaintenancePopUp));
+        else
+            Call(KELV(PrMaintenancePopUpFY11), record);
+        const CString trace = rig::TraceLogText().Mid(before);
+        return {trace.Find(CString(exportName) + L"() Exit") >= 0, trace.Find(L"error :") >= 0};
+    }
+};
+
+// A maintenance pop-up traces its exit only where the call ran to its end, shown or not; one that stopped short, for
+// want of what it needs, does not. A module that does not load is the call's end, and no error of its own.
+TEST_F(TracedOrderPopups, TheMaintenancePopupsTraceTheirExitOnlyAtTheirEnd)
+{
+    rig::SetDefaults(driver);
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+        bool exits;
+        std::size_t shown; // Pop-ups shown so far.
+    } cases[] = {
+        {"shown", [] {}, true, 2},
+        {"shown again", [] {}, true, 4},
+        {"a module that does not load",
+         [&] { driver.SetDriverSetting(L"SMRT_TREMAX", driver.PathOf(L"K_MISSING.DLL")); }, true, 4},
+        {"no module", [&] { driver.RemoveDriverSetting(L"SMRT_TREMAX"); }, false, 4},
+        {"no links",
+         [&] {
+             ordering::Install(driver);
+             standin::SetOrderingLink(driver, L"INK_OrderURL", L"");
+             standin::SetOrderingLink(driver, L"INK_PadURL", L"");
+         },
+         false, 4},
+        {"no strings file",
+         [&] {
+             ordering::Install(driver);
+             ASSERT_TRUE(DeleteFileW(driver.stringsFile.c_str()));
+         },
+         false, 4},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        row.change();
+        EXPECT_EQ(Traced(L"PrMaintenancePopUp"), std::pair(row.exits, false));
+        EXPECT_EQ(Traced(L"PrMaintenancePopUpFY11"), std::pair(row.exits, false));
+        EXPECT_EQ(ordering::Calls().size(), row.shown);
+    }
+}
+
 std::vector<CString> g_arguments;
 
 // The program would be this test.

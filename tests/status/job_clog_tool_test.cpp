@@ -65,8 +65,34 @@ TEST_F(JobClog, FindsAJobInErrorAnywhereInTheQueue)
     const SpoolerJobState unlisted = FreshState();
     EXPECT_FALSE(unlisted.listed) << "but not for ever";
     EXPECT_FALSE(unlisted.hasJobInError);
-    EXPECT_FALSE(GetApp().m_pstUnclogJobInfo) << "a failure is not kept as an answer";
     EXPECT_EQ(spooler::OpenHandleCount(), 0U);
+}
+
+// Whatever the spooler answered, even that it cannot open or list the queue, is the answer for five seconds.
+TEST_F(JobClog, AFailedLookServesAsLongAsAnAnswer)
+{
+    const struct
+    {
+        const char* what;
+        spooler::Call call;
+        bool listed;
+    } cases[] = {
+        {"a printer that cannot be opened", spooler::Call::Open, true},
+        {"a queue that cannot be listed", spooler::Call::ListJobs, false},
+    };
+    rig::HeldClock clock(GetModuleHandleW(nullptr));
+    spooler::QueueJob(driver.printerName, {.status = kStuck});
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        spooler::Fail(row.call);
+        EXPECT_EQ(FreshState().listed, row.listed);
+        spooler::ClearFailures();
+        clock.Advance(4s);
+        const SpoolerJobState kept = Tool::CheckJobStateInSpooler(name);
+        EXPECT_EQ(std::pair(kept.listed, kept.hasJobInError), std::pair(row.listed, false));
+        clock.Advance(1s);
+        EXPECT_TRUE(Tool::CheckJobStateInSpooler(name).hasJobInError);
+    }
 }
 
 TEST_F(JobClog, AQueueThatCannotBeListedIsTracedAsTheChecksFailure)

@@ -359,6 +359,31 @@ TEST_F(StatusInfo, TracesNoSerialIdOfWhatANetworkPrinterSends)
     rig::ExpectNoSerialId(trace);
 }
 
+// The copy of the serial ID goes only into the key that the driver made for the printer; a printer without one is not
+// an error of the call's.
+TEST_F(StatusInfo, TheSerialIdIsCopiedOnlyIntoThePrintersOwnKey)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const std::wstring path =
+        standin::RedirectedKey(CFY08Printer::CacheKey(driver.printerName, driver.driverName).GetString());
+    const auto store = [&] {
+        const int before = rig::TraceLogText().GetLength();
+        CFY08Printer::SetSerialIDCache(driver.printerName, driver.driverName, AsBytes("NJ40012345"),
+                                       CFY08Printer::kShortKind);
+        return rig::TraceLogText().Mid(before);
+    };
+    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+    EXPECT_THAT(store(), Not(HasText(L"ERROR")));
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, path.c_str()).IsOpen());
+
+    CRegistry(HKEY_CURRENT_USER, path.c_str(), CRegistry::Mode::Create).Close();
+    store();
+    const CRegistry copy(HKEY_CURRENT_USER, path.c_str());
+    EXPECT_EQ(copy.QueryBinaryValue(CFY08Printer::kCachedId), ToBytes("NJ40012345"));
+    EXPECT_EQ(copy.QueryBinaryValue(CFY08Printer::kCachedKind), Bytes{CFY08Printer::kShortKind});
+}
+
 class ReadSerialId;
 
 // The ways in which the process learns the printer's serial ID. Each needs a process of its own: once read, an ID
