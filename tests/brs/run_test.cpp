@@ -332,6 +332,7 @@ struct ToolFileOpens
 
 TEST_F(BrsRun, TheToolsOptionFileIsWrittenThroughWithoutSharing)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
     ToolFileOpens::open = CreateFileW;
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
