@@ -8,6 +8,7 @@
 #include "brs/tool_start.h"
 #include "common/open_printer.h"
 #include "common/trace_log.h"
+#include "platform/private_folder.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/files.h"
 #include "platform/module.h"
@@ -313,6 +314,21 @@ TEST_F(BrsRun, AToolGetsALongNameInAFileAndNoNameAddsAnOption)
     EXPECT_EQ(run.options, FormatText(L"/P \"%s\"\n", longName));
     EXPECT_FALSE(RunToolWithOptionFile(tool, L"a\n/X"));
     EXPECT_FALSE(RunToolWithOptionFile({}, L"a"));
+}
+
+// Every user may add files to the common data folder, and the user's environment chooses the temporary folder.
+TEST_F(BrsRun, AnElevatedHostWritesTheToolsFileInAPrivateFolder)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    const CString longName(L'n', 120);
+    EXPECT_TRUE(RunToolWithOptionFile(m_driver.PathOf(L"TOOL.EXE"), longName));
+    ASSERT_TRUE(rig::WaitUntil([] { return standin::programs::Runs(L"TOOL.EXE").size() == 1; }));
+    const auto run = standin::programs::Runs(L"TOOL.EXE")[0];
+    EXPECT_TRUE(LiesInside(run.optionFile, PrivateFolderParent(true))) << run.optionFile;
+    EXPECT_TRUE(FileNameOf(run.optionFile).StartsWith(L"K_G"));
+    EXPECT_EQ(run.options, FormatText(L"/P \"%s\"\n", longName));
 }
 
 // How the tool's option file is opened for writing.
