@@ -1,8 +1,8 @@
 #include "settings/command_option.h"
 
 #include "common/registry.h"
-#include "common/temp_file.h"
 #include "common/side_logs.h"
+#include "common/temp_file.h"
 #include "driverinfo/printer_identity.h"
 #include "platform/access_list.h"
 #include "platform/encoding.h"

@@ -154,7 +154,8 @@ TEST(CommandOption, AnElevatedProcessReadsAndRemovesOnlyWhatItMayTrust)
     CCommandOption written;
     ASSERT_TRUE(written.CreateOptionFileFor(L"Jet", L"USB001", L"Jet 400"));
     const CString placed = written.TempFileName();
-    EXPECT_TRUE(LiesInside(placed, PrivateFolderParent(true)) && FileNameOf(FolderOf(placed)).StartsWith(L"KelvOptions-"))
+    EXPECT_TRUE(LiesInside(placed, PrivateFolderParent(true)) &&
+                FileNameOf(FolderOf(placed)).StartsWith(L"KelvOptions-"))
         << placed;
     EXPECT_FALSE(FileExists(PathOf(written)));
     const CCommandOption read(Naming(placed));
