@@ -140,8 +140,8 @@ TEST(TempFile, AnElevatedHostHandsItsFilesOverInAPrivateFolderOfEach)
     EXPECT_TRUE(LiesInside(path, PrivateFolderParent(true)) && FileNameOf(FolderOf(path)).StartsWith(L"KelvOptions-"))
         << path;
     EXPECT_FALSE(path.StartsWith(TempFolder())) << "the user's temporary folder";
-    EXPECT_THAT(*ReadFileBytes(path),
-                testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
+    EXPECT_THAT(ReadFileBytes(path),
+                testing::Optional(testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included))));
     EXPECT_FALSE(UniqueHandle(
         CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)))
         << "held with readers only";
