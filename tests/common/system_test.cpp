@@ -74,8 +74,8 @@ TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
 
     CTempFile file;
     ASSERT_TRUE(WriteOptionFile(file, options));
-    EXPECT_THAT(*ReadFileBytes(file.Path()),
-                testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
+    EXPECT_THAT(ReadFileBytes(file.Path()),
+                testing::Optional(testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included))));
 }
 
 // Refuses to open a new temporary file for writing.

@@ -46,7 +46,7 @@ TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 
     ASSERT_TRUE(written.CreateOptionFile());
     EXPECT_TRUE(written.TempFileName().StartsWith(L"K_R"));
-    EXPECT_THAT(*ReadFileBytes(PathOf(written)), testing::ElementsAreArray(Utf16Bytes(text)));
+    EXPECT_THAT(ReadFileBytes(PathOf(written)), testing::Optional(testing::ElementsAreArray(Utf16Bytes(text))));
 
     written.optionFile = written.TempFileName();
     CCommandOption byLines;
