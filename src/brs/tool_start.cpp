@@ -1,6 +1,8 @@
 #include "brs/tool_start.h"
 
 #include "brs/registry_calls.h"
+#include "common/temp_file.h"
+#include "platform/access_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/programs.h"
@@ -14,6 +16,14 @@ namespace {
 // Gives the file's path; empty when it cannot be written, or when its path is not shorter than `lengthToBeat`.
 CString WriteToolOptions(const OptionText& options, int lengthToBeat)
 {
+    // Every user may add files to the common data folder, and the user's environment chooses the temporary folder.
+    if (IsProcessElevated()) {
+        const CString placed = PlacePrivateTempFile(Utf16Bytes(options.Lines()), L"K_G");
+        if (placed.GetLength() < lengthToBeat)
+            return placed;
+        RemovePrivateTempFile(placed);
+        return {};
+    }
     const CString folder = IsNt5OrLater() ? SpecialFolder(CSIDL_COMMON_APPDATA) : TempFolder();
     wchar_t name[MAX_PATH] = {};
     if (folder.IsEmpty() || !GetTempFileNameW(folder, L"K_G", 0, name))

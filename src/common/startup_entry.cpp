@@ -2,6 +2,7 @@
 
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 
 namespace kelv {
@@ -36,6 +37,12 @@ void DelOldIconRegFile(const CString& entryName)
     if (file.IsEmpty())
         return;
     log.Write(L"Path = %s\n", file);
+    // The user's hive and the user's other programs choose the value, and so any file that an administrator may
+    // remove: an elevated process leaves it.
+    if (IsProcessElevated()) {
+        log.Write(L"An elevated process removes no file that the user's entry names.\n");
+        return;
+    }
     if (FileExists(file))
         DeleteFileW(file);
 }

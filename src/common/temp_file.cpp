@@ -1,10 +1,79 @@
 #include "common/temp_file.h"
 
 #include "common/system.h"
+#include "common/trace_log.h"
+#include "platform/access_list.h"
 #include "platform/encoding.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
+#include "platform/format.h"
+#include "platform/private_folder.h"
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace kelv {
+namespace {
+
+// The system's temporary names, after their prefix; the folder makes each unique.
+constexpr wchar_t kTempFileForm[] = L"%s%04X.tmp";
+
+class PrivateTempFiles
+{
+public:
+    CString Place(ByteSpan data, const wchar_t* prefix)
+    {
+        const std::lock_guard lock(m_lock);
+        const CString parent = PrivateFolderParent(true);
+        auto folder =
+            std::make_unique<PrivateFolder>(parent, PrivateFolderAccessFor(true, ProcessUser()), L"KelvOptions-");
+        const CString path = folder->Place(FormatText(kTempFileForm, prefix, ++m_placed & 0xFFFF), data);
+        if (path.IsEmpty() || !folder->Seal()) {
+            const CNestLog log(L"PlacePrivateTempFile");
+            log.Write(L"The folder [%s] in [%s] %s: %d\n", folder->Path(), parent, DescribeFault(folder->Fault()),
+                      GetLastError());
+            return {};
+        }
+        m_folders.push_back(std::move(folder));
+        return path;
+    }
+
+    bool Remove(const CString& path)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto placed = std::ranges::find_if(m_folders, [&](const auto& folder) { return folder->Held(path); });
+        if (path.IsEmpty() || placed == m_folders.end())
+            return false;
+        m_folders.erase(placed);
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    unsigned m_placed = 0;
+    std::vector<std::unique_ptr<PrivateFolder>> m_folders;
+};
+
+// Removed, with what the folders still hold, when the library unloads.
+PrivateTempFiles& Placed()
+{
+    static PrivateTempFiles files;
+    return files;
+}
+
+} // namespace
+
+CString PlacePrivateTempFile(ByteSpan data, const wchar_t* prefix)
+{
+    return Placed().Place(data, prefix);
+}
+
+bool RemovePrivateTempFile(const CString& path)
+{
+    return Placed().Remove(path);
+}
 
 void CTempFile::Reset()
 {
@@ -15,6 +84,10 @@ void CTempFile::Reset()
 bool CTempFile::Create()
 {
     Reset();
+    if (IsProcessElevated()) {
+        m_path = PlacePrivateTempFile({});
+        return !m_path.IsEmpty();
+    }
     const CString folder = TempFolder();
     wchar_t path[MAX_PATH] = {};
     if (folder.IsEmpty() || !GetTempFileNameW(folder, L"K_R", 0, path))
@@ -25,7 +98,14 @@ bool CTempFile::Create()
 
 bool CTempFile::WriteAll(ByteSpan data)
 {
-    if (data.empty() || !Create())
+    if (data.empty())
+        return false;
+    if (IsProcessElevated()) {
+        Reset();
+        m_path = PlacePrivateTempFile(data);
+        return !m_path.IsEmpty();
+    }
+    if (!Create())
         return false;
     m_file.Reset(
         CreateFileW(m_path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr));
@@ -61,7 +141,12 @@ bool CTempFile::Close()
 
 bool CTempFile::Delete()
 {
-    return Close() && (!FileExists(m_path) || DeleteFileW(m_path));
+    if (!Close())
+        return false;
+    if (RemovePrivateTempFile(m_path) || !FileExists(m_path))
+        return true;
+    // What its path leads to may not be what it was, and an elevated process could remove any file.
+    return !IsProcessElevated() && DeleteFileW(m_path);
 }
 
 void CTempFile::FreeBuffers()

@@ -9,8 +9,8 @@
 
 namespace kelv {
 
-// A file in the user's temporary folder through which data is handed to another program. The file outlives the object
-// unless Delete is called.
+// A file through which data is handed to another program, in the user's temporary folder, or for an elevated process
+// in a private folder of its own (PlacePrivateTempFile). The file outlives the object unless Delete is called.
 class CTempFile
 {
 public:
@@ -22,7 +22,7 @@ public:
     // Reads any file that no one is writing, and takes its path.
     bool ReadAll(const CString& path);
     bool Close();
-    // True also when the file has gone already.
+    // True also when the file has gone already. An elevated process removes only a file that it placed itself.
     bool Delete();
     // Forgets the path and the data.
     void FreeBuffers();
@@ -38,6 +38,17 @@ private:
     CString m_path;
     Bytes m_data;
 };
+
+// The user's environment names the user's temporary folder, an elevated process's too, and the user's other programs
+// may swap it, or the name of a file there, for a link to an administrator's file before it is written or removed. An
+// elevated process hands its files over in a private folder of the elevated kind, one for each, which is written and
+// removed through its handles and held until RemovePrivateTempFile or until the library unloads: the started program,
+// which runs elevated as well, reads it meanwhile. The file is named as the system's temporary names are, with
+// `prefix`. Gives its full path; empty, with a trace line, when the folder cannot be made or the file cannot be
+// written.
+[[nodiscard]] CString PlacePrivateTempFile(ByteSpan data, const wchar_t* prefix = L"K_R");
+// Removes a file that PlacePrivateTempFile placed, with its folder; false for any other path.
+bool RemovePrivateTempFile(const CString& path);
 
 // Whether the last option of a file is followed by a line end, as the others are.
 enum class LastLine { Ended, Open };

@@ -3,6 +3,7 @@
 #include "platform/files.h"
 
 #include <aclapi.h>
+#include <winternl.h>
 
 #include <cstring>
 #include <iterator>
@@ -49,6 +50,55 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
                                           nullptr, &descriptor) == ERROR_SUCCESS;
     const UniqueLocal<> descriptorOwner(descriptor);
     return JudgeEntry(hasOwner ? owner : nullptr, information.dwFileAttributes, user);
+}
+
+// CreateFileW's dispositions as the kernel's create takes them.
+constexpr ULONG kNoDisposition = ~ULONG{0};
+ULONG OpenedDisposition(DWORD disposition)
+{
+    switch (disposition) {
+    case CREATE_NEW:
+        return FILE_CREATE;
+    case CREATE_ALWAYS:
+        return FILE_OVERWRITE_IF;
+    case OPEN_EXISTING:
+        return FILE_OPEN;
+    case OPEN_ALWAYS:
+        return FILE_OPEN_IF;
+    case TRUNCATE_EXISTING:
+        return FILE_OVERWRITE;
+    default:
+        return kNoDisposition;
+    }
+}
+
+struct StepOpen
+{
+    ACCESS_MASK access;
+    ULONG share;
+    ULONG disposition;
+    ULONG options;
+};
+
+// Opens or makes `name`, one entry of the folder that `folder` holds open, looked up in that folder itself. A link in
+// its place is opened, never followed. Null when `name` is not one name of a folder.
+UniqueHandle OpenStepIn(HANDLE folder, const CString& name, const StepOpen& how)
+{
+    UniqueHandle opened;
+    if (!IsSingleEntryName(name.View()))
+        return opened;
+    UNICODE_STRING objectName{};
+    objectName.Length = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t));
+    objectName.MaximumLength = objectName.Length;
+    objectName.Buffer = const_cast<wchar_t*>(name.GetString());
+    OBJECT_ATTRIBUTES attributes{};
+    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    IO_STATUS_BLOCK status{};
+    if (NtCreateFile(opened.Put(), how.access | SYNCHRONIZE, &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL,
+                     how.share, how.disposition, how.options | FILE_SYNCHRONOUS_IO_NONALERT | FILE_OPEN_REPARSE_POINT,
+                     nullptr, 0) < 0)
+        opened.Reset();
+    return opened;
 }
 
 TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
@@ -202,11 +252,31 @@ bool IsTrustedFile(const CString& path)
 
 UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
 {
-    // The folders first: nothing is to be created in one that another user could empty or swap.
-    if (!IsFullPath(path) || (folders > 0 && JudgePath(FolderOf(path), folders - 1) != Distrust::None))
+    const ULONG created = OpenedDisposition(disposition);
+    if (!IsFullPath(path) || created == kNoDisposition)
         return {};
-    UniqueHandle file(CreateFileW(path, access | kJudgeAccess, share, nullptr, disposition,
-                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    // The judged folders and the file, outermost first. A drive's root is no place that the library shares.
+    std::vector<CString> steps = {FileNameOf(path)};
+    CString top = FolderOf(path);
+    for (int level = 0; level < folders && top.Find(L'\\') >= 0; ++level, top = FolderOf(top))
+        steps.insert(steps.begin(), FileNameOf(top));
+    // Each step is opened relative to the handle that was judged before it, which stays with the folder that was
+    // judged: by path, each folder would be looked up anew, and one that was swapped for a link meanwhile would lead
+    // the file elsewhere. The folder above them all is not the library's to judge.
+    UniqueHandle folder(CreateFileW(top.Find(L'\\') >= 0 ? top : top + L'\\', FILE_TRAVERSE | SYNCHRONIZE, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    for (std::size_t step = 0; folder && step + 1 < steps.size(); ++step) {
+        UniqueHandle inner = OpenStepIn(folder.Get(), steps[step],
+                                        {kJudgeAccess | FILE_TRAVERSE, kShareAll, FILE_OPEN, FILE_DIRECTORY_FILE});
+        // Nothing is to be created in a folder that another user could empty or swap.
+        if (!inner || JudgeOpenEntry(inner.Get()) != Distrust::None)
+            return {};
+        folder = std::move(inner);
+    }
+    if (!folder)
+        return {};
+    UniqueHandle file =
+        OpenStepIn(folder.Get(), steps.back(), {access | kJudgeAccess, share, created, FILE_NON_DIRECTORY_FILE});
     if (file && JudgeOpenEntry(file.Get()) != Distrust::None)
         return {};
     return file;

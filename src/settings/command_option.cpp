@@ -2,7 +2,9 @@
 
 #include "common/registry.h"
 #include "common/side_logs.h"
+#include "common/temp_file.h"
 #include "driverinfo/printer_identity.h"
+#include "platform/access_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/format.h"
@@ -153,19 +155,27 @@ bool IsReadable(const OptionRule& rule, const ProgramOptions& options)
 CString OptionFolder()
 {
     const CString folder = TempFolder();
-    return folder.IsEmpty() ? CString(L".\\") : folder;
+    if (!folder.IsEmpty())
+        return folder;
+    // Whoever started an elevated process chose the folder that it works in.
+    return IsProcessElevated() ? CString() : CString(L".\\");
 }
 
-// Empty when there is no name or the path is too long.
+// Empty when there is no name, no folder or the path is too long.
 CString InOptionFolder(const CString& name)
 {
-    const CString path = OptionFolder() + name;
-    return name.IsEmpty() || path.GetLength() >= MAX_PATH ? CString() : path;
+    const CString folder = OptionFolder();
+    const CString path = folder + name;
+    return name.IsEmpty() || folder.IsEmpty() || path.GetLength() >= MAX_PATH ? CString() : path;
 }
 
+// The user's environment and the user's other programs choose what a path in the temporary folder leads to: an
+// elevated process removes only the files that it placed itself.
 bool DeleteIfThere(const CString& path)
 {
-    return FileExists(path) && DeleteFileW(path);
+    if (RemovePrivateTempFile(path))
+        return true;
+    return !IsProcessElevated() && FileExists(path) && DeleteFileW(path);
 }
 
 } // namespace
@@ -177,7 +187,9 @@ bool DeleteTempFileByName(const CString& name)
 
 std::optional<OptionFile> ReadOptionFile(const CString& name)
 {
-    for (const CString& path : {name, InOptionFolder(name)}) {
+    // A name that is no full path would be looked up in the folder that whoever started this process chose.
+    const CString asGiven = IsProcessElevated() && !IsFullPath(name) ? CString() : name;
+    for (const CString& path : {asGiven, InOptionFolder(name)}) {
         if (const auto bytes = ReadFileBytes(path))
             return OptionFile{.path = path, .text = FromUtf16Bytes(*bytes)};
     }
@@ -270,12 +282,17 @@ bool CCommandOption::CompleteModelID()
 
 bool CCommandOption::MakeTempFileName()
 {
+    m_isPrivate = IsProcessElevated();
+    if (m_isPrivate) {
+        m_tempFileName.Empty();
+        return true;
+    }
     wchar_t path[MAX_PATH] = {};
     m_tempFileName = GetTempFileNameW(OptionFolder(), L"K_R", 0, path) ? FileNameOf(path) : CString();
     return !m_tempFileName.IsEmpty();
 }
 
-bool CCommandOption::WriteOptionFile() const
+bool CCommandOption::WriteOptionFile()
 {
     CString text;
     for (const OptionRule& rule : kWrittenOptions) {
@@ -283,6 +300,10 @@ bool CCommandOption::WriteOptionFile() const
         if (!line.IsValid() || line.Lines().GetLength() > kMaxWrittenLine || !IsReadable(rule, *this))
             return false;
         text += line.Lines();
+    }
+    if (m_isPrivate) {
+        m_tempFileName = PlacePrivateTempFile(Utf16Bytes(text, Terminator::Omitted));
+        return !m_tempFileName.IsEmpty();
     }
     return WriteFileBytes(InOptionFolder(m_tempFileName), Utf16Bytes(text, Terminator::Omitted));
 }

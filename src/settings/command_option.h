@@ -68,12 +68,13 @@ public:
     bool CompleteDriverAndPort();
     bool CompleteModelID();
 
-    // Makes an empty file in the temporary folder, for WriteOptionFile to fill.
+    // Makes an empty file in the temporary folder, for WriteOptionFile to fill. An elevated process makes none here:
+    // WriteOptionFile places the whole file in a private folder of its own (PlacePrivateTempFile).
     bool MakeTempFileName();
-    // Without the folder; empty when no file was made.
+    // Without the folder, or the full path of a file that an elevated process placed; empty when no file was made.
     const CString& TempFileName() const { return m_tempFileName; }
     // False also for a value that a line cannot hold. Deleting the file is then up to the caller.
-    bool WriteOptionFile() const;
+    bool WriteOptionFile();
     bool CreateOptionFile();
     // Leaves no file when it fails.
     bool CreateOptionFileFor(const CString& printer, const CString& port, const CString& model);
@@ -85,9 +86,11 @@ private:
     bool FollowOptionFile(const CString& name, int depth);
 
     CString m_tempFileName;
+    bool m_isPrivate = false;
 };
 
-// Deletes the file of that name, or else the one in the temporary folder.
+// Deletes the file of that name, or else the one in the temporary folder. An elevated process removes only a file that
+// it placed itself (RemovePrivateTempFile).
 bool DeleteTempFileByName(const CString& name);
 
 struct OptionFile
@@ -96,7 +99,8 @@ struct OptionFile
     CString text{};
 };
 
-// The option file of that name, or else the one in the temporary folder.
+// The option file of that name, or else the one in the temporary folder. An elevated process reads a name as it stands
+// only when it is a full path, never in the folder that it works in.
 std::optional<OptionFile> ReadOptionFile(const CString& name);
 
 } // namespace kelv

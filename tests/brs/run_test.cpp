@@ -12,6 +12,7 @@
 #include "driverinfo/redirected_registry.h"
 #include "platform/files.h"
 #include "platform/module.h"
+#include "platform/private_folder.h"
 #include "standins/driver/language_module.h"
 #include "standins/printer/answers.h"
 #include "standins/printer/printer.h"
@@ -366,6 +367,21 @@ TEST_F(BrsRun, AToolGetsALongNameInAFileAndNoNameAddsAnOption)
     EXPECT_FALSE(RunToolWithOptionFile({}, L"a"));
 }
 
+// Every user may add files to the common data folder, and the user's environment chooses the temporary folder.
+TEST_F(BrsRun, AnElevatedHostWritesTheToolsFileInAPrivateFolder)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
+    const CString longName(L'n', 120);
+    EXPECT_TRUE(RunToolWithOptionFile(m_driver.PathOf(L"TOOL.EXE"), longName));
+    ASSERT_TRUE(rig::WaitUntil([] { return standin::programs::Runs(L"TOOL.EXE").size() == 1; }));
+    const auto run = standin::programs::Runs(L"TOOL.EXE")[0];
+    EXPECT_TRUE(LiesInside(run.optionFile, PrivateFolderParent(true))) << run.optionFile;
+    EXPECT_TRUE(FileNameOf(run.optionFile).StartsWith(L"K_G"));
+    EXPECT_EQ(run.options, FormatText(L"/P \"%s\"\n", longName));
+}
+
 // How the tool's option file is opened for writing.
 struct ToolFileOpens
 {
@@ -383,6 +399,7 @@ struct ToolFileOpens
 
 TEST_F(BrsRun, TheToolsOptionFileIsWrittenThroughWithoutSharing)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     m_driver.InstallFile(standin::programs::kRecorder, L"TOOL.EXE");
     ToolFileOpens::open = CreateFileW;
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",

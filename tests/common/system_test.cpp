@@ -2,6 +2,7 @@
 #include "common/temp_file.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -18,6 +19,7 @@ bool AnyTempFileIsLeft()
 
 TEST(TempFile, OutlivesItsObjectAndReadsBackTerminated)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     CString path;
     {
         CTempFile file;
@@ -42,6 +44,7 @@ TEST(TempFile, OutlivesItsObjectAndReadsBackTerminated)
 
 TEST(TempFile, AFileThatIsStillBeingWrittenIsNotRead)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     CTempFile written;
     ASSERT_TRUE(written.WriteAll(AsBytes("abc")));
     CTempFile file;
@@ -63,6 +66,7 @@ TEST(TempFile, AFileThatIsStillBeingWrittenIsNotRead)
 
 TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     const OptionText options = OptionText().Flag(L"/PN").Value(L"/P", L"Jet");
     EXPECT_FALSE(StartWithOptionFile(L"C:\\missing.exe", options));
     EXPECT_FALSE(StartWithOptionFile(L"", options));
@@ -70,8 +74,8 @@ TEST(TempFile, AnOptionFileIsLeftOnlyForAProgramThatStarted)
 
     CTempFile file;
     ASSERT_TRUE(WriteOptionFile(file, options));
-    EXPECT_THAT(*ReadFileBytes(file.Path()),
-                testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included)));
+    EXPECT_THAT(ReadFileBytes(file.Path()),
+                testing::Optional(testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included))));
 }
 
 // Refuses to open a new temporary file for writing.
@@ -92,6 +96,7 @@ struct NoTempFileWrites
 
 TEST(TempFile, AFileThatCannotBeOpenedIsLeftForTheCallerToDelete)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     NoTempFileWrites::open = CreateFileW;
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",
                                        reinterpret_cast<void*>(NoTempFileWrites::Open));
@@ -105,6 +110,56 @@ TEST(TempFile, AFileThatCannotBeOpenedIsLeftForTheCallerToDelete)
 
     EXPECT_FALSE(StartWithOptionFile(L"C:\\missing.exe", OptionText().Flag(L"/PN")));
     EXPECT_FALSE(AnyTempFileIsLeft()) << "a caller that promises no file deletes it";
+}
+
+// The private folders of the option files that this process holds.
+std::vector<CString> OptionFolders()
+{
+    std::vector<CString> folders;
+    WIN32_FIND_DATAW found;
+    const UniqueFind find(FindFirstFileW(PrivateFolderParent(true) + L"\\KelvOptions-*", &found));
+    for (bool more = static_cast<bool>(find); more; more = FindNextFileW(find.Get(), &found))
+        folders.emplace_back(found.cFileName);
+    return folders;
+}
+
+// The user's environment and the user's other programs choose the user's temporary folder, and what its names lead to.
+TEST(TempFile, AnElevatedHostHandsItsFilesOverInAPrivateFolderOfEach)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const std::vector<CString> before = OptionFolders();
+    const CString temporary = rig::ScratchPath(L"temporary\\");
+    ASSERT_TRUE(CreateFolders(temporary));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", temporary));
+    const OptionText options = OptionText().Flag(L"/PN").Value(L"/P", L"Jet");
+
+    CTempFile file;
+    ASSERT_TRUE(WriteOptionFile(file, options));
+    const CString path = file.Path();
+    EXPECT_TRUE(LiesInside(path, PrivateFolderParent(true)) && FileNameOf(FolderOf(path)).StartsWith(L"KelvOptions-"))
+        << path;
+    EXPECT_FALSE(path.StartsWith(TempFolder())) << "the user's temporary folder";
+    EXPECT_THAT(ReadFileBytes(path),
+                testing::Optional(testing::ElementsAreArray(Utf16Bytes(L"/PN\n/P \"Jet\"\n", Terminator::Included))));
+    EXPECT_FALSE(UniqueHandle(
+        CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr)))
+        << "held with readers only";
+    EXPECT_EQ(OptionFolders().size(), before.size() + 1);
+    EXPECT_TRUE(file.Delete());
+    EXPECT_FALSE(FileExists(path) || FileExists(FolderOf(path)));
+    EXPECT_EQ(OptionFolders(), before);
+
+    // A file that it did not place, such as one that ReadAll took, stays.
+    const CString others = temporary + L"K_R1.tmp";
+    ASSERT_TRUE(WriteFileBytes(others, AsBytes("abc")) && file.ReadAll(others));
+    EXPECT_FALSE(file.Delete());
+    EXPECT_TRUE(FileExists(others));
+
+    EXPECT_FALSE(StartWithOptionFile(L"C:\\missing.exe", options));
+    EXPECT_EQ(OptionFolders(), before) << "a program that did not start leaves no folder";
+    EXPECT_TRUE(DeleteFileW(others));
+    EXPECT_FALSE(AnyTempFileIsLeft());
 }
 
 decltype(&SHGetSpecialFolderPathW) g_shellFolder = nullptr;

@@ -78,6 +78,7 @@ TEST(SpoolJobs, TraceEachJobFoundWhereTheWalkMeetsIt)
         << "the walk ends at the first job without a status";
 }
 
+// The user's hive names the file: an elevated host, which could remove any file, removes none.
 TEST(StartupEntry, LosesItsOptionFileAndNeverItsProgram)
 {
     const CString program = rig::ScratchPath(L"tray.exe");
@@ -87,14 +88,18 @@ TEST(StartupEntry, LosesItsOptionFileAndNeverItsProgram)
                                                      {L"\"%s\" /P \"%s\"", false},
                                                      {L"\"%s\" /F /P \"%s\"", false},
                                                      {L"\"%s\" /FU \"%s", false}};
-    for (const auto& [form, deletes] : cases) {
-        SCOPED_TRACE(CString(form));
-        ASSERT_TRUE(WriteFileBytes(program, AsBytes("MZ")) && WriteFileBytes(options, AsBytes("/R")));
-        CRegistry(HKEY_CURRENT_USER, kStartupKey, CRegistry::Mode::Create)
-            .SetStringValue(L"Tray", FormatText(form, program, options));
-        DelOldIconRegFile(L"Tray");
-        EXPECT_TRUE(FileExists(program));
-        EXPECT_EQ(FileExists(options), !deletes);
+    for (const bool isElevated : {false, true}) {
+        const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
+        ASSERT_TRUE(elevation.IsPlayed());
+        for (const auto& [form, deletes] : cases) {
+            SCOPED_TRACE(FormatText(L"%s, elevated %d", form, isElevated));
+            ASSERT_TRUE(WriteFileBytes(program, AsBytes("MZ")) && WriteFileBytes(options, AsBytes("/R")));
+            CRegistry(HKEY_CURRENT_USER, kStartupKey, CRegistry::Mode::Create)
+                .SetStringValue(L"Tray", FormatText(form, program, options));
+            DelOldIconRegFile(L"Tray");
+            EXPECT_TRUE(FileExists(program));
+            EXPECT_EQ(FileExists(options), !deletes || isElevated);
+        }
     }
 }
 

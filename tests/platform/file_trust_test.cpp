@@ -1,7 +1,10 @@
 // Wine reports every file as the user's own and has no reparse points, so the refusals are shown on the decision.
 #include "platform/file_trust.h"
 #include "platform/files.h"
+#include "support/library.h"
 #include "support/rig.h"
+
+#include <aclapi.h>
 
 #include <sddl.h>
 
@@ -120,6 +123,49 @@ TEST(FileTrust, AFileIsReadFromTheHandleThatWasJudged)
         EXPECT_EQ(ReadAllBytes(held.handle.Get()), ToBytes("judged"));
     }
     EXPECT_TRUE(DeleteFileW(path));
+}
+
+// Swaps the folder named `watched` for a new one of the same name as soon as it has been judged: what a user could do
+// with a folder of theirs between the check and the open. Wine makes no links, so the new folder stands for one.
+struct FolderSwap
+{
+    static inline CString watched;
+    static inline CString aside;
+    static inline bool isSwapped = false;
+    static inline decltype(&GetSecurityInfo) former = nullptr;
+
+    static DWORD WINAPI AfterJudging(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                     PSID* group, PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+    {
+        const DWORD result = former(handle, type, what, owner, group, list, audit, descriptor);
+        if (!isSwapped && FileNameOf(RealPath(handle)).EqualsNoCase(FileNameOf(watched)))
+            isSwapped = MoveFileW(watched, aside) && CreateDirectoryW(watched, nullptr);
+        return result;
+    }
+};
+
+TEST(FileTrust, AFolderSwappedAfterItsJudgementLeadsTheFileNowhereElse)
+{
+    const CString folder = rig::ScratchPath(L"swapped\\NORVO\\KELV3");
+    const CString path = folder + L"\\KELV4.LOG";
+    ASSERT_TRUE(CreateFolders(folder));
+    FolderSwap::watched = folder;
+    FolderSwap::aside = folder + L"-judged";
+    FolderSwap::isSwapped = false;
+    UniqueHandle opened;
+    {
+        const rig::ScopedImportPatch swap(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                          reinterpret_cast<void*>(&FolderSwap::AfterJudging));
+        ASSERT_TRUE(swap.Former());
+        FolderSwap::former = reinterpret_cast<decltype(&GetSecurityInfo)>(swap.Former());
+        opened = OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2);
+    }
+    ASSERT_TRUE(FolderSwap::isSwapped);
+    EXPECT_FALSE(FileExists(path)) << "nothing is made in what took the judged folder's place";
+    // The file is opened in the judged folder, wherever it went, or not at all: Wine 8 looks the moved folder up by
+    // its former name.
+    if (opened)
+        EXPECT_TRUE(FileExists(FolderSwap::aside + L"\\KELV4.LOG"));
 }
 
 } // namespace

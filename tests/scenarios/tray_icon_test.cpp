@@ -1,3 +1,4 @@
+#include "platform/access_list.h"
 #include "platform/module.h"
 #include "platform/sync.h"
 #include "scenarios/preferences_dialog.h"
@@ -79,7 +80,9 @@ TEST_F(TrayIcon, FollowsThePreferences)
     PreferencesDialog(driver).End(IDOK);
     EXPECT_EQ(RunValue(kFirstEntry), runCommand + L" /EF \"HKCU\"");
     const auto on = AwaitRun(1);
-    EXPECT_EQ(on.commandLine, program + L" /FU \"" + kelv::FileNameOf(on.optionFile) + L"\"");
+    // Under the real elevation: an elevated host names the file in its private folder by its full path.
+    const CString named = kelv::IsProcessElevated() ? on.optionFile : kelv::FileNameOf(on.optionFile);
+    EXPECT_EQ(on.commandLine, program + L" /FU \"" + named + L"\"");
     EXPECT_EQ(on.options, L"/P \"Norvo Jet 400\"\n/O \"USB001\"\n/M \"Jet 400\"\n");
 
     PreferencesDialog dialog(driver);

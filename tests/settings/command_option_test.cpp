@@ -2,9 +2,12 @@
 
 #include "common/registry.h"
 #include "common/temp_file.h"
+#include "platform/access_list.h"
+#include "platform/private_folder.h"
 #include "printer/target_key.h"
 #include "standins/driver/driver_package.h"
 #include "standins/programs/programs.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 namespace kelv {
@@ -31,6 +34,7 @@ CString WriteScratch(const wchar_t* name, const CString& text)
 
 TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     const CString lines =
         CString(LR"(/P10 "a "b" /R c"|/D "d/S"|/O "o"|/M "m"|/J "j"|/JI "ji"|/S|/R|/E|/U|/C|/QOM "q"|/I|)"
                 LR"(/HWND "-123456"|/SPL|/DP|/A|/T "t"|/L "l"|/N "n"|/IC "ic"|/CN "cn"|/WPB "w"|/ASMRT|/MA|/WA|)"
@@ -42,7 +46,7 @@ TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 
     ASSERT_TRUE(written.CreateOptionFile());
     EXPECT_TRUE(written.TempFileName().StartsWith(L"K_R"));
-    EXPECT_THAT(*ReadFileBytes(PathOf(written)), testing::ElementsAreArray(Utf16Bytes(text)));
+    EXPECT_THAT(ReadFileBytes(PathOf(written)), testing::Optional(testing::ElementsAreArray(Utf16Bytes(text))));
 
     written.optionFile = written.TempFileName();
     CCommandOption byLines;
@@ -55,6 +59,7 @@ TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 
 TEST(CommandOption, LeavesNoFileWithAValueThatALineCannotHold)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     CCommandOption options;
     ASSERT_TRUE(options.CreateOptionFile());
     EXPECT_EQ(ReadFileBytes(PathOf(options)), Bytes());
@@ -87,6 +92,7 @@ TEST(CommandOption, ReadsTheOptionsThatHaveRules)
 
 TEST(CommandOption, FollowsNestedFilesButNotForEver)
 {
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     const CString inner = WriteScratch(L"inner", L"/R\n");
     const CString outer = WriteScratch(L"outer", L"/S\n" + Naming(inner));
     const CCommandOption kept(Naming(outer) + L" /EF \"HKCU\"");
@@ -129,8 +135,55 @@ TEST(CommandOption, ReachesAStartedProgram)
         const programs::Run run = programs::Runs(program)[0];
         EXPECT_EQ(run.options, options.Lines());
         EXPECT_EQ(run.result, result);
+        // Under the real elevation: an elevated host holds its file for the program, which runs elevated as well and
+        // removes nothing by path, until the host removes it.
+        if (IsProcessElevated()) {
+            EXPECT_TRUE(FileExists(run.optionFile));
+            EXPECT_TRUE(RemovePrivateTempFile(run.optionFile));
+        }
         EXPECT_FALSE(FileExists(run.optionFile));
     }
+}
+
+// The folder that an elevated process works in is whoever started it's, and the user's environment and other programs
+// choose what a path in the user's temporary folder leads to.
+TEST(CommandOption, AnElevatedProcessReadsAndRemovesOnlyWhatItMayTrust)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    CCommandOption written;
+    ASSERT_TRUE(written.CreateOptionFileFor(L"Jet", L"USB001", L"Jet 400"));
+    const CString placed = written.TempFileName();
+    EXPECT_TRUE(LiesInside(placed, PrivateFolderParent(true)) &&
+                FileNameOf(FolderOf(placed)).StartsWith(L"KelvOptions-"))
+        << placed;
+    EXPECT_FALSE(FileExists(PathOf(written)));
+    const CCommandOption read(Naming(placed));
+    EXPECT_EQ(read.printerName, L"Jet");
+    EXPECT_EQ(read.portName, L"USB001");
+    EXPECT_FALSE(FileExists(placed) || FileExists(FolderOf(placed))) << "the reader's own file";
+    ASSERT_TRUE(written.CreateOptionFileFor(L"Jet", L"USB001", L"Jet 400"));
+    EXPECT_TRUE(DeleteTempFileByName(written.TempFileName()));
+    EXPECT_FALSE(FileExists(written.TempFileName()));
+
+    const CString current = rig::ScratchPath(L"current");
+    ASSERT_TRUE(CreateFolders(current) && SetCurrentDirectoryW(current));
+    ASSERT_TRUE(WriteFileBytes(L"K_RHERE.tmp", Utf16Bytes(L"/R\n")));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"TMP", L"C:\\no\\such\\folder"));
+    CCommandOption here;
+    EXPECT_FALSE(here.Parse(Naming(L"K_RHERE.tmp"))) << "a name is not looked up in the current folder";
+    EXPECT_FALSE(here.R);
+    EXPECT_TRUE(FileExists(current + L"\\K_RHERE.tmp"));
+    EXPECT_FALSE(written.CreateOptionFileFor(L"Jet\n/R", L"USB001", L"Jet 400"));
+    EXPECT_TRUE(written.TempFileName().IsEmpty());
+
+    // A file that it did not place is read, and left.
+    const CString given = WriteScratch(L"given", L"/S\n");
+    const CCommandOption fromGiven(Naming(given));
+    EXPECT_TRUE(fromGiven.S);
+    EXPECT_TRUE(FileExists(given));
+    EXPECT_FALSE(DeleteTempFileByName(given));
+    EXPECT_TRUE(FileExists(given));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "common/startup_entry.h"
 #include "common/trace_log.h"
 #include "platform/module.h"
+#include "platform/private_folder.h"
 #include "printer/target_list.h"
 #include "settings/about_versions.h"
 #include "settings/agent_wait_dlg.h"
@@ -121,6 +122,7 @@ TEST_F(Settings, APrinterWithoutAKeyLeavesTheUnnamedRunValueAlone)
 
 TEST_F(Settings, WithoutAnOptionFileNothingIsStarted)
 {
+    std::optional<rig::PlayedElevation> elevation(std::in_place, GetModuleHandleW(nullptr), false);
     driver.InstallFile(programs::kRecorder, L"K_R67ZA9.EXE");
     ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
     ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R67ZA9.EXE").size() == 1; }));
@@ -131,6 +133,15 @@ TEST_F(Settings, WithoutAnOptionFileNothingIsStarted)
         EXPECT_FALSE(StartTrayIconProgram(on, names, L"USB001"));
     }
     EXPECT_EQ(programs::Runs(L"K_R67ZA9.EXE").size(), 1u);
+
+    // An elevated host needs no temporary folder of the user's, and names its own file by its full path.
+    elevation.reset();
+    elevation.emplace(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(StartTrayIconProgram(false, names, L"USB001"));
+    ASSERT_TRUE(rig::WaitUntil([] { return programs::Runs(L"K_R67ZA9.EXE").size() == 2; }));
+    const programs::Run run = programs::Runs(L"K_R67ZA9.EXE")[1];
+    EXPECT_TRUE(LiesInside(run.optionFile, PrivateFolderParent(true))) << run.optionFile;
+    EXPECT_EQ(run.options, L"/P \"" + names.printerName + L"\"\n/O \"USB001\"\n/M \"" + names.modelId + L"\"\n/R\n");
 }
 
 TEST_F(Settings, AFirstTrayIconStartLeavesNoOptionFileWithoutItsProgram)
