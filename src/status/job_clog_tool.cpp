@@ -40,6 +40,8 @@ std::optional<SpoolerJobState> CachedState(const CString& printerName)
     if (!cache || !cache->printerName.EqualsNoCase(printerName))
         return std::nullopt;
     const std::int64_t age = std::time(nullptr) - cache->checkTime;
+    // An answer from what the clock now calls the future is not served: a clock put back by an hour would otherwise
+    // keep it, and hide a job in error, for that hour.
     return age >= 0 && age < kCacheSeconds ? std::optional(cache->state) : std::nullopt;
 }
 
@@ -137,6 +139,8 @@ bool CJobClogUtyTool::DetermineCommunicationError3(const CString& printerName, M
     if (std::ranges::count(kUnansweredStatuses, status) == 0)
         return true;
     const SpoolerJobState queue = CheckJobStateInSpooler(printerName);
+    // A queue that could not be listed is the check's own failure, and traced as one: it is not a queue without a job
+    // in error.
     if (!queue.listed) {
         log.Write(L"CheckJobStateInSpooler() error\n");
         return false;
