@@ -2,10 +2,17 @@
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/utility_data.h"
 #include "platform/handles.h"
+#include "platform/private_folder.h"
 #include "standins/driver/driver_package.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 #include <setupapi.h>
+#include <shlobj.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kelv;
 
@@ -20,6 +27,45 @@ struct UtilityData : testing::Test
     {
         return GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName);
     }
+};
+
+// What the cabinet iterator was given: the cabinet, and where each file was to go.
+struct Iteration
+{
+    CString cabinet;
+    std::vector<CString> targets;
+    PSP_FILE_CALLBACK_W inner = nullptr;
+    void* innerContext = nullptr;
+    std::function<void()> before;
+};
+Iteration g_iteration;
+decltype(&SetupIterateCabinetW) g_iterate = nullptr;
+
+UINT CALLBACK NoteTarget(void* /*context*/, UINT notification, UINT_PTR first, UINT_PTR second)
+{
+    const UINT answer = g_iteration.inner(g_iteration.innerContext, notification, first, second);
+    if (notification == SPFILENOTIFY_FILEINCABINET && answer == FILEOP_DOIT)
+        g_iteration.targets.emplace_back(reinterpret_cast<FILE_IN_CABINET_INFO_W*>(first)->FullTargetName);
+    return answer;
+}
+
+BOOL WINAPI NotedIteration(PCWSTR cabinet, DWORD reserved, PSP_FILE_CALLBACK_W callback, void* context)
+{
+    if (g_iteration.before)
+        std::exchange(g_iteration.before, nullptr)();
+    g_iteration.cabinet = cabinet;
+    g_iteration.inner = callback;
+    g_iteration.innerContext = context;
+    return g_iterate(cabinet, reserved, NoteTarget, context);
+}
+
+struct NotedUnpacking : UtilityData
+{
+    const rig::ScopedImportPatch patch{GetModuleHandleW(nullptr), "SetupIterateCabinetW",
+                                       reinterpret_cast<void*>(&NotedIteration)};
+    const rig::PlayedElevation elevation{GetModuleHandleW(nullptr), true};
+
+    NotedUnpacking() { g_iterate = reinterpret_cast<decltype(g_iterate)>(patch.Former()); }
 };
 
 TEST_F(UtilityData, IsUnpackedOnceAndAgainWhenAFileIsMissing)
@@ -86,12 +132,19 @@ TEST_F(UtilityData, ADriverNameThatIsNoSingleNameIsRefused)
     EXPECT_EQ(UtilityDataFolder(commonData, L"Jet 4.0 ..Series"), commonData + L"\\NORVO\\Jet 4.0 ..Series\\UT\\");
 }
 
-TEST_F(UtilityData, FallsBackToTheTemporaryFolder)
+// The user's environment names the temporary folder, and the user's other programs can change what it holds.
+TEST_F(UtilityData, OnlyAnUnelevatedHostFallsBackToTheTemporaryFolder)
 {
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
     const CString blocker = folder.Left(folder.GetLength() - 1);
     MoveFileW(blocker, blocker + L".moved");
     CreateFolders(FolderOf(blocker));
     ASSERT_TRUE(WriteFileBytes(blocker, {}));
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_FALSE(FolderExists(TempFolder() + L"NORVO"));
+
+    rig::PlayedElevation::Set(false);
     EXPECT_EQ(Find(), TempFolder() + L"NORVO\\Norvo Jet 400 Series\\UT\\");
     EXPECT_TRUE(IsUtilityDataComplete(TempFolder(), driver.driverName));
 }
@@ -105,6 +158,73 @@ TEST_F(UtilityData, ADamagedCabinetGivesNothing)
         driver.SetFile(standin::kCabinetFile, damaged);
         EXPECT_EQ(Find(), std::nullopt) << damaged.size();
     }
+}
+
+// The user's other programs can change the user's temporary folder, and add links to the shared one; they cannot add
+// to an elevated host's private folders, which go when the unpacking ends.
+TEST_F(NotedUnpacking, AnElevatedHostUnpacksInFoldersOfItsOwn)
+{
+    ASSERT_TRUE(patch.Former() && elevation.IsPlayed());
+    const CString privateParent = PrivateFolderParent(true) + L"\\";
+    const auto isPrivate = [&](const CString& path, const wchar_t* prefix) {
+        const CString start = privateParent + prefix;
+        return path.Left(start.GetLength()).EqualsNoCase(start);
+    };
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        DeleteFileW(folder + L"UTInfo.xml");
+        g_iteration.targets.clear();
+        ASSERT_EQ(Find(), folder);
+        ASSERT_EQ(g_iteration.targets.size(), 4u);
+        if (isElevated) {
+            EXPECT_TRUE(isPrivate(g_iteration.cabinet, L"KelvCabinet-")) << g_iteration.cabinet;
+            EXPECT_EQ(FileNameOf(g_iteration.cabinet), L"K_DEPEND.DAT");
+            EXPECT_FALSE(FolderExists(FolderOf(g_iteration.cabinet)));
+            for (const CString& target : g_iteration.targets) {
+                EXPECT_TRUE(isPrivate(target, L"KelvUnpack-")) << target;
+                EXPECT_FALSE(FolderExists(FolderOf(target))) << target;
+            }
+        } else {
+            EXPECT_EQ(g_iteration.cabinet, TempFolder() + L"K_DEPEND.DAT");
+            for (const CString& target : g_iteration.targets)
+                EXPECT_EQ(FolderOf(target) + L"\\", folder);
+        }
+        EXPECT_FALSE(HasFileMatch(TempFolder() + L"*.DAT"));
+        EXPECT_TRUE(IsUtilityDataComplete(SpecialFolder(CSIDL_COMMON_APPDATA), driver.driverName));
+    }
+}
+
+// A user's program could otherwise rename the checked folder away and put a link to elsewhere in its place.
+TEST_F(NotedUnpacking, AFolderCannotBeSwappedAfterItsCheck)
+{
+    ASSERT_EQ(Find(), folder);
+    ASSERT_TRUE(DeleteFileW(folder + L"UTInfo.xml"));
+    const CString place = folder.Left(folder.GetLength() - 1);
+    bool isSwapped = false;
+    g_iteration.before = [&] {
+        isSwapped = MoveFileW(place, place + L".judged");
+        if (isSwapped)
+            CreateDirectoryW(place, nullptr);
+    };
+    Find();
+    ASSERT_FALSE(g_iteration.before) << "the unpacking was not reached";
+    EXPECT_FALSE(isSwapped) << "the checked folder is held without sharing deletion";
+    EXPECT_TRUE(FileExists((isSwapped ? place + L".judged\\" : folder) + L"UTInfo.xml"));
+    EXPECT_FALSE(isSwapped && HasFileMatch(folder + L"*")) << "something went through the folder put in its place";
+}
+
+// A name that a user's program linked to a file of the machine's would otherwise have the machine's file overwritten.
+TEST_F(NotedUnpacking, AFileWithAnotherNameIsNotOverwritten)
+{
+    ASSERT_EQ(Find(), folder);
+    const CString victim = rig::ScratchPath(L"victim.ini");
+    ASSERT_TRUE(WriteFileBytes(victim, AsBytes("the machine's")));
+    ASSERT_TRUE(DeleteFileW(folder + L"InkInfo.xml"));
+    ASSERT_TRUE(CreateHardLinkW(folder + L"InkInfo.xml", victim, nullptr));
+    ASSERT_TRUE(DeleteFileW(folder + L"UTInfo.xml"));
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_EQ(rig::ReadTextFile(victim), L"the machine's");
 }
 
 TEST_F(UtilityData, PrinterIdentityComesFromTheSpoolerAndTheDriver)
