@@ -6,6 +6,7 @@
 #include <setupapi.h>
 
 #include <string_view>
+#include <utility>
 
 namespace kelv {
 namespace {
@@ -37,13 +38,11 @@ void NoteExtracted(CabinetContext& context, const FILEPATHS_W& paths)
 
 } // namespace
 
-std::optional<Bytes> ReadCabBody(const CString& packedFile)
+std::optional<Bytes> CabBodyOf(Bytes packed)
 {
-    // No one may change the packed file while it is read, and another process may unpack the same file at once.
-    auto packed = ReadFileBytes(packedFile, FILE_SHARE_READ);
-    if (!packed || !AsText(*packed).starts_with(kHeader))
+    if (!AsText(packed).starts_with(kHeader))
         return std::nullopt;
-    packed->erase(packed->begin(), packed->begin() + kHeader.size());
+    packed.erase(packed.begin(), packed.begin() + kHeader.size());
     return packed;
 }
 
@@ -56,7 +55,9 @@ CString DatNameOf(const CString& packedFile)
 
 std::optional<CString> CopyCabBodyToDat(const CString& packedFile, const CString& temporaryFolder)
 {
-    const auto body = ReadCabBody(packedFile);
+    // No one may change the packed file while it is read, and another process may unpack the same file at once.
+    auto packed = ReadFileBytes(packedFile, FILE_SHARE_READ);
+    const auto body = packed ? CabBodyOf(std::move(*packed)) : std::nullopt;
     if (!body)
         return std::nullopt;
     const CString copy = temporaryFolder + DatNameOf(packedFile);

@@ -12,9 +12,9 @@
 // cabinet. Folders end in a backslash.
 namespace kelv {
 
-// The cabinet without its header; nothing when the file cannot be read or
-// lacks the header.
-[[nodiscard]] std::optional<Bytes> ReadCabBody(const CString& packedFile);
+// The cabinet without its header; nothing when the packed file's bytes lack
+// the header.
+[[nodiscard]] std::optional<Bytes> CabBodyOf(Bytes packed);
 // "<name>.DAT" for the packed file's name without its folder and extension.
 [[nodiscard]] CString DatNameOf(const CString& packedFile);
 

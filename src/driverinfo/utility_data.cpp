@@ -86,8 +86,8 @@ CString FindCabinet(const CString& modelDataFile, const CString& modelId, const 
 // An elevated process unpacks where only it and the administrators can add anything, and copies what it unpacked
 // into the shared folder through its judged handles: the user's other programs may add entries to that folder, and
 // could make one a link to a folder or file of the machine's, into which an unpacking by path would write with the
-// administrators' rights. The cabinet names what is written there, and it is the driver's, which only an
-// administrator can change. Both private folders go with what they hold.
+// administrators' rights. The cabinet names what is written there, and must be trusted as the data folder is. Both
+// private folders go with what they hold.
 bool UnpackPrivately(const CString& base, const CString& driverName, const CString& cabinetFile)
 {
     const CNestLog log(L"UnpackPrivately");
@@ -96,9 +96,15 @@ bool UnpackPrivately(const CString& base, const CString& driverName, const CStri
         log.Write(L"The data folder of [%s] in [%s] is %s\n", driverName, base, DistrustText(shared.Verdict()));
         return false;
     }
-    const auto body = ReadCabBody(cabinetFile);
-    if (!body)
+    // The cabinet decides what every user's hosts read from the shared folder. Held shared with readers only, it
+    // cannot change while it is read.
+    const TrustedFile packed = OpenTrustedFileToRead(cabinetFile);
+    auto bytes = packed.handle ? ReadAllBytes(packed.handle.Get()) : std::nullopt;
+    const auto body = bytes ? CabBodyOf(std::move(*bytes)) : std::nullopt;
+    if (!body) {
+        log.Write(L"The cabinet [%s] is %s, or damaged\n", cabinetFile, DistrustText(packed.verdict));
         return false;
+    }
     const CString parent = PrivateFolderParent(true);
     const PrivateFolderAccess access = PrivateFolderAccessFor(true, ProcessUser());
     PrivateFolder copy(parent, access, L"KelvCabinet-");
@@ -113,8 +119,8 @@ bool UnpackPrivately(const CString& base, const CString& driverName, const CStri
     if (!ExtractCabinet(cabinet, unpacked.Path() + L"\\", &extracted))
         return false;
     for (const CString& name : extracted) {
-        const auto bytes = unpacked.Read(name);
-        if (!bytes || !shared.Write(name.View(), *bytes)) {
+        const auto file = unpacked.Read(name);
+        if (!file || !shared.Write(name.View(), *file)) {
             log.Write(L"[%s] was not written into the data folder of [%s]\n", name, driverName);
             return false;
         }

@@ -7,6 +7,8 @@
 #include "support/library.h"
 #include "support/rig.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <setupapi.h>
 #include <shlobj.h>
 
@@ -212,6 +214,35 @@ TEST_F(NotedUnpacking, AFolderCannotBeSwappedAfterItsCheck)
     EXPECT_FALSE(isSwapped) << "the checked folder is held without sharing deletion";
     EXPECT_TRUE(FileExists((isSwapped ? place + L".judged\\" : folder) + L"UTInfo.xml"));
     EXPECT_FALSE(isSwapped && HasFileMatch(folder + L"*")) << "something went through the folder put in its place";
+}
+
+decltype(&GetSecurityInfo) g_securityInfo = nullptr;
+
+// The cabinet is another user's.
+DWORD WINAPI StrangersCabinet(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION asked, PSID* owner, PSID* group,
+                              PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+{
+    if (!FileNameOf(RealPath(handle)).EqualsNoCase(L"K_DEPEND.BIN"))
+        return g_securityInfo(handle, type, asked, owner, group, list, audit, descriptor);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:S-1-5-21-1-2-3-1001", SDDL_REVISION_1, descriptor,
+                                                              nullptr))
+        return GetLastError();
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    return ERROR_SUCCESS;
+}
+
+// The cabinet decides what every user's hosts read from the shared folder.
+TEST_F(NotedUnpacking, AnElevatedHostUnpacksNoCabinetOfAnotherUser)
+{
+    const rig::ScopedImportPatch owners(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                        reinterpret_cast<void*>(&StrangersCabinet));
+    g_securityInfo = reinterpret_cast<decltype(g_securityInfo)>(owners.Former());
+    ASSERT_TRUE(g_securityInfo);
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_FALSE(HasFileMatch(folder + L"*.xml"));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(Find(), folder);
 }
 
 // A name that a user's program linked to a file of the machine's would otherwise have the machine's file overwritten.
