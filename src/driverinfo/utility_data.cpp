@@ -1,11 +1,15 @@
 #include "driverinfo/utility_data.h"
 
+#include "common/trace_log.h"
 #include "driverinfo/driver_file_locator.h"
 #include "driverinfo/packed_cabinet.h"
 #include "driverinfo/printer_identity.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "platform/ini_file.h"
+#include "platform/private_folder.h"
+#include "platform/shared_folder.h"
 
 #include <shlobj.h>
 
@@ -79,6 +83,51 @@ CString FindCabinet(const CString& modelDataFile, const CString& modelId, const 
     return cabinet.IsEmpty() ? FileNamedBy(VifFileOf(driverName, printerName), L"Utility", L"DependCabName") : cabinet;
 }
 
+// An elevated process unpacks where only it and the administrators can add anything, and copies what it unpacked
+// into the shared folder through its judged handles: the user's other programs may add entries to that folder, and
+// could make one a link to a folder or file of the machine's, into which an unpacking by path would write with the
+// administrators' rights. The cabinet names what is written there, and must be trusted as the data folder is. Both
+// private folders go with what they hold.
+bool UnpackPrivately(const CString& base, const CString& driverName, const CString& cabinetFile)
+{
+    const CNestLog log(L"UnpackPrivately");
+    const SharedFolder shared(base, {L"NORVO", driverName, L"UT"}, FILE_ATTRIBUTE_HIDDEN);
+    if (!shared) {
+        log.Write(L"The data folder of [%s] in [%s] is %s\n", driverName, base, DistrustText(shared.Verdict()));
+        return false;
+    }
+    // The cabinet decides what every user's hosts read from the shared folder. Held shared with readers only, it
+    // cannot change while it is read.
+    const TrustedFile packed = OpenTrustedFileToRead(cabinetFile);
+    auto bytes = packed.handle ? ReadAllBytes(packed.handle.Get()) : std::nullopt;
+    const auto body = bytes ? CabBodyOf(std::move(*bytes)) : std::nullopt;
+    if (!body) {
+        log.Write(L"The cabinet [%s] is %s, or damaged\n", cabinetFile, DistrustText(packed.verdict));
+        return false;
+    }
+    const CString parent = PrivateFolderParent(true);
+    const PrivateFolderAccess access = PrivateFolderAccessFor(true, ProcessUser());
+    PrivateFolder copy(parent, access, L"KelvCabinet-");
+    const PrivateFolder unpacked(parent, access, L"KelvUnpack-");
+    const CString cabinet = copy.Place(DatNameOf(cabinetFile), *body);
+    if (cabinet.IsEmpty() || unpacked.Fault() != FolderFault::None) {
+        log.Write(L"No private folder in [%s] for [%s]: %s, %s\n", parent, cabinetFile, DescribeFault(copy.Fault()),
+                  DescribeFault(unpacked.Fault()));
+        return false;
+    }
+    std::vector<CString> extracted;
+    if (!ExtractCabinet(cabinet, unpacked.Path() + L"\\", &extracted))
+        return false;
+    for (const CString& name : extracted) {
+        const auto file = unpacked.Read(name);
+        if (!file || !shared.Write(name.View(), *file)) {
+            log.Write(L"[%s] was not written into the data folder of [%s]\n", name, driverName);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool CreateHiddenFolder(const CString& folder)
 {
     if (!CreateFolders(folder))
@@ -138,6 +187,12 @@ bool PrepareUtilityData(const CString& baseFolder, const CString& driverName, co
     // The cabinet is looked for before any folder is made: a driver name that no installed driver has, which a caller
     // without a printer may pass, then makes nothing.
     const CString cabinetFile = FindCabinet(modelDataFile, modelId, driverName, printerName);
+    // Only the machine's registry names the common application-data folder, and an elevated process writes no
+    // other.
+    if (IsProcessElevated())
+        return !cabinetFile.IsEmpty() && baseFolder.EqualsNoCase(SpecialFolder(CSIDL_COMMON_APPDATA)) &&
+               !HasPlantedFile(folder) && UnpackPrivately(baseFolder, driverName, cabinetFile) &&
+               !HasPlantedFile(folder);
     const CString temporaryFolder = TempFolder();
     if (cabinetFile.IsEmpty() || temporaryFolder.IsEmpty() ||
         !CreateHiddenFolder(folder.Left(folder.GetLength() - 1)) || JudgeUtilityFolder(folder) != Distrust::None ||
@@ -157,7 +212,14 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
     const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
     if (driverName.IsEmpty() || commonData.IsEmpty())
         return std::nullopt;
+    // The user's environment names the temporary folder, and the user's other programs can change what it holds and
+    // make its folders links: an elevated process neither unpacks there nor reads from there.
+    const bool isElevated = IsProcessElevated();
     for (const bool inCommonData : {true, false}) {
+        if (!inCommonData && isElevated) {
+            CNestLog(L"GetUtilityDataPath").Write(L"No data of [%s] in [%s]\n", driverName, commonData);
+            break;
+        }
         // The temporary folder is asked for only when the common one will not do.
         const CString base = inCommonData ? commonData : TempFolder();
         if (IsUtilityDataComplete(base, driverName) ||

@@ -49,6 +49,18 @@ bool IsSingleEntryName(std::wstring_view name)
     return name.find_first_not_of(L". ") != name.npos && name.find_first_of(L"\\/:") == name.npos;
 }
 
+bool StaysInFolder(std::wstring_view path)
+{
+    for (size_t start = 0;;) {
+        const size_t separator = path.find_first_of(L"\\/", start);
+        if (!IsSingleEntryName(path.substr(start, separator - start)))
+            return false;
+        if (separator == path.npos)
+            return true;
+        start = separator + 1;
+    }
+}
+
 bool IsDeviceName(std::wstring_view name)
 {
     std::wstring_view base = name.substr(0, name.find(L'.'));

@@ -23,6 +23,9 @@ CString JoinPath(const CString& folder, const CString& name);
 // LPT9, also with the superscript digits, in any case, with any extension, and with the blanks that Windows drops from
 // the end of the part before the extension. An open by path then opens the device, never a file of that name.
 [[nodiscard]] bool IsDeviceName(std::wstring_view name);
+// Whether a path relative to a folder stays inside it: each of its parts, between backslashes or slashes, is one name
+// (IsSingleEntryName). An empty part would make it a rooted path.
+[[nodiscard]] bool StaysInFolder(std::wstring_view path);
 // What follows the last backslash.
 CString FileNameOf(const CString& path);
 // What precedes the last backslash, or nothing.

@@ -1,6 +1,7 @@
 #include "platform/private_folder.h"
 
 #include "platform/files.h"
+#include "platform/folder_entries.h"
 #include "platform/guard.h"
 
 #include <winternl.h>
@@ -26,7 +27,6 @@ constexpr ULONG kRemoteDevice = 0x00000010;
 // Placing and removing a file relative to it need no right on the handle.
 constexpr ACCESS_MASK kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | READ_CONTROL | WRITE_DAC | SYNCHRONIZE;
-constexpr ULONG kSynchronous = FILE_SYNCHRONOUS_IO_NONALERT;
 // Folders inside what a program left are removed this deep, and what lies deeper stays.
 constexpr int kDeepestRemoval = 32;
 
@@ -38,30 +38,6 @@ CString NewFolderName(const wchar_t* prefix)
         return {};
     // Without its braces.
     return prefix + CString(text).Mid(1, 36);
-}
-
-struct RelativeOpen
-{
-    ACCESS_MASK access;
-    ULONG share;
-    ULONG disposition;
-    ULONG options;
-    const void* descriptor = nullptr;
-};
-
-// Opens or makes `name` as an entry of `folder` itself. A link in its place is opened, never followed.
-NTSTATUS OpenIn(HANDLE folder, const CString& name, const RelativeOpen& how, UniqueHandle& opened)
-{
-    UNICODE_STRING objectName{};
-    objectName.Length = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t));
-    objectName.MaximumLength = objectName.Length;
-    objectName.Buffer = const_cast<wchar_t*>(name.GetString());
-    OBJECT_ATTRIBUTES attributes{};
-    InitializeObjectAttributes(&attributes, &objectName, OBJ_CASE_INSENSITIVE, folder,
-                               const_cast<void*>(how.descriptor));
-    IO_STATUS_BLOCK status{};
-    return NtCreateFile(opened.Put(), how.access | SYNCHRONIZE, &attributes, &status, nullptr, FILE_ATTRIBUTE_NORMAL,
-                        how.share, how.disposition, how.options | kSynchronous | FILE_OPEN_REPARSE_POINT, nullptr, 0);
 }
 
 // CreateDirectoryW leaves a moment between making the folder and opening it, in which whoever may rename entries of
@@ -91,13 +67,6 @@ FolderFault VolumeFault(HANDLE folder)
         (device.Characteristics & kRemoteDevice))
         return FolderFault::Remote;
     return FolderFault::None;
-}
-
-bool IsLink(HANDLE entry)
-{
-    FILE_ATTRIBUTE_TAG_INFO tag{};
-    return !GetFileInformationByHandleEx(entry, FileAttributeTagInfo, &tag, sizeof tag) ||
-           (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 std::optional<LONGLONG> FileIdOf(HANDLE file)
@@ -306,6 +275,17 @@ HANDLE PrivateFolder::Held(const CString& path) const
 {
     const auto placed = std::ranges::find_if(m_files, [&](const Placed& file) { return file.path == path; });
     return placed == m_files.end() ? nullptr : placed->held.Get();
+}
+
+std::optional<Bytes> PrivateFolder::Read(const CString& name) const
+{
+    CString relative = name;
+    relative.Replace(L'/', L'\\');
+    UniqueHandle file;
+    if (!m_folder || !StaysInFolder(name.View()) ||
+        OpenIn(m_folder.Get(), relative, {GENERIC_READ, FILE_SHARE_READ, FILE_OPEN, FILE_NON_DIRECTORY_FILE}, file) < 0)
+        return std::nullopt;
+    return ReadAllBytes(file.Get());
 }
 
 bool PrivateFolder::OpensHeld(const CString& path) const

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <vector>
 
 namespace kelv {
@@ -53,6 +54,11 @@ public:
     CString Place(const CString& name, ByteSpan bytes);
     // The handle that holds the file placed at `path`, which reads it; null for any other path.
     [[nodiscard]] HANDLE Held(const CString& path) const;
+
+    // The whole of the file at `name`, a path relative to the folder that stays inside it (StaysInFolder), such as one
+    // that a program put there, read through a handle opened relative to the folder's; nothing when it cannot all be
+    // read.
+    [[nodiscard]] std::optional<Bytes> Read(const CString& name) const;
 
     // Whether `path`, opened by that path as the loader opens a program (to read, sharing reading), is the file that
     // Held(path) holds: on the same volume, with the same file ID. A path is normalised at every open by path, which

@@ -3,11 +3,16 @@
 #include "app/application.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
 #include "ordering/promotion.h"
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
+#include "platform/shared_folder.h"
 #include "support/content_loader.h"
 #include "support/downloader.h"
+
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -26,9 +31,9 @@ CString SoftwareName()
     return FormatText(L"%s Content", GetApp().baseInfo.modelId);
 }
 
-CString SoftwareFolder()
+CString SoftwareFolder(const CString& downloadFolder = DownloadFolder())
 {
-    return JoinPath(DownloadFolder(), SoftwareName());
+    return JoinPath(downloadFolder, SoftwareName());
 }
 
 SYSTEMTIME LocalTime()
@@ -63,8 +68,32 @@ std::optional<CheckDate> CreationDate(const CString& path)
     return DateOf(time);
 }
 
+// Other users' hosts read the file, so an elevated host writes it only into the shared data folder, through the
+// handles of its judged folders, and only with what it read itself: the user's other programs can add a link to that
+// folder, and change what the user's own folders hold.
+bool WriteSharedContent(ByteSpan content, const CNestLog& log)
+{
+    const CString commonData = SpecialFolder(CSIDL_COMMON_APPDATA);
+    const CString& driverName = GetApp().baseInfo.driverName;
+    const CString target = ContentFilePath();
+    if (commonData.IsEmpty() || target.IsEmpty() ||
+        !FolderOf(target).EqualsNoCase(FolderOf(UtilityDataFolder(commonData, driverName)))) {
+        log.Write(L"[%s] is not the shared data folder's, and is not written\n", target);
+        return false;
+    }
+    const SharedFolder shared(commonData, {L"NORVO", driverName, L"UT"});
+    if (shared.Write(kContentFileName, content))
+        return true;
+    log.Write(L"[%s] was not written: %s, %d\n", target, DistrustText(shared.Verdict()), GetLastError());
+    return false;
+}
+
 bool DeployContentFile(const CString& source, const CNestLog& log)
 {
+    if (IsProcessElevated()) {
+        const auto content = ReadFileBytes(source, FILE_SHARE_READ);
+        return content && WriteSharedContent(*content, log);
+    }
     const CString target = ContentFilePath();
     if (!target.IsEmpty() && CreateFolders(FolderOf(target)) && CopyFileW(source, target, FALSE))
         return true;
@@ -75,7 +104,9 @@ bool DeployContentFile(const CString& source, const CNestLog& log)
 ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
 {
     const CNestLog log(L"DownloadAndDeployXml");
-    if (DownloadFolder().IsEmpty())
+    // An elevated host downloads into a folder of its own, which goes with what it holds.
+    const PackageFolder folder(log);
+    if (folder.Path().IsEmpty())
         return ContentDownload::Failed;
     const auto DownloadXmlCallback = [&](DownloadEvent event, int) {
         if (event == DownloadEvent::Abandoned)
@@ -85,7 +116,7 @@ ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
                              .Download({.code = DownloadCode::Content,
                                         .item = DownloadItemCode::Content,
                                         .softwareName = SoftwareName(),
-                                        .folder = DownloadFolder(),
+                                        .folder = folder.Path(),
                                         .query = L"PR=AIO&PR=INK",
                                         .listener = DownloadXmlCallback});
     if (!outcome || std::ranges::count(kContentNotAsked, outcome->result) != 0)
@@ -94,7 +125,7 @@ ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
     StampServerAccess();
     if (outcome->result != 0)
         return ContentDownload::NeedsPlaceholder;
-    const CString downloaded = JoinPath(SoftwareFolder(), kContentFileName);
+    const CString downloaded = JoinPath(SoftwareFolder(folder.Path()), kContentFileName);
     if (!FileExists(downloaded) || ContentFilePath().IsEmpty()) {
         log.Write(L"There is no downloaded file, or no folder for it\n");
         return ContentDownload::Failed;
@@ -156,6 +187,9 @@ ContentDownload DownloadXmlPlus(const std::function<void()>& onAbandoned)
 bool CreateDummyContentXml()
 {
     const CNestLog log(L"CreateDummyContentXml");
+    // An elevated host needs no file of its own to copy nothing from.
+    if (IsProcessElevated())
+        return WriteSharedContent({}, log);
     const CString folder = JoinPath(SoftwareFolder(), L"DummyContentFile");
     const CString dummy = JoinPath(folder, kContentFileName);
     return CreateFolders(folder) && WriteFileBytes(dummy, {}) && DeployContentFile(dummy, log);

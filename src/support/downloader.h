@@ -52,10 +52,11 @@ private:
 // The folder for all downloads, without a closing backslash; empty when the user has no temporary folder.
 [[nodiscard]] CString DownloadFolder();
 
-// The folder that the unclog tool's package is downloaded into, and its installer checked in, for as long as the
-// object lives. For a host whose token is the user's, the download folder. For an elevated host, a PrivateFolder made
-// for that one download beside its run folders, which the user's programs can neither fill nor make a link: the
-// downloader module runs with the host's rights, and the package's information file chooses what runs.
+// The folder that a download is made into, such as the unclog tool's package, whose installer is checked there, or the
+// support content, for as long as the object lives. For a host whose token is the user's, the download folder. For an
+// elevated host, a PrivateFolder made for that one download beside its run folders, which the user's programs can
+// neither fill nor make a link: the downloader module runs with the host's rights, and the package's information file
+// chooses what runs.
 class PackageFolder : Pinned
 {
 public:

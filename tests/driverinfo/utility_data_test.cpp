@@ -2,10 +2,19 @@
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/utility_data.h"
 #include "platform/handles.h"
+#include "platform/private_folder.h"
 #include "standins/driver/driver_package.h"
+#include "support/library.h"
 #include "support/rig.h"
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <setupapi.h>
+#include <shlobj.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace kelv;
 
@@ -20,6 +29,45 @@ struct UtilityData : testing::Test
     {
         return GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName);
     }
+};
+
+// What the cabinet iterator was given: the cabinet, and where each file was to go.
+struct Iteration
+{
+    CString cabinet;
+    std::vector<CString> targets;
+    PSP_FILE_CALLBACK_W inner = nullptr;
+    void* innerContext = nullptr;
+    std::function<void()> before;
+};
+Iteration g_iteration;
+decltype(&SetupIterateCabinetW) g_iterate = nullptr;
+
+UINT CALLBACK NoteTarget(void* /*context*/, UINT notification, UINT_PTR first, UINT_PTR second)
+{
+    const UINT answer = g_iteration.inner(g_iteration.innerContext, notification, first, second);
+    if (notification == SPFILENOTIFY_FILEINCABINET && answer == FILEOP_DOIT)
+        g_iteration.targets.emplace_back(reinterpret_cast<FILE_IN_CABINET_INFO_W*>(first)->FullTargetName);
+    return answer;
+}
+
+BOOL WINAPI NotedIteration(PCWSTR cabinet, DWORD reserved, PSP_FILE_CALLBACK_W callback, void* context)
+{
+    if (g_iteration.before)
+        std::exchange(g_iteration.before, nullptr)();
+    g_iteration.cabinet = cabinet;
+    g_iteration.inner = callback;
+    g_iteration.innerContext = context;
+    return g_iterate(cabinet, reserved, NoteTarget, context);
+}
+
+struct NotedUnpacking : UtilityData
+{
+    const rig::ScopedImportPatch patch{GetModuleHandleW(nullptr), "SetupIterateCabinetW",
+                                       reinterpret_cast<void*>(&NotedIteration)};
+    const rig::PlayedElevation elevation{GetModuleHandleW(nullptr), true};
+
+    NotedUnpacking() { g_iterate = reinterpret_cast<decltype(g_iterate)>(patch.Former()); }
 };
 
 TEST_F(UtilityData, IsUnpackedOnceAndAgainWhenAFileIsMissing)
@@ -86,12 +134,19 @@ TEST_F(UtilityData, ADriverNameThatIsNoSingleNameIsRefused)
     EXPECT_EQ(UtilityDataFolder(commonData, L"Jet 4.0 ..Series"), commonData + L"\\NORVO\\Jet 4.0 ..Series\\UT\\");
 }
 
-TEST_F(UtilityData, FallsBackToTheTemporaryFolder)
+// The user's environment names the temporary folder, and the user's other programs can change what it holds.
+TEST_F(UtilityData, OnlyAnUnelevatedHostFallsBackToTheTemporaryFolder)
 {
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
     const CString blocker = folder.Left(folder.GetLength() - 1);
     MoveFileW(blocker, blocker + L".moved");
     CreateFolders(FolderOf(blocker));
     ASSERT_TRUE(WriteFileBytes(blocker, {}));
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_FALSE(FolderExists(TempFolder() + L"NORVO"));
+
+    rig::PlayedElevation::Set(false);
     EXPECT_EQ(Find(), TempFolder() + L"NORVO\\Norvo Jet 400 Series\\UT\\");
     EXPECT_TRUE(IsUtilityDataComplete(TempFolder(), driver.driverName));
 }
@@ -105,6 +160,102 @@ TEST_F(UtilityData, ADamagedCabinetGivesNothing)
         driver.SetFile(standin::kCabinetFile, damaged);
         EXPECT_EQ(Find(), std::nullopt) << damaged.size();
     }
+}
+
+// The user's other programs can change the user's temporary folder, and add links to the shared one; they cannot add
+// to an elevated host's private folders, which go when the unpacking ends.
+TEST_F(NotedUnpacking, AnElevatedHostUnpacksInFoldersOfItsOwn)
+{
+    ASSERT_TRUE(patch.Former() && elevation.IsPlayed());
+    const CString privateParent = PrivateFolderParent(true) + L"\\";
+    const auto isPrivate = [&](const CString& path, const wchar_t* prefix) {
+        const CString start = privateParent + prefix;
+        return path.Left(start.GetLength()).EqualsNoCase(start);
+    };
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        DeleteFileW(folder + L"UTInfo.xml");
+        g_iteration.targets.clear();
+        ASSERT_EQ(Find(), folder);
+        ASSERT_EQ(g_iteration.targets.size(), 4u);
+        if (isElevated) {
+            EXPECT_TRUE(isPrivate(g_iteration.cabinet, L"KelvCabinet-")) << g_iteration.cabinet;
+            EXPECT_EQ(FileNameOf(g_iteration.cabinet), L"K_DEPEND.DAT");
+            EXPECT_FALSE(FolderExists(FolderOf(g_iteration.cabinet)));
+            for (const CString& target : g_iteration.targets) {
+                EXPECT_TRUE(isPrivate(target, L"KelvUnpack-")) << target;
+                EXPECT_FALSE(FolderExists(FolderOf(target))) << target;
+            }
+        } else {
+            EXPECT_EQ(g_iteration.cabinet, TempFolder() + L"K_DEPEND.DAT");
+            for (const CString& target : g_iteration.targets)
+                EXPECT_EQ(FolderOf(target) + L"\\", folder);
+        }
+        EXPECT_FALSE(HasFileMatch(TempFolder() + L"*.DAT"));
+        EXPECT_TRUE(IsUtilityDataComplete(SpecialFolder(CSIDL_COMMON_APPDATA), driver.driverName));
+    }
+}
+
+// A user's program could otherwise rename the checked folder away and put a link to elsewhere in its place.
+TEST_F(NotedUnpacking, AFolderCannotBeSwappedAfterItsCheck)
+{
+    ASSERT_EQ(Find(), folder);
+    ASSERT_TRUE(DeleteFileW(folder + L"UTInfo.xml"));
+    const CString place = folder.Left(folder.GetLength() - 1);
+    bool isSwapped = false;
+    g_iteration.before = [&] {
+        isSwapped = MoveFileW(place, place + L".judged");
+        if (isSwapped)
+            CreateDirectoryW(place, nullptr);
+    };
+    Find();
+    ASSERT_FALSE(g_iteration.before) << "the unpacking was not reached";
+    EXPECT_FALSE(isSwapped) << "the checked folder is held without sharing deletion";
+    EXPECT_TRUE(FileExists((isSwapped ? place + L".judged\\" : folder) + L"UTInfo.xml"));
+    EXPECT_FALSE(isSwapped && HasFileMatch(folder + L"*")) << "something went through the folder put in its place";
+}
+
+decltype(&GetSecurityInfo) g_securityInfo = nullptr;
+
+// The cabinet is another user's.
+DWORD WINAPI StrangersCabinet(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION asked, PSID* owner, PSID* group,
+                              PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+{
+    if (!FileNameOf(RealPath(handle)).EqualsNoCase(L"K_DEPEND.BIN"))
+        return g_securityInfo(handle, type, asked, owner, group, list, audit, descriptor);
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:S-1-5-21-1-2-3-1001", SDDL_REVISION_1, descriptor,
+                                                              nullptr))
+        return GetLastError();
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    return ERROR_SUCCESS;
+}
+
+// The cabinet decides what every user's hosts read from the shared folder.
+TEST_F(NotedUnpacking, AnElevatedHostUnpacksNoCabinetOfAnotherUser)
+{
+    const rig::ScopedImportPatch owners(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                        reinterpret_cast<void*>(&StrangersCabinet));
+    g_securityInfo = reinterpret_cast<decltype(g_securityInfo)>(owners.Former());
+    ASSERT_TRUE(g_securityInfo);
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_FALSE(HasFileMatch(folder + L"*.xml"));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(Find(), folder);
+}
+
+// A name that a user's program linked to a file of the machine's would otherwise have the machine's file overwritten.
+TEST_F(NotedUnpacking, AFileWithAnotherNameIsNotOverwritten)
+{
+    ASSERT_EQ(Find(), folder);
+    const CString victim = rig::ScratchPath(L"victim.ini");
+    ASSERT_TRUE(WriteFileBytes(victim, AsBytes("the machine's")));
+    ASSERT_TRUE(DeleteFileW(folder + L"InkInfo.xml"));
+    ASSERT_TRUE(CreateHardLinkW(folder + L"InkInfo.xml", victim, nullptr));
+    ASSERT_TRUE(DeleteFileW(folder + L"UTInfo.xml"));
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_EQ(rig::ReadTextFile(victim), L"the machine's");
 }
 
 TEST_F(UtilityData, PrinterIdentityComesFromTheSpoolerAndTheDriver)

@@ -3,7 +3,9 @@
 #include "app/texts.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "driverinfo/utility_data.h"
 #include "platform/files.h"
+#include "platform/private_folder.h"
 #include "platform/sync.h"
 #include "standins/programs/programs.h"
 #include "standins/support/downloader.h"
@@ -13,6 +15,7 @@
 #include "support/content_file.h"
 #include "support/content_loader.h"
 #include "support/downloaded_installer.h"
+#include "support/downloader.h"
 #include "support/inquiry_dlg.h"
 #include "support/library.h"
 #include "support/manual_launcher.h"
@@ -22,8 +25,11 @@
 #include "support/window.h"
 
 #include <shlobj.h>
+#include <winternl.h>
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 namespace kelv {
 namespace {
@@ -84,6 +90,101 @@ TEST(ContentFile, OnlyAnAnswerOfTheServerIsStamped)
     driver.RemoveFile(downloader::kModule);
     EXPECT_EQ(DownloadXmlPlus([] {}), ContentDownload::Failed);
     EXPECT_EQ(key.GetValueSize(kStamp), 0u);
+}
+
+// A printer whose user has accepted the online terms, with the content published.
+struct ContentDownloads : testing::Test
+{
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const rig::PlayedElevation elevation{GetModuleHandleW(nullptr), true};
+    const CString shared = UtilityDataFolder(SpecialFolder(CSIDL_COMMON_APPDATA), driver.driverName);
+
+    ContentDownloads()
+    {
+        rig::ServePrinter(driver);
+        GetKelvImageFilePath(driver.driverName);
+        CRegistry key(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+        key.SetDWORDValue(L"SO_GetBanner", 1);
+        key.SetDWORDValue(L"SO_ShowPromotionDlg", 1);
+        downloader::PublishContent("<C/>");
+    }
+};
+
+// The user's other programs can change what the user's temporary folder holds, and could have an elevated host copy
+// their own file into the folder that every user's hosts read.
+TEST_F(ContentDownloads, AnElevatedHostDownloadsIntoAFolderOfItsOwn)
+{
+    ASSERT_TRUE(elevation.IsPlayed());
+    ASSERT_EQ(ContentFilePath(), shared + kContentFileName);
+    const CString privateFolders = PrivateFolderParent(true) + L"\\KelvDownload-";
+    const CString placeholder = JoinPath(DownloadFolder(), GetApp().baseInfo.modelId + L" Content\\DummyContentFile");
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        WriteFileBytes(ContentFilePath(), AsBytes("older"));
+        EXPECT_EQ(DownloadXmlPlus([] {}), ContentDownload::Deployed);
+        EXPECT_EQ(rig::ReadTextFile(ContentFilePath()), L"<C/>");
+        const CString folder = downloader::LastFolder();
+        if (isElevated) {
+            EXPECT_TRUE(folder.Left(privateFolders.GetLength()).EqualsNoCase(privateFolders)) << folder;
+            EXPECT_FALSE(FolderExists(folder));
+        } else {
+            EXPECT_EQ(folder, DownloadFolder());
+        }
+        EXPECT_TRUE(CreateDummyContentXml());
+        EXPECT_EQ(rig::ReadTextFile(ContentFilePath()), L"");
+        EXPECT_EQ(FolderExists(placeholder), !isElevated);
+    }
+}
+
+std::function<void()> g_beforeContentWrite;
+decltype(&CopyFileW) g_copyFile = nullptr;
+decltype(&NtCreateFile) g_createFile = nullptr;
+
+void BeforeContentWrite()
+{
+    if (g_beforeContentWrite)
+        std::exchange(g_beforeContentWrite, nullptr)();
+}
+
+BOOL WINAPI CopyAfterSwap(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
+{
+    BeforeContentWrite();
+    return g_copyFile(from, to, failIfExists);
+}
+
+NTSTATUS NTAPI CreateAfterSwap(PHANDLE file, ACCESS_MASK access, POBJECT_ATTRIBUTES attributes, PIO_STATUS_BLOCK status,
+                               PLARGE_INTEGER size, ULONG fileAttributes, ULONG share, ULONG disposition, ULONG options,
+                               PVOID extended, ULONG extendedSize)
+{
+    const UNICODE_STRING* name = attributes ? attributes->ObjectName : nullptr;
+    if (name && std::wstring_view(name->Buffer, name->Length / sizeof(wchar_t)).ends_with(kContentFileName))
+        BeforeContentWrite();
+    return g_createFile(file, access, attributes, status, size, fileAttributes, share, disposition, options, extended,
+                        extendedSize);
+}
+
+// A user's program could otherwise rename the checked folder away and put a link to elsewhere in its place.
+TEST_F(ContentDownloads, TheDataFolderCannotBeSwappedBeforeTheWrite)
+{
+    const rig::ScopedImportPatch copy(GetModuleHandleW(nullptr), "CopyFileW", reinterpret_cast<void*>(&CopyAfterSwap));
+    const rig::ScopedImportPatch create(GetModuleHandleW(nullptr), "NtCreateFile",
+                                        reinterpret_cast<void*>(&CreateAfterSwap));
+    g_copyFile = reinterpret_cast<decltype(g_copyFile)>(copy.Former());
+    g_createFile = reinterpret_cast<decltype(g_createFile)>(create.Former());
+    ASSERT_TRUE(g_copyFile && g_createFile);
+    const CString place = shared.Left(shared.GetLength() - 1);
+    bool isSwapped = false;
+    g_beforeContentWrite = [&] {
+        isSwapped = MoveFileW(place, place + L".judged");
+        if (isSwapped)
+            CreateDirectoryW(place, nullptr);
+    };
+    DownloadXmlPlus([] {});
+    ASSERT_FALSE(g_beforeContentWrite) << "the write was not reached";
+    EXPECT_FALSE(isSwapped) << "the checked folder is held without sharing deletion";
+    EXPECT_EQ(rig::ReadTextFile((isSwapped ? place + L".judged\\" : shared) + kContentFileName), L"<C/>");
+    EXPECT_FALSE(isSwapped && HasFileMatch(shared + L"*")) << "something went through the folder put in its place";
 }
 
 TEST(SupportProgram, IsFoundInEitherFolderAndNotAwaitedInVain)
