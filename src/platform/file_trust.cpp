@@ -52,24 +52,58 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
     return JudgeEntry(hasOwner ? owner : nullptr, information.dwFileAttributes, user);
 }
 
-// CreateFileW's dispositions as the kernel's create takes them.
+// CreateFileW's dispositions as the kernel's create takes them, but without emptying the file: an open empties it
+// before anything of it could be judged, so a file that is to be emptied is opened as it stands and emptied once it
+// has passed.
 constexpr ULONG kNoDisposition = ~ULONG{0};
-ULONG OpenedDisposition(DWORD disposition)
+struct Disposition
+{
+    ULONG created = kNoDisposition;
+    bool isEmptied = false;
+};
+Disposition OpenedDisposition(DWORD disposition)
 {
     switch (disposition) {
     case CREATE_NEW:
-        return FILE_CREATE;
+        return {FILE_CREATE};
     case CREATE_ALWAYS:
-        return FILE_OVERWRITE_IF;
+        return {FILE_OPEN_IF, true};
     case OPEN_EXISTING:
-        return FILE_OPEN;
+        return {FILE_OPEN};
     case OPEN_ALWAYS:
-        return FILE_OPEN_IF;
+        return {FILE_OPEN_IF};
     case TRUNCATE_EXISTING:
-        return FILE_OVERWRITE;
+        return {FILE_OPEN, true};
     default:
-        return kNoDisposition;
+        return {};
     }
+}
+
+// The file's own rights that `access` stands for, its generic rights included.
+ACCESS_MASK FileRightsOf(ACCESS_MASK access)
+{
+    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
+    MapGenericMask(&access, &mapping);
+    return access;
+}
+
+bool IsWriting(ACCESS_MASK access)
+{
+    return (FileRightsOf(access) & (FILE_WRITE_DATA | FILE_APPEND_DATA)) != 0;
+}
+
+// A file has a second name when someone made one for it (CreateHardLinkW), which whoever may add a file to one of its
+// folders can do for a file elsewhere: a write through that name would change that other file, whoever owns it.
+bool HasOneName(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(file, &information) && information.nNumberOfLinks == 1;
+}
+
+bool Empty(HANDLE file)
+{
+    FILE_END_OF_FILE_INFO end{};
+    return SetFileInformationByHandle(file, FileEndOfFileInfo, &end, sizeof end) != FALSE;
 }
 
 struct StepOpen
@@ -168,10 +202,7 @@ bool LetsOthersChange(const ACE_HEADER& header)
     if (IsTheMachines(holder) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||
         IsWellKnownSid(holder, WinCreatorGroupSid))
         return false;
-    ACCESS_MASK rights = entry.Mask;
-    GENERIC_MAPPING mapping{FILE_GENERIC_READ, FILE_GENERIC_WRITE, FILE_GENERIC_EXECUTE, FILE_ALL_ACCESS};
-    MapGenericMask(&rights, &mapping);
-    return (rights & kChangingRights) != 0;
+    return (FileRightsOf(entry.Mask) & kChangingRights) != 0;
 }
 
 } // namespace
@@ -252,8 +283,8 @@ bool IsTrustedFile(const CString& path)
 
 UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition, int folders)
 {
-    const ULONG created = OpenedDisposition(disposition);
-    if (!IsFullPath(path) || created == kNoDisposition)
+    const Disposition how = OpenedDisposition(disposition);
+    if (!IsFullPath(path) || how.created == kNoDisposition)
         return {};
     // The judged folders and the file, outermost first. A drive's root is no place that the library shares.
     std::vector<CString> steps = {FileNameOf(path)};
@@ -275,9 +306,13 @@ UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWO
     }
     if (!folder)
         return {};
-    UniqueHandle file =
-        OpenStepIn(folder.Get(), steps.back(), {access | kJudgeAccess, share, created, FILE_NON_DIRECTORY_FILE});
-    if (file && JudgeOpenEntry(file.Get()) != Distrust::None)
+    const ACCESS_MASK opened = access | kJudgeAccess | (how.isEmptied ? FILE_WRITE_DATA : 0);
+    UniqueHandle file = OpenStepIn(folder.Get(), steps.back(), {opened, share, how.created, FILE_NON_DIRECTORY_FILE});
+    if (!file || JudgeOpenEntry(file.Get()) != Distrust::None)
+        return {};
+    if (IsWriting(opened) && !HasOneName(file.Get()))
+        return {};
+    if (how.isEmptied && !Empty(file.Get()))
         return {};
     return file;
 }

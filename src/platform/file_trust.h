@@ -37,7 +37,9 @@ enum class Distrust {
 // Opens a file of such a place as CreateFileW does, but never through a link and never one that another user made,
 // nor in one of the `folders` folders above it that is a link or another user's: null then. Each of those folders and
 // the file are opened relative to the folder before, on the handle that was judged, so a folder swapped for a link
-// after its judgement leads nothing elsewhere. `access` gains READ_CONTROL and FILE_READ_ATTRIBUTES.
+// after its judgement leads nothing elsewhere. A file opened to be written must have no second name, which would be
+// another file's, and one that is to be emptied (CREATE_ALWAYS, TRUNCATE_EXISTING) is emptied only once it has passed.
+// `access` gains READ_CONTROL and FILE_READ_ATTRIBUTES.
 [[nodiscard]] UniqueHandle OpenTrustedFile(const CString& path, DWORD access, DWORD share, DWORD disposition,
                                            int folders = 0);
 

@@ -2,6 +2,7 @@
 #include "common/list.h"
 #include "common/registry.h"
 #include "common/trace_log.h"
+#include "platform/byte_reader.h"
 #include "platform/files.h"
 #include "platform/module.h"
 #include "standins/state/store.h"
@@ -47,9 +48,30 @@ TEST(TraceLog, ScopesIndentTheLinesOfTheirOwnKind)
 
     EXPECT_THAT(Lines(), ElementsAre(L"|", L"|---", L"|100%s", L"|  ", L"|  ---", L"|", L"|---", L"|    1 of two", L"|",
                                      L"|---"));
-    EXPECT_TRUE(AsText(*ReadFileBytes(rig::TraceLogPath())).starts_with("\xFF\xFE"));
+    const auto written = ReadFileBytes(rig::TraceLogPath());
+    EXPECT_TRUE(written && AsText(*written).starts_with("\xFF\xFE"));
     EXPECT_TRUE(rig::TraceLogText().StartsWith(FormatText(L"%04X;%04X;", GetCurrentProcessId(), GetCurrentThreadId())));
     EXPECT_EQ(FormatLogTime(3'723'456), L"   62:03.456; ");
+}
+
+// Whoever may add a file to the log's folder can make the log's name a second name of a file elsewhere.
+TEST(TraceLog, NoLineGoesThroughASecondNameOfAnotherFile)
+{
+    StartTracing();
+    const CString elsewhere = rig::ScratchPath(L"settings.ini");
+    ASSERT_TRUE(WriteFileBytes(elsewhere, AsBytes("[kept]")));
+    DeleteFileW(rig::TraceLogPath());
+    ASSERT_TRUE(CreateHardLinkW(rig::TraceLogPath(), elsewhere, nullptr));
+    {
+        const CNestLog log(L"a line");
+        log.Write(L"and another\n");
+    }
+    EXPECT_EQ(ReadFileBytes(elsewhere), ToBytes("[kept]"));
+    ASSERT_TRUE(DeleteFileW(rig::TraceLogPath()));
+    {
+        const CNestLog log(L"a line");
+    }
+    EXPECT_THAT(Lines(), ElementsAre(L"|", L"|---", L"|a line")) << "the log's own file takes lines again";
 }
 
 TEST(TraceLog, DumpsBytesOnALineAndAsATable)

@@ -168,5 +168,76 @@ TEST(FileTrust, AFolderSwappedAfterItsJudgementLeadsTheFileNowhereElse)
         EXPECT_TRUE(FileExists(FolderSwap::aside + L"\\KELV4.LOG"));
 }
 
+// Answers for the file named `watched` that another user owns it, as Windows would for a file that they made.
+struct StrangersFile
+{
+    static inline CString watched;
+    static inline UniqueLocal<> stranger;
+    static inline decltype(&GetSecurityInfo) former = nullptr;
+
+    static DWORD WINAPI Owner(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
+                              PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+    {
+        const DWORD result = former(handle, type, what, owner, group, list, audit, descriptor);
+        if (result == ERROR_SUCCESS && owner && FileNameOf(RealPath(handle)).EqualsNoCase(watched))
+            *owner = stranger.Get();
+        return result;
+    }
+};
+
+TEST(FileTrust, AFileIsEmptiedOnlyOnceItHasPassed)
+{
+    const CString folder = rig::ScratchPath(L"emptied\\NORVO\\KELV3");
+    const CString own = folder + L"\\own.log";
+    const CString others = folder + L"\\others.log";
+    ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(own, AsBytes("own")) &&
+                WriteFileBytes(others, AsBytes("others")));
+    StrangersFile::watched = FileNameOf(others);
+    StrangersFile::stranger = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1002");
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                       reinterpret_cast<void*>(&StrangersFile::Owner));
+    ASSERT_TRUE(patch.Former());
+    StrangersFile::former = reinterpret_cast<decltype(&GetSecurityInfo)>(patch.Former());
+    for (const DWORD disposition : {DWORD{CREATE_ALWAYS}, DWORD{TRUNCATE_EXISTING}}) {
+        SCOPED_TRACE(disposition);
+        EXPECT_FALSE(OpenTrustedFile(others, GENERIC_WRITE, FILE_SHARE_READ, disposition, 2));
+        EXPECT_EQ(ReadFileBytes(others), ToBytes("others")) << "another user's file is left as it was";
+        ASSERT_TRUE(WriteFileBytes(own, AsBytes("own")));
+        const UniqueHandle emptied = OpenTrustedFile(own, FILE_APPEND_DATA, FILE_SHARE_READ, disposition, 2);
+        ASSERT_TRUE(emptied);
+        LARGE_INTEGER size{};
+        EXPECT_TRUE(GetFileSizeEx(emptied.Get(), &size));
+        EXPECT_EQ(size.QuadPart, 0);
+    }
+}
+
+TEST(FileTrust, NothingIsWrittenThroughASecondNameOfAFile)
+{
+    // Whoever may add a file to the log's folder can give it the name of the log as a second name of a file elsewhere.
+    const CString folder = rig::ScratchPath(L"linked\\NORVO\\KELV3");
+    const CString elsewhere = rig::ScratchPath(L"linked\\elsewhere.ini");
+    const CString path = folder + L"\\KELV4.LOG";
+    ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(elsewhere, AsBytes("kept")));
+    ASSERT_TRUE(CreateHardLinkW(path, elsewhere, nullptr));
+    const struct
+    {
+        DWORD access;
+        DWORD disposition;
+    } cases[] = {
+        {FILE_APPEND_DATA, OPEN_ALWAYS},
+        {GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS},
+        {GENERIC_WRITE, CREATE_ALWAYS},
+        {FILE_WRITE_DATA, TRUNCATE_EXISTING},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.access);
+        EXPECT_FALSE(OpenTrustedFile(path, row.access, FILE_SHARE_READ, row.disposition, 2));
+        EXPECT_EQ(ReadFileBytes(elsewhere), ToBytes("kept"));
+    }
+    EXPECT_TRUE(OpenTrustedFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 2)) << "reading changes nothing";
+    ASSERT_TRUE(DeleteFileW(elsewhere));
+    EXPECT_TRUE(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2)) << "its only name now";
+}
+
 } // namespace
 } // namespace kelv
