@@ -183,7 +183,7 @@ const wchar_t* g_unjudgedModule = L"";
 HANDLE WINAPI PlayedCreateFile(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                                DWORD disposition, DWORD flags, HANDLE from)
 {
-    if (access == READ_CONTROL && *g_unjudgedModule && FileNameOf(path) == g_unjudgedModule) {
+    if ((access & READ_CONTROL) && *g_unjudgedModule && FileNameOf(path) == g_unjudgedModule) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -291,6 +291,71 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
         DeleteFileW(JoinPath(row.folder, row.name));
     }
     RemoveDirectoryW(machines);
+}
+
+// The folders between the machine's and the module, for the next case: one named "open" lets users add to it.
+DWORD WINAPI PlayedChainSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                     PSID* group, PACL* list, PACL* other, PSECURITY_DESCRIPTOR* descriptor)
+{
+    g_folderList = FileNameOf(RealPath(handle)).EqualsNoCase(L"open") ? L"O:SYD:P(A;;FA;;;SY)(A;;0x100026;;;BU)"
+                                                                      : L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    g_fileList = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    return PlayedSecurityInfo(handle, type, what, owner, group, list, other, descriptor);
+}
+
+decltype(&LoadLibraryExW) g_load = nullptr;
+std::vector<CString> g_movedDuringLoad;
+
+// What the user's programs would try between the check and the load: to put other folders, or another module, in
+// place of those that were judged.
+HMODULE WINAPI LoadAfterMoves(const wchar_t* path, HANDLE file, DWORD flags)
+{
+    if (path && IsFullPath(path) && FileNameOf(path).EqualsNoCase(L"held.dll")) {
+        for (CString entry = path; FileNameOf(entry) != L"KelvHeldTest"; entry = FolderOf(entry)) {
+            if (MoveFileExW(entry, entry + L"-moved", 0)) {
+                g_movedDuringLoad.push_back(FileNameOf(entry));
+                MoveFileExW(entry + L"-moved", entry, 0);
+            }
+        }
+    }
+    return g_load(path, file, flags);
+}
+
+// Each folder from the machine's down to the one of PATH, and the module, is judged and held without
+// FILE_SHARE_DELETE until the load returns, so that none of them can be renamed to put another in its place.
+TEST(LoadModule, AnElevatedProcessHoldsWhatItJudgedUntilTheLoadReturns)
+{
+    SetPassedOverFolderReport([](const CString& folder, const CString& fileName, PassedOver reason) {
+        g_passedOver.push_back(FormatText(L"%s|%s|%d", folder, fileName, static_cast<int>(reason)));
+    });
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::PlayedElevation elevation(self, true);
+    const rig::ScopedImportPatch lists(self, "GetSecurityInfo", reinterpret_cast<void*>(&PlayedChainSecurityInfo));
+    const rig::ScopedImportPatch loads(self, "LoadLibraryExW", reinterpret_cast<void*>(&LoadAfterMoves));
+    g_load = reinterpret_cast<decltype(g_load)>(loads.Former());
+    ASSERT_TRUE(elevation.IsPlayed() && g_load);
+    const CString top = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvHeldTest");
+    const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
+    for (const wchar_t* middle : {L"sound", L"open"}) {
+        SCOPED_TRACE(middle);
+        const CString folder = JoinPath(JoinPath(top, middle), L"bin");
+        ASSERT_TRUE(CreateFolders(folder));
+        ASSERT_TRUE(CopyFileW(module, JoinPath(folder, L"held.dll"), FALSE));
+        SetEnvironmentVariableW(L"PATH", folder);
+        const bool isSound = CString(middle) == L"sound";
+
+        const UniqueModule loaded = LoadModule(L"held.dll");
+        EXPECT_EQ(static_cast<bool>(loaded), isSound);
+        EXPECT_THAT(g_movedDuringLoad, testing::IsEmpty()) << "renamed between the check and the load";
+        if (loaded)
+            EXPECT_TRUE(ModulePath(loaded.Get()).EqualsNoCase(JoinPath(folder, L"held.dll")))
+                << ModulePath(loaded.Get());
+        constexpr int kOpen = static_cast<int>(PassedOver::OpenToOthers);
+        EXPECT_EQ(g_passedOver,
+                  isSound ? std::vector<CString>() : std::vector{FormatText(L"%s|held.dll|%d", folder, kOpen)});
+        g_passedOver.clear();
+        g_movedDuringLoad.clear();
+    }
 }
 
 TEST(WorkingFolderOf, AProgramAtADrivesRootWorksInThatRoot)
