@@ -149,6 +149,43 @@ TEST(EnvironmentWith, SetsEveryVariableOfANameWhateverItsCaseAndKeepsTheBlockSor
     }
 }
 
+RIG_ROLE(RecordFolder)
+{
+    standin::Store(L"Program").SetText(L"Folder", ReadSizedText([](wchar_t* buffer, DWORD size) {
+                                           return GetCurrentDirectoryW(size, buffer);
+                                       }));
+    return 0;
+}
+
+// A program started without a folder works in its starter's, which is one more place that modules are loaded from, and
+// a name without a folder is looked for there: an elevated process starts only a full path, in the program's folder.
+TEST(StartProgram, AnElevatedProcessStartsOnlyAFullPathAndInItsOwnFolder)
+{
+    const CString program = rig::ScratchPath(L"tools\\recorder.exe");
+    ASSERT_TRUE(CopyFileW(ModulePath(nullptr), program, FALSE));
+    const CString current = rig::ScratchPath(L"elsewhere\\x");
+    ASSERT_TRUE(SetCurrentDirectoryW(FolderOf(current)));
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        rig::PlayedElevation::Set(isElevated);
+        EXPECT_EQ(rig::Process(CommandLine(program).Literal(L"--role RecordFolder")).Wait(), 0);
+        EXPECT_TRUE(standin::Store(L"Program").Text(L"Folder").EqualsNoCase(FolderOf(isElevated ? program : current)))
+            << standin::Store(L"Program").Text(L"Folder");
+        const CString chosen = rig::ScratchPath(L"chosen\\x");
+        EXPECT_EQ(
+            rig::Process(CommandLine(program).Literal(L"--role RecordFolder"), {.folder = FolderOf(chosen)}).Wait(), 0);
+        EXPECT_TRUE(standin::Store(L"Program").Text(L"Folder").EqualsNoCase(FolderOf(chosen))) << "as the caller says";
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(FolderOf(program)));
+    rig::PlayedElevation::Set(true);
+    EXPECT_FALSE(StartProgram(CommandLine(L"recorder.exe").Literal(L"--role RecordFolder")));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(rig::Process(CommandLine(L"recorder.exe").Literal(L"--role RecordFolder")).Wait(), 0) << "as today";
+}
+
 TEST(OptionText, NoValueCanAddAnOption)
 {
     EXPECT_EQ(OptionText().Flag(L"/PN").Value(L"/P", L"Jet /R").Lines(), L"/PN\n/P \"Jet /R\"\n");

@@ -1,6 +1,7 @@
 #include "kelv/support.h"
 #include "platform/files.h"
 #include "scenarios/host.h"
+#include "scenarios/installed_tool.h"
 #include "scenarios/status_window.h"
 #include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
@@ -21,6 +22,7 @@
 #include <wintrust.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -65,6 +67,7 @@ protected:
         else
             tool::DistrustPublisherForTheMachine();
         rig::LoadKelv();
+        installedTool.emplace();
     }
 
     int Download() const
@@ -104,6 +107,9 @@ protected:
     }
 
     standin::DriverPackage driver = standin::InstallDriver({.printerName = L"Bob's"});
+    // As a real installer leaves it: an elevated host starts it only then. Played once the library has loaded, which
+    // reads the trace log's switch.
+    std::optional<rig::PlayedInstalledTool> installedTool;
 };
 
 // With the trace log on, which the library reads when it loads.
@@ -176,6 +182,65 @@ TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
         EXPECT_EQ(place.currentFolder, place.folder);
         EXPECT_THAT(place.besides, IsEmpty());
         EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
+    }
+}
+
+decltype(&GetQueuedCompletionStatus) g_jobWait = nullptr;
+std::atomic<bool> g_waitsForTheJob = false;
+
+BOOL WINAPI NoteJobWait(HANDLE port, DWORD* message, ULONG_PTR* key, OVERLAPPED** detail, DWORD timeout)
+{
+    g_waitsForTheJob = true;
+    return g_jobWait(port, message, key, detail, timeout);
+}
+
+// The program that a run's command line starts, in the quotes that it always has here.
+kelv::CString ProgramOf(const standin::programs::Run& run)
+{
+    return run.commandLine.Mid(1, run.commandLine.Find(L'"', 1) - 1);
+}
+
+// Many installers start their real setup from their temporary folder and end first. The folders stay until no process
+// of the installer is left, and the install's result is the first process's.
+TEST_F(TracedUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
+{
+    const rig::ScopedImportPatch wait(rig::LoadKelv(), "GetQueuedCompletionStatus",
+                                      reinterpret_cast<void*>(NoteJobWait));
+    g_jobWait = reinterpret_cast<decltype(g_jobWait)>(wait.Former());
+    ASSERT_TRUE(g_jobWait);
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        tool::Publish({.startsRealSetup = true});
+        const std::size_t runs = Runs(tool::kRealSetup).size();
+        const std::size_t tools = Runs(tool::kTool).size();
+        g_waitsForTheJob = false;
+        rig::Background call([&] { return Download(); });
+        // Once the first has ended, the host either waits for the job or, were it to wait for the first alone, goes
+        // on: then it removes the folders and finds no tool.
+        ASSERT_TRUE(rig::WaitUntil([&] {
+            const auto installers = Runs(tool::kInstaller);
+            return !installers.empty() && installers.back().result && Runs(tool::kRealSetup).size() == runs + 1;
+        }));
+        g_waitsForTheJob = false;
+        ASSERT_TRUE(rig::WaitUntil(
+            [&] { return g_waitsForTheJob || call.IsDone() || rig::FindWindowShowing(L"could not be installed"); }));
+        const kelv::CString realSetup = ProgramOf(Runs(tool::kRealSetup).back());
+        const kelv::CString runFolder = tool::LastInstallerPlace().folder;
+        EXPECT_TRUE(kelv::PathIsListed(runFolder)) << runFolder;
+        EXPECT_TRUE(kelv::FileExists(realSetup)) << realSetup;
+        EXPECT_FALSE(call.IsDone());
+
+        if (const HWND failure = rig::FindWindowShowing(L"could not be installed"))
+            rig::Close(failure);
+        tool::ReleaseRealSetup();
+        EXPECT_EQ(call.Join(), 0);
+        EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
+        EXPECT_FALSE(kelv::PathIsListed(runFolder)) << "removed once the last process has ended";
+        if (isElevated)
+            EXPECT_FALSE(kelv::PathIsListed(kelv::FolderOf(realSetup))) << "and its temporary folder";
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CobrithSetup.exe] ended with 3010"));
     }
 }
 
