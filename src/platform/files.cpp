@@ -103,7 +103,7 @@ UniqueHandle HoldEntry(const CString& path, DWORD share)
     BY_HANDLE_FILE_INFORMATION information{};
     if (!held || !GetFileInformationByHandle(held.Get(), &information))
         return {};
-    if ((information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || !RealPath(held.Get()).EqualsNoCase(path)) {
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         SetLastError(ERROR_ACCESS_DENIED);
         return {};
     }

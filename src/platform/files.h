@@ -45,7 +45,7 @@ inline constexpr DWORD kHeldFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 inline constexpr DWORD kHeldFileShare = FILE_SHARE_READ;
 // Opens the entry at `path` itself, never what a link there leads to, to read its data, its list and its attributes,
 // sharing `share`: reading data is what makes the share mode bind others, since a handle that reads only a list or
-// attributes reserves nothing. Null when it cannot be opened, is a link, or RealPath says that it lies elsewhere.
+// attributes reserves nothing. Null when it cannot be opened or is a link.
 [[nodiscard]] UniqueHandle HoldEntry(const CString& path, DWORD share);
 
 bool FileExists(const CString& path);

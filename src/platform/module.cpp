@@ -63,6 +63,17 @@ struct HeldModule
     CString path;
 };
 
+// HoldEntry, of an entry that must lie where `path` says.
+UniqueHandle HoldExactly(const CString& path, DWORD share)
+{
+    UniqueHandle held = HoldEntry(path, share);
+    if (held && !RealPath(held.Get()).EqualsNoCase(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    return held;
+}
+
 // Holds each folder from `top` down to `folder`, both real paths, the second inside the first or the same; false when
 // one of them is not the machine's alone.
 bool HoldFolders(const CString& top, const CString& folder, std::vector<UniqueHandle>& held)
@@ -73,7 +84,7 @@ bool HoldFolders(const CString& top, const CString& folder, std::vector<UniqueHa
             paths.push_back(JoinPath(paths.back(), name));
     }
     for (const CString& path : paths) {
-        UniqueHandle opened = HoldEntry(path, kHeldFolderShare);
+        UniqueHandle opened = HoldExactly(path, kHeldFolderShare);
         if (!opened || !IsTheMachinesAlone(opened.Get()))
             return false;
         held.push_back(std::move(opened));
@@ -96,7 +107,7 @@ Hold HoldModule(const CString& top, const CString& folder, const CString& fileNa
     if (!HoldFolders(top, folder, held.folders))
         return Hold::Refused;
     held.path = JoinPath(folder, fileName);
-    held.module = HoldEntry(held.path, kHeldFileShare);
+    held.module = HoldExactly(held.path, kHeldFileShare);
     if (!held.module)
         return GetLastError() == ERROR_FILE_NOT_FOUND ? Hold::NoModule : Hold::Refused;
     return IsTheMachinesAlone(held.module.Get()) ? Hold::Held : Hold::Refused;

@@ -175,16 +175,25 @@ namespace {
 // The tool and its folder, held so that neither can be changed, renamed or removed, when only the machine's own can
 // change them: the registry's path is the machine's to choose, but the file that it names may lie in a folder that the
 // user's programs can write, and what they put there would run as an administrator.
+// The tool is then started by the held file's real path, in the held folder, whatever short names or case the
+// registry's path has.
 struct HeldTool
 {
     UniqueHandle folder;
     UniqueHandle tool;
+    CString path;
+    CString folderPath;
 };
 
 std::optional<HeldTool> HoldTheMachinesTool(const CString& tool)
 {
-    HeldTool held{.folder = HoldEntry(FolderOf(tool), kHeldFolderShare), .tool = HoldEntry(tool, kHeldFileShare)};
+    HeldTool held{.folder = HoldEntry(WorkingFolderOf(tool), kHeldFolderShare),
+                  .tool = HoldEntry(tool, kHeldFileShare)};
     if (!held.folder || !held.tool || !IsTheMachinesAlone(held.folder.Get()) || !IsTheMachinesAlone(held.tool.Get()))
+        return std::nullopt;
+    held.path = RealPath(held.tool.Get());
+    held.folderPath = RealPath(held.folder.Get());
+    if (held.path.IsEmpty() || !WorkingFolderOf(held.path).EqualsNoCase(held.folderPath))
         return std::nullopt;
     return held;
 }
@@ -223,13 +232,16 @@ std::optional<UniqueHandle> CJobClogUtyTool::StartInstalledTool(HWND owner, cons
                                                                 const CString& parameters)
 {
     const CNestLog log(L"CJobClogUtyTool::StartInstalledTool");
-    std::optional<HeldTool> held;
-    if (IsProcessElevated() && !(held = HoldTheMachinesTool(tool))) {
+    const bool isElevated = IsProcessElevated();
+    const std::optional<HeldTool> held = isElevated ? HoldTheMachinesTool(tool) : std::nullopt;
+    if (isElevated && !held) {
         log.Write(L"[%s] or its folder may be changed by others than the administrators, and is not started\n", tool);
         SetLastError(ERROR_ACCESS_DENIED);
         return std::nullopt;
     }
-    auto process = StartProgramOrAskToElevate(owner, CommandLine(tool).Literal(parameters), WorkingFolderOf(tool));
+    const CString program = held ? held->path : tool;
+    auto process = StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters),
+                                              held ? held->folderPath : WorkingFolderOf(tool));
     if (!process)
         log.Write(L"GetLastError: %d\n", GetLastError());
     return process;

@@ -12,7 +12,6 @@
 #include "support/rig.h"
 
 #include <aclapi.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include <optional>
@@ -235,16 +234,8 @@ DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMAT
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information))
         return ERROR_INVALID_HANDLE;
-    const wchar_t* text = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_folderList : g_fileList;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, descriptor, nullptr))
-        return GetLastError();
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
-    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
-    if (!present)
-        *list = nullptr;
-    return ERROR_SUCCESS;
+    return rig::AnswerSecurityInfo(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_folderList : g_fileList,
+                                   owner, list, descriptor);
 }
 
 // The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights: an

@@ -5,7 +5,6 @@
 #include "standins/support/unclog_tool.h"
 
 #include <aclapi.h>
-#include <sddl.h>
 
 namespace rig {
 namespace {
@@ -27,19 +26,11 @@ DWORD WINAPI PlayedLists(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATIO
         return ERROR_NOT_SUPPORTED;
     if (type != SE_FILE_OBJECT || !IsTheInstalledTool(handle))
         return g_former(handle, type, what, owner, group, list, other, descriptor);
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(g_lists, SDDL_REVISION_1, descriptor, nullptr))
-        return GetLastError();
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    if (owner)
-        GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
-    if (list)
-        GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
     if (group)
         *group = nullptr;
     if (other)
         *other = nullptr;
-    return ERROR_SUCCESS;
+    return AnswerSecurityInfo(g_lists, owner, list, descriptor);
 }
 
 } // namespace

@@ -12,7 +12,6 @@
 #include "support/window.h"
 
 #include <aclapi.h>
-#include <sddl.h>
 #include <shellapi.h>
 
 namespace kelv {
@@ -251,14 +250,9 @@ DWORD WINAPI PlayedToolLists(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMATION
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information))
         return ERROR_INVALID_HANDLE;
-    const wchar_t* text = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_toolFolderList : g_toolList;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, descriptor, nullptr))
-        return GetLastError();
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
-    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
-    return ERROR_SUCCESS;
+    return rig::AnswerSecurityInfo(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_toolFolderList
+                                                                                           : g_toolList,
+                                   owner, list, descriptor);
 }
 
 // The registry's path is the machine's to choose, but the folder that it names may be one that the user's programs can
