@@ -1,5 +1,6 @@
 #include "kelv/support.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "scenarios/host.h"
 #include "scenarios/installed_tool.h"
 #include "scenarios/status_window.h"
@@ -215,16 +216,17 @@ kelv::CString ProgramOf(const standin::programs::Run& run)
 
 // Many installers start their real setup from their temporary folder and end first. The folders stay until no process
 // of the installer is left, and the install's result is the first process's.
-TEST_F(TracedUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
+class RealSetupUnclogTool : public TracedUnclogTool
 {
-    const rig::ScopedImportPatch wait(rig::LoadKelv(), "GetQueuedCompletionStatus",
-                                      reinterpret_cast<void*>(NoteJobWait));
-    g_jobWait = reinterpret_cast<decltype(g_jobWait)>(wait.Former());
-    ASSERT_TRUE(g_jobWait);
-    const EitherHost host;
-    for (const bool isElevated : EitherHost::kElevations) {
-        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
-        EitherHost::Elevate(isElevated);
+protected:
+    RealSetupUnclogTool()
+    {
+        g_jobWait = reinterpret_cast<decltype(g_jobWait)>(m_wait.Former());
+        EXPECT_TRUE(g_jobWait);
+    }
+
+    void ExpectFoldersKeptUntilTheRealSetupEnds(bool isElevated) const
+    {
         tool::Publish({.startsRealSetup = true});
         const std::size_t runs = Runs(tool::kRealSetup).size();
         const std::size_t tools = Runs(tool::kTool).size();
@@ -255,6 +257,80 @@ TEST_F(TracedUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
             EXPECT_FALSE(kelv::PathIsListed(kelv::FolderOf(realSetup))) << "and its temporary folder";
         EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CobrithSetup.exe] ended with 3010"));
     }
+
+private:
+    const rig::ScopedImportPatch m_wait{rig::LoadKelv(), "GetQueuedCompletionStatus",
+                                        reinterpret_cast<void*>(NoteJobWait)};
+};
+
+TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
+{
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        ExpectFoldersKeptUntilTheRealSetupEnds(isElevated);
+    }
+}
+
+// An installer that asks to run as an administrator is started by the shell after the prompt, which gives the process
+// that it started: that one is put into the job. The shell's process runs at once, and what it starts before it is
+// put in stays out; the shell is played by one that gives its process before it runs, which the job lets run.
+decltype(&CreateProcessW) g_startAsShell = nullptr;
+decltype(&AssignProcessToJobObject) g_assign = nullptr;
+HANDLE g_shellsThread = nullptr;
+
+BOOL WINAPI RefuseInstallerWithoutElevation(const wchar_t* application, wchar_t* commandLine,
+                                            SECURITY_ATTRIBUTES* process, SECURITY_ATTRIBUTES* thread, BOOL inherits,
+                                            DWORD flags, void* environment, const wchar_t* folder,
+                                            STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    if (application && kelv::FileNameOf(application).EqualsNoCase(tool::kInstaller)) {
+        constexpr DWORD kElevationRequired = 740;
+        SetLastError(kElevationRequired);
+        return FALSE;
+    }
+    return g_startAsShell(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                          started);
+}
+
+BOOL WINAPI StartInstallerAsTheShell(SHELLEXECUTEINFOW* request)
+{
+    kelv::CString command = kelv::FormatText(L"\"%s\" %s", request->lpFile, request->lpParameters);
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    if (!g_startAsShell(request->lpFile, command.GetBuffer(0), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        request->lpDirectory, &startup, &started))
+        return FALSE;
+    g_shellsThread = started.hThread;
+    request->hProcess = started.hProcess;
+    return TRUE;
+}
+
+BOOL WINAPI AssignAndLetRun(HANDLE job, HANDLE process)
+{
+    const BOOL assigned = g_assign(job, process);
+    if (g_shellsThread) {
+        ResumeThread(g_shellsThread);
+        CloseHandle(g_shellsThread);
+        g_shellsThread = nullptr;
+    }
+    return assigned;
+}
+
+TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheShellsStartIsLeft)
+{
+    const HMODULE kelv = rig::LoadKelv();
+    const rig::ScopedImportPatch start(kelv, "CreateProcessW",
+                                       reinterpret_cast<void*>(RefuseInstallerWithoutElevation));
+    const rig::ScopedImportPatch shell(kelv, "ShellExecuteExW", reinterpret_cast<void*>(StartInstallerAsTheShell));
+    const rig::ScopedImportPatch assign(kelv, "AssignProcessToJobObject", reinterpret_cast<void*>(AssignAndLetRun));
+    g_startAsShell = reinterpret_cast<decltype(g_startAsShell)>(start.Former());
+    g_assign = reinterpret_cast<decltype(g_assign)>(assign.Former());
+    ASSERT_TRUE(g_startAsShell && shell.Former() && g_assign);
+    const rig::PlayedElevation host(kelv, false);
+    ExpectFoldersKeptUntilTheRealSetupEnds(false);
+    EXPECT_EQ(g_shellsThread, nullptr) << "the shell's process was put into the job";
 }
 
 // What another program of the user's adds to the folder before it is closed to them, such as a module that the
