@@ -129,19 +129,6 @@ protected:
 
 constexpr wchar_t kParameters[] = L"/S /Q \"Bob's\" /D \"Norvo Jet 400 Series\" /M \"Jet 400\" /END";
 
-// Whether this process's token, and so that of every program that it starts as itself, is elevated.
-bool RunsAsAdministrator()
-{
-    HANDLE opened = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
-        return false;
-    const kelv::UniqueHandle token(opened);
-    TOKEN_ELEVATION elevation{};
-    DWORD size = 0;
-    return GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof elevation, &size) &&
-           elevation.TokenIsElevated != 0;
-}
-
 kelv::CString WindowsTemp()
 {
     wchar_t windows[MAX_PATH] = {};
@@ -868,16 +855,11 @@ TEST_F(UnclogTool, TheStatusWindowOffersToFetchIt)
     const HWND question = rig::WaitForWindowShowing(L"download and install it now");
     EXPECT_THAT(downloader::Calls(), IsEmpty());
     rig::Press(question, IDYES);
-    // The monitor program that fetches the tool is a process of its own, whose lists are not played: there the tool
-    // lies in a folder that the user made, and such a program that runs as an administrator, as the x86-64 Wine
-    // process does, does not start it.
-    if (RunsAsAdministrator()) {
-        rig::Close(rig::WaitForWindowShowing(L"could not be installed"));
-        EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
-        EXPECT_THAT(Runs(tool::kTool), IsEmpty());
-    } else {
-        ExpectToolStarted();
-    }
+    // The monitor program that fetches the tool is started to run as an administrator, and is a process of its own,
+    // whose lists are not played: there the tool lies in a folder that the user made, and it does not start it.
+    rig::Close(rig::WaitForWindowShowing(L"could not be installed"));
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+    EXPECT_THAT(Runs(tool::kTool), IsEmpty());
     EXPECT_EQ(Runs(standin::programs::kMonitorProgram).back().arguments, L"/UCDL /P \"Bob's\"");
 }
 
