@@ -126,12 +126,12 @@ bool CExecConnectionCheckerDlg::ExecConnectionChecker() const
 
 // The prompt does not repaint meanwhile. Not through the shell's "open", which takes the command from the user's own
 // file types, for an elevated host too: the tool is started as itself, in its own folder, and through the shell with
-// the machine's class for programs only when it asks to run as an administrator.
+// the machine's class for programs only when it asks to run as an administrator; by an elevated host only when it and
+// its folder are the machine's alone.
 CExecConnectionCheckerDlg::ToolRun CExecConnectionCheckerDlg::StartToolAndWait(const CString& program,
                                                                                const CString& parameters)
 {
-    const std::optional<UniqueHandle> process =
-        StartProgramOrAskToElevate(nullptr, CommandLine(program).Literal(parameters), WorkingFolderOf(program));
+    const std::optional<UniqueHandle> process = CJobClogUtyTool::StartInstalledTool(nullptr, program, parameters);
     if (!process)
         return {};
     // A shell start that succeeded without a process has started the tool all the same: the shell does not always

@@ -107,6 +107,21 @@ bool LiesInside(const CString& realPath, const CString& folder)
     return !start.IsEmpty() && realPath.StartsWith(start.TrimRight(L"\\") + L'\\');
 }
 
+UniqueHandle HoldEntry(const CString& path, DWORD share)
+{
+    constexpr DWORD kAccess = FILE_READ_DATA | READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+    UniqueHandle held(CreateFileW(path, kAccess, share, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!held || !GetFileInformationByHandle(held.Get(), &information))
+        return {};
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    return held;
+}
+
 bool FileExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);

@@ -2,6 +2,7 @@
 
 #include "platform/byte_reader.h"
 #include "platform/cstring.h"
+#include "platform/handles.h"
 
 #include <windows.h>
 
@@ -40,6 +41,15 @@ CString RealPath(HANDLE handle);
 // Whether `realPath`, what RealPath gives for an open handle, lies inside `folder`, at any depth, as the folder's own
 // real path names it now: "..", links and short names in either count for nothing.
 [[nodiscard]] bool LiesInside(const CString& realPath, const CString& folder);
+
+// How HoldEntry shares what it holds: a folder with readers and writers, a file with readers alone. Neither shares
+// deleting, so nobody can rename or remove the entry meanwhile.
+inline constexpr DWORD kHeldFolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+inline constexpr DWORD kHeldFileShare = FILE_SHARE_READ;
+// Opens the entry at `path` itself, never what a link there leads to, to read its data, its list and its attributes,
+// sharing `share`: reading data is what makes the share mode bind others, since a handle that reads only a list or
+// attributes reserves nothing. Null when it cannot be opened or is a link.
+[[nodiscard]] UniqueHandle HoldEntry(const CString& path, DWORD share);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);

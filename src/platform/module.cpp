@@ -53,36 +53,101 @@ UniqueHandle OpenToJudge(const CString& path)
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
 }
 
-// Whether the module in `folder` may be loaded by an elevated process: the folder and, when it is there, the module
-// can be changed by the machine's own alone. A module that is not there is not loaded from it either; one whose list
-// cannot be read may still be one that the loader can open, and is not judged sound.
-bool IsTheMachinesAloneWith(HANDLE folder, const CString& module)
+// A module of a folder of PATH, with every folder from the machine's folder that holds it down to it, each held open
+// and found to be the machine's alone: while this lives none of them can be renamed, removed or replaced, so the
+// module's path leads to the file that was judged.
+struct HeldModule
 {
-    if (!IsTheMachinesAlone(folder))
-        return false;
-    const UniqueHandle file = OpenToJudge(module);
-    if (!file)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    return IsTheMachinesAlone(file.Get());
+    std::vector<UniqueHandle> folders;
+    UniqueHandle module;
+    CString path;
+};
+
+// HoldEntry, of an entry that must lie where `path` says.
+UniqueHandle HoldExactly(const CString& path, DWORD share)
+{
+    UniqueHandle held = HoldEntry(path, share);
+    if (held && !RealPath(held.Get()).EqualsNoCase(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return {};
+    }
+    return held;
 }
 
-// The folder of PATH as what its path opens now, when it lies in one of `machineFolders` and only the machine's own
-// can change it: the folders of PATH are the user's to choose, also for an elevated process, and a module that the
-// user's programs put there would run as an administrator. Empty for a folder that is passed over, which is reported.
-CString MachinesSearchFolder(const CString& folder, const CString& fileName, const std::vector<CString>& machineFolders)
+// Holds each folder from `top` down to `folder`, both real paths, the second inside the first or the same; false when
+// one of them is not the machine's alone.
+bool HoldFolders(const CString& top, const CString& folder, std::vector<UniqueHandle>& held)
+{
+    std::vector<CString> paths{top};
+    for (const CString& name : folder.Mid(top.GetLength()).Split(L'\\')) {
+        if (!name.IsEmpty())
+            paths.push_back(JoinPath(paths.back(), name));
+    }
+    for (const CString& path : paths) {
+        UniqueHandle opened = HoldExactly(path, kHeldFolderShare);
+        if (!opened || !IsTheMachinesAlone(opened.Get()))
+            return false;
+        held.push_back(std::move(opened));
+    }
+    return true;
+}
+
+CString WithoutTrailingBackslash(CString path)
+{
+    path.TrimRight(L"\\");
+    return path;
+}
+
+enum class Hold { Held, NoModule, Refused };
+
+// A module that is not there is not loaded from the folder either; one whose list cannot be read may still be one that
+// the loader can open, and is not judged sound.
+Hold HoldModule(const CString& top, const CString& folder, const CString& fileName, HeldModule& held)
+{
+    if (!HoldFolders(top, folder, held.folders))
+        return Hold::Refused;
+    held.path = JoinPath(folder, fileName);
+    held.module = HoldExactly(held.path, kHeldFileShare);
+    if (!held.module)
+        return GetLastError() == ERROR_FILE_NOT_FOUND ? Hold::NoModule : Hold::Refused;
+    return IsTheMachinesAlone(held.module.Get()) ? Hold::Held : Hold::Refused;
+}
+
+// The real path of the machine's folder in which `module`, a real path, lies; empty for none.
+CString MachinesFolderHolding(const CString& module, const std::vector<CString>& machineFolders)
+{
+    for (const CString& machine : machineFolders) {
+        const UniqueHandle opened = OpenToJudge(machine);
+        const CString real = opened ? RealPath(opened.Get()) : CString();
+        if (!real.IsEmpty() && LiesInside(module, real))
+            return WithoutTrailingBackslash(real);
+    }
+    return {};
+}
+
+// The module of the folder of PATH as what its path opens now, held, when the folder lies in one of `machineFolders`
+// and only the machine's own can change the module or any folder from that one down: the folders of PATH are the
+// user's to choose, also for an elevated process, and a module that the user's programs put there would run as an
+// administrator. Nothing for a folder that is passed over, which is reported.
+std::optional<HeldModule> HoldMachinesModule(const CString& folder, const CString& fileName,
+                                             const std::vector<CString>& machineFolders)
 {
     const UniqueHandle opened = OpenToJudge(folder);
     const CString real = opened ? RealPath(opened.Get()) : CString();
-    const CString module = real.IsEmpty() ? CString() : JoinPath(real, fileName);
+    const CString top = real.IsEmpty() ? CString() : MachinesFolderHolding(JoinPath(real, fileName), machineFolders);
     PassedOver reason = PassedOver::OutsideTheMachinesFolders;
-    if (std::ranges::any_of(machineFolders, [&](const CString& machine) { return LiesInside(module, machine); })) {
-        if (IsTheMachinesAloneWith(opened.Get(), module))
-            return real;
+    if (!top.IsEmpty()) {
+        HeldModule held;
+        const Hold hold = HoldModule(top, WithoutTrailingBackslash(real), fileName, held);
+        if (hold == Hold::Held)
+            return held;
+        if (hold == Hold::NoModule)
+            return std::nullopt;
         reason = PassedOver::OpenToOthers;
     }
     if (const PassedOverFolderReport report = g_passedOverReport)
         report(folder, fileName, reason);
-    return {};
+    return std::nullopt;
 }
 
 UniqueModule LoadAlongSearchPath(const CString& fileName, DWORD flags)
@@ -94,10 +159,14 @@ UniqueModule LoadAlongSearchPath(const CString& fileName, DWORD flags)
     for (const CString& folder : folders.Split(L';')) {
         if (!IsFullPath(folder))
             continue;
-        const CString searched = isElevated ? MachinesSearchFolder(folder, fileName, machineFolders) : folder;
-        if (searched.IsEmpty())
+        if (!isElevated) {
+            if (UniqueModule module = LoadFullPath(JoinPath(folder, fileName), flags))
+                return module;
             continue;
-        if (UniqueModule module = LoadFullPath(JoinPath(searched, fileName), flags))
+        }
+        // Loaded by the path of the held file, while the folders and the file stay held.
+        const std::optional<HeldModule> held = HoldMachinesModule(folder, fileName, machineFolders);
+        if (UniqueModule module = held ? LoadFullPath(held->path, flags) : UniqueModule())
             return module;
     }
     return {};

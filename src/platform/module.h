@@ -9,8 +9,10 @@ namespace kelv {
 // first; a bare file name is looked for beside the host program, in the system's folders and in the absolute folders of
 // PATH; any other relative path loads nothing. `flags` are added to LoadLibraryExW's. An elevated process passes over
 // a folder of PATH that does not lie in the Windows folder or a program-files folder, as the machine's registry names
-// them, and one whose list, or that of the module in it, lets others than the administrators change it, since the user
-// chooses PATH: a module there would run as an administrator.
+// them, and one whose list, that of any folder from that machine's folder down to it, or that of the module in it,
+// lets others than the administrators change it, since the user chooses PATH: a module there would run as an
+// administrator. Those folders and the module are held open without FILE_SHARE_DELETE, so that none of them can be
+// renamed or replaced, until the load of the held module's path returns.
 UniqueModule LoadModule(const CString& name, DWORD flags = 0);
 
 // Why LoadModule passed over a folder of PATH.

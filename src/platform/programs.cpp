@@ -1,5 +1,8 @@
 #include "platform/programs.h"
 
+#include "platform/access_list.h"
+#include "platform/files.h"
+
 #include <shellapi.h>
 
 #include <algorithm>
@@ -111,12 +114,77 @@ EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings)
     return block;
 }
 
+namespace {
+
+// The key by which the job's port names its messages; the port serves this job alone.
+constexpr ULONG_PTR kJobKey = 1;
+// How long a wait for the port's message lasts before the job is asked how many processes it holds: the system does
+// not promise to deliver every message of a job's port.
+constexpr DWORD kJobCheckInterval = 1000; // ms
+
+} // namespace
+
+ProgramJob::ProgramJob() : m_job(CreateJobObjectW(nullptr, nullptr))
+{
+    if (m_job)
+        m_port = UniqueHandle(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT port{.CompletionKey = reinterpret_cast<void*>(kJobKey),
+                                             .CompletionPort = m_port.Get()};
+    if (!m_port ||
+        !SetInformationJobObject(m_job.Get(), JobObjectAssociateCompletionPortInformation, &port, sizeof port))
+        m_job = {};
+}
+
+bool ProgramJob::Hold(HANDLE process)
+{
+    if (!m_job || !process || !AssignProcessToJobObject(m_job.Get(), process))
+        return false;
+    m_holdsAny = true;
+    return true;
+}
+
+bool ProgramJob::IsEmpty() const
+{
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    return QueryInformationJobObject(m_job.Get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
+                                     nullptr) &&
+           accounting.ActiveProcesses == 0;
+}
+
+void ProgramJob::WaitUntilEmpty(HANDLE process) const
+{
+    if (!m_holdsAny) {
+        if (process)
+            WaitForSingleObject(process, INFINITE);
+        return;
+    }
+    for (;;) {
+        DWORD message = 0;
+        ULONG_PTR key = 0;
+        OVERLAPPED* detail = nullptr;
+        const bool got = GetQueuedCompletionStatus(m_port.Get(), &message, &key, &detail, kJobCheckInterval);
+        if (got && key == kJobKey && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
+            return;
+        if (IsEmpty())
+            return;
+        if (!got && GetLastError() != WAIT_TIMEOUT)
+            Sleep(kJobCheckInterval);
+    }
+}
+
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options)
 {
-    if (!command.IsValid()) {
+    // A program's name without its folder is looked for in the current folder, which is one more place that modules
+    // are loaded from too: an elevated process starts only a full path, in its own folder unless told otherwise.
+    const bool isElevated = IsProcessElevated();
+    if (!command.IsValid() || (isElevated && !IsFullPath(command.Program()))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return {};
     }
+    const CString ownFolder = isElevated && !options.folder ? WorkingFolderOf(command.Program()) : CString();
+    const wchar_t* const folder = options.folder        ? options.folder
+                                  : ownFolder.IsEmpty() ? nullptr
+                                                        : ownFolder.GetString();
     STARTUPINFOW startup{.cb = sizeof(startup)};
     if (options.passesOwnStartup)
         GetStartupInfoW(&startup);
@@ -127,12 +195,24 @@ UniqueHandle StartProgram(const CommandLine& command, const StartOptions& option
     CString text = command.Text();
     PROCESS_INFORMATION started{};
     void* const environment = options.environment ? const_cast<wchar_t*>(options.environment->data()) : nullptr;
-    const DWORD flags = options.creationFlags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0);
-    if (!CreateProcessW(command.Program(), text.GetBuffer(0), nullptr, nullptr, FALSE, flags, environment,
-                        options.folder, &startup, &started))
+    const DWORD flags =
+        options.creationFlags | (environment ? CREATE_UNICODE_ENVIRONMENT : 0) | (options.job ? CREATE_SUSPENDED : 0);
+    if (!CreateProcessW(command.Program(), text.GetBuffer(0), nullptr, nullptr, FALSE, flags, environment, folder,
+                        &startup, &started))
         return {};
     const UniqueHandle thread(started.hThread);
-    return UniqueHandle(started.hProcess);
+    UniqueHandle process(started.hProcess);
+    if (options.job) {
+        options.job->Hold(process.Get());
+        // A program that cannot be let run would be waited for for ever.
+        if (ResumeThread(thread.Get()) == static_cast<DWORD>(-1)) {
+            const DWORD error = GetLastError();
+            TerminateProcess(process.Get(), error);
+            SetLastError(error);
+            return {};
+        }
+    }
+    return process;
 }
 
 namespace {
@@ -154,7 +234,8 @@ const wchar_t* FolderOrNone(const CString& folder)
     return folder.IsEmpty() ? nullptr : folder.GetString();
 }
 
-std::optional<UniqueHandle> StartThroughShell(HWND owner, const CommandLine& command, const CString& folder)
+std::optional<UniqueHandle> StartThroughShell(HWND owner, const CommandLine& command, const CString& folder,
+                                              ProgramJob* job)
 {
     const UniqueKey programClass = OpenMachineProgramClass();
     if (!programClass)
@@ -171,21 +252,23 @@ std::optional<UniqueHandle> StartThroughShell(HWND owner, const CommandLine& com
     request.hkeyClass = programClass.Get();
     if (!ShellExecuteExW(&request))
         return std::nullopt;
+    if (job)
+        job->Hold(request.hProcess);
     return UniqueHandle(request.hProcess);
 }
 
 } // namespace
 
 std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder,
-                                                       const EnvironmentBlock* environment)
+                                                       const EnvironmentBlock* environment, ProgramJob* job)
 {
-    UniqueHandle process =
-        StartProgram(command, {.folder = FolderOrNone(folder), .show = SW_SHOWNORMAL, .environment = environment});
+    UniqueHandle process = StartProgram(
+        command, {.folder = FolderOrNone(folder), .show = SW_SHOWNORMAL, .environment = environment, .job = job});
     if (process)
         return process;
     if (GetLastError() != kElevationRequired)
         return std::nullopt;
-    return StartThroughShell(owner, command, folder);
+    return StartThroughShell(owner, command, folder, job);
 }
 
 } // namespace kelv

@@ -57,9 +57,33 @@ struct EnvironmentSetting
 // where its name sorts: Windows keeps a block sorted by name, without regard to case.
 [[nodiscard]] EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings);
 
+// A job that holds a program and every process that it starts, but those that leave it of their own accord, so that
+// its owner can tell when the last of them has ended: an installer may start its real setup and end first.
+class ProgramJob : Pinned
+{
+public:
+    // With a completion port of its own; a job that cannot be made holds nothing.
+    ProgramJob();
+
+    // Puts a process into the job: one that has not yet run (CREATE_SUSPENDED), or else one that the shell started,
+    // whose own starts before then stay out. False when the job cannot take it.
+    bool Hold(HANDLE process);
+    [[nodiscard]] bool HoldsAny() const { return m_holdsAny; }
+
+    // Waits until no process of the job is left; for a job that holds none, until `process` ends, when there is one.
+    void WaitUntilEmpty(HANDLE process) const;
+
+private:
+    [[nodiscard]] bool IsEmpty() const;
+
+    UniqueHandle m_job;
+    UniqueHandle m_port;
+    bool m_holdsAny = false;
+};
+
 struct StartOptions
 {
-    // Null leaves the caller's current folder.
+    // Null leaves the caller's current folder, but for an elevated process the program's own.
     const wchar_t* folder = nullptr;
     DWORD creationFlags = 0;
     // SW_SHOWDEFAULT leaves the window state to the program, or to the start-up record.
@@ -69,9 +93,13 @@ struct StartOptions
     bool passesOwnStartup = false;
     // Null passes this process's own environment.
     const EnvironmentBlock* environment = nullptr;
+    // Null leaves the program out of any job of this process's. The program is put into the job before it runs; one
+    // that the job cannot take runs all the same, outside it.
+    ProgramJob* job = nullptr;
 };
 
-// Starts exactly the named file, without inherited handles. Gives its process, or nothing.
+// Starts exactly the named file, without inherited handles; in an elevated process only a full path. Gives its
+// process, or nothing.
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options = {});
 
 // What CreateProcessW answers for a program that asks to run as an administrator; the headers lack it.
@@ -84,8 +112,10 @@ inline constexpr DWORD kElevationRequired = 740;
 // the program but gives none to wait for, or nothing when it was not started, with the reason in GetLastError.
 // `environment` (null: this process's own) is the program's when it starts as itself; the shell's start takes none,
 // and Windows gives what it starts after the prompt the user's own.
+// A program started through the shell is put into `job` (null: none) as soon as the shell gives its process.
 std::optional<UniqueHandle> StartProgramOrAskToElevate(HWND owner, const CommandLine& command, const CString& folder,
-                                                       const EnvironmentBlock* environment = nullptr);
+                                                       const EnvironmentBlock* environment = nullptr,
+                                                       ProgramJob* job = nullptr);
 
 // A document or address for the shell to open with what its type names, as ShellExecuteExW takes it.
 struct DocumentRequest

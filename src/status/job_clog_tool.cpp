@@ -10,6 +10,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/printer_identity.h"
 #include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/programs.h"
 #include "printer/notify_settings.h"
@@ -171,6 +172,32 @@ std::optional<CString> CJobClogUtyTool::CheckUnclogToolExist()
 
 namespace {
 
+// The tool and its folder, held so that neither can be changed, renamed or removed, when only the machine's own can
+// change them: the registry's path is the machine's to choose, but the file that it names may lie in a folder that the
+// user's programs can write, and what they put there would run as an administrator.
+// The tool is then started by the held file's real path, in the held folder, whatever short names or case the
+// registry's path has.
+struct HeldTool
+{
+    UniqueHandle folder;
+    UniqueHandle tool;
+    CString path;
+    CString folderPath;
+};
+
+std::optional<HeldTool> HoldTheMachinesTool(const CString& tool)
+{
+    HeldTool held{.folder = HoldEntry(WorkingFolderOf(tool), kHeldFolderShare),
+                  .tool = HoldEntry(tool, kHeldFileShare)};
+    if (!held.folder || !held.tool || !IsTheMachinesAlone(held.folder.Get()) || !IsTheMachinesAlone(held.tool.Get()))
+        return std::nullopt;
+    held.path = RealPath(held.tool.Get());
+    held.folderPath = RealPath(held.folder.Get());
+    if (held.path.IsEmpty() || !WorkingFolderOf(held.path).EqualsNoCase(held.folderPath))
+        return std::nullopt;
+    return held;
+}
+
 // Starts the program as itself, which reads no file type, and only one that asks to run as an administrator through
 // the shell, with the machine's class for programs (StartProgramOrAskToElevate). An empty `folder` leaves the host's.
 bool StartTool(const CNestLog& log, HWND owner, const CString& tool, const CString& parameters, const CString& folder)
@@ -190,8 +217,7 @@ bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, Fai
     // Not through the shell's "open", which takes the command from the user's own file types, for an elevated host
     // too, and in the tool's own folder: the host's current folder is one more place that modules are loaded from. The
     // name is escaped, so that a quote in it cannot end the argument.
-    if (tool &&
-        StartTool(log, owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName)), WorkingFolderOf(*tool)))
+    if (tool && StartInstalledTool(owner, *tool, FormatText(L"/P %s /KELV", QuoteArgument(printerName))))
         return true;
 
     log.Write(L"The tool was not started\n");
@@ -200,6 +226,25 @@ bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, Fai
     else
         ShowMessageBox(owner, GetLocalizedString(L"IDS_QQB_EXECUTE_FAIL"), GetLocalizedString(L"IDS_TITLE"), MB_OK);
     return false;
+}
+
+std::optional<UniqueHandle> CJobClogUtyTool::StartInstalledTool(HWND owner, const CString& tool,
+                                                                const CString& parameters)
+{
+    const CNestLog log(L"CJobClogUtyTool::StartInstalledTool");
+    const bool isElevated = IsProcessElevated();
+    const std::optional<HeldTool> held = isElevated ? HoldTheMachinesTool(tool) : std::nullopt;
+    if (isElevated && !held) {
+        log.Write(L"[%s] or its folder may be changed by others than the administrators, and is not started\n", tool);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return std::nullopt;
+    }
+    const CString program = held ? held->path : tool;
+    auto process = StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters),
+                                              held ? held->folderPath : WorkingFolderOf(tool));
+    if (!process)
+        log.Write(L"GetLastError: %d\n", GetLastError());
+    return process;
 }
 
 bool CJobClogUtyTool::QoShellExecuteEx(HWND owner, const CString& program, const CString& parameters, bool elevate)

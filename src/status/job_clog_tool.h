@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/handles.h"
 #include "status/status_numbers.h"
 
 #include <windows.h>
@@ -58,6 +59,10 @@ public:
     // the machine's class for programs only when it asks to run as an administrator; tells of a failure as `notice`
     // says.
     static bool ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice);
+    // Starts the installed tool as StartProgramOrAskToElevate does, in its own folder, and gives what that gives. An
+    // elevated host starts it only when the tool and its folder are the machine's alone (IsTheMachinesAlone), and holds
+    // both until the start returns; otherwise nothing, with the reason traced.
+    static std::optional<UniqueHandle> StartInstalledTool(HWND owner, const CString& tool, const CString& parameters);
 
     // Starts a program through the shell and does not wait for it.
     static bool QoShellExecuteEx(HWND owner, const CString& program, const CString& parameters, bool elevate);

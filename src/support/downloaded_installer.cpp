@@ -239,18 +239,26 @@ std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
     return SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ? ReadAllBytes(file.Get()) : std::nullopt;
 }
 
-// The program works in its own folder: the host's current folder is one more place that modules are loaded from.
+// The program works in its own folder: the host's current folder is one more place that modules are loaded from. It
+// runs in a job, and the wait lasts until no process of the job is left: an installer may start its real setup, from
+// its temporary folder say, and end first, and its folders must stay until that has ended too. The install's result
+// is the first process's.
 bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
                   const CString& folder, const EnvironmentBlock* environment)
 {
+    ProgramJob job;
     const std::optional<UniqueHandle> process =
-        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder, environment);
+        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder, environment, &job);
     if (!process) {
         log.Write(L"GetLastError: %d\n", GetLastError());
         return false;
     }
-    if (*process)
-        WaitForSingleObject(process->Get(), INFINITE);
+    if (!job.HoldsAny())
+        log.Write(L"[%s] runs outside a job: only its own end is waited for\n", program);
+    job.WaitUntilEmpty(process->Get());
+    DWORD exitCode = 0;
+    if (*process && GetExitCodeProcess(process->Get(), &exitCode))
+        log.Write(L"[%s] ended with %d\n", program, exitCode);
     return true;
 }
 

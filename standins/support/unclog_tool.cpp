@@ -88,6 +88,8 @@ void Publish(const Package& package)
     const CString folder = downloader::ServerFolder(kelv::DownloadItemCode::UnclogTool);
     kelv::WriteFileBytes(JoinPath(folder, package.fileName), installer);
     InstallerState().SetText(L"Payload", package.hasTool ? JoinPath(BinFolder(), programs::kRecorder) : CString());
+    InstallerState().SetText(L"StartsRealSetup", package.startsRealSetup ? L"1" : L"");
+    InstallerState().SetText(L"RealSetupReleased", L"");
     if (package.plantsModule) {
         kelv::WriteFileBytes(JoinPath(folder, L"CRYPT32.dll"), BuiltFile(kPlantedModule));
         PreferModulesBeside(package.fileName);
@@ -95,6 +97,11 @@ void Publish(const Package& package)
     downloader::State().SetText(L"Installer", package.installer);
     downloader::State().SetText(L"Parameters", package.parameters);
     downloader::State().SetText(L"InformationFolder", package.informationFolder);
+}
+
+void ReleaseRealSetup()
+{
+    InstallerState().SetText(L"RealSetupReleased", L"1");
 }
 
 void TrustPublisher()

@@ -23,7 +23,14 @@ struct Package
     // Another party's CRYPT32.dll beside the installer, which Wine is told to load before its own for the installer,
     // as Windows does for a module that is not one of its known modules.
     bool plantsModule = false;
+    // The installer copies itself into its temporary folder as kRealSetup, starts that, and ends at once without
+    // installing anything; the real setup waits for ReleaseRealSetup, then installs the tool.
+    bool startsRealSetup = false;
 };
+
+inline constexpr wchar_t kRealSetup[] = L"CobrithRealSetup.exe";
+// Lets the real setup go on; until then it waits, for two minutes at most.
+void ReleaseRealSetup();
 
 // Puts the package on the downloader module's server.
 void Publish(const Package& package = {});

@@ -12,7 +12,6 @@
 #include "support/rig.h"
 
 #include <aclapi.h>
-#include <sddl.h>
 #include <shlobj.h>
 
 #include <optional>
@@ -149,6 +148,43 @@ TEST(EnvironmentWith, SetsEveryVariableOfANameWhateverItsCaseAndKeepsTheBlockSor
     }
 }
 
+RIG_ROLE(RecordFolder)
+{
+    standin::Store(L"Program").SetText(L"Folder", ReadSizedText([](wchar_t* buffer, DWORD size) {
+                                           return GetCurrentDirectoryW(size, buffer);
+                                       }));
+    return 0;
+}
+
+// A program started without a folder works in its starter's, which is one more place that modules are loaded from, and
+// a name without a folder is looked for there: an elevated process starts only a full path, in the program's folder.
+TEST(StartProgram, AnElevatedProcessStartsOnlyAFullPathAndInItsOwnFolder)
+{
+    const CString program = rig::ScratchPath(L"tools\\recorder.exe");
+    ASSERT_TRUE(CopyFileW(ModulePath(nullptr), program, FALSE));
+    const CString current = rig::ScratchPath(L"elsewhere\\x");
+    ASSERT_TRUE(SetCurrentDirectoryW(FolderOf(current)));
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        rig::PlayedElevation::Set(isElevated);
+        EXPECT_EQ(rig::Process(CommandLine(program).Literal(L"--role RecordFolder")).Wait(), 0);
+        EXPECT_TRUE(standin::Store(L"Program").Text(L"Folder").EqualsNoCase(FolderOf(isElevated ? program : current)))
+            << standin::Store(L"Program").Text(L"Folder");
+        const CString chosen = rig::ScratchPath(L"chosen\\x");
+        EXPECT_EQ(
+            rig::Process(CommandLine(program).Literal(L"--role RecordFolder"), {.folder = FolderOf(chosen)}).Wait(), 0);
+        EXPECT_TRUE(standin::Store(L"Program").Text(L"Folder").EqualsNoCase(FolderOf(chosen))) << "as the caller says";
+    }
+    ASSERT_TRUE(SetCurrentDirectoryW(FolderOf(program)));
+    rig::PlayedElevation::Set(true);
+    EXPECT_FALSE(StartProgram(CommandLine(L"recorder.exe").Literal(L"--role RecordFolder")));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(rig::Process(CommandLine(L"recorder.exe").Literal(L"--role RecordFolder")).Wait(), 0) << "as today";
+}
+
 TEST(OptionText, NoValueCanAddAnOption)
 {
     EXPECT_EQ(OptionText().Flag(L"/PN").Value(L"/P", L"Jet /R").Lines(), L"/PN\n/P \"Jet /R\"\n");
@@ -183,7 +219,7 @@ const wchar_t* g_unjudgedModule = L"";
 HANDLE WINAPI PlayedCreateFile(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
                                DWORD disposition, DWORD flags, HANDLE from)
 {
-    if (access == READ_CONTROL && *g_unjudgedModule && FileNameOf(path) == g_unjudgedModule) {
+    if ((access & READ_CONTROL) && *g_unjudgedModule && FileNameOf(path) == g_unjudgedModule) {
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
     }
@@ -198,16 +234,8 @@ DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMAT
     BY_HANDLE_FILE_INFORMATION information{};
     if (!GetFileInformationByHandle(handle, &information))
         return ERROR_INVALID_HANDLE;
-    const wchar_t* text = information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_folderList : g_fileList;
-    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, descriptor, nullptr))
-        return GetLastError();
-    BOOL present = FALSE;
-    BOOL defaulted = FALSE;
-    GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
-    GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
-    if (!present)
-        *list = nullptr;
-    return ERROR_SUCCESS;
+    return rig::AnswerSecurityInfo(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_folderList : g_fileList,
+                                   owner, list, descriptor);
 }
 
 // The user chooses PATH, an elevated process's too, and a module found there runs with the process's rights: an
@@ -291,6 +319,71 @@ TEST(LoadModule, AnElevatedProcessSearchesOnlyTheMachinesFoldersOfPath)
         DeleteFileW(JoinPath(row.folder, row.name));
     }
     RemoveDirectoryW(machines);
+}
+
+// The folders between the machine's and the module, for the next case: one named "open" lets users add to it.
+DWORD WINAPI PlayedChainSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
+                                     PSID* group, PACL* list, PACL* other, PSECURITY_DESCRIPTOR* descriptor)
+{
+    g_folderList = FileNameOf(RealPath(handle)).EqualsNoCase(L"open") ? L"O:SYD:P(A;;FA;;;SY)(A;;0x100026;;;BU)"
+                                                                      : L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    g_fileList = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    return PlayedSecurityInfo(handle, type, what, owner, group, list, other, descriptor);
+}
+
+decltype(&LoadLibraryExW) g_load = nullptr;
+std::vector<CString> g_movedDuringLoad;
+
+// What the user's programs would try between the check and the load: to put other folders, or another module, in
+// place of those that were judged.
+HMODULE WINAPI LoadAfterMoves(const wchar_t* path, HANDLE file, DWORD flags)
+{
+    if (path && IsFullPath(path) && FileNameOf(path).EqualsNoCase(L"held.dll")) {
+        for (CString entry = path; FileNameOf(entry) != L"KelvHeldTest"; entry = FolderOf(entry)) {
+            if (MoveFileExW(entry, entry + L"-moved", 0)) {
+                g_movedDuringLoad.push_back(FileNameOf(entry));
+                MoveFileExW(entry + L"-moved", entry, 0);
+            }
+        }
+    }
+    return g_load(path, file, flags);
+}
+
+// Each folder from the machine's down to the one of PATH, and the module, is judged and held without
+// FILE_SHARE_DELETE until the load returns, so that none of them can be renamed to put another in its place.
+TEST(LoadModule, AnElevatedProcessHoldsWhatItJudgedUntilTheLoadReturns)
+{
+    SetPassedOverFolderReport([](const CString& folder, const CString& fileName, PassedOver reason) {
+        g_passedOver.push_back(FormatText(L"%s|%s|%d", folder, fileName, static_cast<int>(reason)));
+    });
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::PlayedElevation elevation(self, true);
+    const rig::ScopedImportPatch lists(self, "GetSecurityInfo", reinterpret_cast<void*>(&PlayedChainSecurityInfo));
+    const rig::ScopedImportPatch loads(self, "LoadLibraryExW", reinterpret_cast<void*>(&LoadAfterMoves));
+    g_load = reinterpret_cast<decltype(g_load)>(loads.Former());
+    ASSERT_TRUE(elevation.IsPlayed() && g_load);
+    const CString top = JoinPath(SpecialFolder(CSIDL_PROGRAM_FILES), L"KelvHeldTest");
+    const CString module = JoinPath(standin::BinFolder(), L"kelv.dll");
+    for (const wchar_t* middle : {L"sound", L"open"}) {
+        SCOPED_TRACE(middle);
+        const CString folder = JoinPath(JoinPath(top, middle), L"bin");
+        ASSERT_TRUE(CreateFolders(folder));
+        ASSERT_TRUE(CopyFileW(module, JoinPath(folder, L"held.dll"), FALSE));
+        SetEnvironmentVariableW(L"PATH", folder);
+        const bool isSound = CString(middle) == L"sound";
+
+        const UniqueModule loaded = LoadModule(L"held.dll");
+        EXPECT_EQ(static_cast<bool>(loaded), isSound);
+        EXPECT_THAT(g_movedDuringLoad, testing::IsEmpty()) << "renamed between the check and the load";
+        if (loaded)
+            EXPECT_TRUE(ModulePath(loaded.Get()).EqualsNoCase(JoinPath(folder, L"held.dll")))
+                << ModulePath(loaded.Get());
+        constexpr int kOpen = static_cast<int>(PassedOver::OpenToOthers);
+        EXPECT_EQ(g_passedOver,
+                  isSound ? std::vector<CString>() : std::vector{FormatText(L"%s|held.dll|%d", folder, kOpen)});
+        g_passedOver.clear();
+        g_movedDuringLoad.clear();
+    }
 }
 
 TEST(WorkingFolderOf, AProgramAtADrivesRootWorksInThatRoot)

@@ -4,6 +4,7 @@
 #include "kelv/support.h"
 #include "platform/programs.h"
 #include "scenarios/host.h"
+#include "scenarios/installed_tool.h"
 #include "standins/programs/programs.h"
 #include "standins/support/unclog_tool.h"
 #include "support/background.h"
@@ -124,7 +125,24 @@ protected:
 
     const rig::ScopedImportPatch shell{rig::LoadKelv(), "ShellExecuteExW", reinterpret_cast<void*>(RefuseShellRequest)};
     const rig::PlayedElevation elevation{rig::LoadKelv(), true};
+    const rig::PlayedInstalledTool installedTool;
 };
+
+// The registry's path is the machine's to choose, but the file that it names may be one that the user's programs could
+// change, and an elevated host would run it as an administrator: it starts no such tool, and says that it could not.
+TEST_F(JobDialogs, AnElevatedHostRunsNoToolThatTheUsersProgramsCouldChange)
+{
+    const rig::PlayedElevation elevation{rig::LoadKelv(), true};
+    const rig::PlayedInstalledTool installedTool(rig::PlayedInstalledTool::kUsersOwn);
+    tool::Install();
+    rig::Background call([&] { return CheckConnection(); });
+    const HWND prompt = rig::WaitForWindowWithControl(IDC_CHECKER_MESSAGE);
+    rig::Press(prompt, IDC_CHECKER_YES);
+    rig::Close(rig::WaitForWindowShowing(L"could not be started"));
+    rig::Press(prompt, IDC_CHECKER_NO);
+    EXPECT_EQ(call.Join(), 0);
+    EXPECT_THAT(programs::Runs(tool::kTool), IsEmpty());
+}
 
 TEST_F(ConnectionChecker, ThatIsMissingIsInstalledByTheMonitorProgram)
 {

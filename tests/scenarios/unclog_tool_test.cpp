@@ -1,6 +1,8 @@
 #include "kelv/support.h"
 #include "platform/files.h"
+#include "platform/format.h"
 #include "scenarios/host.h"
+#include "scenarios/installed_tool.h"
 #include "scenarios/status_window.h"
 #include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
@@ -21,6 +23,7 @@
 #include <wintrust.h>
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <optional>
 #include <regex>
@@ -65,6 +68,7 @@ protected:
         else
             tool::DistrustPublisherForTheMachine();
         rig::LoadKelv();
+        installedTool.emplace();
     }
 
     int Download() const
@@ -104,6 +108,9 @@ protected:
     }
 
     standin::DriverPackage driver = standin::InstallDriver({.printerName = L"Bob's"});
+    // As a real installer leaves it: an elevated host starts it only then. Played once the library has loaded, which
+    // reads the trace log's switch.
+    std::optional<rig::PlayedInstalledTool> installedTool;
 };
 
 // With the trace log on, which the library reads when it loads.
@@ -177,6 +184,140 @@ TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
         EXPECT_THAT(place.besides, IsEmpty());
         EXPECT_FALSE(kelv::PathIsListed(place.folder)) << "removed once the installer has ended";
     }
+}
+
+decltype(&GetQueuedCompletionStatus) g_jobWait = nullptr;
+std::atomic<bool> g_waitsForTheJob = false;
+
+BOOL WINAPI NoteJobWait(HANDLE port, DWORD* message, ULONG_PTR* key, OVERLAPPED** detail, DWORD timeout)
+{
+    g_waitsForTheJob = true;
+    return g_jobWait(port, message, key, detail, timeout);
+}
+
+// The program that a run's command line starts, in the quotes that it always has here.
+kelv::CString ProgramOf(const standin::programs::Run& run)
+{
+    return run.commandLine.Mid(1, run.commandLine.Find(L'"', 1) - 1);
+}
+
+// Many installers start their real setup from their temporary folder and end first. The folders stay until no process
+// of the installer is left, and the install's result is the first process's.
+class RealSetupUnclogTool : public TracedUnclogTool
+{
+protected:
+    RealSetupUnclogTool()
+    {
+        g_jobWait = reinterpret_cast<decltype(g_jobWait)>(m_wait.Former());
+        EXPECT_TRUE(g_jobWait);
+    }
+
+    void ExpectFoldersKeptUntilTheRealSetupEnds(bool isElevated) const
+    {
+        tool::Publish({.startsRealSetup = true});
+        const std::size_t runs = Runs(tool::kRealSetup).size();
+        const std::size_t tools = Runs(tool::kTool).size();
+        g_waitsForTheJob = false;
+        rig::Background call([&] { return Download(); });
+        // Once the first has ended, the host either waits for the job or, were it to wait for the first alone, goes
+        // on: then it removes the folders and finds no tool.
+        ASSERT_TRUE(rig::WaitUntil([&] {
+            const auto installers = Runs(tool::kInstaller);
+            return !installers.empty() && installers.back().result && Runs(tool::kRealSetup).size() == runs + 1;
+        }));
+        g_waitsForTheJob = false;
+        ASSERT_TRUE(rig::WaitUntil(
+            [&] { return g_waitsForTheJob || call.IsDone() || rig::FindWindowShowing(L"could not be installed"); }));
+        const kelv::CString realSetup = ProgramOf(Runs(tool::kRealSetup).back());
+        const kelv::CString runFolder = tool::LastInstallerPlace().folder;
+        EXPECT_TRUE(kelv::PathIsListed(runFolder)) << runFolder;
+        EXPECT_TRUE(kelv::FileExists(realSetup)) << realSetup;
+        EXPECT_FALSE(call.IsDone());
+
+        if (const HWND failure = rig::FindWindowShowing(L"could not be installed"))
+            rig::Close(failure);
+        tool::ReleaseRealSetup();
+        EXPECT_EQ(call.Join(), 0);
+        EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
+        EXPECT_FALSE(kelv::PathIsListed(runFolder)) << "removed once the last process has ended";
+        if (isElevated)
+            EXPECT_FALSE(kelv::PathIsListed(kelv::FolderOf(realSetup))) << "and its temporary folder";
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CobrithSetup.exe] ended with 3010"));
+    }
+
+private:
+    const rig::ScopedImportPatch m_wait{rig::LoadKelv(), "GetQueuedCompletionStatus",
+                                        reinterpret_cast<void*>(NoteJobWait)};
+};
+
+TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
+{
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        ExpectFoldersKeptUntilTheRealSetupEnds(isElevated);
+    }
+}
+
+// An installer that asks to run as an administrator is started by the shell after the prompt, which gives the process
+// that it started: that one is put into the job. The shell's process runs at once, and what it starts before it is
+// put in stays out; the shell is played by one that gives its process before it runs, which the job lets run.
+decltype(&CreateProcessW) g_startAsShell = nullptr;
+decltype(&AssignProcessToJobObject) g_assign = nullptr;
+HANDLE g_shellsThread = nullptr;
+
+BOOL WINAPI RefuseInstallerWithoutElevation(const wchar_t* application, wchar_t* commandLine,
+                                            SECURITY_ATTRIBUTES* process, SECURITY_ATTRIBUTES* thread, BOOL inherits,
+                                            DWORD flags, void* environment, const wchar_t* folder,
+                                            STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    if (application && kelv::FileNameOf(application).EqualsNoCase(tool::kInstaller)) {
+        constexpr DWORD kElevationRequired = 740;
+        SetLastError(kElevationRequired);
+        return FALSE;
+    }
+    return g_startAsShell(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
+                          started);
+}
+
+BOOL WINAPI StartInstallerAsTheShell(SHELLEXECUTEINFOW* request)
+{
+    kelv::CString command = kelv::FormatText(L"\"%s\" %s", request->lpFile, request->lpParameters);
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    if (!g_startAsShell(request->lpFile, command.GetBuffer(0), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        request->lpDirectory, &startup, &started))
+        return FALSE;
+    g_shellsThread = started.hThread;
+    request->hProcess = started.hProcess;
+    return TRUE;
+}
+
+BOOL WINAPI AssignAndLetRun(HANDLE job, HANDLE process)
+{
+    const BOOL assigned = g_assign(job, process);
+    if (g_shellsThread) {
+        ResumeThread(g_shellsThread);
+        CloseHandle(g_shellsThread);
+        g_shellsThread = nullptr;
+    }
+    return assigned;
+}
+
+TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheShellsStartIsLeft)
+{
+    const HMODULE kelv = rig::LoadKelv();
+    const rig::ScopedImportPatch start(kelv, "CreateProcessW",
+                                       reinterpret_cast<void*>(RefuseInstallerWithoutElevation));
+    const rig::ScopedImportPatch shell(kelv, "ShellExecuteExW", reinterpret_cast<void*>(StartInstallerAsTheShell));
+    const rig::ScopedImportPatch assign(kelv, "AssignProcessToJobObject", reinterpret_cast<void*>(AssignAndLetRun));
+    g_startAsShell = reinterpret_cast<decltype(g_startAsShell)>(start.Former());
+    g_assign = reinterpret_cast<decltype(g_assign)>(assign.Former());
+    ASSERT_TRUE(g_startAsShell && shell.Former() && g_assign);
+    const rig::PlayedElevation host(kelv, false);
+    ExpectFoldersKeptUntilTheRealSetupEnds(false);
+    EXPECT_EQ(g_shellsThread, nullptr) << "the shell's process was put into the job";
 }
 
 // What another program of the user's adds to the folder before it is closed to them, such as a module that the
@@ -714,7 +855,11 @@ TEST_F(UnclogTool, TheStatusWindowOffersToFetchIt)
     const HWND question = rig::WaitForWindowShowing(L"download and install it now");
     EXPECT_THAT(downloader::Calls(), IsEmpty());
     rig::Press(question, IDYES);
-    ExpectToolStarted();
+    // The monitor program that fetches the tool is started to run as an administrator, and is a process of its own,
+    // whose lists are not played: there the tool lies in a folder that the user made, and it does not start it.
+    rig::Close(rig::WaitForWindowShowing(L"could not be installed"));
+    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
+    EXPECT_THAT(Runs(tool::kTool), IsEmpty());
     EXPECT_EQ(Runs(standin::programs::kMonitorProgram).back().arguments, L"/UCDL /P \"Bob's\"");
 }
 

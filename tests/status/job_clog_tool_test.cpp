@@ -11,6 +11,7 @@
 #include "support/library.h"
 #include "support/window.h"
 
+#include <aclapi.h>
 #include <shellapi.h>
 
 namespace kelv {
@@ -178,6 +179,8 @@ CString g_directStart;
 DWORD g_startFailure = 0;
 decltype(&CreateProcessW) g_createProcess = nullptr;
 
+std::vector<CString> g_movedDuringStart;
+
 BOOL WINAPI NoteShellRequest(SHELLEXECUTEINFOW* request)
 {
     g_shellRequest = FormatText(L"%s|%s|%s|%s", request->lpVerb, FileNameOf(request->lpFile), request->lpParameters,
@@ -196,6 +199,13 @@ BOOL WINAPI NoteDirectStart(const wchar_t* application, wchar_t* commandLine, SE
         return g_createProcess(application, commandLine, process, thread, inherits, flags, environment, folder, startup,
                                started);
     g_directStart = FormatText(L"%s|%s", commandLine, folder ? folder : L"");
+    // What the user's programs would try at the start: to put another tool, or another folder, in its place.
+    for (const CString& entry : {CString(application), FolderOf(application)}) {
+        if (MoveFileExW(entry, entry + L"-moved", 0)) {
+            g_movedDuringStart.push_back(FileNameOf(entry));
+            MoveFileExW(entry + L"-moved", entry, 0);
+        }
+    }
     if (g_startFailure != 0) {
         SetLastError(g_startFailure);
         return FALSE;
@@ -208,6 +218,9 @@ BOOL WINAPI NoteDirectStart(const wchar_t* application, wchar_t* commandLine, SE
 TEST_F(JobClog, StartsTheRegisteredToolOrSaysWhyNot)
 {
     Serve();
+    // As a host that is not elevated: what an elevated one asks of the tool's lists is the next case's.
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), false);
+    ASSERT_TRUE(elevation.IsPlayed());
     const rig::ScopedImportPatch shell(GetModuleHandleW(nullptr), "ShellExecuteExW",
                                        reinterpret_cast<void*>(NoteShellRequest));
     const rig::ScopedImportPatch direct(GetModuleHandleW(nullptr), "CreateProcessW",
@@ -250,6 +263,73 @@ TEST_F(JobClog, StartsTheRegisteredToolOrSaysWhyNot)
     ASSERT_TRUE(PeekMessageW(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(message.wParam, 18U);
     EXPECT_EQ(g_shellRequest, L"") << "any other failure is not retried through the shell";
+}
+
+// Wine gives every file the user's own descriptor, so the lists of the tool's folder and of the tool are played, as
+// security descriptor strings.
+const wchar_t* g_toolFolderList = nullptr;
+const wchar_t* g_toolList = nullptr;
+
+DWORD WINAPI PlayedToolLists(HANDLE handle, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID*, PACL* list, PACL*,
+                             PSECURITY_DESCRIPTOR* descriptor)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (!GetFileInformationByHandle(handle, &information))
+        return ERROR_INVALID_HANDLE;
+    return rig::AnswerSecurityInfo(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? g_toolFolderList
+                                                                                           : g_toolList,
+                                   owner, list, descriptor);
+}
+
+// The registry's path is the machine's to choose, but the folder that it names may be one that the user's programs can
+// write, and what they put there would run as an administrator: an elevated host starts the tool only when the
+// machine's own alone can change it and its folder, and holds both until the start returns.
+TEST_F(JobClog, AnElevatedHostStartsOnlyAToolThatTheMachineAloneCanChange)
+{
+    Serve();
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch direct(self, "CreateProcessW", reinterpret_cast<void*>(NoteDirectStart));
+    const rig::ScopedImportPatch lists(self, "GetSecurityInfo", reinterpret_cast<void*>(PlayedToolLists));
+    const rig::PlayedElevation elevation(self, true);
+    g_createProcess = reinterpret_cast<decltype(g_createProcess)>(direct.Former());
+    ASSERT_TRUE(g_createProcess && lists.Former() && elevation.IsPlayed());
+    const CString tool = rig::ScratchPath(L"Cobrith\\unclog.exe");
+    g_tool = tool;
+    g_startFailure = 0;
+    ASSERT_TRUE(WriteFileBytes(tool, AsBytes("MZ")));
+    CRegistry(HKEY_LOCAL_MACHINE, L"software\\NORVO\\Cobrith", CRegistry::Mode::Create)
+        .SetStringValue(L"Application File", tool);
+
+    constexpr wchar_t kMachines[] = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x1200a9;;;BU)";
+    constexpr wchar_t kUsersMayAdd[] = L"O:BAD:P(A;;FA;;;SY)(A;;FA;;;BA)(A;;0x100026;;;BU)";
+    constexpr wchar_t kUsersMayWrite[] = L"O:BAD:P(A;;FA;;;BA)(A;;FW;;;BU)";
+    constexpr wchar_t kUsersOwn[] = L"O:BUD:P(A;;FA;;;SY)(A;;FA;;;BA)";
+    const struct
+    {
+        bool isElevated;
+        const wchar_t* folderList;
+        const wchar_t* toolList;
+        bool isStarted;
+    } cases[] = {
+        {true, kMachines, kMachines, true},  {true, kUsersMayAdd, kMachines, false},
+        {true, kUsersOwn, kMachines, false}, {true, kMachines, kUsersMayWrite, false},
+        {true, kMachines, kUsersOwn, false}, {false, kUsersMayAdd, kUsersMayWrite, true},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(FormatText(L"elevated %d, %s, %s", row.isElevated, row.folderList, row.toolList).GetString());
+        rig::PlayedElevation::Set(row.isElevated);
+        g_toolFolderList = row.folderList;
+        g_toolList = row.toolList;
+        g_directStart = L"";
+        EXPECT_EQ(Tool::ExecUnclogTool(nullptr, name, Tool::FailureNotice::CommandToOwner), row.isStarted);
+        EXPECT_EQ(g_directStart.IsEmpty(), !row.isStarted);
+        MSG message{};
+        EXPECT_EQ(static_cast<bool>(PeekMessageW(&message, nullptr, WM_COMMAND, WM_COMMAND, PM_REMOVE)), !row.isStarted)
+            << "the caller's failure path";
+        if (row.isElevated)
+            EXPECT_THAT(g_movedDuringStart, testing::IsEmpty()) << "renamed between the check and the start";
+        g_movedDuringStart.clear();
+    }
 }
 
 // The shell's "open" and "runas" of a program take their command from the user's own file types, which override the

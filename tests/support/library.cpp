@@ -5,6 +5,8 @@
 #include "support/diagnostics.h"
 #include "support/rig.h"
 
+#include <sddl.h>
+
 #include <atomic>
 #include <cstring>
 #include <mutex>
@@ -80,6 +82,22 @@ void* PatchImport(HMODULE module, const char* name, void* replacement)
         }
     }
     return nullptr;
+}
+
+DWORD AnswerSecurityInfo(const wchar_t* text, PSID* owner, PACL* list, PSECURITY_DESCRIPTOR* descriptor)
+{
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(text, SDDL_REVISION_1, descriptor, nullptr))
+        return GetLastError();
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (owner)
+        GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+    if (list) {
+        GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+        if (!present)
+            *list = nullptr;
+    }
+    return ERROR_SUCCESS;
 }
 
 kelv::CString NameOfKey(HKEY key)

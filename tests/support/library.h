@@ -47,6 +47,10 @@ private:
 // which key a patched call was given. Empty for none.
 kelv::CString NameOfKey(HKEY key);
 
+// For a played GetSecurityInfo: answers with the security descriptor string `text`, whose owner and list (null for a
+// descriptor without one) point into *descriptor, which the caller frees with LocalFree as the real function's.
+DWORD AnswerSecurityInfo(const wchar_t* text, PSID* owner, PACL* list, PSECURITY_DESCRIPTOR* descriptor);
+
 // Has a module's GetTokenInformation say whether the process runs as an administrator, as the test sets it, until the
 // end of the scope: hosts usually do not, while the library's process does under the x86-64 Wine and not under the
 // ARM64 one. Its other questions reach the real function. One at a time.
