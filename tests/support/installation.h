@@ -1,42 +1,20 @@
 #pragma once
 
-#include "platform/cstring.h"
+#include "standins/driver/installed_owners.h"
 
-#include <windows.h>
-
-// Wine gives every file the user's own descriptor and keeps neither an owner nor an access list that a program sets,
-// while a real installer, which runs as an administrator, leaves what it installs to the administrators. A process that
-// runs as an administrator trusts only the machine's files, so in every test process the rig has the library's
-// GetSecurityInfo give the stand-in installation's entries the descriptors that an installer leaves: the driver's
-// folder and the common application-data folder's NORVO, which holds the model data, the images and the logs' folder.
-// Everything else stays as Wine gives it, the user's own: the scratch folder, the temporary folder, the user's folders.
+// The owners that an installer leaves, played for the stand-in installation (standins/driver/installed_owners.h).
 namespace rig {
 
 using kelv::CString;
-
-enum class InstalledAs {
-    // The administrators own it, with the access list that Wine gives, as in the common application-data folder,
-    // whose list lets every user add files and folders.
-    AdministratorsOwn,
-    // The administrators own it, and its list lets only the system and the administrators change it, as in the
-    // program-files folders and the driver's folder: users may read and run it.
-    MachinesAlone,
-};
-
-// Plays the entry at the full path `path` as installed, and with `isTree` everything below it too, until the process
-// ends. An entry that several places hold is played as the last one that was added.
-void PlayInstalled(const CString& path, InstalledAs form, bool isTree = true);
-// Plays the entry at `path` and everything below it as the user's own again, as Wine gives it: what a program of the
-// user's made in an installed place.
-void PlayUsersOwn(const CString& path);
+using standin::InstalledAs;
+using standin::PlayInstalled;
+using standin::PlayUsersOwn;
 
 // A path below the scratch folder's "installed", which is played as the administrators' (AdministratorsOwn): for a
 // test's copy of what an installer would have made, such as a log or a picture. The folders on the way are made.
 CString InstalledScratchPath(const CString& name);
 
-// Has the test program's GetSecurityInfo, and that of each kelv.dll as the loader maps it, before its start-up code
-// runs, answer so for the entries of the installed places; their other questions reach the real function. The rig
-// does it when a case's process starts.
+// standin::PlayInstallationOwners for a case's process; the case ends when it cannot be played.
 void PlayInstallationOwners();
 
 } // namespace rig
