@@ -171,6 +171,8 @@ Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
         return Distrust::Link;
     if (!owner || !IsValidSid(owner))
         return Distrust::UnknownOwner;
+    // The machine's owners are those of IsTheMachinesAlone for every process: no user can give an entry to the Windows
+    // modules installer's service, so a process that is not elevated trusts its entries too.
     const bool isTrusted = IsTheMachines(owner) || (user && IsValidSid(user) && EqualSid(owner, user));
     return isTrusted ? Distrust::None : Distrust::OtherOwner;
 }

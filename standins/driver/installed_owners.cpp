@@ -233,6 +233,9 @@ void PlayUsersOwn(const CString& path)
 bool PlayInstallationOwners()
 {
     PlayOwnersIn(GetModuleHandleW(nullptr));
+    // A program that imports the library has it loaded already.
+    if (const HMODULE loaded = GetModuleHandleW(L"kelv.dll"))
+        PlayOwnersIn(loaded);
     static const bool isRegistered = [] {
         const auto registerNotification = reinterpret_cast<LoadNotificationRegistration>(
             reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "LdrRegisterDllNotification")));

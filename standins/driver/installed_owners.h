@@ -6,11 +6,11 @@
 
 // Wine gives every file the user's own descriptor and keeps neither an owner nor an access list that a program sets,
 // while a real installer, which runs as an administrator, leaves what it installs to the administrators. A process that
-// runs as an administrator trusts only the machine's files, so every test process, and the driver's monitor program,
-// has the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an installer leaves:
-// the driver's folder and the common application-data folder's NORVO, which holds the model data, the images and the
-// logs' folder. Everything else stays as Wine gives it, the user's own: the scratch folder, the temporary folder, the
-// user's folders.
+// runs as an administrator trusts only the machine's files, so every test process, the driver's monitor program and
+// the benchmark have the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an
+// installer leaves: the driver's folder and the common application-data folder's NORVO, which holds the model data, the
+// images and the logs' folder. Everything else stays as Wine gives it, the user's own: the scratch folder, the
+// temporary folder, the user's folders.
 namespace standin {
 
 using kelv::CString;
@@ -31,9 +31,9 @@ void PlayInstalled(const CString& path, InstalledAs form, bool isTree = true);
 // user's made in an installed place.
 void PlayUsersOwn(const CString& path);
 
-// Has the program's own GetSecurityInfo, and that of each kelv.dll as the loader maps it, before its start-up code
-// runs, answer so for the entries of the installed places; their other questions reach the real function. False when
-// the loader cannot say when a module is mapped.
+// Has the program's own GetSecurityInfo, that of a kelv.dll that is loaded already, and that of each kelv.dll as the
+// loader maps it, before its start-up code runs, answer so for the entries of the installed places; their other
+// questions reach the real function. False when the loader cannot say when a module is mapped.
 bool PlayInstallationOwners();
 
 } // namespace standin
