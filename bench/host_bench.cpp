@@ -11,6 +11,7 @@
 #include "platform/handles.h"
 #include "platform/module.h"
 #include "standins/driver/driver_package.h"
+#include "standins/driver/installed_owners.h"
 #include "standins/printer/printer.h"
 #include "standins/state/store.h"
 #include "statuswindow/resource_ids.h"
@@ -426,6 +427,8 @@ void MeasureWindows(const standin::DriverPackage& driver)
 
 int main(int argc, char** argv)
 {
+    // The library judges the installation's files, which an installer would have left to the administrators.
+    standin::PlayInstallationOwners();
     for (int index = 1; index < argc; ++index) {
         g_plantLeak = g_plantLeak || std::strcmp(argv[index], "--plant-leak") == 0;
         g_listCalls = g_listCalls || std::strcmp(argv[index], "--list-calls") == 0;

@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/handles.h"
 #include "standins/driver/driver_package.h"
+#include "standins/driver/installed_owners.h"
 #include "standins/printer/status_reply.h"
 #include "status/status_decoding.h"
 #include "status/status_info.h"
@@ -256,6 +257,8 @@ void MeasureTrace()
 
 int main(int argc, char** argv)
 {
+    // The library judges the installation's files, which an installer would have left to the administrators.
+    standin::PlayInstallationOwners();
     if (argc == 3 && std::strcmp(argv[1], "--lookup") == 0)
         return Lookup(argv[2]);
 

@@ -26,26 +26,36 @@ constexpr const wchar_t* kRequiredFiles[] = {L"ErrorInfo.xml", L"InkInfo.xml", L
 // UT, the driver's folder and NORVO.
 constexpr int kFoldersOfUtilityData = 3;
 
+struct KeptVerdict
+{
+    CString path;
+    bool trustsTheUser = false; // Given by the rule of a process that is not elevated (TrustedUser).
+    Distrust verdict = Distrust::Missing;
+};
+
 constinit std::mutex g_verdictsLock;
-std::vector<std::pair<CString, Distrust>> g_verdicts;
+std::vector<KeptVerdict> g_verdicts;
 
 // A verdict on an entry that is there holds for the life of the process: what was trusted can be changed or removed
 // only by its trusted owner. So a poll looks only for the files, and copies no path to find a verdict. What is read
-// is judged again on the handle that reads it.
+// is judged again on the handle that reads it. A verdict serves only the rule that gave it: one that trusted the user's
+// own entries is no verdict for an elevated process, which does not.
 Distrust JudgeOnce(std::wstring_view path, int folders)
 {
+    const bool trustsTheUser = TrustedUser() != nullptr;
     {
         const std::scoped_lock lock(g_verdictsLock);
-        const auto known =
-            std::ranges::find_if(g_verdicts, [path](const auto& entry) { return entry.first.View() == path; });
+        const auto known = std::ranges::find_if(g_verdicts, [&](const KeptVerdict& kept) {
+            return kept.trustsTheUser == trustsTheUser && kept.path.View() == path;
+        });
         if (known != g_verdicts.end())
-            return known->second;
+            return known->verdict;
     }
     const CString entry(path);
     const Distrust verdict = JudgePath(entry, folders);
     if (verdict != Distrust::Missing) {
         const std::scoped_lock lock(g_verdictsLock);
-        g_verdicts.emplace_back(entry, verdict);
+        g_verdicts.push_back({.path = entry, .trustsTheUser = trustsTheUser, .verdict = verdict});
     }
     return verdict;
 }

@@ -24,12 +24,14 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 
 // Any user of the computer can create files and folders in the common application-data folder, and owns what they
 // create: another user could decide what this one's windows say and show. So a file of the utility data folder is
-// used only when it, the folder and the folders up to NORVO were made by the system, the administrators or this user;
-// any other counts as missing, and the library goes on to the temporary folder, which is the user's own.
+// used only when it, the folder and the folders up to NORVO were made by the machine or, in a process that is not
+// elevated, this user (file_trust.h); any other counts as missing, and the library goes on to the temporary folder,
+// which is the user's own, and so trusted by no elevated process.
 // This judges the folder and the two above it. A verdict on a folder that is there holds for the life of the
-// process: under the rights that the common application-data folder hands down, only its owner and the
-// administrators can rename, remove or give away a trusted folder, so the path goes on naming that folder. Each file is
-// judged anew on the handle that reads it (ReadTrustedFile), since another user may add one to a trusted folder.
+// process, for the rule that gave it: under the rights that the common application-data folder hands down, only its
+// owner and the administrators can rename, remove or give away a trusted folder, so the path goes on naming that
+// folder. Each file is judged anew on the handle that reads it (ReadTrustedFile), since another user may add one to a
+// trusted folder.
 [[nodiscard]] Distrust JudgeUtilityFolder(const CString& folder);
 
 // All four XML files are there, and trusted. A poll asks this, so a verdict on a file that is there is kept too; the

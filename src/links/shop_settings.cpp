@@ -6,6 +6,8 @@
 #include "common/trace_log.h"
 #include "driverinfo/vif_file.h"
 #include "links/registered_links.h"
+#include "platform/file_trust.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 
 #include <shlobj.h>
@@ -17,10 +19,24 @@ constexpr wchar_t kSiteValue[] = L"SiteNo";
 constexpr wchar_t kDriverSiteKey[] = L"TremaxJpSiteNum";
 constexpr wchar_t kEnvCheckValue[] = L"EnvCheck";
 
+// The number chooses the shop's address that the links open, and every user may add files to NORVO in the common
+// application-data folder: only a file that the trust rule admits counts, in a folder that it admits too. The file is
+// held, shared with readers only, while it is read by its path, so the path names the judged file throughout.
+CString SharedSiteNumber()
+{
+    const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA);
+    if (shared.IsEmpty())
+        return {};
+    const CString path = JoinPath(shared, L"NORVO\\TREMAXJP.DAT");
+    const TrustedFile held = OpenTrustedFileToRead(path);
+    if (held.verdict != Distrust::None || JudgePath(FolderOf(path)) != Distrust::None)
+        return {};
+    return ReadIniString(path, L"ShopInfo", kSiteValue);
+}
+
 CString FindSiteNumber(const CString& printerName, const CString& modelId, const CString& profileFile)
 {
-    CString site =
-        ReadIniString(JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO\\TREMAXJP.DAT"), L"ShopInfo", kSiteValue);
+    CString site = SharedSiteNumber();
     if (CRegistry key; site.IsEmpty() && OpenMachineKeyInEitherView(key, L"software\\NORVO\\TREMAX_JP"))
         site = key.QueryStringValue(kSiteValue, {}, MAX_PATH * sizeof(wchar_t));
     if (site.IsEmpty())

@@ -1,5 +1,6 @@
 #include "platform/file_trust.h"
 
+#include "platform/access_list.h"
 #include "platform/files.h"
 
 #include <aclapi.h>
@@ -240,21 +241,26 @@ PSID ProcessUser()
     return user.isKnown ? user.sid : nullptr;
 }
 
+PSID TrustedUser()
+{
+    return IsProcessElevated() ? nullptr : ProcessUser();
+}
+
 Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
 {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return Distrust::Link;
     if (!owner || !IsValidSid(owner))
         return Distrust::UnknownOwner;
-    const bool isTrusted = IsWellKnownSid(owner, WinLocalSystemSid) ||
-                           IsWellKnownSid(owner, WinBuiltinAdministratorsSid) ||
-                           (user && IsValidSid(user) && EqualSid(owner, user));
+    // The machine's owners are those of IsTheMachinesAlone for every process: no user can give an entry to the Windows
+    // modules installer's service, so a process that is not elevated trusts its entries too.
+    const bool isTrusted = IsTheMachines(owner) || (user && IsValidSid(user) && EqualSid(owner, user));
     return isTrusted ? Distrust::None : Distrust::OtherOwner;
 }
 
 Distrust JudgeOpenEntry(HANDLE handle)
 {
-    return JudgeOpenEntry(handle, ProcessUser());
+    return JudgeOpenEntry(handle, TrustedUser());
 }
 
 Distrust JudgePath(const CString& path, int folders)
@@ -265,11 +271,12 @@ Distrust JudgePath(const CString& path, int folders)
         return Distrust::Missing;
     CString entry = path;
     entry.TrimRight(L"\\");
+    const PSID user = TrustedUser();
     // A drive's root is no place that the library shares.
     for (int level = 0; level <= folders && entry.Find(L'\\') >= 0; ++level, entry = FolderOf(entry)) {
         const UniqueHandle opened(CreateFileW(entry, kJudgeAccess, kShareAll, nullptr, OPEN_EXISTING,
                                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-        const Distrust reason = opened ? JudgeOpenEntry(opened.Get(), ProcessUser()) : Distrust::Missing;
+        const Distrust reason = opened ? JudgeOpenEntry(opened.Get(), user) : Distrust::Missing;
         if (reason != Distrust::None)
             return reason;
     }
@@ -348,7 +355,7 @@ const wchar_t* DistrustText(Distrust reason)
     case Distrust::UnknownOwner:
         return L"of an unknown owner";
     case Distrust::OtherOwner:
-        return L"owned by another user";
+        return L"owned by a user who is not trusted";
     }
     return L"";
 }

@@ -8,7 +8,9 @@
 
 // Files and folders in places that every user of the computer can write to, such as the common application-data
 // folder. Anyone may create an entry there, and owns what they create, so the library takes an entry from such a place
-// only when the system, the administrators or the user of this process made it.
+// only when the system, the administrators, the Windows modules installer or, in a process that is not elevated, the
+// user of this process made it. An elevated process's user is also that of every unelevated program of the user's,
+// each of which can make and change what that user owns.
 namespace kelv {
 
 enum class Distrust {
@@ -16,12 +18,16 @@ enum class Distrust {
     Missing,      // It cannot be opened.
     Link,         // A reparse point, which could lead anywhere.
     UnknownOwner, // Its owner cannot be read.
-    OtherOwner,   // Another user made it.
+    OtherOwner,   // Someone made it whose entries are not trusted: another user, or in an elevated process any user.
 };
 
 // The decision, from what the file system says of an entry: its owner (null when that cannot be read) and its
-// attributes; `user` is the user of this process.
+// attributes; `user` is whose entries are trusted besides the machine's, null for nobody's (TrustedUser()).
 [[nodiscard]] Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user);
+
+// The user of this process when it is not elevated; null in an elevated process, which trusts only the machine's
+// entries. Asked anew at each judgement, as every other question of elevation is.
+[[nodiscard]] PSID TrustedUser();
 
 // The entry that `handle` has open, with READ_CONTROL and FILE_READ_ATTRIBUTES.
 [[nodiscard]] Distrust JudgeOpenEntry(HANDLE handle);
@@ -57,8 +63,8 @@ struct TrustedFile
 // Opens the entry at `path` itself, never what a link there leads to, for GENERIC_READ, and shares it with readers
 // only: while the handle is held nobody can write, rename or delete the file that was judged, and what is read by
 // path meanwhile is that file, as long as the folders that hold it are trusted. `user` is whose files are trusted
-// besides the system's and the administrators'.
-[[nodiscard]] TrustedFile OpenTrustedFileToRead(const CString& path, PSID user = ProcessUser());
+// besides the machine's.
+[[nodiscard]] TrustedFile OpenTrustedFileToRead(const CString& path, PSID user = TrustedUser());
 
 // What ReadTrustedFile found: the whole file when `verdict` is None, else nothing.
 struct TrustedBytes
@@ -69,7 +75,7 @@ struct TrustedBytes
 
 // The bytes of such a file, read from the handle that was judged. The file is shared with writers and deleters: what
 // they do afterwards changes nothing that was judged. A file that cannot be read in full is Missing.
-[[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = ProcessUser());
+[[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = TrustedUser());
 
 // Whether only the system, the administrators and the Windows modules installer may change the entry that `handle`
 // has open with READ_CONTROL: one of them owns it, and its access list lets nobody else write to it, add to it when it

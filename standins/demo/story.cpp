@@ -8,6 +8,7 @@
 #include "standins/driver/driver_package.h"
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
+#include "standins/programs/users_start.h"
 #include "standins/state/store.h"
 
 #include <cstdio>
@@ -82,8 +83,7 @@ public:
                              .hStdOutput = hostOutput.Get(),
                              .hStdError = hostOutput.Get()};
         PROCESS_INFORMATION started{};
-        if (!CreateProcessW(program, line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr, &startup,
-                            &started))
+        if (!standin::StartAsTheUser(program, line.data(), DETACHED_PROCESS, startup, started))
             throw std::runtime_error("the host does not start");
         m_process.Reset(started.hProcess);
         const UniqueHandle thread(started.hThread);

@@ -18,6 +18,7 @@
 #include "standins/driver/web_links.h"
 #include "standins/printer/printer.h"
 #include "standins/printer/status_reply.h"
+#include "standins/programs/users_start.h"
 #include "standins/state/store.h"
 #include "support/screenshot.h"
 
@@ -326,8 +327,7 @@ kelv::UniqueHandle Start(const Request& request)
                          .hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE),
                          .hStdError = GetStdHandle(STD_ERROR_HANDLE)};
     PROCESS_INFORMATION started{};
-    if (!CreateProcessW(command.Program(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &started))
+    if (!standin::StartAsTheUser(command.Program(), line.data(), 0, startup, started))
         throw std::runtime_error("the program does not start: error " + std::to_string(GetLastError()));
     const kelv::UniqueHandle thread(started.hThread);
     return kelv::UniqueHandle(started.hProcess);

@@ -4,6 +4,7 @@
 #include "kelv/kelv.h"
 #include "platform/module.h"
 #include "settings/command_option.h"
+#include "standins/driver/installed_owners.h"
 #include "standins/programs/this_run.h"
 
 #include <stdexcept>
@@ -149,6 +150,9 @@ int RunAction(const CString& arguments)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* arguments, int)
 {
+    // The library that it loads judges the installation's files, which an installer would have left to the
+    // administrators.
+    standin::PlayInstallationOwners();
     const Store run = NoteThisRun(arguments);
     const int result = RunAction(arguments);
     EndRun(run, result);

@@ -4,6 +4,7 @@
 #include "common/side_logs.h"
 #include "platform/sync.h"
 #include "standins/spooler/spooler.h"
+#include "support/installation.h"
 #include "support/rig.h"
 
 #include <shlobj.h>
@@ -71,7 +72,7 @@ TEST_F(OpenPrinterTest, NeitherSideLogShowsASerialIdThatTheProcessRead)
     rig::ExpectNoSerialId(opened);
 
     CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
-    const CString path = rig::ScratchPath(L"rpc.log");
+    const CString path = rig::InstalledScratchPath(L"logs\\rpc.log");
     ASSERT_TRUE(RpcLogInit(path) && RpcLogWriteString(L"Found Update string, PrinterName", L"Jet nj40012345"));
     const CString rpc = rig::ReadTextFile(path);
     EXPECT_THAT(rpc, rig::HasText(L"PrinterName : Jet ******2345\r\n"));
@@ -80,7 +81,7 @@ TEST_F(OpenPrinterTest, NeitherSideLogShowsASerialIdThatTheProcessRead)
 
 TEST(RpcLog, IsWrittenOnlyWhileItsSwitchIsOn)
 {
-    const CString path = rig::ScratchPath(L"rpc.log");
+    const CString path = rig::InstalledScratchPath(L"logs\\rpc.log");
     EXPECT_FALSE(RpcLogInit(path) || RpcLogWriteLine(L"lost"));
 
     CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);

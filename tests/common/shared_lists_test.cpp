@@ -7,6 +7,7 @@
 #include "platform/thread.h"
 #include "standins/driver/driver_package.h"
 #include "support/child_process.h"
+#include "support/installation.h"
 #include "support/rig.h"
 #include "support/window.h"
 
@@ -165,7 +166,7 @@ TEST(TrayIconList, AddingReportsItsOwnOutcome)
 
 TEST(TrayIconList, ACollectionFromAListThatCannotBeWrittenGivesNoResultLine)
 {
-    const CString path = rig::ScratchPath(L"rpc.log");
+    const CString path = rig::InstalledScratchPath(L"logs\\rpc.log");
     CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
     ASSERT_TRUE(RpcLogInit(path));
     const auto first = GeneralMultiExecuteCheck(AppSel::TrayIcon, L"A");
@@ -191,7 +192,7 @@ TEST(TrayIconList, AnAbandonedMutexCountsAsAcquired)
 TEST(ConnectionCheckerList, AListThatIsNotThereOrDoesNotMapGivesNoResultLines)
 {
     using Name = wchar_t[260];
-    const CString path = rig::ScratchPath(L"checker.log");
+    const CString path = rig::InstalledScratchPath(L"logs\\checker.log");
     CRegistry(HKEY_CURRENT_USER, L"SOFTWARE\\NORVO\\KELV3", CRegistry::Mode::Create).SetDWORDValue(L"K_RJYTH", 1);
     ASSERT_TRUE(RpcLogInit(path));
 

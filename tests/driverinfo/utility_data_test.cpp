@@ -1,6 +1,7 @@
 #include "driverinfo/packed_cabinet.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/utility_data.h"
+#include "platform/access_list.h"
 #include "platform/handles.h"
 #include "platform/private_folder.h"
 #include "standins/driver/driver_package.h"
@@ -15,6 +16,8 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include <optional>
 
 using namespace kelv;
 
@@ -149,6 +152,29 @@ TEST_F(UtilityData, OnlyAnUnelevatedHostFallsBackToTheTemporaryFolder)
     rig::PlayedElevation::Set(false);
     EXPECT_EQ(Find(), TempFolder() + L"NORVO\\Norvo Jet 400 Series\\UT\\");
     EXPECT_TRUE(IsUtilityDataComplete(TempFolder(), driver.driverName));
+}
+
+// Verdicts are kept for the process, and an elevated one's user is also that of the user's unelevated programs, which
+// made this data: an elevated process keeps it for untrusted, one that is not elevated for trusted, each whatever the
+// other kept before.
+TEST_F(UtilityData, AKeptVerdictFollowsTheRuleOfTheProcess)
+{
+    const CString base = rig::ScratchPath(L"user");
+    const CString data = UtilityDataFolder(base, driver.driverName);
+    ASSERT_TRUE(CreateFolders(data));
+    for (const wchar_t* file : {L"ErrorInfo.xml", L"InkInfo.xml", L"CommonInfo.xml", L"UTInfo.xml"})
+        ASSERT_TRUE(WriteFileBytes(data + file, AsBytes("<a/>")));
+    // The x86-64 Wine's process is elevated and the ARM64 one's is not: each is asked as it is first.
+    const std::optional<bool> rules[] = {std::nullopt, true, false, true, false};
+    for (const std::optional<bool> isElevated : rules) {
+        SCOPED_TRACE(isElevated ? (*isElevated ? "played elevated" : "played unelevated") : "as it is");
+        std::optional<rig::PlayedElevation> played;
+        if (isElevated)
+            played.emplace(GetModuleHandleW(nullptr), *isElevated);
+        const bool isTrusted = !IsProcessElevated();
+        EXPECT_EQ(JudgeUtilityFolder(data), isTrusted ? Distrust::None : Distrust::OtherOwner);
+        EXPECT_EQ(IsUtilityDataComplete(base, driver.driverName), isTrusted);
+    }
 }
 
 TEST_F(UtilityData, ADamagedCabinetGivesNothing)

@@ -13,6 +13,8 @@
 #include "standins/driver/web_links.h"
 #include "standins/spooler/spooler.h"
 #include "status/status_record.h"
+#include "support/installation.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 #include <shlobj.h>
@@ -232,6 +234,40 @@ TEST(ShopSite, ComesFromTheFirstSourceThatHasOne)
     WritePrivateProfileStringW(L"ShopInfo", L"SiteNo", L"1",
                                JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO\\TREMAXJP.DAT"));
     EXPECT_EQ(site(), L"s=1");
+}
+
+// Every user may add to NORVO in the common application-data folder, and the number chooses the address of the shop.
+TEST(ShopSite, ASharedFileCountsOnlyWhenTheTrustRuleAdmitsItAndItsFolder)
+{
+    const auto driver = standin::InstallDriver();
+    standin::SetMachineText(L"Software\\Wow6432Node\\NORVO\\TREMAX_JP", L"SiteNo", L"2");
+    const CString folder = JoinPath(SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO");
+    const CString file = JoinPath(folder, L"TREMAXJP.DAT");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"ShopInfo", L"SiteNo", L"1", file));
+    const struct
+    {
+        const char* name;
+        void (*play)(const CString& folder, const CString& file);
+        const wchar_t* elevatedSite;
+    } cases[] = {
+        {"installed", [](const CString&, const CString&) {}, L"s=1"},
+        {"the user's file", [](const CString&, const CString& file) { rig::PlayUsersOwn(file); }, L"s=2"},
+        {"the user's folder",
+         [](const CString& folder, const CString& file) {
+             rig::PlayUsersOwn(folder);
+             rig::PlayInstalled(file, rig::InstalledAs::AdministratorsOwn, false);
+         },
+         L"s=2"},
+    };
+    for (const auto& row : cases) {
+        row.play(folder, file);
+        for (const bool isElevated : {false, true}) {
+            SCOPED_TRACE(std::string(row.name) + (isElevated ? ", elevated" : ", not elevated"));
+            const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
+            EXPECT_EQ(GetSiteNum(driver.printerName, driver.modelId, driver.modelDataFile),
+                      isElevated ? row.elevatedSite : L"s=1");
+        }
+    }
 }
 
 TEST(ShopSite, EndsTheBuyingLinkOfAModelThatNamesIt)

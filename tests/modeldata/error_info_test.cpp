@@ -4,6 +4,7 @@
 #include "modeldata/status_keywords.h"
 #include "modeldata/xml_node.h"
 #include "platform/com.h"
+#include "support/library.h"
 #include "support/rig.h"
 
 #include <chrono>
@@ -109,6 +110,8 @@ std::unique_ptr<CLoadDependXml> LoadedErrorInfo()
 
 TEST(ErrorInfoFile, ABrokenFileInTheFirstFolderGivesWayToTheSecond)
 {
+    // The user's temporary folder serves a process that is not elevated: an elevated one trusts none of it.
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     rig::WriteDriverXml(L"ErrorInfo.xml", "<ErrorInfo><Status><S StatusCode='04'><a/></S></Status></ErrorInfo>",
                         rig::XmlFolder::Temp);
     for (const char* broken : {"", "<ErrorInfo><Status><S StatusCode='01'><a",

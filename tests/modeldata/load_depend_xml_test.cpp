@@ -47,6 +47,8 @@ TEST(LoadDependXml, EachLevelReadsOnlyTheFilesThatItAdds)
 
 TEST(LoadDependXml, EachFileComesFromTheFirstFolderWhereItLoads)
 {
+    // The user's temporary folder serves a process that is not elevated: an elevated one trusts none of it.
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     WriteDriverXml(L"CommonInfo.xml", ModelOfYear(20));
     WriteDriverXml(L"CommonInfo.xml", ModelOfYear(21), XmlFolder::Temp);
     WriteDriverXml(L"InkInfo.xml", kInks, XmlFolder::Temp);
@@ -96,6 +98,8 @@ const DriverFile kDriverFiles[] = {
 
 TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
 {
+    // The user's temporary folder serves a process that is not elevated: an elevated one trusts none of it.
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     for (const DriverFile& broken : kDriverFiles) {
         for (const char* text : {"", "<ErrorInfo><Status><E StatusCode='1'><O><Text", "<a><b></a></b>"}) {
             SCOPED_TRACE(CString(broken.name));
@@ -121,6 +125,24 @@ TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
             }
         }
     }
+}
+
+// The user's unelevated programs can write the user's temporary folder, and an elevated process's user is theirs.
+TEST(LoadDependXml, AnElevatedProcessTakesNoFileFromTheUsersTemporaryFolder)
+{
+    EnableTraceLog();
+    ReadTraceSwitch();
+    WriteDriverXml(L"CommonInfo.xml", ModelOfYear(20));
+    WriteDriverXml(L"InkInfo.xml", "<InkInfo><Inks RID='1'><ICLo");
+    const CString temporary = WriteDriverXml(L"InkInfo.xml", kInks, XmlFolder::Temp);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
+        CLoadDependXml data(kXmlDriver);
+        EXPECT_EQ(data.Initialize(READ_XML_INK_INFO), !isElevated);
+        EXPECT_EQ(data.inkInfo.clInkInfo.size(), isElevated ? 0U : 1U);
+    }
+    EXPECT_THAT(TraceLogText(), HasText(L"[" + temporary + L"] is owned by a user who is not trusted"));
 }
 
 // Another user who makes the file just after the loader found it missing: each open of its path is counted.
@@ -149,6 +171,8 @@ struct RacedFile
 
 TEST(LoadDependXml, AFileMissingWhenItIsOpenedIsNotOpenedAgain)
 {
+    // The user's temporary folder serves a process that is not elevated: an elevated one trusts none of it.
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     const DriverFile& raced = kDriverFiles[1];
     for (const DriverFile& file : kDriverFiles) {
         WriteDriverXml(file.name, file.text("2"), XmlFolder::Temp);

@@ -1,6 +1,7 @@
 #include "scenarios/program_run.h"
 
 #include "platform/handles.h"
+#include "standins/programs/users_start.h"
 #include "support/wait.h"
 
 namespace rig {
@@ -25,8 +26,7 @@ Finished RunProgram(const kelv::CommandLine& command, std::chrono::milliseconds 
                          .hStdOutput = output.Get(),
                          .hStdError = output.Get()};
     PROCESS_INFORMATION started{};
-    const BOOL isStarted = CreateProcessW(command.Program(), line.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS,
-                                          nullptr, nullptr, &startup, &started);
+    const bool isStarted = standin::StartAsTheUser(command.Program(), line.data(), DETACHED_PROCESS, startup, started);
     const DWORD startError = GetLastError();
     output.Reset();
     if (!isStarted) {

@@ -16,6 +16,7 @@
 #include "status/serial_id_reader.h"
 #include "status/serial_id_reply.h"
 #include "status/served_printer.h"
+#include "support/installation.h"
 
 #include <shlobj.h>
 
@@ -454,7 +455,7 @@ TEST_P(ReadSerialId, IsMaskedInEveryFormInTheTraceAndTheSideLogs)
 
     GetParam().read(*this);
     // The communication layer may have set the RPC log up for itself.
-    const CString rpcLog = rig::ScratchPath(L"rpc.log");
+    const CString rpcLog = rig::InstalledScratchPath(L"logs\\rpc.log");
     ASSERT_TRUE(RpcLogInit(rpcLog));
     const CNestLog log(L"after the read");
     const CAppDataPath openPrinter;

@@ -1,6 +1,7 @@
 #include "support/library.h"
 
 #include "platform/module.h"
+#include "standins/state/import_patch.h"
 #include "standins/state/store.h"
 #include "support/diagnostics.h"
 #include "support/rig.h"
@@ -18,12 +19,6 @@ namespace {
 std::mutex g_lock;
 // A host usually ends with the library loaded, so a case does too unless it calls UnloadKelv.
 HMODULE g_library = nullptr;
-
-template <typename T>
-T* At(HMODULE module, ULONGLONG offset)
-{
-    return reinterpret_cast<T*>(reinterpret_cast<BYTE*>(module) + offset);
-}
 
 using TokenQuestion = decltype(&GetTokenInformation);
 
@@ -68,20 +63,7 @@ void* FindExport(const char* name)
 
 void* PatchImport(HMODULE module, const char* name, void* replacement)
 {
-    const auto* headers = At<IMAGE_NT_HEADERS>(module, At<IMAGE_DOS_HEADER>(module, 0)->e_lfanew);
-    const DWORD imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-    for (const auto* library = At<IMAGE_IMPORT_DESCRIPTOR>(module, imports); library->Name; ++library) {
-        void** slot = At<void*>(module, library->FirstThunk);
-        for (const auto* entry = At<ULONGLONG>(module, library->OriginalFirstThunk); *entry; ++entry, ++slot) {
-            if (IMAGE_SNAP_BY_ORDINAL(*entry) ||
-                std::strcmp(At<char>(module, *entry + offsetof(IMAGE_IMPORT_BY_NAME, Name)), name) != 0)
-                continue;
-            DWORD protection = 0;
-            VirtualProtect(static_cast<void*>(slot), sizeof(*slot), PAGE_READWRITE, &protection);
-            return std::exchange(*slot, replacement);
-        }
-    }
-    return nullptr;
+    return standin::PatchImport(module, name, replacement);
 }
 
 DWORD AnswerSecurityInfo(const wchar_t* text, PSID* owner, PACL* list, PSECURITY_DESCRIPTOR* descriptor)

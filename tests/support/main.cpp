@@ -5,6 +5,7 @@
 #include "standins/state/store.h"
 #include "support/child_process.h"
 #include "support/diagnostics.h"
+#include "support/installation.h"
 #include "support/rig.h"
 #include "support/wait.h"
 
@@ -233,6 +234,7 @@ int Run(const std::vector<CString>& arguments)
         return Supervise();
     InstallDiagnostics();
     PrintFailuresOnly();
+    PlayInstallationOwners();
     if (arguments[0] == L"--case")
         return RunCase(arguments[1], arguments.back());
     const int code = FindRole(arguments[1])({arguments.begin() + 2, arguments.end()});

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "status/status_record.h"
 #include "support/content_loader.h"
+#include "support/installation.h"
 #include "support/item_conditions.h"
 #include "support/library.h"
 #include "support/rig.h"
@@ -69,7 +70,7 @@ TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
     GetApp().imageFolder.Empty();
     EXPECT_FALSE(loader.Initialize(INIT_CONTENT_XML));
 
-    GetApp().imageFolder = FolderOf(rig::ScratchPath(L"elsewhere\\file")) + L"\\";
+    GetApp().imageFolder = FolderOf(rig::InstalledScratchPath(L"elsewhere\\file")) + L"\\";
     Write("");
     EXPECT_FALSE(loader.Initialize(INIT_CONTENT_XML));
     EXPECT_FALSE(loader.GetContentVersion());

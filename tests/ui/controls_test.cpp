@@ -1,6 +1,7 @@
 #include "app/texts.h"
 #include "stage.h"
 #include "standins/resources/ui/sample_guide.h"
+#include "support/installation.h"
 #include "support/layout.h"
 #include "support/resources.h"
 #include "support/window.h"
@@ -110,10 +111,10 @@ protected:
         picture.m_imageSize = {40, 32};
         picture.m_timerInterval = 60'000; // the tests tick for themselves
         for (const auto [name, color] : {std::pair{L"red.png", kRed}, {L"blue.png", kBlue}})
-            rig::SavePng({40, 32, std::vector(40 * 32, color)}, rig::ScratchPath(name));
+            rig::SavePng({40, 32, std::vector(40 * 32, color)}, rig::InstalledScratchPath(name));
     }
 
-    void UseScratchFolder() { picture.SetFolder(FolderOf(rig::ScratchPath(L"red.png")) + L"\\"); }
+    void UseScratchFolder() { picture.SetFolder(FolderOf(rig::InstalledScratchPath(L"red.png")) + L"\\"); }
     int Count(COLORREF color) const { return Capture(picture.m_hWnd).Count(color); }
 
     Stage stage;
@@ -138,7 +139,7 @@ TEST_F(Picture, TakesTheSizeOfItsFileOrStretchesIt)
 TEST_F(Picture, FilesGoOnCyclingAfterTheOverlayIsTakenAway)
 {
     UseScratchFolder();
-    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::InstalledScratchPath(L"overlay.ico"), FALSE);
     const CString names[] = {L"red.png", L"blue.png", L""};
     picture.SetAnimation(names);
     picture.SetOverlayIcon({{4, 0}, {32, 32}, true, L"overlay.ico"});
@@ -157,7 +158,7 @@ TEST_F(Picture, FilesGoOnCyclingAfterTheOverlayIsTakenAway)
 TEST_F(Picture, ASteadyOverlayLeavesAFileAnimationRunning)
 {
     UseScratchFolder();
-    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::InstalledScratchPath(L"overlay.ico"), FALSE);
     picture.m_timerInterval = 20;
     const CString names[] = {L"red.png", L"blue.png"};
     picture.SetAnimation(names);
@@ -227,7 +228,7 @@ TEST_F(Picture, BitmapsCycleUntilStoppedAndTheStatusIconBlinks)
 TEST_F(Picture, AnOverlayOverABitmapComesFromTheImageFolder)
 {
     UseScratchFolder();
-    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::ScratchPath(L"overlay.ico"), FALSE);
+    CopyFileW(BuiltFile(L"images\\KELV.ico"), rig::InstalledScratchPath(L"overlay.ico"), FALSE);
     picture.SetBitmap(IDB_SAMPLE_SHEET);
     EXPECT_EQ(Count(kActionBlue), 0);
     picture.SetOverlayIcon({{4, 0}, {32, 32}, false, L"overlay.ico"});

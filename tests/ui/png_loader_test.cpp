@@ -1,5 +1,6 @@
 #include "ui/png_loader.h"
 
+#include "support/installation.h"
 #include "support/library.h"
 #include "support/resources.h"
 #include "support/rig.h"
@@ -41,7 +42,7 @@ Bytes Encode(int width, int colorType, int depth, int interlace, Rows rows, bool
 
 UniqueBitmap Decode(const Bytes& file)
 {
-    const CString path = rig::ScratchPath(L"picture.png");
+    const CString path = rig::InstalledScratchPath(L"picture.png");
     WriteFileBytes(path, file);
     return LoadPngBitmap(path);
 }
@@ -99,7 +100,7 @@ struct CountedOpens
 // another user's by then.
 TEST(PngLoader, APictureIsOpenedOnce)
 {
-    CountedOpens::path = rig::ScratchPath(L"picture.png");
+    CountedOpens::path = rig::InstalledScratchPath(L"picture.png");
     ASSERT_TRUE(WriteFileBytes(CountedOpens::path, Encode(1, PNG_COLOR_TYPE_RGB, 8, 0, {{1, 2, 3}})));
     CountedOpens::open = CreateFileW;
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "CreateFileW",

@@ -1,0 +1,248 @@
+#include "standins/driver/installed_owners.h"
+
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "standins/state/import_patch.h"
+#include "standins/state/store.h"
+
+#include <aclapi.h>
+#include <sddl.h>
+#include <shlobj.h>
+#include <winternl.h>
+
+#include <mutex>
+#include <optional>
+#include <ranges>
+#include <vector>
+
+namespace standin {
+namespace {
+
+struct Place
+{
+    CString path;                    // Full, without a trailing backslash.
+    std::optional<InstalledAs> form; // None for the user's own.
+    bool isTree = true;
+};
+
+// The path that a file's handle has, without the prefix of a long path: "C:\KelvStandIns\Drivers\K_DRIVER.DLL".
+CString PathOfEntry(HANDLE handle)
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD size = GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()),
+                                                     FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (size == 0)
+            return {};
+        if (size < path.size())
+            break;
+        path.resize(size + 1);
+    }
+    CString entry(path.data());
+    if (entry.Left(4) == L"\\\\?\\")
+        entry = entry.Mid(4);
+    return entry.TrimRight(L"\\");
+}
+
+CString FullPathOf(const CString& path)
+{
+    wchar_t full[MAX_PATH] = {};
+    const DWORD size = GetFullPathNameW(path, MAX_PATH, full, nullptr);
+    return CString(size > 0 && size < MAX_PATH ? full : path.GetString()).TrimRight(L"\\");
+}
+
+bool IsSamePath(const CString& one, const CString& other)
+{
+    return CompareStringOrdinal(one, one.GetLength(), other, other.GetLength(), TRUE) == CSTR_EQUAL;
+}
+
+bool Holds(const Place& place, const CString& entry)
+{
+    const int length = place.path.GetLength();
+    return IsSamePath(entry, place.path) || (place.isTree && entry.GetLength() > length && entry[length] == L'\\' &&
+                                             IsSamePath(entry.Left(length), place.path));
+}
+
+std::mutex g_placesLock;
+
+std::vector<Place>& Places()
+{
+    static std::vector<Place> places = {
+        {.path = FullPathOf(kelv::JoinPath(kelv::SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO")),
+         .form = InstalledAs::AdministratorsOwn},
+        {.path = FullPathOf(kelv::JoinPath(kFolder, L"Drivers")), .form = InstalledAs::MachinesAlone},
+    };
+    return places;
+}
+
+void AddPlace(Place place)
+{
+    const std::scoped_lock lock(g_placesLock);
+    Places().push_back(std::move(place));
+}
+
+std::optional<InstalledAs> FormOf(HANDLE handle)
+{
+    const CString entry = PathOfEntry(handle);
+    if (entry.IsEmpty())
+        return std::nullopt;
+    const std::scoped_lock lock(g_placesLock);
+    const auto& places = Places();
+    const auto place =
+        std::ranges::find_if(places | std::views::reverse, [&](const Place& p) { return Holds(p, entry); });
+    return place == places.rend() ? std::nullopt : place->form;
+}
+
+PSID Administrators()
+{
+    static BYTE sid[SECURITY_MAX_SID_SIZE] = {};
+    static const bool isMade = [] {
+        DWORD size = sizeof sid;
+        return CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sid, &size) != FALSE;
+    }();
+    return isMade ? sid : nullptr;
+}
+
+// The system's and the administrators' full control, and the users' rights to read and run, inherited by everything
+// inside: the form of the program-files folders.
+PACL MachinesList()
+{
+    static PACL list = [] {
+        PSECURITY_DESCRIPTOR descriptor = nullptr;
+        PACL made = nullptr;
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
+                L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)", SDDL_REVISION_1, &descriptor, nullptr))
+            GetSecurityDescriptorDacl(descriptor, &present, &made, &defaulted);
+        return made; // The descriptor that holds it lives as long as the process.
+    }();
+    return list;
+}
+
+using SecurityQuestion = decltype(&GetSecurityInfo);
+
+SecurityQuestion RealSecurityInfo()
+{
+    static const auto real = reinterpret_cast<SecurityQuestion>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "GetSecurityInfo")));
+    return real;
+}
+
+// The descriptor that the real one would be for an installed entry, in memory of LocalAlloc as the real one's.
+DWORD PlayedDescriptor(InstalledAs form, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR real,
+                       PSECURITY_DESCRIPTOR* played)
+{
+    PSID group = nullptr;
+    PACL list = nullptr;
+    PACL auditList = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    GetSecurityDescriptorGroup(real, &group, &defaulted);
+    GetSecurityDescriptorDacl(real, &present, &list, &defaulted);
+    GetSecurityDescriptorSacl(real, &present, &auditList, &defaulted);
+    if (form == InstalledAs::MachinesAlone)
+        list = MachinesList();
+
+    SECURITY_DESCRIPTOR absolute{};
+    if (!InitializeSecurityDescriptor(&absolute, SECURITY_DESCRIPTOR_REVISION) ||
+        ((parts & OWNER_SECURITY_INFORMATION) && !SetSecurityDescriptorOwner(&absolute, Administrators(), FALSE)) ||
+        ((parts & GROUP_SECURITY_INFORMATION) && !SetSecurityDescriptorGroup(&absolute, group, FALSE)) ||
+        ((parts & DACL_SECURITY_INFORMATION) && !SetSecurityDescriptorDacl(&absolute, TRUE, list, FALSE)) ||
+        ((parts & SACL_SECURITY_INFORMATION) && !SetSecurityDescriptorSacl(&absolute, TRUE, auditList, FALSE)))
+        return ERROR_INVALID_SECURITY_DESCR;
+    DWORD size = 0;
+    MakeSelfRelativeSD(&absolute, nullptr, &size);
+    kelv::UniqueLocal<> relative(LocalAlloc(LMEM_FIXED, size));
+    if (!relative || !MakeSelfRelativeSD(&absolute, relative.Get(), &size))
+        return ERROR_NOT_ENOUGH_MEMORY;
+    *played = relative.Release();
+    return ERROR_SUCCESS;
+}
+
+DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION parts, PSID* owner,
+                                PSID* group, PACL* list, PACL* auditList, PSECURITY_DESCRIPTOR* descriptor)
+{
+    const std::optional<InstalledAs> form = type == SE_FILE_OBJECT && descriptor ? FormOf(handle) : std::nullopt;
+    if (!form)
+        return RealSecurityInfo()(handle, type, parts, owner, group, list, auditList, descriptor);
+    PSECURITY_DESCRIPTOR real = nullptr;
+    const DWORD result = RealSecurityInfo()(handle, type, parts, nullptr, nullptr, nullptr, nullptr, &real);
+    if (result != ERROR_SUCCESS)
+        return result;
+    const kelv::UniqueLocal<> realOwner(real);
+    PSECURITY_DESCRIPTOR played = nullptr;
+    if (const DWORD made = PlayedDescriptor(*form, parts, real, &played); made != ERROR_SUCCESS)
+        return made;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (owner)
+        GetSecurityDescriptorOwner(played, owner, &defaulted);
+    if (group)
+        GetSecurityDescriptorGroup(played, group, &defaulted);
+    if (list && (!GetSecurityDescriptorDacl(played, &present, list, &defaulted) || !present))
+        *list = nullptr;
+    if (auditList && (!GetSecurityDescriptorSacl(played, &present, auditList, &defaulted) || !present))
+        *auditList = nullptr;
+    *descriptor = played;
+    return ERROR_SUCCESS;
+}
+
+void PlayOwnersIn(HMODULE module)
+{
+    PatchImport(module, "GetSecurityInfo", reinterpret_cast<void*>(&PlayedSecurityInfo));
+}
+
+// What LdrRegisterDllNotification hands its callback ("LdrDllNotification callback function"), which no header of the
+// SDK declares.
+struct LoadedModuleData
+{
+    ULONG flags;
+    const UNICODE_STRING* fullName;
+    const UNICODE_STRING* baseName;
+    void* base;
+    ULONG size;
+};
+constexpr ULONG kModuleLoaded = 1;
+using LoadNotification = VOID(CALLBACK*)(ULONG reason, const LoadedModuleData* data, void* context);
+using LoadNotificationRegistration = LONG(NTAPI*)(ULONG flags, LoadNotification notification, void* context,
+                                                  void** cookie);
+
+// Called once the loader has mapped a module and bound its imports, before its entry point runs.
+VOID CALLBACK OnModuleLoaded(ULONG reason, const LoadedModuleData* data, void*)
+{
+    if (reason != kModuleLoaded || !data || !data->baseName)
+        return;
+    const CString name(std::wstring_view(data->baseName->Buffer, data->baseName->Length / sizeof(wchar_t)));
+    if (IsSamePath(name, L"kelv.dll"))
+        PlayOwnersIn(static_cast<HMODULE>(data->base));
+}
+
+} // namespace
+
+void PlayInstalled(const CString& path, InstalledAs form, bool isTree)
+{
+    AddPlace({.path = FullPathOf(path), .form = form, .isTree = isTree});
+}
+
+void PlayUsersOwn(const CString& path)
+{
+    AddPlace({.path = FullPathOf(path), .form = std::nullopt});
+}
+
+bool PlayInstallationOwners()
+{
+    PlayOwnersIn(GetModuleHandleW(nullptr));
+    // A program that imports the library has it loaded already.
+    if (const HMODULE loaded = GetModuleHandleW(L"kelv.dll"))
+        PlayOwnersIn(loaded);
+    static const bool isRegistered = [] {
+        const auto registerNotification = reinterpret_cast<LoadNotificationRegistration>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "LdrRegisterDllNotification")));
+        void* cookie = nullptr;
+        return registerNotification && registerNotification(0, &OnModuleLoaded, nullptr, &cookie) >= 0;
+    }();
+    return isRegistered;
+}
+
+} // namespace standin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <windows.h>
+
+// Wine gives every file the user's own descriptor and keeps neither an owner nor an access list that a program sets,
+// while a real installer, which runs as an administrator, leaves what it installs to the administrators. A process that
+// runs as an administrator trusts only the machine's files, so every test process, the driver's monitor program and
+// the benchmark have the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an
+// installer leaves: the driver's folder and the common application-data folder's NORVO, which holds the model data, the
+// images and the logs' folder. Everything else stays as Wine gives it, the user's own: the scratch folder, the
+// temporary folder, the user's folders.
+namespace standin {
+
+using kelv::CString;
+
+enum class InstalledAs {
+    // The administrators own it, with the access list that Wine gives, as in the common application-data folder,
+    // whose list lets every user add files and folders.
+    AdministratorsOwn,
+    // The administrators own it, and its list lets only the system and the administrators change it, as in the
+    // program-files folders and the driver's folder: users may read and run it.
+    MachinesAlone,
+};
+
+// Plays the entry at the full path `path` as installed, and with `isTree` everything below it too, until the process
+// ends. An entry that several places hold is played as the last one that was added.
+void PlayInstalled(const CString& path, InstalledAs form, bool isTree = true);
+// Plays the entry at `path` and everything below it as the user's own again, as Wine gives it: what a program of the
+// user's made in an installed place.
+void PlayUsersOwn(const CString& path);
+
+// Has the program's own GetSecurityInfo, that of a kelv.dll that is loaded already, and that of each kelv.dll as the
+// loader maps it, before its start-up code runs, answer so for the entries of the installed places; their other
+// questions reach the real function. False when the loader cannot say when a module is mapped.
+bool PlayInstallationOwners();
+
+} // namespace standin
