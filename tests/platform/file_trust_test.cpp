@@ -186,7 +186,7 @@ struct FolderSwap
 
 TEST(FileTrust, AFolderSwappedAfterItsJudgementLeadsTheFileNowhereElse)
 {
-    const CString folder = rig::ScratchPath(L"swapped\\NORVO\\KELV3");
+    const CString folder = rig::InstalledScratchPath(L"swapped\\NORVO\\KELV3");
     const CString path = folder + L"\\KELV4.LOG";
     ASSERT_TRUE(CreateFolders(folder));
     FolderSwap::watched = folder;
@@ -227,7 +227,7 @@ struct StrangersFile
 
 TEST(FileTrust, AFileIsEmptiedOnlyOnceItHasPassed)
 {
-    const CString folder = rig::ScratchPath(L"emptied\\NORVO\\KELV3");
+    const CString folder = rig::InstalledScratchPath(L"emptied\\NORVO\\KELV3");
     const CString own = folder + L"\\own.log";
     const CString others = folder + L"\\others.log";
     ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(own, AsBytes("own")) &&
@@ -254,8 +254,8 @@ TEST(FileTrust, AFileIsEmptiedOnlyOnceItHasPassed)
 TEST(FileTrust, NothingIsWrittenThroughASecondNameOfAFile)
 {
     // Whoever may add a file to the log's folder can give it the name of the log as a second name of a file elsewhere.
-    const CString folder = rig::ScratchPath(L"linked\\NORVO\\KELV3");
-    const CString elsewhere = rig::ScratchPath(L"linked\\elsewhere.ini");
+    const CString folder = rig::InstalledScratchPath(L"linked\\NORVO\\KELV3");
+    const CString elsewhere = rig::InstalledScratchPath(L"linked\\elsewhere.ini");
     const CString path = folder + L"\\KELV4.LOG";
     ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(elsewhere, AsBytes("kept")));
     ASSERT_TRUE(CreateHardLinkW(path, elsewhere, nullptr));

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 #include "platform/shared_folder.h"
+#include "support/installation.h"
 #include "support/rig.h"
 
 using namespace kelv;
@@ -8,7 +9,7 @@ namespace {
 
 TEST(SharedFolder, MakesWhatIsMissingAndWritesOnlyInside)
 {
-    const CString base = FolderOf(rig::ScratchPath(L"base\\x"));
+    const CString base = FolderOf(rig::InstalledScratchPath(L"base\\x"));
     ASSERT_TRUE(CreateFolders(base));
     const SharedFolder folder(base, {L"NORVO", L"Jet", L"UT"}, FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(folder);
@@ -37,7 +38,7 @@ TEST(SharedFolder, MakesWhatIsMissingAndWritesOnlyInside)
 
 TEST(SharedFolder, AFileInPlaceOfAFolderGivesNone)
 {
-    const CString base = FolderOf(rig::ScratchPath(L"base\\x"));
+    const CString base = FolderOf(rig::InstalledScratchPath(L"base\\x"));
     ASSERT_TRUE(CreateFolders(base + L"\\NORVO"));
     ASSERT_TRUE(WriteFileBytes(base + L"\\NORVO\\Jet", {}));
     const SharedFolder folder(base, {L"NORVO", L"Jet", L"UT"});
