@@ -4,6 +4,7 @@
 #include "platform/handles.h"
 #include "standins/state/import_patch.h"
 #include "standins/state/store.h"
+#include "standins/support/unclog_tool.h"
 
 #include <aclapi.h>
 #include <sddl.h>
@@ -71,6 +72,11 @@ std::vector<Place>& Places()
         {.path = FullPathOf(kelv::JoinPath(kelv::SpecialFolder(CSIDL_COMMON_APPDATA), L"NORVO")),
          .form = InstalledAs::AdministratorsOwn},
         {.path = FullPathOf(kelv::JoinPath(kFolder, L"Drivers")), .form = InstalledAs::MachinesAlone},
+        // The unclog tool, as its installer leaves it: the folder that it is installed in, and the tool.
+        {.path = FullPathOf(kFolder), .form = InstalledAs::MachinesAlone, .isTree = false},
+        {.path = FullPathOf(kelv::JoinPath(kFolder, unclog_tool::kTool)),
+         .form = InstalledAs::MachinesAlone,
+         .isTree = false},
     };
     return places;
 }

@@ -8,9 +8,9 @@
 // while a real installer, which runs as an administrator, leaves what it installs to the administrators. A process that
 // runs as an administrator trusts only the machine's files, so every test process, the driver's monitor program and
 // the benchmark have the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an
-// installer leaves: the driver's folder and the common application-data folder's NORVO, which holds the model data, the
-// images and the logs' folder. Everything else stays as Wine gives it, the user's own: the scratch folder, the
-// temporary folder, the user's folders.
+// installer leaves: the driver's folder, the common application-data folder's NORVO, which holds the model data, the
+// images and the logs' folder, and the unclog tool and the folder that it is installed in. Everything else stays as
+// Wine gives it, the user's own: the scratch folder, the temporary folder, the user's folders.
 namespace standin {
 
 using kelv::CString;

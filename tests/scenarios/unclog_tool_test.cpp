@@ -855,11 +855,8 @@ TEST_F(UnclogTool, TheStatusWindowOffersToFetchIt)
     const HWND question = rig::WaitForWindowShowing(L"download and install it now");
     EXPECT_THAT(downloader::Calls(), IsEmpty());
     rig::Press(question, IDYES);
-    // The monitor program that fetches the tool is started to run as an administrator, and is a process of its own,
-    // whose lists are not played: there the tool lies in a folder that the user made, and it does not start it.
-    rig::Close(rig::WaitForWindowShowing(L"could not be installed"));
-    EXPECT_EQ(Runs(tool::kInstaller).size(), 1u);
-    EXPECT_THAT(Runs(tool::kTool), IsEmpty());
+    // The monitor program that fetches the tool runs as an administrator, and finds the tool as its installer left it.
+    ExpectToolStarted();
     EXPECT_EQ(Runs(standin::programs::kMonitorProgram).back().arguments, L"/UCDL /P \"Bob's\"");
 }
 
