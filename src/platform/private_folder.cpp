@@ -200,6 +200,8 @@ bool IsGuidText(std::wstring_view text)
 }
 
 // The entry `name` of `folder` itself, opened to be removed and judged: no link, and only the machine may fill it.
+// Not IsTheMachinesAlone: the elevated kind's list lets the user remove what the folder holds, which can put nothing
+// there that an administrator did not.
 UniqueHandle OpenLetGo(HANDLE folder, const CString& name, bool isFolder)
 {
     const ULONG kind = isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE;
