@@ -49,7 +49,10 @@ bool RunToolWithOptionFile(const CString& toolPath, const CString& printerName)
         return false;
     const CString file = WriteToolOptions(options, printerName.GetLength());
     command.Options(file.IsEmpty() ? options : OptionText().Value(L"/FU", file));
-    return CJobClogUtyTool::QoShellExecuteEx(nullptr, command.Program(), command.Arguments(), false);
+    if (!CJobClogUtyTool::QoShellExecuteEx(nullptr, command.Program(), command.Arguments(), false))
+        return false;
+    HandOverPrivateTempFile(file);
+    return true;
 }
 
 } // namespace kelv

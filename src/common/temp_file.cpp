@@ -19,6 +19,7 @@ namespace {
 
 // The system's temporary names, after their prefix; the folder makes each unique.
 constexpr wchar_t kTempFileForm[] = L"%s%04X.tmp";
+constexpr wchar_t kOptionFolderPrefix[] = L"KelvOptions-";
 
 class PrivateTempFiles
 {
@@ -28,7 +29,7 @@ public:
         const std::lock_guard lock(m_lock);
         const CString parent = PrivateFolderParent(true);
         auto folder =
-            std::make_unique<PrivateFolder>(parent, PrivateFolderAccessFor(true, ProcessUser()), L"KelvOptions-");
+            std::make_unique<PrivateFolder>(parent, PrivateFolderAccessFor(true, ProcessUser()), kOptionFolderPrefix);
         const CString path = folder->Place(FormatText(kTempFileForm, prefix, ++m_placed & 0xFFFF), data);
         if (path.IsEmpty() || !folder->Seal()) {
             const CNestLog log(L"PlacePrivateTempFile");
@@ -40,12 +41,15 @@ public:
         return path;
     }
 
-    bool Remove(const CString& path)
+    // With `isLetGo`, the folder is let go and stays with the file.
+    bool Remove(const CString& path, bool isLetGo = false)
     {
         const std::lock_guard lock(m_lock);
         const auto placed = std::ranges::find_if(m_folders, [&](const auto& folder) { return folder->Held(path); });
         if (path.IsEmpty() || placed == m_folders.end())
             return false;
+        if (isLetGo)
+            (*placed)->Release();
         m_folders.erase(placed);
         return true;
     }
@@ -73,6 +77,20 @@ CString PlacePrivateTempFile(ByteSpan data, const wchar_t* prefix)
 bool RemovePrivateTempFile(const CString& path)
 {
     return Placed().Remove(path);
+}
+
+void HandOverPrivateTempFile(const CString& path)
+{
+    Placed().Remove(path, true);
+}
+
+bool RemoveHandedOverFile(const CString& path)
+{
+    if (RemoveLetGo(path, kOptionFolderPrefix))
+        return true;
+    const CNestLog log(L"RemoveHandedOverFile");
+    log.Write(L"The file [%s] is read and left: it lies in no folder that only an administrator can fill.\n", path);
+    return false;
 }
 
 void CTempFile::Reset()
@@ -146,7 +164,7 @@ bool CTempFile::Delete()
     if (RemovePrivateTempFile(m_path) || !FileExists(m_path))
         return true;
     // What its path leads to may not be what it was, and an elevated process could remove any file.
-    return !IsProcessElevated() && DeleteFileW(m_path);
+    return IsProcessElevated() ? RemoveHandedOverFile(m_path) : DeleteFileW(m_path);
 }
 
 void CTempFile::FreeBuffers()
@@ -174,8 +192,10 @@ bool StartWithOptionFile(const CString& program, const OptionText& options, Last
     const CommandLine command = CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()));
     if (announce)
         announce(command.Text());
-    if (ExecCommandLine(command))
+    if (ExecCommandLine(command)) {
+        HandOverPrivateTempFile(file.Path());
         return true;
+    }
     file.Delete();
     return false;
 }

@@ -22,7 +22,8 @@ public:
     // Reads any file that no one is writing, and takes its path.
     bool ReadAll(const CString& path);
     bool Close();
-    // True also when the file has gone already. An elevated process removes only a file that it placed itself.
+    // True also when the file has gone already. An elevated process removes only a file that it placed itself, or one
+    // that an elevated host handed over (RemoveHandedOverFile).
     bool Delete();
     // Forgets the path and the data.
     void FreeBuffers();
@@ -42,13 +43,20 @@ private:
 // The user's environment names the user's temporary folder, an elevated process's too, and the user's other programs
 // may swap it, or the name of a file there, for a link to an administrator's file before it is written or removed. An
 // elevated process hands its files over in a private folder of the elevated kind, one for each, which is written and
-// removed through its handles and held until RemovePrivateTempFile or until the library unloads: the started program,
-// which runs elevated as well, reads it meanwhile. The file is named as the system's temporary names are, with
+// removed through its handles and held until RemovePrivateTempFile, HandOverPrivateTempFile or until the library
+// unloads. The file is named as the system's temporary names are, with
 // `prefix`. Gives its full path; empty, with a trace line, when the folder cannot be made or the file cannot be
 // written.
 [[nodiscard]] CString PlacePrivateTempFile(ByteSpan data, const wchar_t* prefix = L"K_R");
 // Removes a file that PlacePrivateTempFile placed, with its folder; false for any other path.
 bool RemovePrivateTempFile(const CString& path);
+// For a file that PlacePrivateTempFile placed and a program was started with: lets its folder go, file and all, for
+// that program, which runs elevated as well and may outlive this one. Whatever this process holds, the program could
+// not remove the file, and an unload before the program has read it would take it away. Nothing for any other path.
+void HandOverPrivateTempFile(const CString& path);
+// What an elevated program does with a file that it has read: removes it and its folder only when they are what an
+// elevated host placed and handed over (RemoveLetGo), and else leaves it, with a trace line.
+bool RemoveHandedOverFile(const CString& path);
 
 // Whether the last option of a file is followed by a line end, as the others are.
 enum class LastLine { Ended, Open };

@@ -182,7 +182,7 @@ bool IsTheMachines(PSID sid)
 // Whether an entry of the list lets a holder other than the machine's change the entry. An entry for the creator
 // matches no token and only passes on to what is made inside, as one that is only inherited does; an entry that denies
 // grants nothing, and one of a form that is not read here counts as allowing a holder that is not the machine's.
-bool LetsOthersChange(const ACE_HEADER& header)
+bool LetsOthersChange(const ACE_HEADER& header, DWORD rights)
 {
     if (header.AceFlags & INHERIT_ONLY_ACE)
         return false;
@@ -203,12 +203,11 @@ bool LetsOthersChange(const ACE_HEADER& header)
     if (IsTheMachines(holder) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||
         IsWellKnownSid(holder, WinCreatorGroupSid))
         return false;
-    return (FileRightsOf(entry.Mask) & kChangingRights) != 0;
+    return (FileRightsOf(entry.Mask) & rights) != 0;
 }
 
-} // namespace
-
-bool IsTheMachinesAlone(HANDLE handle)
+// Whether one of the machine's owns the entry that `handle` has open and its list grants nobody else any of `rights`.
+bool OnlyTheMachineMay(HANDLE handle, DWORD rights)
 {
     PSID owner = nullptr;
     PACL list = nullptr;
@@ -222,10 +221,22 @@ bool IsTheMachinesAlone(HANDLE handle)
         return false;
     for (DWORD i = 0; i < list->AceCount; ++i) {
         void* entry = nullptr;
-        if (!GetAce(list, i, &entry) || LetsOthersChange(*static_cast<const ACE_HEADER*>(entry)))
+        if (!GetAce(list, i, &entry) || LetsOthersChange(*static_cast<const ACE_HEADER*>(entry), rights))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool IsTheMachinesAlone(HANDLE handle)
+{
+    return OnlyTheMachineMay(handle, kChangingRights);
+}
+
+bool IsTheMachinesToFill(HANDLE handle)
+{
+    return OnlyTheMachineMay(handle, kChangingRights & ~(DELETE | FILE_DELETE_CHILD));
 }
 
 // It is the same for the life of the process.

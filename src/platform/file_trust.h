@@ -83,6 +83,10 @@ struct TrustedBytes
 // folders, such as its Temp, let every user add files.
 [[nodiscard]] bool IsTheMachinesAlone(HANDLE handle);
 
+// The same, except that others may be let remove the entry or what it holds: a private folder of the elevated kind
+// lets the user remove what a host that died left there, but nobody else may add to it, nor change what is in it.
+[[nodiscard]] bool IsTheMachinesToFill(HANDLE handle);
+
 // For a trace line, such as "owned by another user".
 [[nodiscard]] const wchar_t* DistrustText(Distrust reason);
 

@@ -1,5 +1,6 @@
 #include "platform/private_folder.h"
 
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
 #include "platform/guard.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cwctype>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -182,6 +184,37 @@ void RemoveEntryOf(HANDLE folder, const Entry& entry, int depth)
     MarkForRemoval(opened.Get());
 }
 
+// A GUID as NewFolderName writes it, without its braces.
+bool IsGuidText(std::wstring_view text)
+{
+    constexpr std::size_t kGuidLength = 36;
+    constexpr std::size_t kDashes[] = {8, 13, 18, 23};
+    if (text.size() != kGuidLength)
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool isDash = std::ranges::find(kDashes, i) != std::end(kDashes);
+        if (isDash ? text[i] != L'-' : !std::iswxdigit(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// The entry `name` of `folder` itself, opened to be removed and judged: no link, and only the machine may fill it.
+// Not IsTheMachinesAlone: the elevated kind's list lets the user remove what the folder holds, which can put nothing
+// there that an administrator did not.
+UniqueHandle OpenLetGo(HANDLE folder, const CString& name, bool isFolder)
+{
+    const ULONG kind = isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE;
+    UniqueHandle opened;
+    if (OpenIn(folder, name,
+               {DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE | (isFolder ? FILE_TRAVERSE : 0),
+                FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN, kind},
+               opened) < 0 ||
+        IsLink(opened.Get()) || !IsTheMachinesToFill(opened.Get()))
+        opened.Reset();
+    return opened;
+}
+
 } // namespace
 
 PrivateFolder::PrivateFolder(const CString& parent, PrivateFolderAccess access, const wchar_t* namePrefix)
@@ -225,6 +258,12 @@ PrivateFolder::~PrivateFolder()
     });
     m_folder.Reset();
     RemoveDirectoryW(m_path);
+}
+
+void PrivateFolder::Release()
+{
+    m_files.clear();
+    m_folder.Reset();
 }
 
 bool PrivateFolder::Fail(FolderFault fault)
@@ -365,6 +404,36 @@ CString PrivateFolderParent(bool isElevated)
     const CString windows =
         ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); });
     return windows.IsEmpty() ? CString() : JoinPath(windows, L"Temp");
+}
+
+bool RemoveLetGo(const CString& path, const wchar_t* namePrefix)
+{
+    const CString parent = PrivateFolderParent(true);
+    const CString prefix(namePrefix);
+    const CString inParent = path.Mid(parent.GetLength() + 1);
+    const int split = inParent.Find(L'\\');
+    const CString folderName = inParent.Left(split);
+    const CString fileName = inParent.Mid(split + 1);
+    if (parent.IsEmpty() || split < 0 || !path.Left(parent.GetLength() + 1).EqualsNoCase(parent + L'\\') ||
+        !folderName.Left(prefix.GetLength()).EqualsNoCase(prefix) ||
+        !IsGuidText(folderName.Mid(prefix.GetLength()).View()) || !IsSingleEntryName(fileName.View()) ||
+        IsDeviceName(fileName.View()))
+        return false;
+    const UniqueHandle parentFolder(CreateFileW(parent, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING,
+                                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!parentFolder || IsLink(parentFolder.Get()))
+        return false;
+    const UniqueHandle folder = OpenLetGo(parentFolder.Get(), folderName, true);
+    UniqueHandle file = folder ? OpenLetGo(folder.Get(), fileName, false) : UniqueHandle();
+    BY_HANDLE_FILE_INFORMATION information{};
+    // A second name would be another file's, which the machine's folder need not hold.
+    if (!file || !GetFileInformationByHandle(file.Get(), &information) || information.nNumberOfLinks != 1 ||
+        !MarkForRemoval(file.Get()))
+        return false;
+    file.Reset();
+    return MarkForRemoval(folder.Get());
 }
 
 } // namespace kelv

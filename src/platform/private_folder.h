@@ -70,6 +70,11 @@ public:
     // whatever others could add before is there to be seen. False, with the fault, when any of that fails.
     [[nodiscard]] bool Seal();
 
+    // Lets the folder and its files go without removing them, for a program that was started with one of them and
+    // removes them itself once it has read it (RemoveLetGo). Its sealed access list still lets nobody but the machine
+    // add to it or change what it holds.
+    void Release();
+
 private:
     struct Placed
     {
@@ -94,5 +99,12 @@ private:
 // folder's, since the user's environment chooses the user's (TMP, TEMP, USERPROFILE) and may name a memory card or a
 // network share there, or a folder that the user's other programs control. Empty when it cannot be had.
 [[nodiscard]] CString PrivateFolderParent(bool isElevated);
+
+// Removes the file at `path` and then its folder, once emptied, when they are what an elevated process placed and let
+// go (PrivateFolder::Release): the file lies in a folder named `namePrefix` and a GUID in the elevated kind's
+// PrivateFolderParent, and nobody but the machine may add to that folder or change the file
+// (IsTheMachinesToFill), so that only an administrator can have put it there. Each is opened relative to the one
+// before, never through a link, and the file must have no second name. False, removing nothing, for any other path.
+bool RemoveLetGo(const CString& path, const wchar_t* namePrefix);
 
 } // namespace kelv

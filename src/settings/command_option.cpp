@@ -170,12 +170,14 @@ CString InOptionFolder(const CString& name)
 }
 
 // The user's environment and the user's other programs choose what a path in the temporary folder leads to: an
-// elevated process removes only the files that it placed itself.
+// elevated process removes only the files that it placed itself, or that an elevated host handed over to it.
 bool DeleteIfThere(const CString& path)
 {
     if (RemovePrivateTempFile(path))
         return true;
-    return !IsProcessElevated() && FileExists(path) && DeleteFileW(path);
+    if (!IsProcessElevated())
+        return FileExists(path) && DeleteFileW(path);
+    return FileExists(path) && RemoveHandedOverFile(path);
 }
 
 } // namespace

@@ -90,7 +90,7 @@ private:
 };
 
 // Deletes the file of that name, or else the one in the temporary folder. An elevated process removes only a file that
-// it placed itself (RemovePrivateTempFile).
+// it placed itself (RemovePrivateTempFile), or one that an elevated host handed over to it (RemoveHandedOverFile).
 bool DeleteTempFileByName(const CString& name);
 
 struct OptionFile

@@ -156,8 +156,10 @@ bool ExecuteIcon(const PrinterNames& names, DWORD iconInfo)
         file.Delete();
         return false;
     }
-    if (Execute(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path()))))
+    if (Execute(CommandLine(program).Options(OptionText().Value(L"/FU", file.Path())))) {
+        HandOverPrivateTempFile(file.Path());
         return true;
+    }
     file.Delete();
     return false;
 }
@@ -176,8 +178,10 @@ bool StartTrayIconProgram(bool trayIcon, const PrinterNames& names, const CStrin
         return false;
     CommandLine command(program);
     command.Options(OptionText().Value(L"/FU", file.TempFileName()));
-    if (command.Text().GetLength() < kTrayCommandLimit && ExecCommandLine(command))
+    if (command.Text().GetLength() < kTrayCommandLimit && ExecCommandLine(command)) {
+        HandOverPrivateTempFile(file.TempFileName());
         return true;
+    }
     DeleteTempFileByName(file.TempFileName());
     return false;
 }

@@ -279,5 +279,59 @@ TEST(FileTrust, NothingIsWrittenThroughASecondNameOfAFile)
     EXPECT_TRUE(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2)) << "its only name now";
 }
 
+// Answers every question for an access list with the one that `played` describes.
+struct PlayedList
+{
+    static inline const wchar_t* played = nullptr;
+
+    static DWORD WINAPI SecurityInfo(HANDLE, SE_OBJECT_TYPE, SECURITY_INFORMATION, PSID* owner, PSID* group, PACL* list,
+                                     PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+    {
+        if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(played, SDDL_REVISION_1, descriptor, nullptr))
+            return GetLastError();
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+        GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+        if (group)
+            *group = nullptr;
+        if (audit)
+            *audit = nullptr;
+        return ERROR_SUCCESS;
+    }
+};
+
+// A private folder of the elevated kind lets the user remove what it holds, which the machine alone may fill.
+TEST(FileTrust, WhatOnlyTheMachineMayFillMayStillBeRemovedByOthers)
+{
+    const struct
+    {
+        const wchar_t* list;
+        bool isAlone;
+        bool isToFill;
+    } cases[] = {
+        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", true, true},
+        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1100a1;;;BU)", false, true}, // list and remove
+        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x1100a3;;;BU)", false, false},                // and add a file
+        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x40000;;;BU)", false, false},                 // change the list
+        {L"O:BUD:P(A;OICI;FA;;;BA)", false, false},                                      // the users own it
+        {L"O:BA", false, false},                                                         // no list
+    };
+    const CString folder = rig::ScratchPath(L"filled");
+    ASSERT_TRUE(CreateFolders(folder));
+    const UniqueHandle opened(CreateFileW(folder, READ_CONTROL, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    ASSERT_TRUE(opened);
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
+                                       reinterpret_cast<void*>(&PlayedList::SecurityInfo));
+    ASSERT_TRUE(patch.Former());
+    for (const auto& [list, isAlone, isToFill] : cases) {
+        SCOPED_TRACE(list);
+        PlayedList::played = list;
+        EXPECT_EQ(IsTheMachinesAlone(opened.Get()), isAlone);
+        EXPECT_EQ(IsTheMachinesToFill(opened.Get()), isToFill);
+    }
+}
+
 } // namespace
 } // namespace kelv

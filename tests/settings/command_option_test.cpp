@@ -3,12 +3,18 @@
 #include "common/registry.h"
 #include "common/temp_file.h"
 #include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/private_folder.h"
 #include "printer/target_key.h"
 #include "standins/driver/driver_package.h"
 #include "standins/programs/programs.h"
+#include "support/child_process.h"
 #include "support/library.h"
 #include "support/rig.h"
+
+#include <aclapi.h>
+
+#include <cstring>
 
 namespace kelv {
 namespace {
@@ -31,6 +37,48 @@ CString WriteScratch(const wchar_t* name, const CString& text)
     WriteFileBytes(path, Utf16Bytes(text));
     return path;
 }
+
+// Plays the option folders' lists as Windows keeps them for an elevated host: the administrators own them, with the
+// sealed list of the elevated kind, where Wine gives every file the user's own descriptor. With `isUsers`, the user
+// owns them, as Windows would say of folders that the user made.
+class PlayedOptionFolders
+{
+public:
+    explicit PlayedOptionFolders(bool isUsers = false)
+        : m_patch(GetModuleHandleW(nullptr), "GetSecurityInfo", reinterpret_cast<void*>(&Lists))
+    {
+        former = reinterpret_cast<decltype(&GetSecurityInfo)>(m_patch.Former());
+        users = isUsers;
+    }
+    bool IsPlayed() const { return m_patch.Former() != nullptr; }
+
+private:
+    static inline decltype(&GetSecurityInfo) former = nullptr;
+    static inline bool users = false;
+
+    static DWORD WINAPI Lists(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
+                              PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
+    {
+        if (!descriptor || !RealPath(handle).Contains(L"\\KelvOptions-"))
+            return former(handle, type, what, owner, group, list, audit, descriptor);
+        const Bytes played = PrivateFolderAccessFor(true, ProcessUser()).sealed;
+        *descriptor = LocalAlloc(LMEM_FIXED, played.size());
+        if (!*descriptor)
+            return ERROR_NOT_ENOUGH_MEMORY;
+        std::memcpy(*descriptor, played.data(), played.size());
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        if (owner && !GetSecurityDescriptorOwner(*descriptor, owner, &defaulted))
+            return GetLastError();
+        if (owner && users)
+            *owner = ProcessUser();
+        if (list && !GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted))
+            return GetLastError();
+        return ERROR_SUCCESS;
+    }
+
+    rig::ScopedImportPatch m_patch;
+};
 
 TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 {
@@ -135,11 +183,15 @@ TEST(CommandOption, ReachesAStartedProgram)
         const programs::Run run = programs::Runs(program)[0];
         EXPECT_EQ(run.options, options.Lines());
         EXPECT_EQ(run.result, result);
-        // Under the real elevation: an elevated host holds its file for the program, which runs elevated as well and
-        // removes nothing by path, until the host removes it.
+        // Under the real elevation the host hands its folder over to the program, which runs elevated as well. Wine
+        // says that the user owns it, and so the program leaves it; a reader to which Windows says that the
+        // administrators own it removes it, and the folder with it.
+        EXPECT_FALSE(RemovePrivateTempFile(run.optionFile)) << "handed over";
         if (IsProcessElevated()) {
             EXPECT_TRUE(FileExists(run.optionFile));
-            EXPECT_TRUE(RemovePrivateTempFile(run.optionFile));
+            const PlayedOptionFolders machines;
+            EXPECT_TRUE(DeleteTempFileByName(run.optionFile));
+            EXPECT_FALSE(FileExists(FolderOf(run.optionFile)));
         }
         EXPECT_FALSE(FileExists(run.optionFile));
     }
@@ -184,6 +236,61 @@ TEST(CommandOption, AnElevatedProcessReadsAndRemovesOnlyWhatItMayTrust)
     EXPECT_TRUE(FileExists(given));
     EXPECT_FALSE(DeleteTempFileByName(given));
     EXPECT_TRUE(FileExists(given));
+}
+
+// A host that ends right after the start, as a setup may: the file that the program was started with stays for it.
+RIG_ROLE(HandOverAndEnd)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+    const CString kept = PlacePrivateTempFile(Utf16Bytes(L"/S\n"));
+    HandOverPrivateTempFile(handed);
+    return WriteFileBytes(arguments.at(0), Utf16Bytes(handed + L'\n' + kept, Terminator::Omitted)) ? 0 : 1;
+}
+
+TEST(CommandOption, AFileHandedToAProgramOutlivesTheHostAndGoesWithTheReader)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString written = rig::ScratchPath(L"placed");
+    ASSERT_EQ(rig::Process::StartRole(L"HandOverAndEnd", {written}).Wait().value_or(-1), 0);
+    const std::vector<CString> placed = FromUtf16Bytes(ReadFileBytes(written).value_or(Bytes())).Split(L'\n');
+    ASSERT_EQ(placed.size(), 2U);
+    EXPECT_TRUE(FileExists(placed[0])) << "handed over";
+    EXPECT_FALSE(FileExists(placed[1]) || FileExists(FolderOf(placed[1]))) << "never handed over";
+
+    const PlayedOptionFolders machines;
+    ASSERT_TRUE(machines.IsPlayed());
+    const CCommandOption read(Naming(placed[0]));
+    EXPECT_TRUE(read.R);
+    EXPECT_FALSE(FileExists(placed[0]) || FileExists(FolderOf(placed[0]))) << "the reader removes it and its folder";
+}
+
+// Only an administrator can have put a file in a folder that only the machine may fill: anywhere else, the user's
+// other programs may have chosen what the name leads to.
+TEST(CommandOption, AnElevatedReaderLeavesAFileThatOthersMayHavePut)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+    ASSERT_FALSE(handed.IsEmpty());
+    HandOverPrivateTempFile(handed);
+    {
+        const PlayedOptionFolders usersFolders(true);
+        ASSERT_TRUE(usersFolders.IsPlayed());
+        const CCommandOption read(Naming(handed));
+        EXPECT_TRUE(read.R);
+        EXPECT_TRUE(FileExists(handed)) << "a folder that the user owns";
+    }
+    const CString inTemp = TempFolder() + L"K_RKELV.tmp";
+    ASSERT_TRUE(WriteFileBytes(inTemp, Utf16Bytes(L"/S\n")));
+    const CCommandOption read(Naming(inTemp));
+    EXPECT_TRUE(read.S);
+    EXPECT_TRUE(FileExists(inTemp)) << "the user's temporary folder";
+    EXPECT_TRUE(DeleteFileW(inTemp));
+    const PlayedOptionFolders machines;
+    EXPECT_TRUE(DeleteTempFileByName(handed)) << "the machine's folder";
+    EXPECT_FALSE(FileExists(FolderOf(handed)));
 }
 
 } // namespace
