@@ -5,6 +5,7 @@
 
 #include <setupapi.h>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -13,13 +14,26 @@ namespace {
 
 constexpr std::string_view kHeader = "NORVO";
 
+// Whether one of the names of `path`'s folders or file is a device's, which a write by path would reach in any folder.
+bool NamesADevice(std::wstring_view path)
+{
+    for (size_t start = 0; start <= path.size();) {
+        const size_t separator = std::min(path.find_first_of(L"\\/", start), path.size());
+        if (IsDeviceName(path.substr(start, separator - start)))
+            return true;
+        start = separator + 1;
+    }
+    return false;
+}
+
 // An entry whose name leaves the folder, or whose path would not fit, is skipped rather than cut to fit: a cut path
-// names another file than the cabinet's, and could land outside the folder or over one of the driver's own files.
+// names another file than the cabinet's, and could land outside the folder or over one of the driver's own files. So
+// is one that bears a device's name: its bytes would be sent to the device, such as a serial port, and no file made.
 UINT ChooseTarget(const CabinetContext& context, FILE_IN_CABINET_INFO_W& entry)
 {
     const std::wstring_view folder = context.targetFolder.View();
     const std::wstring_view name = entry.NameInCabinet ? entry.NameInCabinet : L"";
-    if (!StaysInFolder(name) || folder.size() + name.size() >= std::size(entry.FullTargetName))
+    if (!StaysInFolder(name) || NamesADevice(name) || folder.size() + name.size() >= std::size(entry.FullTargetName))
         return FILEOP_SKIP;
     size_t length = folder.copy(entry.FullTargetName, folder.size());
     length += name.copy(entry.FullTargetName + length, name.size());

@@ -165,6 +165,14 @@ bool CWendraXml::IsXMLDateExpire(const CString& modelProfile)
 
 bool IsServerContentVersion(const CString& version)
 {
+    // The request for the version names no folder, so the module writes the version file where it likes, which is
+    // the user's temporary folder, by path: the user's other programs could make a folder there a link, and have an
+    // elevated host make or overwrite a file wherever it may. Such a host takes the answer that the version is not
+    // known to be the same, and so downloads the content into a folder of its own when it is due.
+    if (IsProcessElevated()) {
+        CNestLog(L"IsServerContentVersion").Write(L"An elevated host does not ask the server for the version\n");
+        return false;
+    }
     const auto outcome =
         Downloader(GetApp().baseInfo.printerName)
             .Download(

@@ -30,7 +30,8 @@ public:
     [[nodiscard]] static bool IsXMLDateExpire(const CString& modelProfile);
 };
 
-// Asks the server whether its content has this version. False when it cannot tell.
+// Asks the server whether its content has this version. False when it cannot tell, and in an elevated host, which does
+// not ask.
 [[nodiscard]] bool IsServerContentVersion(const CString& version);
 
 enum class ContentDownload {

@@ -351,10 +351,13 @@ TEST(PackedCabinet, EntriesCannotLeaveTheFolder)
         entry.NameInCabinet = name;
         return CabinetFileCallback(&context, SPFILENOTIFY_FILEINCABINET, reinterpret_cast<UINT_PTR>(&entry), 0);
     };
-    for (const wchar_t* name : {L"..\\a", L"b/../../a", L".. \\a", L"\\a", L"D:a", L"a:stream", L""})
+    // Besides, the names of devices, which a write by path reaches in any folder.
+    for (const wchar_t* name : {L"..\\a", L"b/../../a", L".. \\a", L"\\a", L"D:a", L"a:stream", L"", L"CON",
+                                L"COM1.xml", L"nul .txt", L"b\\LPT1\\a.xml", L"AUX/a"})
         EXPECT_EQ(offer(name), UINT{FILEOP_SKIP}) << CString(name);
     EXPECT_EQ(offer(CString(L'a', 254)), UINT{FILEOP_SKIP});
     EXPECT_EQ(offer(CString(L'a', 253)), UINT{FILEOP_DOIT});
+    EXPECT_EQ(offer(L"CONFIG\\COM10.xml"), UINT{FILEOP_DOIT});
     EXPECT_EQ(offer(L"a..b.xml"), UINT{FILEOP_DOIT});
     EXPECT_STREQ(entry.FullTargetName, L"C:\\UT\\a..b.xml");
 }

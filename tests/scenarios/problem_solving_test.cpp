@@ -1,3 +1,4 @@
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/sync.h"
@@ -167,9 +168,12 @@ TEST_F(ProblemSolving, NewerContentIsFetchedWhenDueAndServesTheNextRun)
     kelv::WriteFileBytes(ContentFile(), kelv::AsBytes(downloader::SampleContent()));
     ShowPaperOut();
 
+    // An elevated host does not ask for the version, which the module would write in the user's temporary folder:
+    // it fetches the content whenever it is due.
+    const bool asksVersion = !kelv::IsProcessElevated();
     makeDue();
     EXPECT_EQ(AddressOpenedBy(AskForHelp(), IDC_INQUIRY_OPEN), oldPage);
-    EXPECT_THAT(downloader::Calls(), ElementsAre(kVersionCall));
+    EXPECT_THAT(downloader::Calls(), ElementsAre(asksVersion ? kVersionCall : kContentCall));
 
     downloader::PublishContent("<C><KELV><Error><ER ErrorCode='06'><I Type='Support' LGW='ALL' CNW='ALL' "
                                "DriverRegion='ALL'>https://new.example/</I></ER></Error></KELV></C>",
@@ -177,7 +181,10 @@ TEST_F(ProblemSolving, NewerContentIsFetchedWhenDueAndServesTheNextRun)
     makeDue();
     EXPECT_EQ(AddressOpenedBy(AskForHelp(), IDC_INQUIRY_OPEN), oldPage);
     EXPECT_EQ(AddressOpenedBy(AskForHelp(), IDC_INQUIRY_OPEN), L"https://new.example/");
-    EXPECT_THAT(downloader::Calls(), ElementsAre(kVersionCall, kVersionCall, kContentCall));
+    if (asksVersion)
+        EXPECT_THAT(downloader::Calls(), ElementsAre(kVersionCall, kVersionCall, kContentCall));
+    else
+        EXPECT_THAT(downloader::Calls(), ElementsAre(kContentCall, kContentCall));
 }
 
 TEST_F(ProblemSolving, OnlyWebLinksOfTheContentAreOpenedAndTheModelsOwnPageComesFirst)

@@ -83,7 +83,11 @@ TEST(ContentFile, OnlyAnAnswerOfTheServerIsStamped)
         EXPECT_EQ(DownloadXmlPlus([] {}), row.outcome);
         EXPECT_EQ(IsXmlDownloadAvailable(), row.result == 0);
         EXPECT_EQ(key.DeleteValue(kStamp), row.downloadStamps);
-        EXPECT_EQ(IsServerContentVersion(L"2.0"), row.result == 0);
+        {
+            // An elevated host does not ask.
+            const rig::PlayedElevation unelevated{GetModuleHandleW(nullptr), false};
+            EXPECT_EQ(IsServerContentVersion(L"2.0"), row.result == 0);
+        }
         EXPECT_EQ(key.DeleteValue(kStamp), row.checkStamps);
     }
 
@@ -134,6 +138,23 @@ TEST_F(ContentDownloads, AnElevatedHostDownloadsIntoAFolderOfItsOwn)
         EXPECT_TRUE(CreateDummyContentXml());
         EXPECT_EQ(rig::ReadTextFile(ContentFilePath()), L"");
         EXPECT_EQ(FolderExists(placeholder), !isElevated);
+    }
+}
+
+// Asked for the version, the module writes its answer in the user's temporary folder by path, where the user's other
+// programs could have made the folder a link to one that only an administrator may write.
+TEST_F(ContentDownloads, AnElevatedHostAsksForNoVersionThatWouldBeWrittenInTheUsersTemporaryFolder)
+{
+    ASSERT_TRUE(elevation.IsPlayed());
+    const CString answer = JoinPath(TempFolder(), GetApp().baseInfo.modelId + L" Content\\Information.ini");
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        DeleteFileW(answer);
+        const size_t calls = downloader::Calls().size();
+        EXPECT_EQ(IsServerContentVersion(L"1.0"), !isElevated);
+        EXPECT_EQ(downloader::Calls().size() - calls, isElevated ? 0u : 1u);
+        EXPECT_EQ(FileExists(answer), !isElevated);
     }
 }
 
