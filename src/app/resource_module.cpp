@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
+#include "platform/access_list.h"
 #include "platform/byte_reader.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
@@ -98,7 +99,10 @@ void GetKelvImageFilePath(const CString& driverName)
     if (const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA);
         !shared.IsEmpty() && !StoreImageFolder(shared, driverName))
         return;
-    if (HoldsImages(GetApp().imageFolder))
+    // An elevated process takes no pictures, nor the support content that lies beside them, from the user's temporary
+    // folder: what an elevated program made there is the administrators' and still the user's to change
+    // (utility_data.h).
+    if (HoldsImages(GetApp().imageFolder) || IsProcessElevated())
         return;
     if (const CString temporary = TempFolder(); !temporary.IsEmpty())
         StoreImageFolder(temporary, driverName);

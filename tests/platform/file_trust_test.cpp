@@ -189,6 +189,7 @@ TEST(FileTrust, AFolderSwappedAfterItsJudgementLeadsTheFileNowhereElse)
     const CString folder = rig::ScratchPath(L"swapped\\NORVO\\KELV3");
     const CString path = folder + L"\\KELV4.LOG";
     ASSERT_TRUE(CreateFolders(folder));
+    rig::PlayInstalled(rig::ScratchPath(L"swapped"), rig::InstalledAs::AdministratorsOwn);
     FolderSwap::watched = folder;
     FolderSwap::aside = folder + L"-judged";
     FolderSwap::isSwapped = false;
@@ -232,6 +233,7 @@ TEST(FileTrust, AFileIsEmptiedOnlyOnceItHasPassed)
     const CString others = folder + L"\\others.log";
     ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(own, AsBytes("own")) &&
                 WriteFileBytes(others, AsBytes("others")));
+    rig::PlayInstalled(rig::ScratchPath(L"emptied"), rig::InstalledAs::AdministratorsOwn);
     StrangersFile::watched = FileNameOf(others);
     StrangersFile::stranger = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1002");
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
@@ -259,6 +261,7 @@ TEST(FileTrust, NothingIsWrittenThroughASecondNameOfAFile)
     const CString path = folder + L"\\KELV4.LOG";
     ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(elsewhere, AsBytes("kept")));
     ASSERT_TRUE(CreateHardLinkW(path, elsewhere, nullptr));
+    rig::PlayInstalled(rig::ScratchPath(L"linked"), rig::InstalledAs::AdministratorsOwn);
     const struct
     {
         DWORD access;
@@ -277,6 +280,31 @@ TEST(FileTrust, NothingIsWrittenThroughASecondNameOfAFile)
     EXPECT_TRUE(OpenTrustedFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, 2)) << "reading changes nothing";
     ASSERT_TRUE(DeleteFileW(elsewhere));
     EXPECT_TRUE(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2)) << "its only name now";
+}
+
+TEST(FileTrust, AFileThatDecidesIsReadThroughNoSecondName)
+{
+    // Whoever may add a file to a shared folder can give a name there to a file of the machine's elsewhere, such as a
+    // log whose lines are partly the user's; the owner is that file's ("Hard Links and Junctions").
+    const CString folder = rig::ScratchPath(L"named\\NORVO");
+    const CString log = rig::ScratchPath(L"named\\NORVO\\KELV3\\KELV4.LOG");
+    const CString path = folder + L"\\TREMAXJP.DAT";
+    ASSERT_TRUE(CreateFolders(FolderOf(log)) && WriteFileBytes(log, AsBytes("[ShopInfo]\r\nSiteNo=9\r\n")));
+    rig::PlayInstalled(rig::ScratchPath(L"named"), rig::InstalledAs::AdministratorsOwn);
+    ASSERT_EQ(ReadTrustedFile(log).verdict, Distrust::None);
+    ASSERT_TRUE(CreateHardLinkW(path, log, nullptr));
+    for (const CString& name : {path, log}) {
+        SCOPED_TRACE(name.GetString());
+        const TrustedBytes read = ReadTrustedFile(name);
+        EXPECT_EQ(read.verdict, Distrust::SecondName);
+        EXPECT_TRUE(read.bytes.empty());
+        const TrustedFile held = OpenTrustedFileToRead(name);
+        EXPECT_EQ(held.verdict, Distrust::SecondName);
+        EXPECT_FALSE(held.handle);
+    }
+    ASSERT_TRUE(DeleteFileW(path));
+    EXPECT_EQ(AsText(ReadTrustedFile(log).bytes), "[ShopInfo]\r\nSiteNo=9\r\n") << "its only name again";
+    EXPECT_TRUE(OpenTrustedFileToRead(log).handle);
 }
 
 } // namespace
