@@ -7,6 +7,7 @@
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/state/store.h"
+#include "support/installation.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -194,10 +195,22 @@ TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
         SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
         const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
         GetKelvImageFilePath(L"Driver");
-        EXPECT_EQ(GetApp().GetImageFolder(), isElevated ? shared : TempFolder() + L"NORVO\\Driver\\UT\\");
+        EXPECT_EQ(GetApp().GetImageFolder(), isElevated ? L"" : TempFolder() + L"NORVO\\Driver\\UT\\");
     }
 
     ASSERT_TRUE(CreateFolders(shared));
+    {
+        // A shared folder that it trusts serves an elevated process even without pictures; one that it does not trust,
+        // which another user made, never: its pictures would be looked up through whatever links it holds.
+        const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+        GetKelvImageFilePath(L"Driver");
+        EXPECT_EQ(GetApp().GetImageFolder(), shared);
+        const CString strangers = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\Strangers";
+        ASSERT_TRUE(CreateFolders(strangers + L"\\UT"));
+        rig::PlayUsersOwn(strangers);
+        GetKelvImageFilePath(L"Strangers");
+        EXPECT_EQ(GetApp().GetImageFolder(), L"");
+    }
     for (const wchar_t* image : {L"B.png", L"KELV.ico"}) {
         WriteUtf16(shared + image, L"");
         GetKelvImageFilePath(L"Driver");

@@ -151,6 +151,7 @@ TEST(LoadDependXml, AnElevatedProcessTakesNoFileFromTheUsersTemporaryFolder)
             EXPECT_EQ(data.inkInfo.clInkInfo.size(), isElevated ? 0U : 1U);
         }
     }
+    PlayUsersOwn(JoinPath(TempFolder(), L"NORVO"));
     EXPECT_THAT(TraceLogText(), HasText(L"No second folder in an elevated process"));
 }
 
