@@ -5,6 +5,7 @@
 #include "app/texts.h"
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
+#include "platform/access_list.h"
 #include "platform/byte_reader.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
@@ -95,11 +96,20 @@ void GetKelvImageFilePath(const CString& driverName)
 {
     if (driverName.IsEmpty())
         return;
-    if (const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA);
-        !shared.IsEmpty() && !StoreImageFolder(shared, driverName))
+    const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA);
+    if (!shared.IsEmpty() && !StoreImageFolder(shared, driverName))
         return;
     if (HoldsImages(GetApp().imageFolder))
         return;
+    // An elevated process takes no pictures, nor the support content that lies beside them, from the user's temporary
+    // folder: what an elevated program made there is the administrators' and still the user's to change
+    // (utility_data.h). Nor from a shared folder that fails the judgement, whose pictures would be looked up through
+    // whatever links it holds.
+    if (IsProcessElevated()) {
+        if (shared.IsEmpty() || JudgeUtilityFolder(GetApp().imageFolder) != Distrust::None)
+            GetApp().imageFolder.Empty();
+        return;
+    }
     if (const CString temporary = TempFolder(); !temporary.IsEmpty())
         StoreImageFolder(temporary, driverName);
 }

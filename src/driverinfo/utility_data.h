@@ -25,8 +25,10 @@ std::optional<CString> GetUtilityDataPath(const CString& driverName, const CStri
 // Any user of the computer can create files and folders in the common application-data folder, and owns what they
 // create: another user could decide what this one's windows say and show. So a file of the utility data folder is
 // used only when it, the folder and the folders up to NORVO were made by the machine or, in a process that is not
-// elevated, this user (file_trust.h); any other counts as missing, and the library goes on to the temporary folder,
-// which is the user's own, and so trusted by no elevated process.
+// elevated, this user (file_trust.h); any other counts as missing, and a process that is not elevated goes on to the
+// temporary folder, which is the user's own. An elevated process does not look there at all: the owner would not settle
+// it, since what an elevated program made there is the administrators' and yet, by the list that it takes from that
+// folder, the user's to change, and a folder or file moved elsewhere on its volume keeps its owner and its list.
 // This judges the folder and the two above it. A verdict on a folder that is there holds for the life of the
 // process, for the rule that gave it: under the rights that the common application-data folder hands down, only its
 // owner and the administrators can rename, remove or give away a trusted folder, so the path goes on naming that

@@ -3,6 +3,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "modeldata/info_readers.h"
+#include "platform/access_list.h"
 #include "platform/com.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
@@ -108,7 +109,12 @@ DataFolders FindDataFolders(const CNestLog& log, const CString& driverName)
     else
         log.Write(L"SHGetSpecialFolderPath() error 1st\r\n");
 
-    if (const CString base = TempFolder(); !base.IsEmpty())
+    // An elevated process reads nothing from the user's temporary folder, which the user's environment names. Owners
+    // do not settle it there: what an elevated program makes in it is the administrators' and yet, by the list that it
+    // takes from that folder, the user's to change, and moved elsewhere on the volume it keeps both.
+    if (IsProcessElevated())
+        log.Write(L"No second folder in an elevated process\r\n");
+    else if (const CString base = TempFolder(); !base.IsEmpty())
         folders.second = DataFolder(log, base, driverName, L"csXmlPath2nd");
     else
         log.Write(L"SHGetSpecialFolderPath() error 2nd\r\n");

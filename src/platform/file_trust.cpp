@@ -94,7 +94,8 @@ bool IsWriting(ACCESS_MASK access)
 }
 
 // A file has a second name when someone made one for it (CreateHardLinkW), which whoever may add a file to one of its
-// folders can do for a file elsewhere: a write through that name would change that other file, whoever owns it.
+// folders can do for a file elsewhere: a write through that name would change that other file, whoever owns it, and a
+// read would take that file for the one that the name stands for.
 bool HasOneName(HANDLE file)
 {
     BY_HANDLE_FILE_INFORMATION information{};
@@ -144,7 +145,9 @@ TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
                                   FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!file)
         return {};
-    const Distrust verdict = JudgeOpenEntry(file.Get(), user);
+    Distrust verdict = JudgeOpenEntry(file.Get(), user);
+    if (verdict == Distrust::None && !HasOneName(file.Get()))
+        verdict = Distrust::SecondName;
     if (verdict != Distrust::None)
         return {.verdict = verdict, .handle = {}};
     return {.verdict = verdict, .handle = std::move(file)};
@@ -367,6 +370,8 @@ const wchar_t* DistrustText(Distrust reason)
         return L"of an unknown owner";
     case Distrust::OtherOwner:
         return L"owned by a user who is not trusted";
+    case Distrust::SecondName:
+        return L"a second name of a file";
     }
     return L"";
 }

@@ -19,6 +19,7 @@ enum class Distrust {
     Link,         // A reparse point, which could lead anywhere.
     UnknownOwner, // Its owner cannot be read.
     OtherOwner,   // Someone made it whose entries are not trusted: another user, or in an elevated process any user.
+    SecondName,   // A file with more than one name, read as a file that decides: see OpenTrustedFileToRead.
 };
 
 // The decision, from what the file system says of an entry: its owner (null when that cannot be read) and its
@@ -63,7 +64,9 @@ struct TrustedFile
 // Opens the entry at `path` itself, never what a link there leads to, for GENERIC_READ, and shares it with readers
 // only: while the handle is held nobody can write, rename or delete the file that was judged, and what is read by
 // path meanwhile is that file, as long as the folders that hold it are trusted. `user` is whose files are trusted
-// besides the machine's.
+// besides the machine's. A file with a second name is refused: whoever may add a file to its folder can give that
+// folder's name to a file of the machine's elsewhere, such as a log whose lines are partly the user's, and the owner
+// is that file's.
 [[nodiscard]] TrustedFile OpenTrustedFileToRead(const CString& path, PSID user = TrustedUser());
 
 // What ReadTrustedFile found: the whole file when `verdict` is None, else nothing.
@@ -73,8 +76,9 @@ struct TrustedBytes
     Bytes bytes;
 };
 
-// The bytes of such a file, read from the handle that was judged. The file is shared with writers and deleters: what
-// they do afterwards changes nothing that was judged. A file that cannot be read in full is Missing.
+// The bytes of such a file, read from the handle that was judged, refused as OpenTrustedFileToRead refuses it. The
+// file is shared with writers and deleters: what they do afterwards changes nothing that was judged. A file that cannot
+// be read in full is Missing.
 [[nodiscard]] TrustedBytes ReadTrustedFile(const CString& path, PSID user = TrustedUser());
 
 // Whether only the system, the administrators and the Windows modules installer may change the entry that `handle`

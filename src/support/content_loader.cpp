@@ -4,6 +4,7 @@
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "modeldata/xml_node.h"
+#include "platform/access_list.h"
 #include "platform/com.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
@@ -38,7 +39,8 @@ std::optional<Bytes> ReadContentFile()
 {
     const CString shared = SharedContentPath();
     TrustedBytes read = ReadTrustedFile(shared);
-    if (read.verdict != Distrust::None && read.verdict != Distrust::Missing) {
+    // Not the user's copy in an elevated process: see GetKelvImageFilePath.
+    if (read.verdict != Distrust::None && read.verdict != Distrust::Missing && !IsProcessElevated()) {
         const CString own = OwnContentPath(shared, read.verdict);
         read = own.IsEmpty() ? TrustedBytes{} : ReadTrustedFile(own);
     }

@@ -55,6 +55,13 @@ void LinkOrCopy(const fs::path& from, const fs::path& to)
         fs::copy_file(from, to);
 }
 
+// What a reader that decides refuses as a link, a second name, is copied: an installer leaves each file with one name.
+void CopyAnew(const fs::path& from, const fs::path& to)
+{
+    DeleteFileW(to.c_str());
+    fs::copy_file(from, to);
+}
+
 template <class Edit>
 void EditIni(const fs::path& file, Edit edit)
 {
@@ -127,11 +134,11 @@ void InstallBuiltFiles(const DriverPackage& package)
         if (fs::exists(built / file.built))
             LinkOrCopy(built / file.built, package.PathOf(file.installedAs));
     }
-    LinkOrCopy(BuiltModelFolder(package.model) / kCabinetFile, package.PathOf(kCabinetFile));
+    CopyAnew(BuiltModelFolder(package.model) / kCabinetFile, package.PathOf(kCabinetFile));
 
     for (const wchar_t* folder : contents::ImageFolders()) {
         for (const auto& image : fs::directory_iterator(built / folder))
-            LinkOrCopy(image, package.utilityFolder / image.path().filename());
+            CopyAnew(image, package.utilityFolder / image.path().filename());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "standins/driver/language_module.h"
 #include "standins/driver/url_module.h"
 #include "standins/state/store.h"
+#include "support/installation.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -185,13 +186,31 @@ TEST(ResourceModule, ADialogsDirectionIsThatOfItsTemplate)
     EXPECT_EQ(DialogReadsRightToLeft(nullptr, kPreferencesTemplate), false);
 }
 
+// An elevated process takes no pictures from the user's temporary folder, whoever owns them there: what an elevated
+// program made in it is the administrators' and yet, by the list that it takes from the folder, the user's to change.
 TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
 {
     const CString shared = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\Driver\\UT\\";
-    GetKelvImageFilePath(L"Driver");
-    EXPECT_EQ(GetApp().GetImageFolder(), TempFolder() + L"NORVO\\Driver\\UT\\");
+    for (const bool isElevated : {false, true}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
+        GetKelvImageFilePath(L"Driver");
+        EXPECT_EQ(GetApp().GetImageFolder(), isElevated ? L"" : TempFolder() + L"NORVO\\Driver\\UT\\");
+    }
 
     ASSERT_TRUE(CreateFolders(shared));
+    {
+        // A shared folder that it trusts serves an elevated process even without pictures; one that it does not trust,
+        // which another user made, never: its pictures would be looked up through whatever links it holds.
+        const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+        GetKelvImageFilePath(L"Driver");
+        EXPECT_EQ(GetApp().GetImageFolder(), shared);
+        const CString strangers = SpecialFolder(CSIDL_COMMON_APPDATA) + L"\\NORVO\\Strangers";
+        ASSERT_TRUE(CreateFolders(strangers + L"\\UT"));
+        rig::PlayUsersOwn(strangers);
+        GetKelvImageFilePath(L"Strangers");
+        EXPECT_EQ(GetApp().GetImageFolder(), L"");
+    }
     for (const wchar_t* image : {L"B.png", L"KELV.ico"}) {
         WriteUtf16(shared + image, L"");
         GetKelvImageFilePath(L"Driver");
@@ -217,7 +236,15 @@ TEST(ImageFolder, IsTheTemporaryOneWithoutTheSharedFolder)
     ASSERT_TRUE(CreateFolders(current));
     WriteUtf16(current + L"\\B.png", L"");
     ASSERT_TRUE(SetCurrentDirectoryW(current));
-    GetKelvImageFilePath(L"Driver");
+    {
+        const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+        GetKelvImageFilePath(L"Driver");
+        EXPECT_EQ(GetApp().GetImageFolder(), L"") << "an elevated process has no folder of pictures then";
+    }
+    {
+        const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
+        GetKelvImageFilePath(L"Driver");
+    }
     SetCurrentDirectoryW(L"C:\\");
     EXPECT_EQ(GetApp().GetImageFolder(), TempFolder() + L"NORVO\\Driver\\UT\\");
 }

@@ -5,6 +5,7 @@
 #include "platform/com.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
+#include "support/installation.h"
 #include "support/library.h"
 
 #include <chrono>
@@ -127,7 +128,10 @@ TEST(LoadDependXml, ABrokenFileIsTakenFromTheSecondFolderOrFailsTheCall)
     }
 }
 
-// The user's unelevated programs can write the user's temporary folder, and an elevated process's user is theirs.
+// The user's unelevated programs can write the user's temporary folder, and an elevated process's user is theirs. What
+// an elevated program made there is the administrators' ("Security Descriptors for New Objects": the owner is the
+// token's default owner), yet the list that it takes from the folder lets the user change it, and the user can move it
+// into place: so whoever owns them, the files there are not an elevated process's to read.
 TEST(LoadDependXml, AnElevatedProcessTakesNoFileFromTheUsersTemporaryFolder)
 {
     EnableTraceLog();
@@ -135,14 +139,20 @@ TEST(LoadDependXml, AnElevatedProcessTakesNoFileFromTheUsersTemporaryFolder)
     WriteDriverXml(L"CommonInfo.xml", ModelOfYear(20));
     WriteDriverXml(L"InkInfo.xml", "<InkInfo><Inks RID='1'><ICLo");
     const CString temporary = WriteDriverXml(L"InkInfo.xml", kInks, XmlFolder::Temp);
-    for (const bool isElevated : {true, false}) {
-        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
-        const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
-        CLoadDependXml data(kXmlDriver);
-        EXPECT_EQ(data.Initialize(READ_XML_INK_INFO), !isElevated);
-        EXPECT_EQ(data.inkInfo.clInkInfo.size(), isElevated ? 0U : 1U);
+    for (const bool isMadeElevated : {false, true}) {
+        if (isMadeElevated)
+            PlayInstalled(JoinPath(TempFolder(), L"NORVO"), InstalledAs::AdministratorsOwn);
+        for (const bool isElevated : {true, false}) {
+            SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+            SCOPED_TRACE(isMadeElevated ? "made by an elevated program" : "the user's own");
+            const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), isElevated);
+            CLoadDependXml data(kXmlDriver);
+            EXPECT_EQ(data.Initialize(READ_XML_INK_INFO), !isElevated);
+            EXPECT_EQ(data.inkInfo.clInkInfo.size(), isElevated ? 0U : 1U);
+        }
     }
-    EXPECT_THAT(TraceLogText(), HasText(L"[" + temporary + L"] is owned by a user who is not trusted"));
+    PlayUsersOwn(JoinPath(TempFolder(), L"NORVO"));
+    EXPECT_THAT(TraceLogText(), HasText(L"No second folder in an elevated process"));
 }
 
 // Another user who makes the file just after the loader found it missing: each open of its path is counted.

@@ -333,5 +333,30 @@ TEST(FileTrust, WhatOnlyTheMachineMayFillMayStillBeRemovedByOthers)
     }
 }
 
+TEST(FileTrust, AFileThatDecidesIsReadThroughNoSecondName)
+{
+    // Whoever may add a file to a shared folder can give a name there to a file of the machine's elsewhere, such as a
+    // log whose lines are partly the user's; the owner is that file's ("Hard Links and Junctions").
+    const CString folder = rig::ScratchPath(L"named\\NORVO");
+    const CString log = rig::ScratchPath(L"named\\NORVO\\KELV3\\KELV4.LOG");
+    const CString path = folder + L"\\TREMAXJP.DAT";
+    ASSERT_TRUE(CreateFolders(FolderOf(log)) && WriteFileBytes(log, AsBytes("[ShopInfo]\r\nSiteNo=9\r\n")));
+    rig::PlayInstalled(rig::ScratchPath(L"named"), rig::InstalledAs::AdministratorsOwn);
+    ASSERT_EQ(ReadTrustedFile(log).verdict, Distrust::None);
+    ASSERT_TRUE(CreateHardLinkW(path, log, nullptr));
+    for (const CString& name : {path, log}) {
+        SCOPED_TRACE(name.GetString());
+        const TrustedBytes read = ReadTrustedFile(name);
+        EXPECT_EQ(read.verdict, Distrust::SecondName);
+        EXPECT_TRUE(read.bytes.empty());
+        const TrustedFile held = OpenTrustedFileToRead(name);
+        EXPECT_EQ(held.verdict, Distrust::SecondName);
+        EXPECT_FALSE(held.handle);
+    }
+    ASSERT_TRUE(DeleteFileW(path));
+    EXPECT_EQ(AsText(ReadTrustedFile(log).bytes), "[ShopInfo]\r\nSiteNo=9\r\n") << "its only name again";
+    EXPECT_TRUE(OpenTrustedFileToRead(log).handle);
+}
+
 } // namespace
 } // namespace kelv

@@ -11,6 +11,8 @@ TEST(SharedFolder, MakesWhatIsMissingAndWritesOnlyInside)
 {
     const CString base = FolderOf(rig::InstalledScratchPath(L"base\\x"));
     ASSERT_TRUE(CreateFolders(base));
+    // What an elevated process makes there is the administrators', as in the common application-data folder.
+    rig::PlayInstalled(base, rig::InstalledAs::AdministratorsOwn);
     const SharedFolder folder(base, {L"NORVO", L"Jet", L"UT"}, FILE_ATTRIBUTE_HIDDEN);
     ASSERT_TRUE(folder);
     const CString made = base + L"\\NORVO\\Jet\\UT\\";
@@ -41,6 +43,7 @@ TEST(SharedFolder, AFileInPlaceOfAFolderGivesNone)
     const CString base = FolderOf(rig::InstalledScratchPath(L"base\\x"));
     ASSERT_TRUE(CreateFolders(base + L"\\NORVO"));
     ASSERT_TRUE(WriteFileBytes(base + L"\\NORVO\\Jet", {}));
+    rig::PlayInstalled(base, rig::InstalledAs::AdministratorsOwn);
     const SharedFolder folder(base, {L"NORVO", L"Jet", L"UT"});
     EXPECT_FALSE(folder);
     EXPECT_EQ(folder.Verdict(), Distrust::Missing);

@@ -102,6 +102,7 @@ TEST_F(Content, IsReadOnceFromTheDataFolderAsFarAsItMakesSense)
 struct StrangersFile
 {
     static inline BY_HANDLE_FILE_INFORMATION file{};
+    static inline decltype(&GetSecurityInfo) former = nullptr; // The installation's owners, as the rig plays them.
 
     static bool IsIt(HANDLE handle)
     {
@@ -114,11 +115,8 @@ struct StrangersFile
     static DWORD WINAPI SecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner,
                                      PSID* group, PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
     {
-        if (!IsIt(handle)) {
-            static const auto real = reinterpret_cast<decltype(&GetSecurityInfo)>(
-                reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"advapi32.dll"), "GetSecurityInfo")));
-            return real(handle, type, what, owner, group, list, audit, descriptor);
-        }
+        if (!IsIt(handle))
+            return former(handle, type, what, owner, group, list, audit, descriptor);
         if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(
                 L"O:S-1-5-21-1004336348-1177238915-682003330-1002D:(A;;FA;;;WD)", SDDL_REVISION_1, descriptor, nullptr))
             return GetLastError();
@@ -150,7 +148,17 @@ TEST_F(Content, AUserWhoCannotTrustTheSharedFileReadsTheirOwnCopy)
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
                                        reinterpret_cast<void*>(&StrangersFile::SecurityInfo));
     ASSERT_TRUE(patch.Former());
+    StrangersFile::former = reinterpret_cast<decltype(&GetSecurityInfo)>(patch.Former());
+    {
+        // Not in an elevated process, even when an elevated program made the copy: the user may still change it.
+        const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+        rig::PlayInstalled(JoinPath(TempFolder(), L"NORVO"), rig::InstalledAs::AdministratorsOwn);
+        EXPECT_FALSE(CLoadContentXml(driver.driverName).Initialize(INIT_CONTENT_XML));
+        rig::PlayUsersOwn(JoinPath(TempFolder(), L"NORVO"));
+    }
 
+    // The user's temporary folder serves a process that is not elevated.
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
     EXPECT_EQ(ContentFilePath(), own);
     ASSERT_TRUE(loader.Initialize(INIT_CONTENT_XML));
     EXPECT_EQ(loader.GetContentVersion(), CString(L"own"));
