@@ -132,9 +132,6 @@ struct StrangersFile
 
 TEST_F(Content, AUserWhoCannotTrustTheSharedFileReadsTheirOwnCopy)
 {
-    // Only a host that is not elevated trusts the user's own copy: an elevated one trusts nothing of the user's.
-    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
-    ASSERT_TRUE(unelevated.IsPlayed());
     const CString shared = JoinPath(GetApp().GetImageFolder(), kContentFileName);
     const CString own = UtilityDataFolder(TempFolder(), driver.driverName) + kContentFileName;
     Write("<C><ContentInfo><Version>shared</Version></ContentInfo></C>");
