@@ -12,8 +12,9 @@ class CBRSLmw : Pinned
 {
 public:
     // What is empty is found from the names before it. The module's folder is otherwise that of the host program.
-    // The names are given once, at construction, before the load that would find them: no setter could change what
-    // that load used.
+    // The names are given at construction only, and there are no setters: the load fills in the empty ones, and every
+    // Initialize after it hands the module the driver name and data file as that load left them. The record points at
+    // these texts instead of copying them, and the module may keep those pointers, so nothing changes them later.
     struct Names
     {
         CString printerName{};

@@ -39,7 +39,8 @@ bool IsPrinterGone(const CString& printerName)
 
 bool IsStale(const CString& targetKey, TargetList list)
 {
-    const CRegistry key(HKEY_CURRENT_USER, targetKey);
+    // Judged through an open for full access, so that a key of either list that this user cannot change is left whole.
+    const CRegistry key(HKEY_CURRENT_USER, targetKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
     const CString name = PrinterNameIn(key);
     return key.IsOpen() && (name.IsEmpty() || (list == TargetList::Local && IsPrinterGone(name)));
 }

@@ -31,7 +31,8 @@ bool DeleteTargetKeyTree(const CString& keyPath);
 
 // Deletes the keys without a name and those of local printers that are gone. A
 // printer that merely cannot be opened now (the installer runs, the spooler is
-// down) keeps its key. False when a list cannot be opened.
+// down) keeps its key, and so does a key that this user cannot open for full
+// access. False when a list cannot be opened.
 bool CleanupTargetPrinterLists();
 
 // Failures of SetTargetPrinterDefaults; any other code is the result of the

@@ -96,22 +96,29 @@ LSTATUS WINAPI DeleteNothing(HKEY, const wchar_t*)
     return ERROR_ACCESS_DENIED;
 }
 
-TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeAndMarksOnlyLocalKeysHalfDeleted)
+TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeOnEitherListAndMarksOnlyLocalKeysHalfDeleted)
 {
-    const CString locked = AddTargetPrinter(L"Gone").value();
-    const CString local = AddTargetPrinter(L"Gone too").value();
+    const CString local = AddTargetPrinter(L"Gone").value();
+    const CString locked = AddTargetPrinter(L"Gone too").value();
     const CString network = AddTargetPrinter(L"", TargetList::Network).value();
+    const CString lockedNetwork = AddTargetPrinter(L"", TargetList::Network).value();
     MakeReadOnly(locked);
+    MakeReadOnly(lockedNetwork);
     EXPECT_FALSE(DeleteTargetPrinter(locked));
-    EXPECT_EQ(ValueOf(locked, L"Setting"), 0u);
+    {
+        const rig::ScopedImportPatch failing(GetModuleHandleW(nullptr), "RegDeleteTreeW",
+                                             reinterpret_cast<void*>(DeleteNothing));
+        ASSERT_TRUE(failing.Former());
+        EXPECT_TRUE(CleanupTargetPrinterLists());
+        EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
+        EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
+    }
 
-    const rig::ScopedImportPatch failing(GetModuleHandleW(nullptr), "RegDeleteTreeW",
-                                         reinterpret_cast<void*>(DeleteNothing));
-    ASSERT_TRUE(failing.Former());
     EXPECT_TRUE(CleanupTargetPrinterLists());
-    EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
-    EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
+    EXPECT_FALSE(GetTargetPrnKey(L"Gone"));
+    EXPECT_EQ(ValueOf(network, L"Setting"), CRegistry::kNoValue);
     EXPECT_EQ(ValueOf(locked, L"Setting"), 0u);
+    EXPECT_EQ(ValueOf(lockedNetwork, L"Setting"), 0u) << "a network key without a name is kept whole too";
 }
 
 // The registry refuses a write of this value, as a full disk or a quota would; every other call goes through.

@@ -11,6 +11,7 @@
 #include "support/screenshot.h"
 #include "support/window.h"
 
+#include <array>
 #include <optional>
 
 namespace kelv {
@@ -452,69 +453,103 @@ TEST(PaperPane, ShowsEachSourceAndTheUsersOwnMediaNames)
     EXPECT_FALSE(IsShown(window, IDC_SOURCE2_NAME));
 }
 
-// Which of a source group's controls are shown, in the order picture, name, media, size label, size, remaining label,
-// remaining.
-std::vector<bool> ShownOfGroup(HWND window, int picture, int first, int media, int sizeLabel, int size, int remainLabel,
-                               int remain)
+// The controls of a source group, in the order picture, name, media, size label, size, remaining label, remaining.
+constexpr std::array<int, 7> kGroupIds[] = {
+    {IDC_SOURCE1_PICTURE, IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA, IDC_SOURCE1_SIZE_LABEL, IDC_SOURCE1_SIZE,
+     IDC_SOURCE1_REMAIN_LABEL, IDC_SOURCE1_REMAIN},
+    {IDC_SOURCE2_PICTURE, IDC_SOURCE2_NAME, IDC_SOURCE2_MEDIA, IDC_SOURCE2_SIZE_LABEL, IDC_SOURCE2_SIZE,
+     IDC_SOURCE2_REMAIN_LABEL, IDC_SOURCE2_REMAIN},
+    {IDC_SOURCE3_PICTURE, IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA, IDC_SOURCE3_SIZE_LABEL, IDC_SOURCE3_SIZE,
+     IDC_SOURCE3_REMAIN_LABEL, IDC_SOURCE3_REMAIN},
+};
+
+// Which of the controls of group 1, 2 or 3 are shown.
+std::vector<bool> ShownOfGroup(HWND window, int group)
 {
     std::vector<bool> shown;
-    for (const int id : {picture, first, media, sizeLabel, size, remainLabel, remain})
+    for (const int id : kGroupIds[group - 1])
         shown.push_back(IsShown(window, id));
     return shown;
 }
 
-TEST(PaperPane, AResetHidesTheSecondGroupAndOnlyThePictureAndRemainderOfTheOthers)
+// The value controls of every group, and the third group's size label, which has no text until its first source.
+std::vector<int> EmptyValues()
+{
+    std::vector<int> ids{IDC_SOURCE3_SIZE_LABEL};
+    for (const auto& group : kGroupIds)
+        ids.insert(ids.end(), {group[1], group[2], group[4], group[6]});
+    return ids;
+}
+
+TEST(PaperPane, ShowingItShowsEveryGroupWithItsLabelsUntilAStatusCountsTheSources)
 {
     PaneHost host(standin::InstallDriver({.model = Model::LargeFormat}));
     const HWND window = host.Window();
-    host.ChangeType(KELV_DLGTYPE_DETAIL);
-    const auto group = [&](int n) {
-        return n == 1   ? ShownOfGroup(window, IDC_SOURCE1_PICTURE, IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA,
-                                       IDC_SOURCE1_SIZE_LABEL, IDC_SOURCE1_SIZE, IDC_SOURCE1_REMAIN_LABEL,
-                                       IDC_SOURCE1_REMAIN)
-               : n == 2 ? ShownOfGroup(window, IDC_SOURCE2_PICTURE, IDC_SOURCE2_NAME, IDC_SOURCE2_MEDIA,
-                                       IDC_SOURCE2_SIZE_LABEL, IDC_SOURCE2_SIZE, IDC_SOURCE2_REMAIN_LABEL,
-                                       IDC_SOURCE2_REMAIN)
-                        : ShownOfGroup(window, IDC_SOURCE3_PICTURE, IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA,
-                                       IDC_SOURCE3_SIZE_LABEL, IDC_SOURCE3_SIZE, IDC_SOURCE3_REMAIN_LABEL,
-                                       IDC_SOURCE3_REMAIN);
+    const std::vector<bool> all(7, true);
+    const std::vector<bool> none(7, false);
+    const auto expectEveryGroupShown = [&](const wchar_t* when) {
+        for (const int n : {1, 2, 3})
+            EXPECT_EQ(ShownOfGroup(window, n), all) << when << ", group " << n;
     };
-    EXPECT_FALSE(IsShown(window, IDC_SOURCE1_SIZE_LABEL)) << "no source is known before the first status";
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    expectEveryGroupShown(L"before the first status");
+    EXPECT_NE(TextOf(window, IDC_SOURCE1_SIZE_LABEL), L"");
+    EXPECT_EQ(TextOf(window, IDC_SOURCE2_REMAIN_LABEL), TextOf(window, IDC_SOURCE3_REMAIN_LABEL));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SOURCE2_SIZE_LABEL)));
+    host.Review(L"paper_pane_before_status", {.mayBeEmpty = EmptyValues()});
 
     auto reply = SampleStatus(Model::LargeFormat);
+    const Bytes twoSources = reply.fields[0x3F];
     AppendBytes(reply.fields[0x3F], Bytes{0x03, 0x01, 0, 'c', 0, 0x94, 0x11, 0, 0, 0, 1});
     host.Show(reply);
-    const std::vector<bool> all(7, true);
-    EXPECT_EQ(group(3), all);
+    EXPECT_EQ(ShownOfGroup(window, 3), all);
     const CString sizeLabel = TextOf(window, IDC_SOURCE3_SIZE_LABEL);
     EXPECT_NE(sizeLabel, L"");
     host.Review(L"paper_pane_three_sources");
 
+    // A reset hides the second group, and of the others their pictures and the third's remainder.
     reply.fields.erase(0x3F);
     --reply.boxLevels[0];
     host.Show(reply);
-    const std::vector<bool> kept{false, true, true, true, true, true, true};
-    EXPECT_EQ(group(1), kept);
-    EXPECT_EQ(group(2), std::vector<bool>(7, false));
-    EXPECT_EQ(group(3), (std::vector<bool>{false, true, true, true, true, false, false}));
+    const auto expectResetGroups = [&](const wchar_t* when) {
+        EXPECT_EQ(ShownOfGroup(window, 1), (std::vector<bool>{false, true, true, true, true, true, true})) << when;
+        EXPECT_EQ(ShownOfGroup(window, 2), none) << when;
+        EXPECT_EQ(ShownOfGroup(window, 3), (std::vector<bool>{false, true, true, true, true, false, false})) << when;
+    };
+    expectResetGroups(L"after a reset");
     EXPECT_EQ(TextOf(window, IDC_SOURCE3_NAME), L"");
     EXPECT_EQ(TextOf(window, IDC_SOURCE3_SIZE_LABEL), sizeLabel);
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(window, IDC_SOURCE3_SIZE_LABEL)));
-    host.Review(L"paper_pane_reset",
-                {.mayBeEmpty = {IDC_SOURCE1_NAME, IDC_SOURCE1_MEDIA, IDC_SOURCE1_SIZE, IDC_SOURCE1_REMAIN,
-                                IDC_SOURCE3_NAME, IDC_SOURCE3_MEDIA, IDC_SOURCE3_SIZE}});
+    host.Review(L"paper_pane_reset", {.mayBeEmpty = EmptyValues()});
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    expectResetGroups(L"shown again with the reset status");
 
-    // A printer that describes its paper without a source leaves the groups as they were, and counts none.
+    // A printer that describes its paper without a source leaves the groups as they were.
     reply.fields[0x3F] = {2};
     --reply.boxLevels[0];
     host.Show(reply);
-    EXPECT_EQ(group(1), kept);
+    expectResetGroups(L"after a count of none");
     host.ChangeType(KELV_DLGTYPE_SIMPLE);
     EXPECT_FALSE(IsShown(window, IDC_SOURCES_TITLE));
+    EXPECT_EQ(ShownOfGroup(window, 1), none);
     host.ChangeType(KELV_DLGTYPE_DETAIL);
     EXPECT_TRUE(IsShown(window, IDC_SOURCES_TITLE));
-    for (const int n : {1, 2, 3})
-        EXPECT_EQ(group(n), std::vector<bool>(7, false)) << n;
+    expectEveryGroupShown(L"shown again after a count of none");
+    host.Review(L"paper_pane_no_source", {.mayBeEmpty = EmptyValues()});
+
+    // A roll and a cassette, shown anew as the pane appears: the third group goes, and the cassette's remainder.
+    reply.fields[0x3F] = Bytes(twoSources.begin(), twoSources.begin() + 12);
+    AppendBytes(reply.fields[0x3F], Bytes{0x02, 0x00, 0, 61, 0, 0, 0, 0, 0, 0, 1});
+    --reply.boxLevels[0];
+    host.Show(reply);
+    host.ChangeType(KELV_DLGTYPE_SIMPLE);
+    host.ChangeType(KELV_DLGTYPE_DETAIL);
+    EXPECT_EQ(ShownOfGroup(window, 1), all);
+    EXPECT_EQ(ShownOfGroup(window, 2), (std::vector<bool>{true, true, true, true, true, false, false}));
+    EXPECT_EQ(ShownOfGroup(window, 3), none);
+    EXPECT_EQ(TextOf(window, IDC_SOURCE2_SIZE), L"A3");
+    host.Review(L"paper_pane_roll_and_cassette");
 }
 
 } // namespace

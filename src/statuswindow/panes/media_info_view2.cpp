@@ -73,14 +73,11 @@ void CMediaInfoView2::EnableItemGroup(std::size_t index, bool enable) const
     EnableItems({ids.picture, ids.source, ids.media, ids.sizeLabel, ids.size, ids.remainLabel, ids.remain}, enable);
 }
 
-// Shows no more of a group than its source has.
+// All seven controls, whatever the group's source: a status then hides what its sources lack.
 void CMediaInfoView2::ShowItemGroup(std::size_t index, bool show) const
 {
     const ItemGroup& ids = kGroups[index];
-    show = show && index < m_groupCount;
-    ShowItems({ids.picture}, show && m_MediaInfoShow);
-    ShowItems({ids.source, ids.media, ids.sizeLabel, ids.size}, show);
-    ShowItems({ids.remainLabel, ids.remain}, show && m_hasRoll[index]);
+    ShowItems({ids.picture, ids.source, ids.media, ids.sizeLabel, ids.size, ids.remainLabel, ids.remain}, show);
 }
 
 bool CMediaInfoView2::EnableWindow(bool enable)
@@ -128,7 +125,8 @@ void CMediaInfoView2::SetViewStatus(const CPrinterStatus& status, const CProgres
     for (std::size_t index = 0; index < kMaxPaperSources; ++index) {
         if (index < m_groupCount)
             SetItemGroupViewOfStatus(index, status);
-        ShowItemGroup(index, true);
+        else
+            ShowItemGroup(index, false);
     }
 }
 
@@ -137,6 +135,7 @@ void CMediaInfoView2::SetItemGroupViewOfStatus(std::size_t index, const CPrinter
     const ItemGroup& ids = kGroups[index];
     const int source = static_cast<int>(index);
     EnableItemGroup(index, true);
+    ShowItemGroup(index, true);
     m_pictures[index].SetBitmap(static_cast<UINT>(status.GetPaperImageID(source)));
     UpdateText(Item(ids.source), status.GetPaperSourceName(source));
     UpdateText(Item(ids.media), status.GetUserMediaNumber(source) != 0 ? status.GetUserMediaNameNumberForV2(source)
@@ -144,9 +143,10 @@ void CMediaInfoView2::SetItemGroupViewOfStatus(std::size_t index, const CPrinter
     UpdateText(Item(ids.sizeLabel), status.GetPaperSizeText(source));
     UpdateText(Item(ids.size), status.GetPaperWidthText(source));
 
-    m_hasRoll[index] = status.GetMediaEntryByte0(source) == kRollSourceClass;
-    if (m_hasRoll[index])
+    const bool isRoll = status.GetMediaEntryByte0(source) == kRollSourceClass;
+    if (isRoll)
         UpdateText(Item(ids.remain), status.GetPaperRemainText(source, status.GetMediaEntryKind(source)));
+    ShowItems({ids.remainLabel, ids.remain}, isRoll);
 }
 
 // Hides the second group, and of the others their pictures and the third's remainder: what else was shown stays,

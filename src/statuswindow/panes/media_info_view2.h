@@ -35,9 +35,8 @@ private:
 
     std::array<CPictureCtrl, kMaxPaperSources> m_pictures;
     bool m_MediaInfoShow = false; // The last status described the sources.
-    // Which groups have a source, and which of those a roll; as of the last status that was shown.
+    // How many sources the last status that was shown counted; none after a reset.
     std::size_t m_groupCount = 0;
-    std::array<bool, kMaxPaperSources> m_hasRoll{};
 };
 
 } // namespace kelv
