@@ -46,11 +46,12 @@ Distrust JudgeOpenEntry(HANDLE handle, PSID user)
     if (!GetFileInformationByHandle(handle, &information))
         return Distrust::Missing;
     PSID owner = nullptr;
+    PACL list = nullptr;
     PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const bool hasOwner = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                                          nullptr, &descriptor) == ERROR_SUCCESS;
+    const bool isRead = GetSecurityInfo(handle, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                                        &owner, nullptr, &list, nullptr, &descriptor) == ERROR_SUCCESS;
     const UniqueLocal<> descriptorOwner(descriptor);
-    return JudgeEntry(hasOwner ? owner : nullptr, information.dwFileAttributes, user);
+    return JudgeEntry(isRead ? owner : nullptr, isRead ? list : nullptr, information.dwFileAttributes, user);
 }
 
 // CreateFileW's dispositions as the kernel's create takes them, but without emptying the file: an open empties it
@@ -157,6 +158,10 @@ TrustedFile OpenAndJudgeToRead(const CString& path, DWORD share, PSID user)
 // entry itself or what a folder holds, its access list and its owner.
 constexpr DWORD kChangingRights =
     FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
+// What a folder on the way keeps from others, who may add files and folders to it: removing it or what it holds
+// ("File Security and Access Rights": FILE_DELETE_CHILD removes any entry, whatever the entry's own list says),
+// changing its list, and taking it over.
+constexpr DWORD kChangingAFolder = DELETE | FILE_DELETE_CHILD | WRITE_DAC | WRITE_OWNER;
 
 // The Windows modules installer's service, which owns the system's own folders (NT SERVICE\TrustedInstaller).
 constexpr DWORD kInstallerServiceRids[] = {
@@ -182,31 +187,68 @@ bool IsTheMachines(PSID sid)
             IsInstallerService(sid));
 }
 
-// Whether an entry of the list lets a holder other than the machine's change the entry. An entry for the creator
-// matches no token and only passes on to what is made inside, as one that is only inherited does; an entry that denies
-// grants nothing, and one of a form that is not read here counts as allowing a holder that is not the machine's.
-bool LetsOthersChange(const ACE_HEADER& header, DWORD rights)
+// The machine's, or `user`, null for nobody.
+bool IsTrusted(PSID sid, PSID user)
 {
-    if (header.AceFlags & INHERIT_ONLY_ACE)
-        return false;
+    return IsTheMachines(sid) || (sid && IsValidSid(sid) && user && IsValidSid(user) && EqualSid(sid, user));
+}
+
+// Whom an entry of a list is weighed for: the entry that holds the list, or each file made in it when it is a folder.
+enum class Reach { Entry, ItsFiles };
+
+// The rights that an entry of a list gives holders that are not trusted (neither the machine's nor `user`) over what
+// `reach` says. An entry for the creator matches no token and only passes on to what is made inside, whose maker owns
+// it; an entry that is only inherited grants nothing on the entry itself, and one that is not inherited by files
+// nothing on them ("ACE Inheritance Rules"); an entry that denies grants nothing, and one of a form that is not read
+// here counts as granting everything.
+DWORD OthersRights(const ACE_HEADER& header, PSID user, Reach reach)
+{
+    const bool applies =
+        reach == Reach::Entry ? !(header.AceFlags & INHERIT_ONLY_ACE) : (header.AceFlags & OBJECT_INHERIT_ACE) != 0;
+    if (!applies)
+        return 0;
     switch (header.AceType) {
     case ACCESS_DENIED_ACE_TYPE:
     case ACCESS_DENIED_OBJECT_ACE_TYPE:
     case ACCESS_DENIED_CALLBACK_ACE_TYPE:
     case ACCESS_DENIED_CALLBACK_OBJECT_ACE_TYPE:
-        return false;
+        return 0;
     case ACCESS_ALLOWED_ACE_TYPE:
     case ACCESS_ALLOWED_CALLBACK_ACE_TYPE:
         break;
     default:
-        return true;
+        return ~DWORD{0};
     }
     const auto& entry = reinterpret_cast<const ACCESS_ALLOWED_ACE&>(header);
     const PSID holder = const_cast<DWORD*>(&entry.SidStart);
-    if (IsTheMachines(holder) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||
+    if (IsTrusted(holder, user) || IsWellKnownSid(holder, WinCreatorOwnerSid) ||
         IsWellKnownSid(holder, WinCreatorGroupSid))
-        return false;
-    return (FileRightsOf(entry.Mask) & rights) != 0;
+        return 0;
+    return FileRightsOf(entry.Mask);
+}
+
+// All that a list gives holders that are not trusted, on the entry and on the files made in it.
+struct OthersMay
+{
+    DWORD onEntry = 0;
+    DWORD onItsFiles = 0;
+};
+
+// Without a list, everybody may do everything.
+OthersMay WhatOthersMay(const ACL* list, PSID user)
+{
+    if (!list)
+        return {.onEntry = ~DWORD{0}, .onItsFiles = ~DWORD{0}};
+    OthersMay may;
+    for (DWORD i = 0; i < list->AceCount; ++i) {
+        void* entry = nullptr;
+        if (!GetAce(const_cast<ACL*>(list), i, &entry))
+            return WhatOthersMay(nullptr, user);
+        const auto& header = *static_cast<const ACE_HEADER*>(entry);
+        may.onEntry |= OthersRights(header, user, Reach::Entry);
+        may.onItsFiles |= OthersRights(header, user, Reach::ItsFiles);
+    }
+    return may;
 }
 
 // Whether one of the machine's owns the entry that `handle` has open and its list grants nobody else any of `rights`.
@@ -219,15 +261,7 @@ bool OnlyTheMachineMay(HANDLE handle, DWORD rights)
                         &list, nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
     const UniqueLocal<> descriptorOwner(descriptor);
-    // Without a list, everybody may do everything.
-    if (!IsTheMachines(owner) || !list)
-        return false;
-    for (DWORD i = 0; i < list->AceCount; ++i) {
-        void* entry = nullptr;
-        if (!GetAce(list, i, &entry) || LetsOthersChange(*static_cast<const ACE_HEADER*>(entry), rights))
-            return false;
-    }
-    return true;
+    return IsTheMachines(owner) && (WhatOthersMay(list, nullptr).onEntry & rights) == 0;
 }
 
 } // namespace
@@ -260,7 +294,7 @@ PSID TrustedUser()
     return IsProcessElevated() ? nullptr : ProcessUser();
 }
 
-Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
+Distrust JudgeEntry(PSID owner, const ACL* list, DWORD attributes, PSID user)
 {
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return Distrust::Link;
@@ -268,8 +302,16 @@ Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user)
         return Distrust::UnknownOwner;
     // The machine's owners are those of IsTheMachinesAlone for every process: no user can give an entry to the Windows
     // modules installer's service, so a process that is not elevated trusts its entries too.
-    const bool isTrusted = IsTheMachines(owner) || (user && IsValidSid(user) && EqualSid(owner, user));
-    return isTrusted ? Distrust::None : Distrust::OtherOwner;
+    if (!IsTrusted(owner, user))
+        return Distrust::OtherOwner;
+    // A file is IsTheMachinesAlone's, with the trusted user beside the machine. A folder may let others add to it, but
+    // not hand them the files that are made in it: those inherit its entries, the unpacked model data and the logs
+    // included.
+    const OthersMay others = WhatOthersMay(list, user);
+    const bool isOpen = (attributes & FILE_ATTRIBUTE_DIRECTORY)
+                            ? (others.onEntry & kChangingAFolder) != 0 || (others.onItsFiles & kChangingRights) != 0
+                            : (others.onEntry & kChangingRights) != 0;
+    return isOpen ? Distrust::OpenToOthers : Distrust::None;
 }
 
 Distrust JudgeOpenEntry(HANDLE handle)
@@ -372,6 +414,8 @@ const wchar_t* DistrustText(Distrust reason)
         return L"owned by a user who is not trusted";
     case Distrust::SecondName:
         return L"a second name of a file";
+    case Distrust::OpenToOthers:
+        return L"open to changes by others";
     }
     return L"";
 }

@@ -11,6 +11,14 @@
 // only when the system, the administrators, the Windows modules installer or, in a process that is not elevated, the
 // user of this process made it. An elevated process's user is also that of every unelevated program of the user's,
 // each of which can make and change what that user owns.
+//
+// The owner alone does not settle it: what an elevated program made in the user's profile or temporary folder is the
+// administrators', and yet the user's to change, by the list that it inherited there, and a move within the volume
+// keeps both. So an entry passes only when its list, too, keeps out all but those trusted owners ("others"). A file
+// passes when others may not change it: write to it, remove it, change its list or take it over. A folder passes when
+// others may at most add to it, as every user may in the common application-data folder: they may not remove it or
+// what it holds, change its list or take it over, nor does its list hand them any right to change the files that are
+// made in it. What others add is theirs, and fails the owners' rule in its turn.
 namespace kelv {
 
 enum class Distrust {
@@ -20,11 +28,13 @@ enum class Distrust {
     UnknownOwner, // Its owner cannot be read.
     OtherOwner,   // Someone made it whose entries are not trusted: another user, or in an elevated process any user.
     SecondName,   // A file with more than one name, read as a file that decides: see OpenTrustedFileToRead.
+    OpenToOthers, // Its list lets others change it, or, for a folder, more than add to it.
 };
 
-// The decision, from what the file system says of an entry: its owner (null when that cannot be read) and its
-// attributes; `user` is whose entries are trusted besides the machine's, null for nobody's (TrustedUser()).
-[[nodiscard]] Distrust JudgeEntry(PSID owner, DWORD attributes, PSID user);
+// The decision, from what the file system says of an entry: its owner (null when that cannot be read), its access list
+// (null for none, which lets everybody do everything) and its attributes, which say whether it is a folder; `user` is
+// whose entries are trusted besides the machine's, null for nobody's (TrustedUser()).
+[[nodiscard]] Distrust JudgeEntry(PSID owner, const ACL* list, DWORD attributes, PSID user);
 
 // The user of this process when it is not elevated; null in an elevated process, which trusts only the machine's
 // entries. Asked anew at each judgement, as every other question of elevation is.

@@ -1,5 +1,6 @@
 #include "platform/shared_folder.h"
 
+#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/folder_entries.h"
 
@@ -17,15 +18,69 @@ constexpr RelativeOpen kWriteFile = {.access = FILE_GENERIC_WRITE | FILE_READ_AT
                                      .disposition = FILE_OPEN_IF,
                                      .options = FILE_NON_DIRECTORY_FILE};
 
-// Opens, or makes, the folder `name` of `parent`, and judges it on the handle.
-Distrust OpenFolderIn(HANDLE parent, const CString& name, ACCESS_MASK extraAccess, UniqueHandle& folder)
+class KnownSid
 {
-    if (!IsSingleEntryName(name.View()) || IsDeviceName(name.View()) ||
+public:
+    explicit KnownSid(WELL_KNOWN_SID_TYPE type)
+    {
+        DWORD size = sizeof m_sid;
+        m_isMade = CreateWellKnownSid(type, nullptr, m_sid, &size);
+    }
+
+    PSID Get() { return m_isMade ? m_sid : nullptr; }
+
+private:
+    BYTE m_sid[SECURITY_MAX_SID_SIZE] = {};
+    bool m_isMade = false;
+};
+
+constexpr DWORD kReadAndRun = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+constexpr DWORD kAddEntries = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
+constexpr DWORD kEverywhere = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
+
+// The protected lists of the folders that SharedFolder makes, so that they hold what the machine writes and nothing
+// that their parent's list would hand to others ("Security Descriptors for New Objects": a new entry takes its
+// parent's inheritable entries). The machine has full control, and in a process that is not elevated its own user
+// too, who writes there; every user may read and run what is there, as other users' hosts do.
+struct MadeFolderLists
+{
+    // The shared folder itself and the folders made inside it: nobody else may add to them.
+    Bytes shared;
+    // A folder made on the way to it, such as NORVO: as in the common application-data folder, every user may also
+    // add files and folders, and their creator owns what they add. A log's folder that is made there, and the logs,
+    // are then every user's hosts' to write, as they were without it.
+    Bytes onTheWay;
+};
+
+MadeFolderLists ListsOfMadeFolders()
+{
+    KnownSid system(WinLocalSystemSid);
+    KnownSid administrators(WinBuiltinAdministratorsSid);
+    KnownSid users(WinBuiltinUsersSid);
+    KnownSid creator(WinCreatorOwnerSid);
+    std::vector<Grant> grants = {
+        {.holder = system.Get()}, {.holder = administrators.Get()}, {.holder = users.Get(), .rights = kReadAndRun}};
+    if (const PSID user = TrustedUser())
+        grants.push_back({.holder = user});
+    MadeFolderLists lists{.shared = ProtectedDescriptor(grants)};
+    grants.push_back({.holder = users.Get(), .rights = kAddEntries, .inheritance = CONTAINER_INHERIT_ACE});
+    grants.push_back({.holder = creator.Get(), .inheritance = kEverywhere | INHERIT_ONLY_ACE});
+    lists.onTheWay = ProtectedDescriptor(grants);
+    return lists;
+}
+
+// Opens, or makes with the list `made`, the folder `name` of `parent`, and judges it on the handle. A folder that is
+// there keeps its own list.
+Distrust OpenFolderIn(HANDLE parent, const CString& name, ACCESS_MASK extraAccess, const Bytes& made,
+                      UniqueHandle& folder)
+{
+    if (made.empty() || !IsSingleEntryName(name.View()) || IsDeviceName(name.View()) ||
         OpenIn(parent, name,
                {.access = kFolderAccess | extraAccess,
                 .share = FILE_SHARE_READ | FILE_SHARE_WRITE,
                 .disposition = FILE_OPEN_IF,
-                .options = FILE_DIRECTORY_FILE},
+                .options = FILE_DIRECTORY_FILE,
+                .descriptor = made.data()},
                folder) < 0)
         return Distrust::Missing;
     return JudgeOpenEntry(folder.Get());
@@ -71,11 +126,13 @@ SharedFolder::SharedFolder(const CString& base, std::initializer_list<CString> n
     if (!opened)
         return;
     m_folders.push_back(std::move(opened));
+    const MadeFolderLists lists = ListsOfMadeFolders();
+    m_madeList = lists.shared;
     for (const CString& name : names) {
         const bool isLast = &name == names.end() - 1;
         UniqueHandle folder;
-        m_verdict =
-            OpenFolderIn(m_folders.back().Get(), name, isLast && attributes ? FILE_WRITE_ATTRIBUTES : 0, folder);
+        m_verdict = OpenFolderIn(m_folders.back().Get(), name, isLast && attributes ? FILE_WRITE_ATTRIBUTES : 0,
+                                 isLast ? lists.shared : lists.onTheWay, folder);
         if (m_verdict != Distrust::None) {
             m_folders.clear();
             return;
@@ -95,7 +152,7 @@ bool SharedFolder::Write(std::wstring_view name, ByteSpan bytes) const
     HANDLE folder = m_folders.back().Get();
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         UniqueHandle opened;
-        if (OpenFolderIn(folder, parts[i], 0, opened) != Distrust::None)
+        if (OpenFolderIn(folder, parts[i], 0, m_madeList, opened) != Distrust::None)
             return false;
         folder = inner.emplace_back(std::move(opened)).Get();
     }

@@ -19,7 +19,9 @@ namespace kelv {
 // a write elsewhere. So the folder is opened from the base one name at a time, each relative to the handle of the one
 // above and never through a link, made when it is missing, and judged by the trust rule on that handle
 // (JudgeOpenEntry). Each is held while the object lives, shared with readers and writers but not with deleters, so
-// nobody renames or removes it meanwhile; what is written is written relative to the last one's handle.
+// nobody renames or removes it meanwhile; what is written is written relative to the last one's handle. A folder that
+// is made gets a protected list of its own: the machine's, which every user may read, and on the way to the last one
+// also add to.
 class SharedFolder : Pinned
 {
 public:
@@ -40,6 +42,7 @@ public:
 private:
     Distrust m_verdict = Distrust::Missing;
     std::vector<UniqueHandle> m_folders; // From the base down.
+    Bytes m_madeList;                    // Of the folders that Write makes.
 };
 
 } // namespace kelv

@@ -109,21 +109,68 @@ PSID Administrators()
     return isMade ? sid : nullptr;
 }
 
-// The system's and the administrators' full control, and the users' rights to read and run, inherited by everything
-// inside: the form of the program-files folders.
-PACL MachinesList()
+// The list that `sddl` describes, for the life of the process: the descriptor that holds it is never freed.
+PACL ListOf(const CString& sddl)
 {
-    static PACL list = [] {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        PACL made = nullptr;
-        BOOL present = FALSE;
-        BOOL defaulted = FALSE;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(
-                L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)", SDDL_REVISION_1, &descriptor, nullptr))
-            GetSecurityDescriptorDacl(descriptor, &present, &made, &defaulted);
-        return made; // The descriptor that holds it lives as long as the process.
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    PACL made = nullptr;
+    BOOL present = FALSE;
+    BOOL defaulted = FALSE;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr))
+        GetSecurityDescriptorDacl(descriptor, &present, &made, &defaulted);
+    return made;
+}
+
+// The user of this process, as a SID's text; empty when it cannot be read.
+CString ProcessUserText()
+{
+    kelv::UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()))
+        return {};
+    DWORD size = 0;
+    GetTokenInformation(token.Get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    wchar_t* text = nullptr;
+    if (user.empty() || !GetTokenInformation(token.Get(), TokenUser, user.data(), size, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &text))
+        return {};
+    const kelv::UniqueLocal<> textOwner(text);
+    return CString(text);
+}
+
+// The list of an entry in the form, for a folder or a file.
+PACL ListOf(InstalledAs form, bool isFolder)
+{
+    // The common application-data folder's own list is
+    // "D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICIIO;GA;;;CO)(A;OICI;0x1200a9;;;BU)(A;CI;0x116;;;BU)", and the creator
+    // of what an elevated administrator makes there is the administrators.
+    static const PACL commonDataFolder = ListOf(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;ID;FA;;;BA)"
+                                                L"(A;OICIIOID;GA;;;CO)(A;OICIID;0x1200a9;;;BU)(A;CIID;0x116;;;BU)");
+    static const PACL commonDataFile = ListOf(L"D:AI(A;ID;FA;;;SY)(A;ID;FA;;;BA)(A;ID;FA;;;BA)(A;ID;0x1200a9;;;BU)");
+    static const PACL machines = ListOf(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)");
+    // A user's profile gives the system, the administrators and the user full control, inherited by everything.
+    static const PACL usersFolder = [] {
+        const CString user = ProcessUserText();
+        return user.IsEmpty() ? nullptr
+                              : ListOf(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;FA;;;" + user + L")");
     }();
-    return list;
+    switch (form) {
+    case InstalledAs::AdministratorsOwn:
+        return isFolder ? commonDataFolder : commonDataFile;
+    case InstalledAs::MachinesAlone:
+        return machines;
+    case InstalledAs::MovedFromUsersFolder:
+        return usersFolder;
+    }
+    return nullptr;
+}
+
+// A handle that cannot say is taken for a file's, whose list lets others do less.
+bool IsFolder(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    return GetFileInformationByHandle(handle, &information) &&
+           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 using SecurityQuestion = decltype(&GetSecurityInfo);
@@ -136,19 +183,18 @@ SecurityQuestion RealSecurityInfo()
 }
 
 // The descriptor that the real one would be for an installed entry, in memory of LocalAlloc as the real one's.
-DWORD PlayedDescriptor(InstalledAs form, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR real,
+DWORD PlayedDescriptor(InstalledAs form, bool isFolder, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR real,
                        PSECURITY_DESCRIPTOR* played)
 {
     PSID group = nullptr;
-    PACL list = nullptr;
     PACL auditList = nullptr;
     BOOL present = FALSE;
     BOOL defaulted = FALSE;
     GetSecurityDescriptorGroup(real, &group, &defaulted);
-    GetSecurityDescriptorDacl(real, &present, &list, &defaulted);
     GetSecurityDescriptorSacl(real, &present, &auditList, &defaulted);
-    if (form == InstalledAs::MachinesAlone)
-        list = MachinesList();
+    const PACL list = ListOf(form, isFolder);
+    if ((parts & DACL_SECURITY_INFORMATION) && !list)
+        return ERROR_INVALID_SECURITY_DESCR;
 
     SECURITY_DESCRIPTOR absolute{};
     if (!InitializeSecurityDescriptor(&absolute, SECURITY_DESCRIPTOR_REVISION) ||
@@ -178,7 +224,7 @@ DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INF
         return result;
     const kelv::UniqueLocal<> realOwner(real);
     PSECURITY_DESCRIPTOR played = nullptr;
-    if (const DWORD made = PlayedDescriptor(*form, parts, real, &played); made != ERROR_SUCCESS)
+    if (const DWORD made = PlayedDescriptor(*form, IsFolder(handle), parts, real, &played); made != ERROR_SUCCESS)
         return made;
     BOOL present = FALSE;
     BOOL defaulted = FALSE;

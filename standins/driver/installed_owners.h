@@ -10,18 +10,24 @@
 // the benchmark have the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an
 // installer leaves: the driver's folder, the common application-data folder's NORVO, which holds the model data, the
 // images and the logs' folder, and the unclog tool and the folder that it is installed in. Everything else stays as
-// Wine gives it, the user's own: the scratch folder, the temporary folder, the user's folders.
+// Wine gives it, the user's own: the scratch folder, the temporary folder, the user's folders. Wine's own list gives
+// the owner full control, and Everyone the right to read.
 namespace standin {
 
 using kelv::CString;
 
 enum class InstalledAs {
-    // The administrators own it, with the access list that Wine gives, as in the common application-data folder,
-    // whose list lets every user add files and folders.
+    // The administrators own it, with the list that what an administrator makes in the common application-data folder
+    // inherits there: the system and the administrators have full control and the users may read and run it; a folder
+    // also lets the users add files and folders, and hands its creator's full control to whoever adds one.
     AdministratorsOwn,
     // The administrators own it, and its list lets only the system and the administrators change it, as in the
     // program-files folders and the driver's folder: users may read and run it.
     MachinesAlone,
+    // What an elevated program made in the user's profile or temporary folder, and a program of the user's then moved
+    // into place, which keeps both within a volume: the administrators own it, and the list that it inherited there
+    // gives the system, the administrators and this process's user full control.
+    MovedFromUsersFolder,
 };
 
 // Plays the entry at the full path `path` as installed, and with `isTree` everything below it too, until the process

@@ -5,6 +5,7 @@
 #include "platform/handles.h"
 #include "platform/private_folder.h"
 #include "standins/driver/driver_package.h"
+#include "support/installation.h"
 #include "support/library.h"
 #include "support/rig.h"
 
@@ -265,6 +266,20 @@ TEST_F(NotedUnpacking, AnElevatedHostUnpacksNoCabinetOfAnotherUser)
                                         reinterpret_cast<void*>(&StrangersCabinet));
     g_securityInfo = reinterpret_cast<decltype(g_securityInfo)>(owners.Former());
     ASSERT_TRUE(g_securityInfo);
+    EXPECT_EQ(Find(), std::nullopt);
+    EXPECT_FALSE(HasFileMatch(folder + L"*.xml"));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(Find(), folder);
+}
+
+// What an elevated program made in a user's folder, and a program of the user's then moved into place, is the
+// administrators', and yet the user's to change, as is what an unpacking would write into it ("How permissions are
+// handled when you copy and move files and folders"). Only that user's own unelevated hosts may use it.
+TEST_F(NotedUnpacking, AnElevatedHostUnpacksIntoNoFolderMovedInFromAUsersFolder)
+{
+    const CString driverFolder = FolderOf(folder.Left(folder.GetLength() - 1));
+    ASSERT_TRUE(CreateFolders(driverFolder));
+    rig::PlayInstalled(driverFolder, rig::InstalledAs::MovedFromUsersFolder);
     EXPECT_EQ(Find(), std::nullopt);
     EXPECT_FALSE(HasFileMatch(folder + L"*.xml"));
     rig::PlayedElevation::Set(false);

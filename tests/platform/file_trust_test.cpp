@@ -23,6 +23,28 @@ UniqueLocal<> SidOf(const wchar_t* text)
     return UniqueLocal<>(sid);
 }
 
+// The owner and the access list of a descriptor that SDDL describes.
+struct Descriptor
+{
+    UniqueLocal<> held;
+    PSID owner = nullptr;
+    PACL list = nullptr;
+
+    explicit Descriptor(const CString& sddl)
+    {
+        PSECURITY_DESCRIPTOR made = nullptr;
+        EXPECT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &made, nullptr))
+            << sddl.GetString();
+        held = UniqueLocal<>(made);
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        if (made) {
+            GetSecurityDescriptorOwner(made, &owner, &defaulted);
+            GetSecurityDescriptorDacl(made, &present, &list, &defaulted);
+        }
+    }
+};
+
 TEST(FileTrust, OnlyTheMachineAndTheTrustedUserAreTrusted)
 {
     const UniqueLocal<> user = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1001");
@@ -47,12 +69,81 @@ TEST(FileTrust, OnlyTheMachineAndTheTrustedUserAreTrusted)
          Distrust::Link},
         {nullptr, FILE_ATTRIBUTE_NORMAL, Distrust::UnknownOwner},
     };
+    const Descriptor machines(L"D:(A;;FA;;;SY)");
     for (const auto& row : cases) {
         SCOPED_TRACE(row.owner ? row.owner : L"none");
         const UniqueLocal<> owner = row.owner ? SidOf(row.owner) : UniqueLocal<>();
-        EXPECT_EQ(JudgeEntry(owner.Get(), row.attributes, user.Get()), row.verdict);
+        EXPECT_EQ(JudgeEntry(owner.Get(), machines.list, row.attributes, user.Get()), row.verdict);
     }
-    EXPECT_EQ(JudgeEntry(SidOf(L"S-1-5-21-1-2-3-1001").Get(), FILE_ATTRIBUTE_NORMAL, nullptr), Distrust::OtherOwner);
+    EXPECT_EQ(JudgeEntry(SidOf(L"S-1-5-21-1-2-3-1001").Get(), machines.list, FILE_ATTRIBUTE_NORMAL, nullptr),
+              Distrust::OtherOwner);
+}
+
+// The list weighs as much as the owner: what an elevated program made in a user's folder is the administrators', and
+// yet the user's to change ("Security Descriptors for New Objects"), and a move within the volume keeps both ("How
+// permissions are handled when you copy and move files and folders"). A file passes when nobody but the trusted may
+// change it, a folder when others may at most add to it ("How DACLs Control Access to an Object", "File Security and
+// Access Rights", "ACE Inheritance Rules").
+TEST(FileTrust, AnEntryPassesOnlyWhenOthersMayAtMostAddToIt)
+{
+    constexpr const wchar_t* kUser = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+    const UniqueLocal<> user = SidOf(kUser);
+    const UniqueLocal<> stranger = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1002");
+    const CString machines = L"(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
+    const CString movedIn = L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;FA;;;" + CString(kUser) + L")";
+    const CString commonData =
+        L"O:SYD:P" + machines + L"(A;OICIIO;GA;;;CO)(A;OICI;0x1200a9;;;BU)(A;CI;0x116;;;BU)"; // may add
+    enum Trusted { Machine, User, Stranger };
+    constexpr DWORD kFile = FILE_ATTRIBUTE_NORMAL;
+    constexpr DWORD kFolder = FILE_ATTRIBUTE_DIRECTORY;
+    const struct
+    {
+        const wchar_t* what;
+        CString sddl;
+        DWORD attributes;
+        Trusted trusted; // Whose entries are trusted beside the machine's: nobody's in an elevated process.
+        Distrust verdict;
+    } cases[] = {
+        {L"an installed file", L"O:BAD:" + machines + L"(A;;0x1200a9;;;BU)", kFile, Machine, Distrust::None},
+        {L"moved in, for an elevated host", movedIn, kFile, Machine, Distrust::OpenToOthers},
+        {L"moved in, for its user's own host", movedIn, kFile, User, Distrust::None},
+        {L"moved in, for another user's host", movedIn, kFile, Stranger, Distrust::OpenToOthers},
+        {L"a file that others may write", L"O:BAD:" + machines + L"(A;;FW;;;BU)", kFile, Machine,
+         Distrust::OpenToOthers},
+        {L"append to", L"O:SYD:(A;;0x4;;;WD)", kFile, User, Distrust::OpenToOthers},
+        {L"remove", L"O:SYD:(A;;SD;;;BU)", kFile, Machine, Distrust::OpenToOthers},
+        {L"change the list of", L"O:SYD:(A;;WD;;;BU)", kFile, Machine, Distrust::OpenToOthers},
+        {L"take over", L"O:SYD:(A;;WO;;;BU)", kFile, Machine, Distrust::OpenToOthers},
+        {L"generic rights", L"O:SYD:(A;;GA;;;BU)", kFile, Machine, Distrust::OpenToOthers},
+        {L"a file with the common folder's list", commonData, kFile, Machine, Distrust::OpenToOthers},
+        {L"denied", L"O:BAD:(D;;FA;;;BU)" + machines, kFile, Machine, Distrust::None},
+        {L"only inherited", L"O:BAD:(A;OICIIO;FA;;;BU)", kFile, Machine, Distrust::None},
+        {L"the creator", L"O:BAD:(A;;FA;;;CO)", kFile, Machine, Distrust::None},
+        {L"an empty list", L"O:BAD:", kFile, Machine, Distrust::None},
+
+        {L"the common application-data folder", commonData, kFolder, Machine, Distrust::None},
+        {L"add only", L"O:BAD:" + machines + L"(A;;0x1200a9;;;BU)(A;CI;0x6;;;BU)", kFolder, Machine, Distrust::None},
+        {L"remove what it holds", L"O:BAD:" + machines + L"(A;;0x40;;;BU)", kFolder, Machine, Distrust::OpenToOthers},
+        {L"remove the folder", L"O:BAD:(A;;SD;;;BU)", kFolder, Machine, Distrust::OpenToOthers},
+        {L"change its list", L"O:BAD:(A;;WD;;;AU)", kFolder, Machine, Distrust::OpenToOthers},
+        {L"take it over", L"O:BAD:(A;;WO;;;AU)", kFolder, Machine, Distrust::OpenToOthers},
+        {L"its files inherit a write", L"O:BAD:(A;OIIO;FW;;;BU)", kFolder, Machine, Distrust::OpenToOthers},
+        {L"adding a folder is appending to its files", L"O:BAD:(A;OI;0x4;;;BU)", kFolder, Machine,
+         Distrust::OpenToOthers},
+        {L"only its folders inherit it", L"O:BAD:(A;CIIO;FA;;;BU)", kFolder, Machine, Distrust::None},
+        {L"a moved-in folder, for an elevated host", movedIn, kFolder, Machine, Distrust::OpenToOthers},
+        {L"a moved-in folder, for its user's own host", movedIn, kFolder, User, Distrust::None},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.what);
+        const Descriptor descriptor(row.sddl);
+        const PSID trusted = row.trusted == User ? user.Get() : row.trusted == Stranger ? stranger.Get() : nullptr;
+        EXPECT_EQ(JudgeEntry(descriptor.owner, descriptor.list, row.attributes, trusted), row.verdict);
+    }
+    // Without a list, everybody may do everything.
+    const UniqueLocal<> administrators = SidOf(L"S-1-5-32-544");
+    EXPECT_EQ(JudgeEntry(administrators.Get(), nullptr, kFile, user.Get()), Distrust::OpenToOthers);
+    EXPECT_EQ(JudgeEntry(administrators.Get(), nullptr, kFolder, nullptr), Distrust::OpenToOthers);
 }
 
 TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsedOnlyByAProcessThatIsNotElevated)
@@ -98,6 +189,36 @@ TEST(FileTrust, TheUsersOwnFilesAndFoldersAreUsedOnlyByAProcessThatIsNotElevated
     }
     EXPECT_FALSE(IsTrustedFile(FolderOf(installed))) << "a folder";
     EXPECT_FALSE(IsTrustedFile(installed + L".missing"));
+}
+
+// A log's folder that an elevated program made in the user's profile, moved into NORVO by a program of that user's or
+// of another's: no host but that user's own unelevated ones takes it, nor makes a file in it.
+TEST(FileTrust, WhatWasMovedInFromAUsersFolderServesOnlyThatUsersOwnHosts)
+{
+    const CString folder = rig::ScratchPath(L"moved\\NORVO\\KELV3");
+    const CString path = folder + L"\\KELV4.LOG";
+    const CString made = folder + L"\\NEW.LOG";
+    ASSERT_TRUE(CreateFolders(folder) && WriteFileBytes(path, AsBytes("line")));
+    rig::PlayInstalled(rig::ScratchPath(L"moved"), rig::InstalledAs::AdministratorsOwn);
+    ASSERT_EQ(JudgePath(path, 2), Distrust::None) << "as an installer would leave it";
+    rig::PlayInstalled(folder, rig::InstalledAs::MovedFromUsersFolder);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "played elevated" : "played unelevated");
+        const rig::PlayedElevation played(GetModuleHandleW(nullptr), isElevated);
+        ASSERT_TRUE(played.IsPlayed());
+        const Distrust verdict = isElevated ? Distrust::OpenToOthers : Distrust::None;
+        EXPECT_EQ(JudgePath(path, 2), verdict);
+        EXPECT_EQ(JudgePath(folder, 1), verdict);
+        EXPECT_EQ(ReadTrustedFile(path).verdict, verdict);
+        EXPECT_EQ(static_cast<bool>(OpenTrustedFile(path, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2)),
+                  !isElevated);
+        EXPECT_EQ(static_cast<bool>(OpenTrustedFile(made, FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, 2)),
+                  !isElevated);
+        EXPECT_EQ(FileExists(made), !isElevated);
+        DeleteFileW(made);
+    }
+    const UniqueLocal<> stranger = SidOf(L"S-1-5-21-1004336348-1177238915-682003330-1002");
+    EXPECT_EQ(ReadTrustedFile(path, stranger.Get()).verdict, Distrust::OpenToOthers) << "another user's host";
 }
 
 TEST(FileTrust, APathWithoutAFolderNamesNothingShared)
