@@ -20,6 +20,9 @@ UniqueHandle OpenResultFile(const CString& path, DWORD disposition)
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_WRITE_THROUGH, nullptr));
 }
 
+// A folder that the host may not use with the user's own rights fails as one that it cannot write.
+constexpr std::int32_t kNoUsersToken = ERROR_NO_TOKEN;
+
 // A short write sets no error of its own.
 std::int32_t LastFileError()
 {
@@ -48,17 +51,24 @@ bool CBRSBidirection::WriteResultFile()
     }
 
     // A file that cannot be created, or not be written whole, fails the run, which then withdraws the serial's entry,
-    // and what was written of it is deleted: other programs could not tell a cut file from a whole one.
-    UniqueHandle file = OpenResultFile(info.resultPath, CREATE_ALWAYS);
-    if (!file)
-        return info.Fail(BrsStage::WriteFile, 0, LastFileError());
-    const bool isWhole = std::ranges::all_of(
-        pages, [&](const CBRSPageRecord& record) { return WriteToResultFile(file.Get(), record.data); });
-    file.Reset();
+    // and what was written of it is deleted: other programs could not tell a cut file from a whole one. The registry
+    // values are written with the host's own rights, as before.
+    bool isWhole = false;
+    {
+        const ActingAsUser user;
+        if (!MayTouchResultFile(user))
+            return info.Fail(BrsStage::WriteFile, 0, kNoUsersToken);
+        UniqueHandle file = OpenResultFile(info.resultPath, CREATE_ALWAYS);
+        if (!file)
+            return info.Fail(BrsStage::WriteFile, 0, LastFileError());
+        isWhole = std::ranges::all_of(
+            pages, [&](const CBRSPageRecord& record) { return WriteToResultFile(file.Get(), record.data); });
+        file.Reset();
+        if (!isWhole)
+            DeleteFileW(info.resultPath);
+    }
     if (isWhole)
         RegisterResultFile(info.resultPath);
-    else
-        DeleteResultFile();
     return isWhole;
 }
 
@@ -117,6 +127,9 @@ bool CBRSBidirection::AppendPageBuffer(ByteSpan data)
         return true;
     if (info.resultPath.IsEmpty())
         return info.Fail(BrsStage::WriteFile, 0, kBrsNoResultPath);
+    const ActingAsUser user;
+    if (!MayTouchResultFile(user))
+        return false;
     const UniqueHandle file = OpenResultFile(info.resultPath, OPEN_ALWAYS);
     if (!file)
         return false;
@@ -128,12 +141,18 @@ bool CBRSBidirection::AppendPageBuffer(ByteSpan data)
 bool CBRSBidirection::ResultFileExists(const CString& serial)
 {
     info.outcome.error = kBrsNoError;
-    return serial.IsEmpty() ? info.SerialFileExists() : FileExists(info.ResultPathOf(serial));
+    if (serial.IsEmpty())
+        return info.SerialFileExists();
+    const ActingAsUser user;
+    return MayTouchResultFile(user) && FileExists(info.ResultPathOf(serial));
 }
 
 void CBRSBidirection::DeletePreviousFile() const
 {
-    if (FileExists(previousFile))
+    if (previousFile.IsEmpty())
+        return;
+    const ActingAsUser user;
+    if (MayTouchResultFile(user) && FileExists(previousFile))
         DeleteFileW(previousFile);
 }
 

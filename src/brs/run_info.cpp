@@ -6,10 +6,19 @@
 #include "common/known_serial_ids.h"
 #include "common/open_printer.h"
 #include "common/spooler_query.h"
+#include "common/trace_log.h"
 #include "platform/files.h"
 #include "status/job_clog_tool.h"
 
 namespace kelv {
+
+bool MayTouchResultFile(const ActingAsUser& user)
+{
+    if (user.IsActing())
+        return true;
+    CNestLog(L"MayTouchResultFile").Write(L"The result file is left alone: %s\n", user.Refusal());
+    return false;
+}
 
 bool CBRSRunInfo::Initialize(const BrsRunInputs& inputs)
 {
@@ -90,12 +99,16 @@ CString CBRSRunInfo::ResultPathOf(const CString& serialText) const
 
 bool CBRSRunInfo::SerialFileExists() const
 {
-    return FileExists(ResultPathOf(serial));
+    const ActingAsUser user;
+    return MayTouchResultFile(user) && FileExists(ResultPathOf(serial));
 }
 
 void CBRSRunInfo::DeleteResultFile() const
 {
-    if (FileExists(resultPath))
+    if (resultPath.IsEmpty())
+        return;
+    const ActingAsUser user;
+    if (MayTouchResultFile(user) && FileExists(resultPath))
         DeleteFileW(resultPath);
 }
 

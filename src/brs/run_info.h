@@ -3,10 +3,16 @@
 #include "brs/run_outcome.h"
 #include "platform/byte_reader.h"
 #include "platform/cstring.h"
+#include "platform/programs.h"
 
 #include <windows.h>
 
 namespace kelv {
+
+// Whether this thread now acts with the user's own rights, as every step on a result file must: the folder is what the
+// driver's registry module answers, and the module may keep it where the user's unelevated programs can write it. When
+// not, the trace log says why, and the caller leaves the file alone.
+[[nodiscard]] bool MayTouchResultFile(const ActingAsUser& user);
 
 // What the caller of a BRS run gives.
 struct BrsRunInputs

@@ -1,5 +1,6 @@
 #include "platform/access_list.h"
 #include "platform/com.h"
+#include "platform/file_trust.h"
 #include "platform/programs.h"
 #include "platform/thread.h"
 
@@ -144,6 +145,42 @@ DocumentOpening OpenOnThisThread(const DocumentRequest& request)
     return {.isOpened = true};
 }
 
+// The process of the desktop shell of this thread's desktop, held open; null where there is none. The shell window is
+// the one that the session's shell registered, and asking for it sends no message, so a shell that hangs stalls
+// nothing here; the token that is taken from the process is judged on its own in any case.
+UniqueHandle OpenShellProcess()
+{
+    const HWND shell = GetShellWindow();
+    DWORD number = 0;
+    if (!shell || GetWindowThreadProcessId(shell, &number) == 0 || number == 0)
+        return {};
+    UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, number));
+    // A process that is held keeps its number, so a window that still has that number shows that the process opened
+    // is the shell's, not one that took the number of a shell that had just ended.
+    DWORD owner = 0;
+    if (!process || GetWindowThreadProcessId(shell, &owner) == 0 || owner != number)
+        return {};
+    return process;
+}
+
+bool IsTheProcessUsers(HANDLE token)
+{
+    alignas(TOKEN_USER) BYTE answer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = 0;
+    const PSID own = ProcessUser();
+    return own && GetTokenInformation(token, TokenUser, answer, sizeof answer, &size) &&
+           EqualSid(reinterpret_cast<const TOKEN_USER*>(answer)->User.Sid, own);
+}
+
+// A token whose elevation cannot be read counts as elevated.
+bool MayBeElevated(HANDLE token)
+{
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    return !GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) ||
+           elevation.TokenIsElevated != 0;
+}
+
 } // namespace
 
 DocumentOpening OpenThroughDesktopShell(const DocumentRequest& request)
@@ -182,6 +219,46 @@ DocumentOpening OpenDocument(const DocumentRequest& request)
     shell.lpDirectory = request.folder.IsEmpty() ? nullptr : request.folder.GetString();
     shell.nShow = request.show;
     return {.isOpened = ShellExecuteExW(&shell) != FALSE};
+}
+
+// The shell's own token is taken, not the elevated token's linked one: without the SeTcbPrivilege, TokenLinkedToken
+// gives a token of identification level, with which the thread could say who the user is but open nothing.
+ActingAsUser::ActingAsUser()
+{
+    if (!IsProcessElevated())
+        return;
+    const UniqueHandle process = OpenShellProcess();
+    UniqueHandle token;
+    if (!process)
+        m_refusal = L"there is no desktop shell to take the user's token from";
+    else if (!OpenProcessToken(process.Get(), TOKEN_QUERY | TOKEN_DUPLICATE, token.Put()))
+        m_refusal = L"the desktop shell's token cannot be opened";
+    else if (!IsTheProcessUsers(token.Get()))
+        m_refusal = L"the desktop shell runs as another user";
+    else if (MayBeElevated(token.Get()))
+        m_refusal = L"the desktop shell's token is elevated";
+    else if (!Impersonate(token.Get()))
+        m_refusal = L"the desktop shell's token cannot be impersonated";
+}
+
+ActingAsUser::~ActingAsUser()
+{
+    if (m_impersonates && (!m_formerToken || !SetThreadToken(nullptr, m_formerToken.Get())))
+        RevertToSelf();
+}
+
+bool ActingAsUser::Impersonate(HANDLE shellToken)
+{
+    // At SecurityImpersonation the thread acts as the user on this computer; a lower level would let it open nothing.
+    UniqueHandle user;
+    if (!DuplicateTokenEx(shellToken, TOKEN_IMPERSONATE | TOKEN_QUERY, nullptr, SecurityImpersonation,
+                          TokenImpersonation, user.Put()))
+        return false;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_IMPERSONATE, TRUE, m_formerToken.Put()) &&
+        GetLastError() != ERROR_NO_TOKEN)
+        return false;
+    m_impersonates = SetThreadToken(nullptr, user.Get()) != FALSE;
+    return m_impersonates;
 }
 
 } // namespace kelv

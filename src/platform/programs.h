@@ -150,4 +150,30 @@ DocumentOpening OpenDocument(const DocumentRequest& request);
 // The same through the desktop's shell alone, whatever this process's rights.
 DocumentOpening OpenThroughDesktopShell(const DocumentRequest& request);
 
+// This thread acts with the user's own unelevated rights until the end of the scope, for a file that a source that the
+// user's unelevated programs can write names: done with an administrator's rights, an open by path there could reach
+// any file that such a source, or a link on the way, leads to. An elevated process impersonates a duplicate of the
+// token of the desktop shell's process, the shell that opens documents for it, taken only when that token's user is
+// this process's own and it is not elevated; the thread's former token, or none, is put back at the end of the
+// scope. An unelevated process's token is already the user's own, and the thread is left as it is.
+// Where no such token is to be had, the thread keeps its own rights and IsActing() is false: the caller then leaves
+// the file alone.
+class ActingAsUser : Pinned
+{
+public:
+    ActingAsUser();
+    ~ActingAsUser();
+
+    [[nodiscard]] bool IsActing() const { return m_refusal == nullptr; }
+    // Why the thread is not acting as the user, for the caller's trace log; null when it is.
+    [[nodiscard]] const wchar_t* Refusal() const { return m_refusal; }
+
+private:
+    bool Impersonate(HANDLE shellToken);
+
+    UniqueHandle m_formerToken;
+    bool m_impersonates = false;
+    const wchar_t* m_refusal = nullptr;
+};
+
 } // namespace kelv

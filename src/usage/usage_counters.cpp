@@ -4,6 +4,7 @@
 #include "driverinfo/install_paths.h"
 #include "driverinfo/printer_identity.h"
 #include "driverinfo/vif_file.h"
+#include "platform/access_list.h"
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/guard.h"
@@ -119,6 +120,12 @@ int CKelvLog::WriteKelvLogFile()
     int result = kFailed;
     if (m_subject.deviceId.IsEmpty() || m_values.empty() || m_subject.kind == UsageLogKind::None) {
         log.Write(L"WriteKelvLogFile() aussumption check error()\r\n");
+    } else if (IsProcessElevated()) {
+        // The module writes the record by path in a folder of its own choosing, which may be one that the user's
+        // unelevated programs can write, and so hold a link to any file. An elevated host does not ask for it, as it
+        // does not ask the downloader for the content's version: nothing depends on the record, and the module would
+        // otherwise run with a token that it did not expect.
+        log.Write(L"WriteKelvLogFile() An elevated host keeps no usage record\r\n");
     } else if (InitializeLogFile() != 0) {
         log.Write(L"WriteKelvLogFile() InitializeLogFile() return error()\r\n");
     } else if (CheckSorvinDatKey() == kSwitchedOff) {

@@ -33,7 +33,7 @@ using namespace std::string_literals;
 namespace printer = standin::printer;
 using printer::Call;
 
-class BrsRun : public testing::Test
+class BrsRunBase : public testing::Test
 {
 protected:
     BrsRunInputs Inputs() const
@@ -50,6 +50,13 @@ protected:
 
     standin::DriverPackage m_driver = standin::InstallDriver();
     CString m_folder = FolderOf(rig::ScratchPath(L"out\\file"));
+};
+
+// The x86-64 process is elevated: its runs write the result file as the user of the desktop's shell, which is played.
+class BrsRun : public BrsRunBase
+{
+protected:
+    const rig::PlayedShellToken m_shell{GetModuleHandleW(nullptr)};
 };
 
 TEST_F(BrsRun, AFailureIsRecordedWithItsStageAndPage)
@@ -522,6 +529,188 @@ TEST_F(BrsRun, ANumberListThatDoesNotFitItsRoomIsNone)
         const CBRSString format(row.format, resources.Get());
         EXPECT_EQ(format.FormatNumberList(row.count, row.andId, row.throughId, false), CString(row.expected))
             << row.format << " " << row.count;
+    }
+}
+
+// Each step on a result file, and whether the thread then acted as the user of the played desktop shell.
+struct ResultFileSteps
+{
+    static inline decltype(&CreateFileW) create = nullptr;
+    static inline decltype(&DeleteFileW) remove = nullptr;
+    static inline decltype(&GetFileAttributesW) attributes = nullptr;
+    static inline decltype(&WriteFile) write = nullptr;
+    static inline std::vector<std::pair<CString, bool>> seen;
+    static inline HANDLE opened = nullptr;
+    static inline bool failsCreate = false;
+    static inline bool failsWrite = false;
+
+    static bool IsResultFile(const wchar_t* name) { return name && FileNameOf(name).EndsWith(L".BR1"); }
+    static void Note(const wchar_t* step) { seen.emplace_back(step, rig::PlayedShellToken::ActsAsShellsUser()); }
+
+    static HANDLE WINAPI Create(const wchar_t* name, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                                DWORD disposition, DWORD flags, HANDLE model)
+    {
+        if (!IsResultFile(name))
+            return create(name, access, share, security, disposition, flags, model);
+        Note(L"CreateFileW");
+        if (failsCreate) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return INVALID_HANDLE_VALUE;
+        }
+        opened = create(name, access, share, security, disposition, flags, model);
+        return opened;
+    }
+    static BOOL WINAPI Remove(const wchar_t* name)
+    {
+        if (IsResultFile(name))
+            Note(L"DeleteFileW");
+        return remove(name);
+    }
+    static DWORD WINAPI Attributes(const wchar_t* name)
+    {
+        if (IsResultFile(name))
+            Note(L"GetFileAttributesW");
+        return attributes(name);
+    }
+    static BOOL WINAPI Write(HANDLE file, const void* data, DWORD size, DWORD* written, OVERLAPPED* overlapped)
+    {
+        if (file != opened || !opened)
+            return write(file, data, size, written, overlapped);
+        Note(L"WriteFile");
+        if (!failsWrite)
+            return write(file, data, size, written, overlapped);
+        *written = size / 2;
+        return write(file, data, size / 2, written, overlapped);
+    }
+};
+
+// Wine checks no access list and lets any token be impersonated, so the user's rights are played: the desktop shell's
+// token, its user and its elevation, and the calls that take them (PlayedShellToken). The rules are Windows': a thread
+// that impersonates a token opens files with that token's rights ("Client Impersonation"); DuplicateTokenEx gives a
+// token that can be impersonated only at SecurityImpersonation or above ("SECURITY_IMPERSONATION_LEVEL"); the linked
+// token of TokenLinkedToken is of identification level to a caller without the SeTcbPrivilege; SetThreadToken puts
+// the token on the thread, and SetThreadToken with none, or RevertToSelf, takes it away; "How User Account Control
+// works": the shell runs with the user's filtered token, while the elevated host's is the full one.
+class BrsResultFile : public BrsRunBase
+{
+protected:
+    BrsResultFile()
+    {
+        ResultFileSteps::seen.clear();
+        ResultFileSteps::opened = nullptr;
+        ResultFileSteps::failsCreate = false;
+        ResultFileSteps::failsWrite = false;
+        ResultFileSteps::create = reinterpret_cast<decltype(&CreateFileW)>(m_create.Former());
+        ResultFileSteps::remove = reinterpret_cast<decltype(&DeleteFileW)>(m_remove.Former());
+        ResultFileSteps::attributes = reinterpret_cast<decltype(&GetFileAttributesW)>(m_attributes.Former());
+        ResultFileSteps::write = reinterpret_cast<decltype(&WriteFile)>(m_write.Former());
+    }
+
+    CString ResultFile() const { return m_folder + L"\\K_C4E4A3430303132333435.BR1"; }
+
+    static std::vector<CString> StepsTaken()
+    {
+        std::vector<CString> steps;
+        for (const auto& step : ResultFileSteps::seen)
+            steps.push_back(step.first);
+        return steps;
+    }
+
+    HMODULE m_self = GetModuleHandleW(nullptr);
+    rig::PlayedElevation m_elevation{m_self, true};
+
+private:
+    const rig::ScopedImportPatch m_create{m_self, "CreateFileW", reinterpret_cast<void*>(ResultFileSteps::Create)};
+    const rig::ScopedImportPatch m_remove{m_self, "DeleteFileW", reinterpret_cast<void*>(ResultFileSteps::Remove)};
+    const rig::ScopedImportPatch m_attributes{m_self, "GetFileAttributesW",
+                                              reinterpret_cast<void*>(ResultFileSteps::Attributes)};
+    const rig::ScopedImportPatch m_write{m_self, "WriteFile", reinterpret_cast<void*>(ResultFileSteps::Write)};
+};
+
+TEST_F(BrsResultFile, AnElevatedHostTakesEveryStepOnItAsTheUserAndRevertsAfterwards)
+{
+    using testing::Each;
+    using testing::Pair;
+    printer::SetBrsPages({"one"});
+    const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        rig::PlayedElevation::Set(isElevated);
+        const rig::PlayedShellToken shell(m_self);
+        ASSERT_TRUE(shell.IsPlayed());
+        const auto expectSteps = [&](std::vector<CString> steps) {
+            EXPECT_EQ(StepsTaken(), steps);
+            EXPECT_THAT(ResultFileSteps::seen, Each(Pair(testing::_, isElevated)));
+            EXPECT_FALSE(rig::PlayedShellToken::HasThreadToken()) << "the thread has its own token again";
+            ResultFileSteps::seen.clear();
+        };
+
+        // The case's own steps on the file are not the library's.
+        ASSERT_TRUE(WriteFileBytes(ResultFile(), AsBytes("earlier")));
+        ResultFileSteps::seen.clear();
+        EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
+        expectSteps({L"GetFileAttributesW", L"DeleteFileW", L"CreateFileW", L"WriteFile"});
+        EXPECT_EQ(ReadFileBytes(ResultFile()), ToBytes("one"));
+        ResultFileSteps::seen.clear();
+
+        ResultFileSteps::failsCreate = true;
+        EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{BrsStage::WriteFile, 0, ERROR_ACCESS_DENIED}));
+        expectSteps({L"GetFileAttributesW", L"DeleteFileW", L"CreateFileW"});
+        ResultFileSteps::failsCreate = false;
+        ResultFileSteps::failsWrite = true;
+        EXPECT_EQ(FailureOf(Inputs()).stage, BrsStage::WriteFile);
+        expectSteps({L"GetFileAttributesW", L"CreateFileW", L"WriteFile", L"DeleteFileW"});
+        EXPECT_FALSE(FileExists(ResultFile()));
+        ResultFileSteps::failsWrite = false;
+        ResultFileSteps::seen.clear();
+
+        // The steps that no run takes.
+        CBRSBidirection link;
+        link.previousFile = ResultFile();
+        ASSERT_TRUE(link.InitRunInfo(Inputs()) && link.info.SetSerial(ToBytes("NJ40012345")));
+        ASSERT_TRUE(link.AppendPageBuffer(AsBytes("ab")));
+        EXPECT_TRUE(link.ResultFileExists());
+        EXPECT_TRUE(link.ResultFileExists(L"4E4A3430303132333435"));
+        link.info.Fail(BrsStage::Receive, 1, -19);
+        bool hasFailed = false;
+        EXPECT_TRUE(link.WriteResultRecord(hasFailed));
+        expectSteps({L"GetFileAttributesW", L"CreateFileW", L"WriteFile", L"GetFileAttributesW", L"GetFileAttributesW",
+                     L"GetFileAttributesW", L"DeleteFileW"});
+        EXPECT_EQ(rig::PlayedShellToken::Duplicates().empty(), !isElevated);
+        EXPECT_THAT(rig::PlayedShellToken::Duplicates(), Each(Pair(SecurityImpersonation, TokenImpersonation)));
+        EXPECT_EQ(rig::PlayedShellToken::Lookups() != 0, isElevated) << "an unelevated host is the user already";
+    }
+}
+
+TEST_F(BrsResultFile, WithoutTheUsersOwnTokenAnElevatedRunLeavesItAlone)
+{
+    using rig::ShellTokenStep;
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const struct
+    {
+        rig::ShellToken shell;
+        const wchar_t* reason;
+    } rows[] = {
+        {{.isOtherUser = true}, L"the desktop shell runs as another user"},
+        {{.isElevated = true}, L"the desktop shell's token is elevated"},
+        {{.failing = ShellTokenStep::ShellWindow}, L"there is no desktop shell to take the user's token from"},
+        {{.failing = ShellTokenStep::OpenProcess}, L"there is no desktop shell to take the user's token from"},
+        {{.failing = ShellTokenStep::OpenProcessToken}, L"the desktop shell's token cannot be opened"},
+        {{.failing = ShellTokenStep::Duplicate}, L"the desktop shell's token cannot be impersonated"},
+        {{.failing = ShellTokenStep::Impersonate}, L"the desktop shell's token cannot be impersonated"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(ToNarrow(row.reason));
+        ASSERT_TRUE(WriteFileBytes(ResultFile(), AsBytes("not the host's")));
+        ResultFileSteps::seen.clear();
+        const rig::PlayedShellToken shell(m_self, row.shell);
+        ASSERT_TRUE(shell.IsPlayed());
+        EXPECT_EQ(FailureOf(Inputs()), (BrsOutcome{BrsStage::WriteFile, 0, ERROR_NO_TOKEN}));
+        EXPECT_THAT(ResultFileSteps::seen, testing::IsEmpty());
+        EXPECT_EQ(ReadFileBytes(ResultFile()), ToBytes("not the host's"));
+        EXPECT_FALSE(rig::PlayedShellToken::HasThreadToken());
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(FormatText(L"The result file is left alone: %s\n", row.reason)));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <objbase.h>
 
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace rig {
@@ -147,6 +149,36 @@ TEST_F(DesktopShell, TheCallersApartmentIsLeftAsItWas)
     EXPECT_EQ(multithreaded, static_cast<int>(APTTYPE_MTA));
     EXPECT_EQ(single, static_cast<int>(APTTYPE_STA));
     EXPECT_EQ(PlayedDesktopShell::Openings().size(), 3U);
+}
+
+std::optional<std::uint64_t> ThreadTokenId()
+{
+    UniqueHandle token;
+    TOKEN_STATISTICS statistics{};
+    DWORD size = 0;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, token.Put()) ||
+        !GetTokenInformation(token.Get(), TokenStatistics, &statistics, sizeof statistics, &size))
+        return std::nullopt;
+    return std::uint64_t{statistics.TokenId.LowPart} | std::uint64_t(statistics.TokenId.HighPart) << 32;
+}
+
+// A thread that impersonated a client before acts as that client again once it has acted as the user (played: Wine
+// keeps no file's access list; "Client Impersonation", SetThreadToken).
+TEST_F(DesktopShell, ActingAsTheUserPutsBackTheThreadsFormerToken)
+{
+    const rig::PlayedShellToken shell(m_self);
+    ASSERT_TRUE(shell.IsPlayed());
+    ASSERT_TRUE(ImpersonateSelf(SecurityImpersonation));
+    const auto former = ThreadTokenId();
+    ASSERT_TRUE(former);
+    {
+        const ActingAsUser user;
+        EXPECT_TRUE(user.IsActing());
+        EXPECT_EQ(user.Refusal(), nullptr);
+        EXPECT_TRUE(rig::PlayedShellToken::ActsAsShellsUser());
+    }
+    EXPECT_EQ(ThreadTokenId(), former);
+    RevertToSelf();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "standins/print_monitor/print_monitor.h"
 #include "standins/printer/answers.h"
 #include "standins/programs/programs.h"
+#include "standins/programs/users_start.h"
 #include "standins/spooler/spooler.h"
+#include "support/desktop_shell.h"
 #include "support/resources.h"
 
 namespace {
@@ -49,6 +51,8 @@ protected:
         EXPECT_THAT(printer::OpenChannels(), IsEmpty());
     }
 
+    // The x86-64 process is elevated, and writes the file as the user of the desktop's shell.
+    const rig::PlayedShellToken m_shell{rig::LoadKelv()};
     standin::DriverPackage m_driver = standin::InstallDriver();
     CString m_key = standin::RedirectedKey(L"SOFTWARE\\NORVO\\PRINTER\\" + m_driver.driverName);
     CString m_file = rig::ScratchPath(FormatText(L"files\\K_C%s.BR1", kSerial));
@@ -158,7 +162,15 @@ TEST_F(Brs, ASecondRunForTheSameDeviceIsRefused)
                                    .Value(L"/D", m_driver.driverName)
                                    .Value(L"/M", m_driver.modelId)
                                    .Flag(L"/BRS");
-    ASSERT_TRUE(StartProgram(CommandLine(m_driver.PathOf(kMonitorProgram)).Options(options)));
+    // As the user starts it: a run of an elevated program would take the desktop shell's token, which only this
+    // process plays.
+    const CommandLine command = CommandLine(m_driver.PathOf(kMonitorProgram)).Options(options);
+    std::wstring line(command.Text().View());
+    STARTUPINFOW startup{.cb = sizeof startup};
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(standin::StartAsTheUser(command.Program(), line.data(), DETACHED_PROCESS, startup, started));
+    const UniqueHandle monitor(started.hProcess);
+    const UniqueHandle monitorThread(started.hThread);
     ASSERT_TRUE(rig::WaitUntil([] { return printer::CallCount(printer::Call::Send) == 1; }));
 
     EXPECT_EQ(Read(L"another qualifier"), KELV_BRS_DONE);

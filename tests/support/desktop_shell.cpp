@@ -1,5 +1,6 @@
 #include "support/desktop_shell.h"
 
+#include "platform/handles.h"
 #include "support/library.h"
 
 #include <exdisp.h>
@@ -9,7 +10,12 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
+#include <sddl.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <mutex>
+#include <optional>
 
 namespace rig {
 namespace {
@@ -284,6 +290,265 @@ std::vector<DesktopOpening> PlayedDesktopShell::Openings()
 std::vector<DesktopShellStep> PlayedDesktopShell::StepsReached()
 {
     return g_desktop.Steps();
+}
+
+namespace {
+
+// No real window or process has these.
+const HWND kShellWindow = reinterpret_cast<HWND>(std::uintptr_t{0x5E1E0});
+constexpr DWORD kShellProcess = 0x7FFFFFFC;
+constexpr DWORD kShellThread = 0x7FFFFFF8;
+// A user of a domain that this computer does not know.
+constexpr wchar_t kOtherUser[] = L"S-1-5-21-1004336348-1177238915-682003330-1001";
+
+struct ShellCalls
+{
+    decltype(&GetShellWindow) shellWindow = nullptr;
+    decltype(&GetWindowThreadProcessId) windowThread = nullptr;
+    decltype(&OpenProcess) openProcess = nullptr;
+    decltype(&OpenProcessToken) openProcessToken = nullptr;
+    decltype(&GetTokenInformation) tokenInformation = nullptr;
+    decltype(&DuplicateTokenEx) duplicate = nullptr;
+    decltype(&SetThreadToken) setThreadToken = nullptr;
+};
+
+struct ShellPlay
+{
+    std::mutex mutex;
+    bool isActive = false;
+    ShellToken played;
+    ShellCalls real;
+    std::vector<HANDLE> processes;     // Opened as the shell's, and not yet asked for their token.
+    std::vector<std::uint64_t> tokens; // The shell's token and its duplicates, by their identifiers.
+    std::vector<std::uint64_t> duplicates;
+    std::vector<std::pair<SECURITY_IMPERSONATION_LEVEL, TOKEN_TYPE>> asked;
+    int lookups = 0;
+};
+
+ShellPlay g_shell;
+
+// Tokens are told apart by their own identifier: handles' values are used again once closed.
+std::optional<std::uint64_t> TokenIdOf(HANDLE token)
+{
+    const auto ask = g_shell.real.tokenInformation ? g_shell.real.tokenInformation : &GetTokenInformation;
+    TOKEN_STATISTICS statistics{};
+    DWORD size = 0;
+    if (!token || !ask(token, TokenStatistics, &statistics, sizeof statistics, &size))
+        return std::nullopt;
+    return std::uint64_t{statistics.TokenId.LowPart} |
+           std::uint64_t(static_cast<std::uint32_t>(statistics.TokenId.HighPart)) << 32;
+}
+
+bool IsAmong(HANDLE token, const std::vector<std::uint64_t> ShellPlay::* list)
+{
+    if (!g_shell.isActive)
+        return false;
+    const auto id = TokenIdOf(token);
+    const std::scoped_lock lock(g_shell.mutex);
+    return id && std::ranges::find(g_shell.*list, *id) != (g_shell.*list).end();
+}
+
+bool Fails(ShellTokenStep step, DWORD error = ERROR_ACCESS_DENIED)
+{
+    if (g_shell.played.failing != step)
+        return false;
+    SetLastError(error);
+    return true;
+}
+
+void NoteToken(HANDLE token, bool isDuplicate)
+{
+    const auto id = TokenIdOf(token);
+    const std::scoped_lock lock(g_shell.mutex);
+    if (!id)
+        return;
+    g_shell.tokens.push_back(*id);
+    if (isDuplicate)
+        g_shell.duplicates.push_back(*id);
+}
+
+HWND WINAPI PlayedShellWindow()
+{
+    const std::scoped_lock lock(g_shell.mutex);
+    ++g_shell.lookups;
+    return g_shell.played.failing == ShellTokenStep::ShellWindow ? nullptr : kShellWindow;
+}
+
+DWORD WINAPI PlayedWindowThread(HWND window, DWORD* process)
+{
+    if (window != kShellWindow)
+        return g_shell.real.windowThread(window, process);
+    if (process)
+        *process = kShellProcess;
+    return kShellThread;
+}
+
+HANDLE WINAPI PlayedOpenProcess(DWORD access, BOOL inherits, DWORD number)
+{
+    if (number != kShellProcess)
+        return g_shell.real.openProcess(access, inherits, number);
+    if (Fails(ShellTokenStep::OpenProcess))
+        return nullptr;
+    const HANDLE process = g_shell.real.openProcess(access, inherits, GetCurrentProcessId());
+    const std::scoped_lock lock(g_shell.mutex);
+    if (process)
+        g_shell.processes.push_back(process);
+    return process;
+}
+
+BOOL WINAPI PlayedOpenProcessToken(HANDLE process, DWORD access, HANDLE* token)
+{
+    {
+        const std::scoped_lock lock(g_shell.mutex);
+        const auto found = std::ranges::find(g_shell.processes, process);
+        if (found == g_shell.processes.end())
+            return g_shell.real.openProcessToken(process, access, token);
+        g_shell.processes.erase(found);
+    }
+    if (Fails(ShellTokenStep::OpenProcessToken))
+        return FALSE;
+    HANDLE own = nullptr;
+    if (!g_shell.real.openProcessToken(GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, &own))
+        return FALSE;
+    const BOOL made =
+        g_shell.real.duplicate(own, access | TOKEN_QUERY, nullptr, SecurityImpersonation, TokenPrimary, token);
+    CloseHandle(own);
+    if (made)
+        NoteToken(*token, false);
+    return made;
+}
+
+BOOL WINAPI PlayedTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
+{
+    const bool isPlayed = kind == TokenElevation || (kind == TokenUser && g_shell.played.isOtherUser);
+    if (!isPlayed || !IsAmong(token, &ShellPlay::tokens))
+        return g_shell.real.tokenInformation(token, kind, data, size, needed);
+    if (kind == TokenElevation) {
+        if (needed)
+            *needed = sizeof(TOKEN_ELEVATION);
+        if (!data || size < sizeof(TOKEN_ELEVATION)) {
+            SetLastError(ERROR_INSUFFICIENT_BUFFER);
+            return FALSE;
+        }
+        static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_shell.played.isElevated ? 1 : 0;
+        return TRUE;
+    }
+    PSID other = nullptr;
+    if (!ConvertStringSidToSidW(kOtherUser, &other))
+        return FALSE;
+    const kelv::UniqueLocal<> otherOwner(other);
+    const DWORD length = GetLengthSid(other);
+    if (needed)
+        *needed = sizeof(TOKEN_USER) + length;
+    if (!data || size < sizeof(TOKEN_USER) + length) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    auto* user = static_cast<TOKEN_USER*>(data);
+    user->User = {.Sid = reinterpret_cast<BYTE*>(data) + sizeof(TOKEN_USER), .Attributes = 0};
+    return CopySid(length, user->User.Sid, other);
+}
+
+BOOL WINAPI PlayedDuplicate(HANDLE existing, DWORD access, SECURITY_ATTRIBUTES* attributes,
+                            SECURITY_IMPERSONATION_LEVEL level, TOKEN_TYPE type, HANDLE* made)
+{
+    if (!IsAmong(existing, &ShellPlay::tokens))
+        return g_shell.real.duplicate(existing, access, attributes, level, type, made);
+    {
+        const std::scoped_lock lock(g_shell.mutex);
+        g_shell.asked.emplace_back(level, type);
+    }
+    if (Fails(ShellTokenStep::Duplicate))
+        return FALSE;
+    const BOOL isMade = g_shell.real.duplicate(existing, access | TOKEN_QUERY, attributes, level, type, made);
+    if (isMade)
+        NoteToken(*made, true);
+    return isMade;
+}
+
+BOOL WINAPI PlayedSetThreadToken(HANDLE* thread, HANDLE token)
+{
+    if (token && IsAmong(token, &ShellPlay::tokens) &&
+        Fails(ShellTokenStep::Impersonate, ERROR_BAD_IMPERSONATION_LEVEL))
+        return FALSE;
+    return g_shell.real.setThreadToken(thread, token);
+}
+
+template <typename Function>
+bool Patch(HMODULE module, const char* name, Function played, Function& real,
+           std::vector<std::pair<const char*, void*>>& patches)
+{
+    void* const former = PatchImport(module, name, reinterpret_cast<void*>(played));
+    if (!former)
+        return false;
+    patches.emplace_back(name, former);
+    if (former != reinterpret_cast<void*>(played))
+        real = reinterpret_cast<Function>(former);
+    return true;
+}
+
+} // namespace
+
+PlayedShellToken::PlayedShellToken(HMODULE module, ShellToken played) : m_module(module)
+{
+    {
+        const std::scoped_lock lock(g_shell.mutex);
+        g_shell.played = played;
+        g_shell.processes.clear();
+        g_shell.tokens.clear();
+        g_shell.duplicates.clear();
+        g_shell.asked.clear();
+        g_shell.lookups = 0;
+    }
+    ShellCalls& real = g_shell.real;
+    m_isPlayed = Patch(module, "GetTokenInformation", &PlayedTokenInformation, real.tokenInformation, m_patches) &&
+                 Patch(module, "GetShellWindow", &PlayedShellWindow, real.shellWindow, m_patches) &&
+                 Patch(module, "GetWindowThreadProcessId", &PlayedWindowThread, real.windowThread, m_patches) &&
+                 Patch(module, "OpenProcess", &PlayedOpenProcess, real.openProcess, m_patches) &&
+                 Patch(module, "OpenProcessToken", &PlayedOpenProcessToken, real.openProcessToken, m_patches) &&
+                 Patch(module, "DuplicateTokenEx", &PlayedDuplicate, real.duplicate, m_patches) &&
+                 Patch(module, "SetThreadToken", &PlayedSetThreadToken, real.setThreadToken, m_patches);
+    g_shell.isActive = m_isPlayed;
+}
+
+PlayedShellToken::~PlayedShellToken()
+{
+    g_shell.isActive = false;
+    for (auto patch = m_patches.rbegin(); patch != m_patches.rend(); ++patch)
+        PatchImport(m_module, patch->first, patch->second);
+}
+
+bool PlayedShellToken::ActsAsShellsUser()
+{
+    HANDLE token = nullptr;
+    if (!OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token))
+        return false;
+    const kelv::UniqueHandle owner(token);
+    return IsAmong(token, &ShellPlay::duplicates);
+}
+
+bool PlayedShellToken::HasThreadToken()
+{
+    HANDLE token = nullptr;
+    const kelv::UniqueHandle owner(OpenThreadToken(GetCurrentThread(), TOKEN_QUERY, TRUE, &token) ? token : nullptr);
+    return static_cast<bool>(owner);
+}
+
+bool PlayedShellToken::IsShells(HANDLE token)
+{
+    return IsAmong(token, &ShellPlay::tokens);
+}
+
+int PlayedShellToken::Lookups()
+{
+    const std::scoped_lock lock(g_shell.mutex);
+    return g_shell.lookups;
+}
+
+std::vector<std::pair<SECURITY_IMPERSONATION_LEVEL, TOKEN_TYPE>> PlayedShellToken::Duplicates()
+{
+    const std::scoped_lock lock(g_shell.mutex);
+    return g_shell.asked;
 }
 
 } // namespace rig

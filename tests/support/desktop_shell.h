@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <utility>
 #include <vector>
 
 namespace rig {
@@ -56,6 +57,58 @@ public:
 private:
     HMODULE m_module;
     void* m_former;
+};
+
+// The step at which the played desktop shell's process or token fails to give an elevated process the user's rights.
+enum class ShellTokenStep {
+    None,
+    ShellWindow,      // GetShellWindow finds none.
+    OpenProcess,      // OpenProcess of the shell's process is refused.
+    OpenProcessToken, // OpenProcessToken of that process is refused.
+    Duplicate,        // DuplicateTokenEx of the shell's token is refused.
+    Impersonate,      // SetThreadToken with a duplicate of it is refused.
+};
+
+struct ShellToken
+{
+    bool isOtherUser = false; // Its TokenUser is another user's.
+    bool isElevated = false;  // Its TokenElevation.
+    ShellTokenStep failing = ShellTokenStep::None;
+};
+
+// Plays the desktop shell's process and its token for a module's GetShellWindow, GetWindowThreadProcessId,
+// OpenProcess, OpenProcessToken, GetTokenInformation, DuplicateTokenEx and SetThreadToken until the end of the scope.
+// The shell's token is a new duplicate of this process's own, which answers TokenUser and TokenElevation as played;
+// every other window, process and token reaches the real functions. What the module does with a duplicate of it,
+// impersonating it and reverting, is Wine's own, so a case can ask what the thread's token is at any call: Wine checks
+// no file's access list, and Windows' rule that whoever impersonates the user opens files with the user's rights
+// ("Client Impersonation") is taken on trust. A PlayedElevation of the same module plays the module's own token, in
+// either order of the two. One at a time.
+class PlayedShellToken
+{
+public:
+    explicit PlayedShellToken(HMODULE module, ShellToken played = {});
+    ~PlayedShellToken();
+    PlayedShellToken(const PlayedShellToken&) = delete;
+    PlayedShellToken& operator=(const PlayedShellToken&) = delete;
+
+    // False when the module lacks one of those imports.
+    bool IsPlayed() const { return m_isPlayed; }
+
+    // Whether this thread now impersonates a duplicate of the played shell's token; and any token at all.
+    static bool ActsAsShellsUser();
+    static bool HasThreadToken();
+    // Whether the token is the played shell's, or a duplicate of it.
+    static bool IsShells(HANDLE token);
+    // How many times the module looked for the shell's window.
+    static int Lookups();
+    // What each duplicate of the shell's token was asked to be, oldest first.
+    static std::vector<std::pair<SECURITY_IMPERSONATION_LEVEL, TOKEN_TYPE>> Duplicates();
+
+private:
+    std::vector<std::pair<const char*, void*>> m_patches;
+    HMODULE m_module;
+    bool m_isPlayed = true;
 };
 
 } // namespace rig

@@ -3,6 +3,7 @@
 #include "platform/module.h"
 #include "standins/state/import_patch.h"
 #include "standins/state/store.h"
+#include "support/desktop_shell.h"
 #include "support/diagnostics.h"
 #include "support/rig.h"
 
@@ -27,7 +28,7 @@ TokenQuestion g_realTokenInformation = &GetTokenInformation;
 
 BOOL WINAPI PlayedTokenInformation(HANDLE token, TOKEN_INFORMATION_CLASS kind, void* data, DWORD size, DWORD* needed)
 {
-    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION))
+    if (kind != TokenElevation || !data || size < sizeof(TOKEN_ELEVATION) || PlayedShellToken::IsShells(token))
         return g_realTokenInformation(token, kind, data, size, needed);
     static_cast<TOKEN_ELEVATION*>(data)->TokenIsElevated = g_playsElevated ? 1 : 0;
     if (needed)

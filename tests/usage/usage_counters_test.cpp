@@ -1,5 +1,7 @@
+#include "common/trace_log.h"
 #include "standins/driver/driver_package.h"
 #include "standins/driver/usage_log_module.h"
+#include "support/library.h"
 #include "support/rig.h"
 #include "usage/usage_counters.h"
 
@@ -28,6 +30,7 @@ protected:
     }
 
     const standin::DriverPackage driver = standin::InstallDriver();
+    rig::PlayedElevation elevation{GetModuleHandleW(nullptr), false};
 };
 
 TEST_F(UsageCounters, TheLibrarysOwnAreInert)
@@ -81,6 +84,20 @@ TEST_F(UsageCounters, FailuresLeaveNoFile)
     driver.RemoveVifKey(L"CommonDrvInfo", L"AppLogModule");
     EXPECT_EQ(Counters(1).WriteKelvLogFile(), CKelvLog::kFailed);
     EXPECT_THAT(State().Names(), testing::ElementsAre(L"Serial"));
+}
+
+// The module writes the record by path where it chooses, which may be where the user's unelevated programs can put a
+// link ("Symbolic Link Effects on File Systems Functions"): an elevated host does not ask for it.
+TEST_F(UsageCounters, AnElevatedHostDoesNotAskForTheRecord)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    rig::PlayedElevation::Set(true);
+    EXPECT_EQ(Counters(2).WriteKelvLogFile(), CKelvLog::kFailed);
+    EXPECT_THAT(State().Names(), testing::ElementsAre(L"Serial"));
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"An elevated host keeps no usage record"));
+    rig::PlayedElevation::Set(false);
+    EXPECT_EQ(Counters(2).WriteKelvLogFile(), AL_SUCCESS);
 }
 
 TEST_F(UsageCounters, TheDeviceIdentifierThenNamesTheProfileSection)
