@@ -54,6 +54,15 @@ public:
         return true;
     }
 
+    std::optional<Bytes> Read(const CString& path)
+    {
+        const std::lock_guard lock(m_lock);
+        const auto placed = std::ranges::find_if(m_folders, [&](const auto& folder) { return folder->Held(path); });
+        if (path.IsEmpty() || placed == m_folders.end())
+            return std::nullopt;
+        return (*placed)->Read(FileNameOf(path));
+    }
+
 private:
     std::mutex m_lock;
     unsigned m_placed = 0;
@@ -91,6 +100,30 @@ bool RemoveHandedOverFile(const CString& path)
     const CNestLog log(L"RemoveHandedOverFile");
     log.Write(L"The file [%s] is read and left: it lies in no folder that only an administrator can fill.\n", path);
     return false;
+}
+
+std::optional<Bytes> ReadPrivateTempFile(const CString& path)
+{
+    return Placed().Read(path);
+}
+
+bool NamesHandedOverFolder(const CString& path)
+{
+    CString normal = path;
+    normal.Replace(L'/', L'\\');
+    return std::ranges::any_of(FolderOf(normal).Split(L'\\'), [](const CString& folder) {
+        return folder.Left(static_cast<int>(std::size(kOptionFolderPrefix)) - 1).EqualsNoCase(kOptionFolderPrefix);
+    });
+}
+
+LetGoFile OpenHandedOverFile(const CString& path)
+{
+    LetGoFile file(path, kOptionFolderPrefix);
+    if (!file) {
+        const CNestLog log(L"OpenHandedOverFile");
+        log.Write(L"The file [%s] is not read: it lies in no folder that only an administrator can fill.\n", path);
+    }
+    return file;
 }
 
 void CTempFile::Reset()

@@ -4,8 +4,10 @@
 #include "platform/cstring.h"
 #include "platform/handles.h"
 #include "platform/options.h"
+#include "platform/private_folder.h"
 
 #include <functional>
+#include <optional>
 
 namespace kelv {
 
@@ -57,6 +59,18 @@ void HandOverPrivateTempFile(const CString& path);
 // What an elevated program does with a file that it has read: removes it and its folder only when they are what an
 // elevated host placed and handed over (RemoveLetGo), and else leaves it, with a trace line.
 bool RemoveHandedOverFile(const CString& path);
+
+// The whole of a file that PlacePrivateTempFile placed in this process, read relative to its folder's handle; nothing
+// for any other path.
+[[nodiscard]] std::optional<Bytes> ReadPrivateTempFile(const CString& path);
+// Whether a folder on the way to `path` is named as the folders of PlacePrivateTempFile are: an elevated program takes
+// such a path only as a file that an elevated host handed over (OpenHandedOverFile).
+[[nodiscard]] bool NamesHandedOverFolder(const CString& path);
+// A file that an elevated host placed and handed over, opened and judged as RemoveHandedOverFile judges it, to be read
+// and removed through its handles. Once let go, the folder's name is known to whoever reads the trace log, and the
+// user's programs may make a folder of that name wherever it has gone; such a file or folder is opened to nothing,
+// with a trace line.
+[[nodiscard]] LetGoFile OpenHandedOverFile(const CString& path);
 
 // Whether the last option of a file is followed by a line end, as the others are.
 enum class LastLine { Ended, Open };

@@ -29,10 +29,12 @@ bool IsSid(PSID sid)
     return sid && IsValidSid(sid);
 }
 
-// What the user's programs may do in the folder, and in what is made inside: list it and remove what is there.
-constexpr DWORD kListAndRemove = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE | DELETE;
-// With an unelevated process, also read and run what is there.
-constexpr DWORD kReadRunAndRemove = kListAndRemove | FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+// What the user's programs may do in the folder, and in what is made inside: list it.
+constexpr DWORD kList = FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
+// With an unelevated process, also read and run what is there, and remove it and the folder.
+constexpr DWORD kReadRunAndRemove = kList | DELETE | FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
+// For what is made inside alone, not for the folder itself.
+constexpr DWORD kInsideOnly = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE | INHERIT_ONLY_ACE;
 
 // The entries of a protected descriptor, or nothing.
 std::vector<BYTE> ListOf(std::span<const Grant> grants)
@@ -99,8 +101,12 @@ PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user)
     WellKnownSid administrators(WinBuiltinAdministratorsSid);
     if (isElevated) {
         std::vector<Grant> grants = {{.holder = system.Get()}, {.holder = administrators.Get()}};
-        if (IsSid(user))
-            grants.push_back({.holder = user, .rights = kListAndRemove});
+        // Removing what the folder holds, never the folder itself: a folder that was let go (PrivateFolder::Release)
+        // keeps its name, which the user's programs could otherwise take for a folder of their own in the same place.
+        if (IsSid(user)) {
+            grants.push_back({.holder = user, .rights = kList});
+            grants.push_back({.holder = user, .rights = DELETE, .inheritance = kInsideOnly});
+        }
         Bytes list = ProtectedDescriptor(grants, administrators.Get());
         return {.made = list, .sealed = list, .emptied = list};
     }

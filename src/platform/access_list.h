@@ -41,12 +41,14 @@ struct PrivateFolderAccess
 
 // The system and the administrators have full control throughout. Neither the user's other programs nor an owner's
 // own rights may add to the folder, change what is in it or change its access list, in any stage: the user may only
-// list the folder and remove what is in it, so that a folder left by a host that died can be removed, and with an
-// unelevated process also read and run what is there, which that process's own start needs. An elevated process
-// makes the administrators the owner, which the user's unelevated programs cannot be. An unelevated process's token
-// is the user's, and the right to add a file is checked against the folder's list with that token, however the new
-// name is opened: `adding` grants it for the moment of the create alone. All empty when the process is not elevated
-// and `user` is no SID.
+// list the folder and remove what is in it, so that what a host that died left there can be removed, and with an
+// unelevated process also read and run what is there, which that process's own start needs, and remove the folder.
+// An elevated process makes the administrators the owner, which the user's unelevated programs cannot be, and lets
+// the user remove only what the folder holds, not the folder itself: its name stays taken after it is let go, so no
+// folder of the user's can take its place in the Windows folder's Temp, where users may add folders. An unelevated
+// process's token is the user's, and the right to add a file is checked against the folder's list with that token,
+// however the new name is opened: `adding` grants it for the moment of the create alone. All empty when the process
+// is not elevated and `user` is no SID.
 [[nodiscard]] PrivateFolderAccess PrivateFolderAccessFor(bool isElevated, PSID user);
 
 } // namespace kelv

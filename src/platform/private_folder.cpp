@@ -199,17 +199,18 @@ bool IsGuidText(std::wstring_view text)
     return true;
 }
 
-// The entry `name` of `folder` itself, opened to be removed and judged: no link, and only the machine may fill it.
-// Not IsTheMachinesAlone: the elevated kind's list lets the user remove what the folder holds, which can put nothing
-// there that an administrator did not.
+// The entry `name` of `folder` itself, opened to be read or listed, removed and judged: no link, and only the machine
+// may fill it. Not IsTheMachinesAlone: the elevated kind's list lets the user remove what the folder holds, which can
+// put nothing there that an administrator did not. Reading data also makes the share mode keep writers out.
 UniqueHandle OpenLetGo(HANDLE folder, const CString& name, bool isFolder)
 {
     const ULONG kind = isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE;
     UniqueHandle opened;
-    if (OpenIn(folder, name,
-               {DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE | (isFolder ? FILE_TRAVERSE : 0),
-                FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN, kind},
-               opened) < 0 ||
+    if (OpenIn(
+            folder, name,
+            {DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE | (isFolder ? FILE_TRAVERSE : FILE_READ_DATA),
+             FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN, kind},
+            opened) < 0 ||
         IsLink(opened.Get()) || !IsTheMachinesToFill(opened.Get()))
         opened.Reset();
     return opened;
@@ -406,7 +407,7 @@ CString PrivateFolderParent(bool isElevated)
     return windows.IsEmpty() ? CString() : JoinPath(windows, L"Temp");
 }
 
-bool RemoveLetGo(const CString& path, const wchar_t* namePrefix)
+LetGoFile::LetGoFile(const CString& path, const wchar_t* namePrefix)
 {
     const CString parent = PrivateFolderParent(true);
     const CString prefix(namePrefix);
@@ -418,22 +419,44 @@ bool RemoveLetGo(const CString& path, const wchar_t* namePrefix)
         !folderName.Left(prefix.GetLength()).EqualsNoCase(prefix) ||
         !IsGuidText(folderName.Mid(prefix.GetLength()).View()) || !IsSingleEntryName(fileName.View()) ||
         IsDeviceName(fileName.View()))
-        return false;
+        return;
     const UniqueHandle parentFolder(CreateFileW(parent, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                                 OPEN_EXISTING,
                                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!parentFolder || IsLink(parentFolder.Get()))
-        return false;
-    const UniqueHandle folder = OpenLetGo(parentFolder.Get(), folderName, true);
+        return;
+    UniqueHandle folder = OpenLetGo(parentFolder.Get(), folderName, true);
     UniqueHandle file = folder ? OpenLetGo(folder.Get(), fileName, false) : UniqueHandle();
     BY_HANDLE_FILE_INFORMATION information{};
     // A second name would be another file's, which the machine's folder need not hold.
-    if (!file || !GetFileInformationByHandle(file.Get(), &information) || information.nNumberOfLinks != 1 ||
-        !MarkForRemoval(file.Get()))
+    if (!file || !GetFileInformationByHandle(file.Get(), &information) || information.nNumberOfLinks != 1)
+        return;
+    m_folder = std::move(folder);
+    m_file = std::move(file);
+}
+
+std::optional<Bytes> LetGoFile::Read() const
+{
+    const LARGE_INTEGER start{};
+    if (!m_file || !SetFilePointerEx(m_file.Get(), start, nullptr, FILE_BEGIN))
+        return std::nullopt;
+    return ReadAllBytes(m_file.Get());
+}
+
+bool LetGoFile::Remove()
+{
+    if (!m_file || !MarkForRemoval(m_file.Get()))
         return false;
-    file.Reset();
-    return MarkForRemoval(folder.Get());
+    m_file.Reset();
+    const bool isRemoved = MarkForRemoval(m_folder.Get());
+    m_folder.Reset();
+    return isRemoved;
+}
+
+bool RemoveLetGo(const CString& path, const wchar_t* namePrefix)
+{
+    return LetGoFile(path, namePrefix).Remove();
 }
 
 } // namespace kelv

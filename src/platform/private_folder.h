@@ -72,7 +72,7 @@ public:
 
     // Lets the folder and its files go without removing them, for a program that was started with one of them and
     // removes them itself once it has read it (RemoveLetGo). Its sealed access list still lets nobody but the machine
-    // add to it or change what it holds.
+    // add to it, change what it holds or remove the folder itself.
     void Release();
 
 private:
@@ -100,11 +100,34 @@ private:
 // network share there, or a folder that the user's other programs control. Empty when it cannot be had.
 [[nodiscard]] CString PrivateFolderParent(bool isElevated);
 
-// Removes the file at `path` and then its folder, once emptied, when they are what an elevated process placed and let
-// go (PrivateFolder::Release): the file lies in a folder named `namePrefix` and a GUID in the elevated kind's
-// PrivateFolderParent, and nobody but the machine may add to that folder or change the file
+// A file that an elevated process placed and let go (PrivateFolder::Release), with its folder, opened to be read and
+// removed when they are what such a process placed: the file lies in a folder named `namePrefix` and a GUID in the
+// elevated kind's PrivateFolderParent, and nobody but the machine may add to that folder or change the file
 // (IsTheMachinesToFill), so that only an administrator can have put it there. Each is opened relative to the one
-// before, never through a link, and the file must have no second name. False, removing nothing, for any other path.
+// before, never through a link, and the file must have no second name. Both stay open from that judgement on, the
+// file shared with no writer, so what is read and what is removed are what was judged, whatever the path leads to
+// meanwhile.
+class LetGoFile
+{
+public:
+    LetGoFile() = default;
+    // Opens nothing for any other path.
+    LetGoFile(const CString& path, const wchar_t* namePrefix);
+
+    explicit operator bool() const { return static_cast<bool>(m_file); }
+    // The whole file, from its start; nothing when it cannot all be read.
+    [[nodiscard]] std::optional<Bytes> Read() const;
+    // Removes the file and then its folder, once emptied, and lets both go. False, removing nothing, when nothing was
+    // opened or the file cannot be removed.
+    bool Remove();
+
+private:
+    UniqueHandle m_folder;
+    UniqueHandle m_file;
+};
+
+// Removes the file at `path` and then its folder, when they are a LetGoFile's. False, removing nothing, for any other
+// path.
 bool RemoveLetGo(const CString& path, const wchar_t* namePrefix);
 
 } // namespace kelv

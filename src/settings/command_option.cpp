@@ -180,6 +180,34 @@ bool DeleteIfThere(const CString& path)
     return FileExists(path) && RemoveHandedOverFile(path);
 }
 
+// A file that the user's programs can make in place of one that an elevated host handed over is read through the
+// handles that judged it, and removed through them.
+std::optional<OptionFile> ReadOptionFileAt(const CString& path)
+{
+    const auto read = [&](const std::optional<Bytes>& bytes, LetGoFile handedOver = {}) -> std::optional<OptionFile> {
+        if (!bytes)
+            return std::nullopt;
+        return OptionFile{.path = path, .text = FromUtf16Bytes(*bytes), .handedOver = std::move(handedOver)};
+    };
+    if (path.IsEmpty())
+        return std::nullopt;
+    if (!IsProcessElevated())
+        return read(ReadFileBytes(path));
+    if (auto own = ReadPrivateTempFile(path))
+        return read(own);
+    if (NamesHandedOverFolder(path)) {
+        LetGoFile handedOver = OpenHandedOverFile(path);
+        const std::optional<Bytes> bytes = handedOver.Read();
+        return read(bytes, std::move(handedOver));
+    }
+    return read(ReadFileBytes(path));
+}
+
+bool RemoveRead(OptionFile& file)
+{
+    return file.handedOver ? file.handedOver.Remove() : DeleteIfThere(file.path);
+}
+
 } // namespace
 
 bool DeleteTempFileByName(const CString& name)
@@ -192,8 +220,9 @@ std::optional<OptionFile> ReadOptionFile(const CString& name)
     // A name that is no full path would be looked up in the folder that whoever started this process chose.
     const CString asGiven = IsProcessElevated() && !IsFullPath(name) ? CString() : name;
     for (const CString& path : {asGiven, InOptionFolder(name)}) {
-        if (const auto bytes = ReadFileBytes(path))
-            return OptionFile{.path = path, .text = FromUtf16Bytes(*bytes)};
+        // A handed-over name that was refused is looked for nowhere else.
+        if (auto file = ReadOptionFileAt(path); file || (IsProcessElevated() && NamesHandedOverFolder(path)))
+            return file;
     }
     return std::nullopt;
 }
@@ -223,14 +252,14 @@ bool CCommandOption::FollowOptionFile(const CString& name, int depth)
     optionFile = name;
     if (depth > kMaxFileDepth)
         return false;
-    const auto file = ReadOptionFile(name);
+    auto file = ReadOptionFile(name);
     if (!file) {
         DeleteOptionFile();
         return false;
     }
     const bool isRead = ReadOptions(file->text, depth);
     if (entryHive == EntryHive::None)
-        DeleteIfThere(file->path);
+        RemoveRead(*file);
     return isRead;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/private_folder.h"
 
 #include <cstdint>
 #include <optional>
@@ -97,10 +98,15 @@ struct OptionFile
 {
     CString path{};
     CString text{};
+    // In an elevated process, a file that an elevated host handed over, held from its reading to its removal.
+    LetGoFile handedOver{};
 };
 
 // The option file of that name, or else the one in the temporary folder. An elevated process reads a name as it stands
-// only when it is a full path, never in the folder that it works in.
+// only when it is a full path, never in the folder that it works in. It reads a file that it placed itself through its
+// folder's handle, and one in a folder named as those that an elevated host hands over only when it is such a file,
+// through the handles that judged it (OpenHandedOverFile): a folder of that name that the user made is read from not
+// at all.
 std::optional<OptionFile> ReadOptionFile(const CString& name);
 
 } // namespace kelv

@@ -1,7 +1,10 @@
 #include "standins/driver/installed_owners.h"
 
+#include "platform/access_list.h"
+#include "platform/file_trust.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/private_folder.h"
 #include "standins/state/import_patch.h"
 #include "standins/state/store.h"
 #include "standins/support/unclog_tool.h"
@@ -11,6 +14,7 @@
 #include <shlobj.h>
 #include <winternl.h>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <ranges>
@@ -24,7 +28,12 @@ struct Place
     CString path;                    // Full, without a trailing backslash.
     std::optional<InstalledAs> form; // None for the user's own.
     bool isTree = true;
+    // When set, only the entries of the folders in `path` whose names start so, and what they hold.
+    const wchar_t* folderPrefix = nullptr;
 };
+
+// The folders in which an elevated host hands its option files over.
+constexpr wchar_t kOptionFolderPrefix[] = L"KelvOptions-";
 
 // The path that a file's handle has, without the prefix of a long path: "C:\KelvStandIns\Drivers\K_DRIVER.DLL".
 CString PathOfEntry(HANDLE handle)
@@ -60,8 +69,13 @@ bool IsSamePath(const CString& one, const CString& other)
 bool Holds(const Place& place, const CString& entry)
 {
     const int length = place.path.GetLength();
-    return IsSamePath(entry, place.path) || (place.isTree && entry.GetLength() > length && entry[length] == L'\\' &&
-                                             IsSamePath(entry.Left(length), place.path));
+    const bool isBelow = place.isTree && entry.GetLength() > length && entry[length] == L'\\' &&
+                         IsSamePath(entry.Left(length), place.path);
+    if (place.folderPrefix) {
+        const CString prefix(place.folderPrefix);
+        return isBelow && IsSamePath(entry.Mid(length + 1, prefix.GetLength()), prefix);
+    }
+    return IsSamePath(entry, place.path) || isBelow;
 }
 
 std::mutex g_placesLock;
@@ -77,6 +91,9 @@ std::vector<Place>& Places()
         {.path = FullPathOf(kelv::JoinPath(kFolder, unclog_tool::kTool)),
          .form = InstalledAs::MachinesAlone,
          .isTree = false},
+        {.path = FullPathOf(kelv::PrivateFolderParent(true)),
+         .form = InstalledAs::PlacedElevated,
+         .folderPrefix = kOptionFolderPrefix},
     };
     return places;
 }
@@ -138,6 +155,22 @@ CString ProcessUserText()
     return CString(text);
 }
 
+// The sealed list of a private folder of the elevated kind, for its folder and its files alike: what the files
+// inherit grants no holder more than the folder's entries do.
+PACL PlacedElevatedList()
+{
+    static const kelv::Bytes descriptor = kelv::PrivateFolderAccessFor(true, kelv::ProcessUser()).sealed;
+    static PACL list = [] {
+        PACL made = nullptr;
+        BOOL present = FALSE;
+        BOOL defaulted = FALSE;
+        if (!descriptor.empty())
+            GetSecurityDescriptorDacl(const_cast<std::uint8_t*>(descriptor.data()), &present, &made, &defaulted);
+        return made;
+    }();
+    return list;
+}
+
 // The list of an entry in the form, for a folder or a file.
 PACL ListOf(InstalledAs form, bool isFolder)
 {
@@ -161,6 +194,8 @@ PACL ListOf(InstalledAs form, bool isFolder)
         return machines;
     case InstalledAs::MovedFromUsersFolder:
         return usersFolder;
+    case InstalledAs::PlacedElevated:
+        return PlacedElevatedList();
     }
     return nullptr;
 }

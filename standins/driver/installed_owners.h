@@ -9,9 +9,10 @@
 // runs as an administrator trusts only the machine's files, so every test process, the driver's monitor program and
 // the benchmark have the library's GetSecurityInfo give the stand-in installation's entries the descriptors that an
 // installer leaves: the driver's folder, the common application-data folder's NORVO, which holds the model data, the
-// images and the logs' folder, and the unclog tool and the folder that it is installed in. Everything else stays as
-// Wine gives it, the user's own: the scratch folder, the temporary folder, the user's folders. Wine's own list gives
-// the owner full control, and Everyone the right to read.
+// images and the logs' folder, and the unclog tool and the folder that it is installed in. The option folders that an
+// elevated host places in the Windows folder's Temp, and hands over to the programs that it starts, are played as such
+// a host leaves them. Everything else stays as Wine gives it, the user's own: the scratch folder, the temporary folder,
+// the user's folders. Wine's own list gives the owner full control, and Everyone the right to read.
 namespace standin {
 
 using kelv::CString;
@@ -28,6 +29,9 @@ enum class InstalledAs {
     // into place, which keeps both within a volume: the administrators own it, and the list that it inherited there
     // gives the system, the administrators and this process's user full control.
     MovedFromUsersFolder,
+    // The administrators own it, with the list of a private folder of the elevated kind (PrivateFolderAccessFor), which
+    // lets the user list it and remove what it holds.
+    PlacedElevated,
 };
 
 // Plays the entry at the full path `path` as installed, and with `isTree` everything below it too, until the process

@@ -1,5 +1,6 @@
 // Stands in for any program that the library starts and of which only the start matters.
 #include "settings/command_option.h"
+#include "standins/driver/installed_owners.h"
 #include "standins/programs/this_run.h"
 
 using namespace standin;
@@ -9,6 +10,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, wchar_t* arguments, int)
 {
     constexpr DWORD kPollMs = 20;
 
+    // An elevated host hands its option file over in a folder that Windows would say the administrators own.
+    standin::PlayInstallationOwners();
     const Store run = NoteThisRun(arguments);
     kelv::DeleteTempFileByName(OptionFileIn(arguments));
 

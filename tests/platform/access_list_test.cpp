@@ -42,12 +42,13 @@ CString TextOf(const Bytes& descriptor)
 constexpr DWORD kChanges = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD |
                            FILE_WRITE_ATTRIBUTES | WRITE_DAC | WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
 
-// What the entries of the descriptor's access list allow to any holder but the system and the administrators, and
-// of that what is inherited.
+// What the entries of the descriptor's access list allow to any holder but the system and the administrators, of that
+// what is inherited, and what holds for the folder itself.
 struct Allowed
 {
     DWORD rights = 0;
     DWORD inherited = 0;
+    DWORD itself = 0;
 };
 
 Allowed AllowedToOthers(const Bytes& descriptor)
@@ -56,23 +57,25 @@ Allowed AllowedToOthers(const Bytes& descriptor)
     BOOL isPresent = FALSE, isDefaulted = FALSE;
     ACL* list = nullptr;
     if (!GetSecurityDescriptorDacl(read, &isPresent, &list, &isDefaulted) || !isPresent || !list)
-        return {GENERIC_ALL, GENERIC_ALL};
+        return {GENERIC_ALL, GENERIC_ALL, GENERIC_ALL};
     const UniqueLocal<> system = SidOf(L"SY");
     const UniqueLocal<> administrators = SidOf(L"BA");
     Allowed allowed;
     for (DWORD index = 0; index < list->AceCount; ++index) {
         void* entry = nullptr;
         if (!GetAce(list, index, &entry))
-            return {GENERIC_ALL, GENERIC_ALL};
+            return {GENERIC_ALL, GENERIC_ALL, GENERIC_ALL};
         const auto* const allow = static_cast<const ACCESS_ALLOWED_ACE*>(entry);
         if (allow->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
-            return {GENERIC_ALL, GENERIC_ALL};
+            return {GENERIC_ALL, GENERIC_ALL, GENERIC_ALL};
         auto* const holder = const_cast<DWORD*>(&allow->SidStart);
         if (EqualSid(holder, system.Get()) || EqualSid(holder, administrators.Get()))
             continue;
         allowed.rights |= allow->Mask;
         if (allow->Header.AceFlags & (OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE))
             allowed.inherited |= allow->Mask;
+        if (!(allow->Header.AceFlags & INHERIT_ONLY_ACE))
+            allowed.itself |= allow->Mask;
     }
     return allowed;
 }
@@ -81,9 +84,11 @@ TEST(AccessList, APrivateFolderIsKeptFromTheUsersOtherPrograms)
 {
     const UniqueLocal<> user = SidOf(kUser);
     constexpr wchar_t kFull[] = L"(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)";
-    // Listing, traversing and removing; with an unelevated host also reading and running, for the user and for the
-    // owner's rights, which take the place of an owner's own.
-    const CString elevated = CString(L"O:BAD:P") + kFull + L"(A;OICI;0x1100a1;;;" + kUser + L")";
+    // Listing and traversing, and removing what the folder holds (inherit-only, "ACE Inheritance Rules"); with an
+    // unelevated host also reading, running and removing the folder itself, for the user and for the owner's rights,
+    // which take the place of an owner's own.
+    const CString elevated =
+        CString(L"O:BAD:P") + kFull + L"(A;OICI;0x1000a1;;;" + kUser + L")(A;OICIIO;SD;;;" + kUser + L")";
     const CString unelevated = CString(L"D:P") + kFull + L"(A;OICI;0x1300a9;;;" + kUser + L")(A;OICI;0x1300a9;;;OW)";
     const struct
     {
@@ -115,8 +120,17 @@ TEST(AccessList, APrivateFolderIsKeptFromTheUsersOtherPrograms)
         }
         if (row.stages.IsEmpty())
             continue;
-        for (const Bytes* stage : {&access.made, &access.sealed, &access.emptied})
+        for (const Bytes* stage : {&access.made, &access.sealed, &access.emptied}) {
             EXPECT_EQ(AllowedToOthers(*stage).rights & kChanges, 0u);
+            // "File Security and Access Rights": removing or renaming a folder (RemoveDirectoryW, MoveFileW) takes
+            // DELETE on it or FILE_DELETE_CHILD on its parent, which the Windows folder's Temp grants users not; so
+            // the name of an elevated host's folder, once let go, stays the administrators'. What it holds the user
+            // may still remove (DeleteFileW), which is what a host that died leaves.
+            if (row.isElevated && row.user) {
+                EXPECT_EQ(AllowedToOthers(*stage).itself & (DELETE | FILE_DELETE_CHILD), 0u) << "the folder itself";
+                EXPECT_EQ(AllowedToOthers(*stage).inherited & DELETE, DWORD{DELETE}) << "what it holds";
+            }
+        }
         if (!access.adding.empty()) {
             // Adding a file alone, for the moment of the create, and nothing made inside inherits it.
             EXPECT_EQ(AllowedToOthers(access.adding).rights & kChanges, DWORD{FILE_ADD_FILE});

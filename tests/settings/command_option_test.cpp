@@ -2,6 +2,7 @@
 
 #include "common/registry.h"
 #include "common/temp_file.h"
+#include "common/trace_log.h"
 #include "platform/access_list.h"
 #include "platform/file_trust.h"
 #include "platform/private_folder.h"
@@ -9,12 +10,9 @@
 #include "standins/driver/driver_package.h"
 #include "standins/programs/programs.h"
 #include "support/child_process.h"
+#include "support/installation.h"
 #include "support/library.h"
 #include "support/rig.h"
-
-#include <aclapi.h>
-
-#include <cstring>
 
 namespace kelv {
 namespace {
@@ -37,48 +35,6 @@ CString WriteScratch(const wchar_t* name, const CString& text)
     WriteFileBytes(path, Utf16Bytes(text));
     return path;
 }
-
-// Plays the option folders' lists as Windows keeps them for an elevated host: the administrators own them, with the
-// sealed list of the elevated kind, where Wine gives every file the user's own descriptor. With `isUsers`, the user
-// owns them, as Windows would say of folders that the user made.
-class PlayedOptionFolders
-{
-public:
-    explicit PlayedOptionFolders(bool isUsers = false)
-        : m_patch(GetModuleHandleW(nullptr), "GetSecurityInfo", reinterpret_cast<void*>(&Lists))
-    {
-        former = reinterpret_cast<decltype(&GetSecurityInfo)>(m_patch.Former());
-        users = isUsers;
-    }
-    bool IsPlayed() const { return m_patch.Former() != nullptr; }
-
-private:
-    static inline decltype(&GetSecurityInfo) former = nullptr;
-    static inline bool users = false;
-
-    static DWORD WINAPI Lists(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION what, PSID* owner, PSID* group,
-                              PACL* list, PACL* audit, PSECURITY_DESCRIPTOR* descriptor)
-    {
-        if (!descriptor || !RealPath(handle).Contains(L"\\KelvOptions-"))
-            return former(handle, type, what, owner, group, list, audit, descriptor);
-        const Bytes played = PrivateFolderAccessFor(true, ProcessUser()).sealed;
-        *descriptor = LocalAlloc(LMEM_FIXED, played.size());
-        if (!*descriptor)
-            return ERROR_NOT_ENOUGH_MEMORY;
-        std::memcpy(*descriptor, played.data(), played.size());
-        BOOL present = FALSE;
-        BOOL defaulted = FALSE;
-        if (owner && !GetSecurityDescriptorOwner(*descriptor, owner, &defaulted))
-            return GetLastError();
-        if (owner && users)
-            *owner = ProcessUser();
-        if (list && !GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted))
-            return GetLastError();
-        return ERROR_SUCCESS;
-    }
-
-    rig::ScopedImportPatch m_patch;
-};
 
 TEST(CommandOption, WritesEveryOptionInOrderAndReadsItBack)
 {
@@ -183,17 +139,13 @@ TEST(CommandOption, ReachesAStartedProgram)
         const programs::Run run = programs::Runs(program)[0];
         EXPECT_EQ(run.options, options.Lines());
         EXPECT_EQ(run.result, result);
-        // Under the real elevation the host hands its folder over to the program, which runs elevated as well. Wine
-        // says that the user owns it, and so the program leaves it; a reader to which Windows says that the
-        // administrators own it removes it, and the folder with it.
+        // Under the real elevation the host hands its folder over to the program, which runs elevated as well, and to
+        // which the administrators own it (played, as Windows says it): the program removes it, and the folder with
+        // it.
         EXPECT_FALSE(RemovePrivateTempFile(run.optionFile)) << "handed over";
-        if (IsProcessElevated()) {
-            EXPECT_TRUE(FileExists(run.optionFile));
-            const PlayedOptionFolders machines;
-            EXPECT_TRUE(DeleteTempFileByName(run.optionFile));
-            EXPECT_FALSE(FileExists(FolderOf(run.optionFile)));
-        }
         EXPECT_FALSE(FileExists(run.optionFile));
+        if (IsProcessElevated())
+            EXPECT_FALSE(FileExists(FolderOf(run.optionFile)));
     }
 }
 
@@ -259,38 +211,100 @@ TEST(CommandOption, AFileHandedToAProgramOutlivesTheHostAndGoesWithTheReader)
     EXPECT_TRUE(FileExists(placed[0])) << "handed over";
     EXPECT_FALSE(FileExists(placed[1]) || FileExists(FolderOf(placed[1]))) << "never handed over";
 
-    const PlayedOptionFolders machines;
-    ASSERT_TRUE(machines.IsPlayed());
     const CCommandOption read(Naming(placed[0]));
     EXPECT_TRUE(read.R);
     EXPECT_FALSE(FileExists(placed[0]) || FileExists(FolderOf(placed[0]))) << "the reader removes it and its folder";
 }
 
-// Only an administrator can have put a file in a folder that only the machine may fill: anywhere else, the user's
-// other programs may have chosen what the name leads to.
-TEST(CommandOption, AnElevatedReaderLeavesAFileThatOthersMayHavePut)
+// The Windows folder's Temp lets users add folders, and the name of one that an elevated host let go is in the trace
+// log, which the user may switch on. A folder of that name that the user made ("Security Descriptors for New Objects":
+// whoever makes it owns it) holds what the user's programs chose: their own options, or a link. Windows keeps the
+// user from removing the folder that was let go (its list grants DELETE on what it holds alone); Wine does not, which
+// plays a folder made in its place.
+TEST(CommandOption, AnElevatedReaderReadsNothingFromAFolderThatTheUserMade)
 {
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
     const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
     ASSERT_FALSE(handed.IsEmpty());
     HandOverPrivateTempFile(handed);
-    {
-        const PlayedOptionFolders usersFolders(true);
-        ASSERT_TRUE(usersFolders.IsPlayed());
-        const CCommandOption read(Naming(handed));
-        EXPECT_TRUE(read.R);
-        EXPECT_TRUE(FileExists(handed)) << "a folder that the user owns";
+    ASSERT_TRUE(DeleteFileW(handed) && RemoveDirectoryW(FolderOf(handed)));
+    ASSERT_TRUE(CreateFolders(FolderOf(handed)) && WriteFileBytes(handed, Utf16Bytes(L"/R\n/U\n")));
+    const CString outer = WriteScratch(L"outer", L"/S\n" + Naming(handed));
+    rig::PlayUsersOwn(FolderOf(handed));
+    for (const CString& text : {Naming(handed), Naming(outer)}) {
+        SCOPED_TRACE(text);
+        CCommandOption read;
+        EXPECT_FALSE(read.Parse(text));
+        EXPECT_FALSE(read.R || read.U);
+        EXPECT_TRUE(FileExists(handed)) << "left";
     }
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The file [" + handed + L"] is not read: it lies in no folder"));
+
     const CString inTemp = TempFolder() + L"K_RKELV.tmp";
     ASSERT_TRUE(WriteFileBytes(inTemp, Utf16Bytes(L"/S\n")));
     const CCommandOption read(Naming(inTemp));
     EXPECT_TRUE(read.S);
-    EXPECT_TRUE(FileExists(inTemp)) << "the user's temporary folder";
-    EXPECT_TRUE(DeleteFileW(inTemp));
-    const PlayedOptionFolders machines;
-    EXPECT_TRUE(DeleteTempFileByName(handed)) << "the machine's folder";
-    EXPECT_FALSE(FileExists(FolderOf(handed)));
+    EXPECT_TRUE(FileExists(inTemp)) << "the user's temporary folder, whose files are read and left";
+}
+
+// Opens by path of a handed-over folder's files, each of whose folders is looked up anew at every open.
+std::vector<CString> g_openedByPath;
+decltype(&CreateFileW) g_createFileW = nullptr;
+
+HANDLE WINAPI NoteOpenByPath(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                             DWORD disposition, DWORD flags, HANDLE model)
+{
+    if (path && CString(path).Contains(L"\\KelvOptions-"))
+        g_openedByPath.push_back(path);
+    return g_createFileW(path, access, share, security, disposition, flags, model);
+}
+
+// Wine makes no reparse point that the library could meet on the way, so the entry at `g_playedLink` says it is one.
+CString g_playedLink;
+decltype(&GetFileInformationByHandleEx) g_informationEx = nullptr;
+
+BOOL WINAPI PlayLink(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, void* data, DWORD size)
+{
+    const BOOL isRead = g_informationEx(file, kind, data, size);
+    if (isRead && kind == FileAttributeTagInfo && !g_playedLink.IsEmpty() && RealPath(file).EqualsNoCase(g_playedLink))
+        static_cast<FILE_ATTRIBUTE_TAG_INFO*>(data)->FileAttributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    return isRead;
+}
+
+// A path is looked up anew at every open by path ("Naming Files, Paths, and Namespaces"): what is read and removed is
+// what the judged handles hold, and a link at any step leads nowhere.
+TEST(CommandOption, AnElevatedReaderTakesAHandedOverFileOnlyThroughTheHandlesThatJudgedIt)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const rig::ScopedImportPatch byPath(GetModuleHandleW(nullptr), "CreateFileW",
+                                        reinterpret_cast<void*>(NoteOpenByPath));
+    const rig::ScopedImportPatch links(GetModuleHandleW(nullptr), "GetFileInformationByHandleEx",
+                                       reinterpret_cast<void*>(PlayLink));
+    g_createFileW = reinterpret_cast<decltype(g_createFileW)>(byPath.Former());
+    g_informationEx = reinterpret_cast<decltype(g_informationEx)>(links.Former());
+    ASSERT_TRUE(g_createFileW && g_informationEx);
+    enum class Link { None, Parent, Folder, File };
+    for (const Link link : {Link::None, Link::Parent, Link::Folder, Link::File}) {
+        SCOPED_TRACE(static_cast<int>(link));
+        const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+        ASSERT_FALSE(handed.IsEmpty());
+        HandOverPrivateTempFile(handed);
+        const CString steps[] = {{}, PrivateFolderParent(true), FolderOf(handed), handed};
+        g_playedLink = steps[static_cast<int>(link)];
+        g_openedByPath.clear();
+        const bool isRead = link == Link::None;
+        CCommandOption read;
+        EXPECT_EQ(read.Parse(Naming(handed)), isRead);
+        EXPECT_EQ(read.R, isRead);
+        EXPECT_EQ(FileExists(handed), !isRead);
+        EXPECT_EQ(FolderExists(FolderOf(handed)), !isRead) << "removed with the file that was read";
+        EXPECT_THAT(g_openedByPath, testing::IsEmpty());
+        g_playedLink.Empty();
+    }
 }
 
 } // namespace
