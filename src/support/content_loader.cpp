@@ -8,8 +8,7 @@
 #include "platform/com.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
-
-#include <shlobj.h>
+#include "platform/machine_folders.h"
 
 #include <algorithm>
 #include <optional>
@@ -183,7 +182,9 @@ CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
     const auto name = std::ranges::find(kFileNames, file, &std::pair<MnpFile, const wchar_t*>::first);
     if (folder == std::end(kRegionFolders) || name == std::end(kFileNames))
         return {};
-    const CString base = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    // The machine's folder, not the user's ProgramFiles(x86): a host starts the portal's program and loads its module
+    // from here.
+    const CString base = MachineFolderPath(MachineFolder::ProgramFilesX86);
     // A file without a folder has two backslashes before its name, which Windows reads as one.
     return base.IsEmpty() ? base : FormatText(L"%s\\%s%s", base, folder->second, name->second);
 }
