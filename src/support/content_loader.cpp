@@ -52,7 +52,16 @@ CString ContentFilePath()
 {
     const CString shared = SharedContentPath();
     const Distrust reason = JudgePath(shared);
-    return reason == Distrust::None || reason == Distrust::Missing ? shared : OwnContentPath(shared, reason);
+    if (reason == Distrust::None || reason == Distrust::Missing)
+        return shared;
+    // The user's copy is the user's other programs' to change or to make a link, so an elevated host has no file:
+    // nothing that it decides, opens or writes may rest on that copy (see ReadContentFile).
+    if (IsProcessElevated()) {
+        CNestLog(L"ContentFilePath")
+            .Write(L"[%s] is %s, and an elevated host takes no copy in its place\n", shared, DistrustText(reason));
+        return {};
+    }
+    return OwnContentPath(shared, reason);
 }
 
 CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1))
