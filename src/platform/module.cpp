@@ -3,6 +3,7 @@
 #include "platform/access_list.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
+#include "platform/machine_folders.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,11 +11,6 @@
 
 namespace kelv {
 namespace {
-
-// Where Windows keeps the program-files folders, which only an administrator can change: unlike the ProgramFiles
-// variables, no environment of the user's names them, and a value that would be expanded from one is not taken.
-constexpr wchar_t kProgramFoldersKey[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion";
-constexpr const wchar_t* kProgramFoldersValues[] = {L"ProgramFilesDir", L"ProgramFilesDir (x86)"};
 
 std::atomic<PassedOverFolderReport> g_passedOverReport = nullptr;
 
@@ -24,26 +20,15 @@ UniqueModule LoadFullPath(const CString& path, DWORD flags)
         LoadLibraryExW(path, nullptr, flags | LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
 }
 
-CString MachineText(const wchar_t* key, const wchar_t* value)
-{
-    return ReadSizedText([&](wchar_t* buffer, DWORD size) {
-        DWORD bytes = size * sizeof(wchar_t);
-        const LSTATUS read =
-            RegGetValueW(HKEY_LOCAL_MACHINE, key, value, RRF_RT_REG_SZ | RRF_NOEXPAND, nullptr, buffer, &bytes);
-        if (read == ERROR_MORE_DATA)
-            return size;
-        return read == ERROR_SUCCESS ? static_cast<DWORD>(bytes / sizeof(wchar_t)) - 1 : 0;
-    });
-}
-
 // The Windows folder and the program-files folders, whose files only an administrator can add or change.
 std::vector<CString> MachineFolders()
 {
-    std::vector<CString> folders{
-        ReadSizedText([](wchar_t* buffer, DWORD size) { return GetSystemWindowsDirectoryW(buffer, size); })};
-    for (const wchar_t* value : kProgramFoldersValues)
-        folders.push_back(MachineText(kProgramFoldersKey, value));
-    std::erase_if(folders, [](const CString& folder) { return !IsFullPath(folder); });
+    std::vector<CString> folders;
+    for (const MachineFolder folder :
+         {MachineFolder::Windows, MachineFolder::ProgramFiles, MachineFolder::ProgramFilesX86}) {
+        if (CString path = MachineFolderPath(folder); !path.IsEmpty())
+            folders.push_back(std::move(path));
+    }
     return folders;
 }
 

@@ -5,9 +5,9 @@
 #include "driverinfo/driver_settings.h"
 #include "platform/files.h"
 #include "platform/handles.h"
+#include "platform/machine_folders.h"
 #include "platform/programs.h"
 
-#include <shlobj.h>
 #include <winsvc.h>
 
 #include <optional>
@@ -32,9 +32,11 @@ const ServiceFacts& FactsOf(StatusService::Kind kind)
     return kind == StatusService::Kind::PrintMonitor ? kPrintMonitor : kCommunication;
 }
 
+// Where the service's program is copied and started from: a folder that only an administrator can add to, as the
+// machine names it and not the user's environment, since an elevated host starts the program there.
 CString ServiceFolder(bool isNamedByDriver)
 {
-    const CString common = isNamedByDriver ? SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) : CString();
+    const CString common = isNamedByDriver ? MachineFolderPath(MachineFolder::CommonProgramFiles) : CString();
     return common.IsEmpty() ? ReadSizedText(GetSystemDirectoryW) : JoinPath(common, L"NORVO\\VUD!3 ERER");
 }
 

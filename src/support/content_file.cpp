@@ -56,8 +56,11 @@ CheckDate DateOf(const SYSTEMTIME& time)
     return {.year = time.wYear, .month = time.wMonth, .day = time.wDay};
 }
 
+// Nothing without a path: an elevated host may have no file (ContentFilePath).
 std::optional<CheckDate> CreationDate(const CString& path)
 {
+    if (path.IsEmpty())
+        return std::nullopt;
     const UniqueHandle file(CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     FILETIME created;
     FILETIME local;
@@ -137,7 +140,8 @@ ContentDownload DownloadAndDeployXml(const std::function<void()>& onAbandoned)
 
 bool IsXmlDownloadAvailable()
 {
-    return FileExists(ContentFilePath());
+    const CString path = ContentFilePath();
+    return !path.IsEmpty() && FileExists(path);
 }
 
 bool IsRefreshDue(const ContentDates& dates, int expiration)

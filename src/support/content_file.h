@@ -9,7 +9,7 @@
 
 namespace kelv {
 
-// Whether the file is there, be it only the placeholder.
+// Whether the file is there, be it only the placeholder; false where ContentFilePath names none.
 [[nodiscard]] bool IsXmlDownloadAvailable();
 
 struct ContentDates

@@ -8,8 +8,7 @@
 #include "platform/com.h"
 #include "platform/file_trust.h"
 #include "platform/files.h"
-
-#include <shlobj.h>
+#include "platform/machine_folders.h"
 
 #include <algorithm>
 #include <optional>
@@ -53,7 +52,16 @@ CString ContentFilePath()
 {
     const CString shared = SharedContentPath();
     const Distrust reason = JudgePath(shared);
-    return reason == Distrust::None || reason == Distrust::Missing ? shared : OwnContentPath(shared, reason);
+    if (reason == Distrust::None || reason == Distrust::Missing)
+        return shared;
+    // The user's copy is the user's other programs' to change or to make a link, so an elevated host has no file:
+    // nothing that it decides, opens or writes may rest on that copy (see ReadContentFile).
+    if (IsProcessElevated()) {
+        CNestLog(L"ContentFilePath")
+            .Write(L"[%s] is %s, and an elevated host takes no copy in its place\n", shared, DistrustText(reason));
+        return {};
+    }
+    return OwnContentPath(shared, reason);
 }
 
 CLoadContentXml::CLoadContentXml(const CString& driverName) : m_csDriverName(driverName.Left(MAX_PATH - 1))
@@ -183,7 +191,9 @@ CString CLoadContentXml::GetMnpXmlFullPath(MnpRegion region, MnpFile file)
     const auto name = std::ranges::find(kFileNames, file, &std::pair<MnpFile, const wchar_t*>::first);
     if (folder == std::end(kRegionFolders) || name == std::end(kFileNames))
         return {};
-    const CString base = SpecialFolder(CSIDL_PROGRAM_FILESX86);
+    // The machine's folder, not the user's ProgramFiles(x86): a host starts the portal's program and loads its module
+    // from here.
+    const CString base = MachineFolderPath(MachineFolder::ProgramFilesX86);
     // A file without a folder has two backslashes before its name, which Windows reads as one.
     return base.IsEmpty() ? base : FormatText(L"%s\\%s%s", base, folder->second, name->second);
 }

@@ -11,8 +11,9 @@ struct QO_PRINTER_STATUS;
 
 inline constexpr wchar_t kContentFileName[] = L"Content.xml";
 
-// Where Content.xml is kept: the application's data folder, which is not always the usual one, or the user's own copy
-// of that folder in the temporary folder when another user made the file in a shared one. Empty without it.
+// Where Content.xml is kept: the application's data folder, which is not always the usual one, or, in a host that is
+// not elevated, the user's own copy of that folder in the temporary folder when another user made the file in a
+// shared one. Empty without it, and in an elevated host whose shared file fails its judgement.
 [[nodiscard]] CString ContentFilePath();
 
 // Callers may pass any number; one that names neither file loads nothing.

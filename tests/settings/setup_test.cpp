@@ -23,6 +23,7 @@
 #include "support/background.h"
 #include "support/library.h"
 #include "support/rig.h"
+#include "support/shell_folders.h"
 #include "support/window.h"
 
 #include <shlobj.h>
@@ -238,6 +239,38 @@ TEST_F(Settings, AServiceIsRefreshedByWriteTimeAndNotInstalledWithoutItsCopy)
         CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(service.IsUpdateNeeded()) << "a copy in use is read all the same";
     EXPECT_FALSE(service.Install());
+}
+
+// Each user may set CommonProgramFiles for every process of theirs, an elevated one too, and Windows' shell names the
+// folder by it (played: Wine's reads the registry): the service's program is copied into, and started from, the
+// common program-files folder that the machine's registry names, in a host of either kind.
+TEST_F(Settings, AServicesCopyGoesWhereTheMachineAndNotTheUsersEnvironmentSays)
+{
+    // Wine's shell answers as the machine's registry has it.
+    const CString machines = SpecialFolder(CSIDL_PROGRAM_FILES_COMMON) + L"\\NORVO\\VUD!3 ERER\\K_R83FL5.EXE";
+    const CString users = rig::ScratchPath(L"users common files");
+    ASSERT_TRUE(CreateFolders(users));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"CommonProgramFiles", users));
+    driver.InstallFile(programs::kRecorder, L"K_R83FL5.EXE");
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ShellFoldersFromEnvironment shell(self);
+    const rig::PlayedElevation played(self, true);
+    ASSERT_TRUE(shell.IsPlayed() && played.IsPlayed());
+    ASSERT_EQ(SpecialFolder(CSIDL_PROGRAM_FILES_COMMON), users);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        // A program that runs cannot be replaced.
+        ASSERT_TRUE(rig::WaitUntil([] { return !IsRunning(L"K_R83FL5.EXE"); }));
+        DeleteFileW(machines);
+        const StatusService service(StatusService::Kind::PrintMonitor, names);
+        EXPECT_TRUE(service.Install());
+        EXPECT_TRUE(FileExists(machines));
+        EXPECT_FALSE(PathIsListed(JoinPath(users, L"NORVO")));
+        const size_t runs = isElevated ? 1 : 2;
+        ASSERT_TRUE(rig::WaitUntil([&] { return programs::Runs(L"K_R83FL5.EXE").size() == runs; }));
+        EXPECT_THAT(programs::Runs(L"K_R83FL5.EXE").back().commandLine, rig::HasText(machines));
+    }
 }
 
 TEST_F(Settings, TheDriverMayStoreTheUsersDefaultItself)

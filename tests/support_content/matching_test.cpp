@@ -1,9 +1,11 @@
 #include "app/installed_printer.h"
 #include "app/resource_module.h"
+#include "common/registry.h"
 #include "common/trace_log.h"
 #include "driverinfo/utility_data.h"
 #include "platform/files.h"
 #include "status/status_record.h"
+#include "support/content_file.h"
 #include "support/content_loader.h"
 #include "support/installation.h"
 #include "support/item_conditions.h"
@@ -162,6 +164,55 @@ TEST_F(Content, AUserWhoCannotTrustTheSharedFileReadsTheirOwnCopy)
 
     ASSERT_TRUE(DeleteFileW(own));
     EXPECT_FALSE(CLoadContentXml(driver.driverName).Initialize(INIT_CONTENT_XML)) << "the stranger's file is not read";
+}
+
+std::vector<CString> g_openedPaths;
+decltype(&CreateFileW) g_createFile = nullptr;
+
+HANDLE WINAPI NoteOpenedPath(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security, DWORD disposition,
+                             DWORD flags, HANDLE model)
+{
+    g_openedPaths.emplace_back(path ? path : L"");
+    return g_createFile(path, access, share, security, disposition, flags, model);
+}
+
+// The user's other programs may change the user's copy, or put a link in its place that leads an open by path to any
+// file or pipe ("Naming Files, Paths, and Namespaces": a path is looked up anew at every open). So in an elevated
+// host whose shared file fails its judgement there is no content file: whether it is there, whether it is due for a
+// refresh, and the read of its date rest on no copy of the user's.
+TEST_F(Content, AnElevatedHostThatCannotTrustTheSharedFileHasNoneAndDecidesNothingByTheUsersCopy)
+{
+    const CString shared = JoinPath(GetApp().GetImageFolder(), kContentFileName);
+    const CString ownFolder = UtilityDataFolder(TempFolder(), driver.driverName);
+    Write("<C/>");
+    ASSERT_TRUE(CreateFolders(ownFolder) && WriteFileBytes(ownFolder + kContentFileName, AsBytes("<C/>")));
+    {
+        const UniqueHandle file(CreateFileW(shared, FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                            OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(GetFileInformationByHandle(file.Get(), &StrangersFile::file));
+    }
+    // The server was last asked long ago, and the user's copy is new: by its date a refresh would be due.
+    driver.SetProfileKey(L"ContentExpiration", 2);
+    const SYSTEMTIME longAgo{.wYear = 2000, .wMonth = 1, .wDay = 1};
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, GetApp().baseInfo.currentUserKey, CRegistry::Mode::Open, KEY_ALL_ACCESS)
+                    .SetBinaryValue(L"ContentXML_LastServerAccess", BytesOf(longAgo)));
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch owners(self, "GetSecurityInfo", reinterpret_cast<void*>(&StrangersFile::SecurityInfo));
+    StrangersFile::former = reinterpret_cast<decltype(&GetSecurityInfo)>(owners.Former());
+    const rig::PlayedElevation elevated(self, true);
+    const rig::ScopedImportPatch opens(self, "CreateFileW", reinterpret_cast<void*>(&NoteOpenedPath));
+    g_createFile = reinterpret_cast<decltype(g_createFile)>(opens.Former());
+    ASSERT_TRUE(StrangersFile::former && elevated.IsPlayed() && g_createFile);
+
+    EXPECT_EQ(ContentFilePath(), L"");
+    EXPECT_FALSE(IsXmlDownloadAvailable());
+    EXPECT_TRUE(CWendraXml::IsXMLDateExpire(CString(driver.modelDataFile))) << "no date says that a refresh is due";
+    EXPECT_THAT(g_openedPaths, testing::Not(testing::Contains(rig::HasText(ownFolder))));
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"[" + shared + L"] is "));
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L", and an elevated host takes no copy in its place\n"));
 }
 
 TEST_F(Content, AMissingOptionalAttributeIsTracedAndLeavesItsFieldEmpty)

@@ -21,12 +21,14 @@
 #include "support/manual_launcher.h"
 #include "support/resource_ids.h"
 #include "support/rig.h"
+#include "support/shell_folders.h"
 #include "support/support_program.h"
 #include "support/window.h"
 
 #include <shlobj.h>
 #include <winternl.h>
 
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <utility>
@@ -352,14 +354,65 @@ TEST(SupportProgram, TheModuleIsTheOneThatAsmFileNamesAndItsContentIsNamedEvenWh
     EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The support-content module [MISSING64.DLL] is in neither"));
 }
 
-// Program Files cannot be found, as for a profile whose shell folders are broken; every other folder can.
-BOOL WINAPI NoProgramFiles(HWND owner, wchar_t* path, int folder, BOOL create)
+std::vector<CString> g_loadedPaths;
+decltype(&LoadLibraryExW) g_loadLibrary = nullptr;
+
+HMODULE WINAPI NoteLoadedPath(const wchar_t* path, HANDLE file, DWORD flags)
 {
-    if (folder == CSIDL_PROGRAM_FILESX86)
-        return FALSE;
-    static const auto real = reinterpret_cast<decltype(&SHGetSpecialFolderPathW)>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"shell32.dll"), "SHGetSpecialFolderPathW")));
-    return real(owner, path, folder, create);
+    g_loadedPaths.emplace_back(path ? path : L"");
+    return g_loadLibrary(path, file, flags);
+}
+
+// Each user may set ProgramFiles(x86) for every process of theirs, an elevated one too, and Windows' shell names the
+// folder by it (played: Wine's reads the registry): the portal's program is started, and its module loaded, from the
+// folder that the machine's registry names, in a host of either kind.
+TEST(SupportProgram, ComesFromTheMachinesFolderAndNotFromOneThatTheUsersEnvironmentNames)
+{
+    constexpr SupportCodes kCodes{0x04, 0x00, 0xFF};
+    const auto driver = standin::InstallDriver();
+    rig::ServePrinter(driver);
+    portal::AddContent(driver.driverName, 0x04, 0x00, 0xFF);
+    const CString machines = portal::Install(driver.driverName, L"MyNORVO Connect");
+    // The user's own portal, complete, in the folder that the environment names.
+    const CString users = rig::ScratchPath(L"users program files");
+    std::filesystem::create_directories((users + L"\\NORVO").View());
+    std::filesystem::copy(machines.View(), (users + L"\\NORVO\\MyNORVO Connect").View(),
+                          std::filesystem::copy_options::recursive);
+    ASSERT_TRUE(SetEnvironmentVariableW(L"ProgramFiles(x86)", users));
+
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ShellFoldersFromEnvironment shell(self);
+    const rig::ScopedImportPatch loads(self, "LoadLibraryExW", reinterpret_cast<void*>(&NoteLoadedPath));
+    g_loadLibrary = reinterpret_cast<decltype(g_loadLibrary)>(loads.Former());
+    const rig::PlayedElevation played(self, true);
+    ASSERT_TRUE(shell.IsPlayed() && g_loadLibrary && played.IsPlayed());
+    ASSERT_EQ(SpecialFolder(CSIDL_PROGRAM_FILESX86), users);
+    const InstanceMarker working(portal::kWorkingMutex);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        g_loadedPaths.clear();
+        EXPECT_EQ(CMnsControl().IsMnsContentExist(kCodes), CString(L"MyNorvoSupport"));
+        EXPECT_THAT(g_loadedPaths, testing::Contains(rig::HasText(machines)));
+        EXPECT_THAT(g_loadedPaths, testing::Not(testing::Contains(rig::HasText(users))));
+
+        Event stop;
+        EXPECT_TRUE(CMnsControl::ExecMnsContents(kCodes, L"MyNorvoSupport", stop));
+        const size_t runs = isElevated ? 1 : 2;
+        ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(portal::kProgram).size() == runs; }));
+        EXPECT_THAT(standin::programs::Runs(portal::kProgram).back().commandLine, rig::HasText(machines));
+    }
+}
+
+decltype(&RegGetValueW) g_regGetValue = nullptr;
+
+// The machine names no 32-bit Program Files folder, as on a broken installation; every other value can be read.
+LSTATUS WINAPI NoProgramFiles(HKEY key, const wchar_t* subKey, const wchar_t* value, DWORD flags, DWORD* type,
+                              void* data, DWORD* size)
+{
+    if (value && std::wstring_view(value) == L"ProgramFilesDir (x86)")
+        return ERROR_FILE_NOT_FOUND;
+    return g_regGetValue(key, subKey, value, flags, type, data, size);
 }
 
 TEST(SupportProgram, WithoutProgramFilesTheModuleIsNotLookedForFromTheDrivesRoot)
@@ -381,9 +434,10 @@ TEST(SupportProgram, WithoutProgramFilesTheModuleIsNotLookedForFromTheDrivesRoot
     ASSERT_EQ(std::wstring_view(planted).substr(0, 3), std::wstring_view(L"C:\\"));
     ASSERT_TRUE(CreateFolders(FolderOf(planted)) && WriteFileBytes(planted, {}));
 
-    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW",
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "RegGetValueW",
                                        reinterpret_cast<void*>(&NoProgramFiles));
-    ASSERT_TRUE(patch.Former());
+    g_regGetValue = reinterpret_cast<decltype(g_regGetValue)>(patch.Former());
+    ASSERT_TRUE(g_regGetValue);
     const SupportModule module = loader.GetMnpExportDllName();
     EXPECT_EQ(module.path, L"") << "not " << CString(planted);
     EXPECT_EQ(module.contentName, L"MyNorvoSupport");

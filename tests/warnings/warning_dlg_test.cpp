@@ -19,6 +19,9 @@
 #include "warnings/invalid_cartridges.h"
 #include "warnings/part_warnings.h"
 
+#include <string_view>
+#include <vector>
+
 namespace {
 
 using namespace kelv;
@@ -368,6 +371,55 @@ TEST_F(Warnings, DetailsOpensTheHelpWhereTheCountryHasIt)
     ASSERT_TRUE(rig::WaitUntil([] { return g_helpCommand == HELP_FORCEFILE; }));
     EXPECT_EQ(g_helpFile, CString(m_driver.PathOf(L"Inks.hlp")));
     EXPECT_TRUE(IsWindowVisible(warning.window));
+}
+
+std::vector<CString> g_htmlHelpFiles;
+decltype(&GetProcAddress) g_findEntry = nullptr;
+
+HWND WINAPI NoteHtmlHelp(HWND, LPCWSTR file, UINT, DWORD_PTR)
+{
+    g_htmlHelpFiles.emplace_back(file ? file : L"(none)");
+    return nullptr;
+}
+
+FARPROC WINAPI FindNotedHtmlHelp(HMODULE module, LPCSTR name)
+{
+    if (!IS_INTRESOURCE(name) && std::string_view(name) == "HtmlHelpW")
+        return reinterpret_cast<FARPROC>(reinterpret_cast<void*>(&NoteHtmlHelp));
+    return g_findEntry(module, name);
+}
+
+// HTML Help looks a bare name up for itself, in the host's current folder among others, and shows the file inside the
+// host's process, which in an elevated host runs with the administrators' rights.
+TEST_F(Warnings, WithoutTheDriversInstallPathAnElevatedHostOpensNoHelp)
+{
+    Install(Model::Desktop);
+    SetText(L"IDS_CSIC_DETAILS_2", L"Inks.chm");
+    const CString current = rig::ScratchPath(L"current");
+    ASSERT_TRUE(CreateFolders(current) && WriteFileBytes(JoinPath(current, L"Inks.chm"), AsBytes("help")));
+    ASSERT_TRUE(SetCurrentDirectoryW(current));
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    Serve();
+    m_driver.RemoveDriverSetting(L"InstallPath");
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch entries(self, "GetProcAddress", reinterpret_cast<void*>(&FindNotedHtmlHelp));
+    g_findEntry = reinterpret_cast<decltype(g_findEntry)>(entries.Former());
+    const rig::PlayedElevation played(self, true);
+    ASSERT_TRUE(g_findEntry && played.IsPlayed());
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated);
+        rig::PlayedElevation::Set(isElevated);
+        g_htmlHelpFiles.clear();
+        const OpenWarning warning(kCsicFY06WrDlg2, {.offersHelp = true});
+        EXPECT_EQ(IsShown(warning.window, IDC_WARNING_DETAILS), !isElevated);
+        // As the button would, shown or not.
+        SendMessageW(warning.window, WM_COMMAND, MAKEWPARAM(IDC_WARNING_DETAILS, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(rig::Control(warning.window, IDC_WARNING_DETAILS)));
+        EXPECT_EQ(g_htmlHelpFiles, isElevated ? std::vector<CString>() : std::vector<CString>{L"Inks.chm"});
+    }
+    EXPECT_THAT(rig::TraceLogText(),
+                HasText(L"Without the driver's install path an elevated host opens no help file [Inks.chm]\n"));
 }
 
 TEST_F(Warnings, TheLookComesFromTheStringsFile)
