@@ -61,9 +61,9 @@ int CallDefaultWriter(const CString& localName, const CString& networkName, cons
 
 } // namespace
 
-std::optional<std::vector<CString>> TargetKeysOf(TargetList list)
+std::optional<std::vector<CString>> TargetKeysOf(TargetList list, REGSAM access)
 {
-    const CRegistry key(HKEY_CURRENT_USER, PathOf(list));
+    const CRegistry key(HKEY_CURRENT_USER, PathOf(list), CRegistry::Mode::Open, access);
     if (!key.IsOpen())
         return std::nullopt;
     std::vector<CString> paths;
@@ -147,8 +147,8 @@ bool CleanupTargetPrinterLists()
 {
     for (const TargetList list : {TargetList::Local, TargetList::Network}) {
         // The keys are listed before any is deleted, so that a deletion does not move the next stale key past the
-        // enumeration's index and keep it for another time.
-        const auto keys = TargetKeysOf(list);
+        // enumeration's index and keep it for another time. A list that this user cannot change ends the clean-up.
+        const auto keys = TargetKeysOf(list, KEY_ALL_ACCESS);
         if (!keys)
             return false;
         for (const CString& key : *keys) {

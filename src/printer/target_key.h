@@ -32,7 +32,8 @@ bool DeleteTargetKeyTree(const CString& keyPath);
 // Deletes the keys without a name and those of local printers that are gone. A
 // printer that merely cannot be opened now (the installer runs, the spooler is
 // down) keeps its key, and so does a key that this user cannot open for full
-// access. False when a list cannot be opened.
+// access. False when a list cannot be opened for full access: that list is
+// left as it is, and so is the network list when it is the local one.
 bool CleanupTargetPrinterLists();
 
 // Failures of SetTargetPrinterDefaults; any other code is the result of the

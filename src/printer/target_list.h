@@ -9,8 +9,9 @@ namespace kelv {
 
 class CRegistry;
 
-// The paths of all keys at once, since deleting a key renumbers the others. Nothing when the list cannot be opened.
-[[nodiscard]] std::optional<std::vector<CString>> TargetKeysOf(TargetList list);
+// The paths of all keys at once, since deleting a key renumbers the others. Nothing when the list cannot be opened
+// with ACCESS (0 for reading).
+[[nodiscard]] std::optional<std::vector<CString>> TargetKeysOf(TargetList list, REGSAM access = 0);
 [[nodiscard]] CString NumberedTargetKey(TargetList list, int number);
 
 [[nodiscard]] CString PrinterNameIn(const CRegistry& targetKey);

@@ -121,6 +121,22 @@ TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeOnEitherListAndMarksOnlyLoc
     EXPECT_EQ(ValueOf(lockedNetwork, L"Setting"), 0u) << "a network key without a name is kept whole too";
 }
 
+// The keys themselves could be changed: only their list is locked.
+TEST(TargetKey, CleanupLeavesAListThatThisUserCannotChangeAndStopsAtALockedLocalOne)
+{
+    const CString network = AddTargetPrinter(L"", TargetList::Network).value();
+    AddTargetPrinter(L"Gone");
+    MakeReadOnly(kNetworkTargetList);
+    EXPECT_FALSE(CleanupTargetPrinterLists());
+    EXPECT_FALSE(GetTargetPrnKey(L"Gone")) << "the local list comes first";
+    EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
+
+    const CString local = AddTargetPrinter(L"Gone too").value();
+    MakeReadOnly(kLocalTargetList);
+    EXPECT_FALSE(CleanupTargetPrinterLists());
+    EXPECT_EQ(ValueOf(local, L"Setting"), 0u) << "not even marked";
+}
+
 // The registry refuses a write of this value, as a full disk or a quota would; every other call goes through.
 struct RefusedValue
 {
