@@ -84,7 +84,8 @@ bool CMediaInfoView2::EnableWindow(bool enable)
 {
     for (std::size_t index = 0; index < kMaxPaperSources; ++index)
         EnableItemGroup(index, enable && m_MediaInfoShow);
-    // The third picture is hidden whenever the status does not describe the sources, and keeps its image meanwhile.
+    // Only the first two pictures lose their image here: the third keeps its own until a status or a reset hides it,
+    // so a pane shown again before the next status shows it disabled.
     for (std::size_t index = 0; !m_MediaInfoShow && index < kGroupsLabelledAtStart; ++index)
         m_pictures[index].SetBitmap(0);
     return CViewBase::EnableWindow(enable);
