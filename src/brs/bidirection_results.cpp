@@ -46,6 +46,10 @@ bool CBRSBidirection::WriteResultFile()
     if (info.resultPath.IsEmpty())
         return false;
     if (pages.empty()) {
+        // The name is withdrawn only where the earlier run's file could be removed: without the user's own token the
+        // start of the run left it, and it would stay behind a run that said it had withdrawn it.
+        if (!MayTouchResultFile(ActingAsUser()))
+            return info.Fail(BrsStage::WriteFile, 0, kNoUsersToken);
         RegisterResultFile({});
         return true;
     }

@@ -714,4 +714,21 @@ TEST_F(BrsResultFile, WithoutTheUsersOwnTokenAnElevatedRunLeavesItAlone)
     }
 }
 
+
+// A run whose pages hold no data, in an elevated host without the user's own token: the earlier run's file is left
+// alone, so the run cannot say that it withdrew the last result.
+TEST_F(BrsResultFile, WithoutTheUsersOwnTokenARunWithoutDataDoesNotSucceed)
+{
+    printer::SetBrsPages({"", ""});
+    ASSERT_TRUE(WriteFileBytes(ResultFile(), AsBytes("an earlier run's")));
+    ResultFileSteps::seen.clear();
+    const rig::PlayedShellToken shell(m_self, {.failing = rig::ShellTokenStep::ShellWindow});
+    ASSERT_TRUE(shell.IsPlayed());
+    CBRSSystemManager run;
+    EXPECT_FALSE(run.ExecuteBRSSystem(Inputs()));
+    EXPECT_EQ(run.Outcome(), (BrsOutcome{BrsStage::WriteFile, 0, ERROR_NO_TOKEN}));
+    EXPECT_THAT(ResultFileSteps::seen, testing::IsEmpty());
+    EXPECT_EQ(ReadFileBytes(ResultFile()), ToBytes("an earlier run's"));
+}
+
 } // namespace
