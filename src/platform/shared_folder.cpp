@@ -38,21 +38,15 @@ constexpr DWORD kReadAndRun = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 constexpr DWORD kAddEntries = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
 constexpr DWORD kEverywhere = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 
-// The protected lists of the folders that SharedFolder makes, so that they hold what the machine writes and nothing
-// that their parent's list would hand to others ("Security Descriptors for New Objects": a new entry takes its
-// parent's inheritable entries). The machine has full control, and in a process that is not elevated its own user
-// too, who writes there; every user may read and run what is there, as other users' hosts do.
-struct MadeFolderLists
-{
-    // The shared folder itself and the folders made inside it: nobody else may add to them.
-    Bytes shared;
-    // A folder made on the way to it, such as NORVO: as in the common application-data folder, every user may also
-    // add files and folders, and their creator owns what they add. A log's folder that is made there, and the logs,
-    // are then every user's hosts' to write, as they were without it.
-    Bytes onTheWay;
-};
-
-MadeFolderLists ListsOfMadeFolders()
+// The protected list of every folder that SharedFolder makes, so that it holds what the machine writes and nothing
+// that its parent's list would hand to others ("Security Descriptors for New Objects": a new entry takes its parent's
+// inheritable entries). It is the list that such a folder inherits in the common application-data folder, which an
+// installer's folders have too: the machine has full control, and in a process that is not elevated its own user too,
+// who writes there; every user may read and run what is there, and add files and folders, whose creator owns what they
+// add. So a log's folder made in NORVO, and the logs, stay every user's hosts' to write, and a host that is not
+// elevated can still place the support content in a UT folder that an elevated host made; what they add is theirs,
+// and no host of anybody else's trusts it.
+Bytes MadeFolderList()
 {
     KnownSid system(WinLocalSystemSid);
     KnownSid administrators(WinBuiltinAdministratorsSid);
@@ -62,11 +56,9 @@ MadeFolderLists ListsOfMadeFolders()
         {.holder = system.Get()}, {.holder = administrators.Get()}, {.holder = users.Get(), .rights = kReadAndRun}};
     if (const PSID user = TrustedUser())
         grants.push_back({.holder = user});
-    MadeFolderLists lists{.shared = ProtectedDescriptor(grants)};
     grants.push_back({.holder = users.Get(), .rights = kAddEntries, .inheritance = CONTAINER_INHERIT_ACE});
     grants.push_back({.holder = creator.Get(), .inheritance = kEverywhere | INHERIT_ONLY_ACE});
-    lists.onTheWay = ProtectedDescriptor(grants);
-    return lists;
+    return ProtectedDescriptor(grants);
 }
 
 // Opens, or makes with the list `made`, the folder `name` of `parent`, and judges it on the handle. A folder that is
@@ -126,13 +118,12 @@ SharedFolder::SharedFolder(const CString& base, std::initializer_list<CString> n
     if (!opened)
         return;
     m_folders.push_back(std::move(opened));
-    const MadeFolderLists lists = ListsOfMadeFolders();
-    m_madeList = lists.shared;
+    m_madeList = MadeFolderList();
     for (const CString& name : names) {
         const bool isLast = &name == names.end() - 1;
         UniqueHandle folder;
         m_verdict = OpenFolderIn(m_folders.back().Get(), name, isLast && attributes ? FILE_WRITE_ATTRIBUTES : 0,
-                                 isLast ? lists.shared : lists.onTheWay, folder);
+                                 m_madeList, folder);
         if (m_verdict != Distrust::None) {
             m_folders.clear();
             return;
