@@ -138,9 +138,13 @@ ProgramJob::ProgramJob() : m_job(CreateJobObjectW(nullptr, nullptr))
         m_port = UniqueHandle(CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1));
     JOBOBJECT_ASSOCIATE_COMPLETION_PORT port{.CompletionKey = reinterpret_cast<void*>(kJobKey),
                                              .CompletionPort = m_port.Get()};
-    if (!m_port || !LetsChildrenAskToLeave(m_job.Get()) ||
+    if (!m_port ||
         !SetInformationJobObject(m_job.Get(), JobObjectAssociateCompletionPortInformation, &port, sizeof port))
         m_job = {};
+    // A job that cannot take the limit still holds the installer and its children: only a child that asks to leave
+    // then fails to start.
+    else
+        static_cast<void>(LetsChildrenAskToLeave(m_job.Get()));
 }
 
 bool ProgramJob::Hold(HANDLE process)
