@@ -123,11 +123,12 @@ constexpr DWORD kJobCheckInterval = 1000; // ms
 
 // A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB) may, and only such a child: the silent form would
 // let out every process that the program starts, and the job could no longer tell when its real setup has ended.
+// The limit is one of the extended ones, which JobObjectBasicLimitInformation refuses.
 bool LetsChildrenAskToLeave(HANDLE job)
 {
-    JOBOBJECT_BASIC_LIMIT_INFORMATION limits{};
-    limits.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-    return SetInformationJobObject(job, JobObjectBasicLimitInformation, &limits, sizeof limits);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    return SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 }
 
 } // namespace

@@ -197,21 +197,18 @@ BOOL WINAPI NoteJobWait(HANDLE port, DWORD* message, ULONG_PTR* key, OVERLAPPED*
     return g_jobWait(port, message, key, detail, timeout);
 }
 
-// Windows lets a child out of a job with JOB_OBJECT_LIMIT_BREAKAWAY_OK only when it is started with
-// CREATE_BREAKAWAY_FROM_JOB (JOBOBJECT_BASIC_LIMIT_INFORMATION); Wine 8 lets every child out of such a job. Where a
-// case needs the installer's children in its job, Wine is given the job without that limit, which then keeps them in,
-// and the case notes that the library asked for it.
+// Whether the library let the installer's children ask to leave its job, and only those that ask: the silent form
+// would let every child out ("JOBOBJECT_BASIC_LIMIT_INFORMATION": JOB_OBJECT_LIMIT_BREAKAWAY_OK takes the extended
+// structure).
 decltype(&SetInformationJobObject) g_setJob = nullptr;
 std::atomic<bool> g_asksForBreakaway = false;
 
-BOOL WINAPI KeepChildrenInTheJob(HANDLE job, JOBOBJECTINFOCLASS kind, void* information, DWORD size)
+BOOL WINAPI NoteBreakawayLimit(HANDLE job, JOBOBJECTINFOCLASS kind, void* information, DWORD size)
 {
-    if (kind == JobObjectBasicLimitInformation && size == sizeof(JOBOBJECT_BASIC_LIMIT_INFORMATION)) {
-        JOBOBJECT_BASIC_LIMIT_INFORMATION limits = *static_cast<JOBOBJECT_BASIC_LIMIT_INFORMATION*>(information);
-        g_asksForBreakaway = (limits.LimitFlags & JOB_OBJECT_LIMIT_BREAKAWAY_OK) &&
-                             !(limits.LimitFlags & JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
-        limits.LimitFlags &= ~JOB_OBJECT_LIMIT_BREAKAWAY_OK;
-        return g_setJob(job, kind, &limits, size);
+    if (kind == JobObjectExtendedLimitInformation && size == sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION)) {
+        const DWORD flags =
+            static_cast<JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information)->BasicLimitInformation.LimitFlags;
+        g_asksForBreakaway = (flags & JOB_OBJECT_LIMIT_BREAKAWAY_OK) && !(flags & JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
     }
     return g_setJob(job, kind, information, size);
 }
@@ -277,7 +274,7 @@ private:
     const rig::ScopedImportPatch m_wait{rig::LoadKelv(), "GetQueuedCompletionStatus",
                                         reinterpret_cast<void*>(NoteJobWait)};
     const rig::ScopedImportPatch m_setJob{rig::LoadKelv(), "SetInformationJobObject",
-                                          reinterpret_cast<void*>(KeepChildrenInTheJob)};
+                                          reinterpret_cast<void*>(NoteBreakawayLimit)};
 };
 
 TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
