@@ -122,6 +122,21 @@ UniqueHandle HoldEntry(const CString& path, DWORD share)
     return held;
 }
 
+std::optional<FileStamp> StampOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information{};
+    FILE_BASIC_INFO times{};
+    if (!GetFileInformationByHandle(file, &information) ||
+        !GetFileInformationByHandleEx(file, FileBasicInfo, &times, sizeof times))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (ULONGLONG{high} << 32) | low; };
+    return FileStamp{.volume = information.dwVolumeSerialNumber,
+                     .id = join(information.nFileIndexHigh, information.nFileIndexLow),
+                     .size = join(information.nFileSizeHigh, information.nFileSizeLow),
+                     .lastWrite = times.LastWriteTime.QuadPart,
+                     .change = times.ChangeTime.QuadPart};
+}
+
 bool FileExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);

@@ -51,6 +51,22 @@ inline constexpr DWORD kHeldFileShare = FILE_SHARE_READ;
 // attributes reserves nothing. Null when it cannot be opened or is a link.
 [[nodiscard]] UniqueHandle HoldEntry(const CString& path, DWORD share);
 
+// What tells one state of a file from another, read through a handle that may read its attributes: which file it is
+// (its volume and file ID), its size, and the times of its last write and last change. A copy over an older file
+// with the same bytes and last-write time, as CopyFileW makes, still changes the change time, which the file system
+// sets at every write and every change of its attributes, and which no program's copy puts back.
+struct FileStamp
+{
+    DWORD volume = 0;
+    ULONGLONG id = 0;
+    ULONGLONG size = 0;
+    LONGLONG lastWrite = 0;
+    LONGLONG change = 0;
+
+    bool operator==(const FileStamp&) const = default;
+};
+[[nodiscard]] std::optional<FileStamp> StampOf(HANDLE file);
+
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);
 // Whether the file system lists something at that path, be it a file or a folder.

@@ -118,9 +118,18 @@ namespace {
 
 // The key by which the job's port names its messages; the port serves this job alone.
 constexpr ULONG_PTR kJobKey = 1;
-// How long a wait for the port's message lasts before the job is asked how many processes it holds: the system does
-// not promise to deliver every message of a job's port.
+// How long a wait for the port's message lasts before the job is asked how many processes it holds.
 constexpr DWORD kJobCheckInterval = 1000; // ms
+
+// A child that asks to leave the job (CREATE_BREAKAWAY_FROM_JOB) may, and only such a child: the silent form would
+// let out every process that the program starts, and the job could no longer tell when its real setup has ended.
+// The limit is one of the extended ones, which JobObjectBasicLimitInformation refuses.
+bool LetsChildrenAskToLeave(HANDLE job)
+{
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_BREAKAWAY_OK;
+    return SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+}
 
 } // namespace
 
@@ -133,6 +142,10 @@ ProgramJob::ProgramJob() : m_job(CreateJobObjectW(nullptr, nullptr))
     if (!m_port ||
         !SetInformationJobObject(m_job.Get(), JobObjectAssociateCompletionPortInformation, &port, sizeof port))
         m_job = {};
+    // A job that cannot take the limit still holds the installer and its children: only a child that asks to leave
+    // then fails to start.
+    else
+        static_cast<void>(LetsChildrenAskToLeave(m_job.Get()));
 }
 
 bool ProgramJob::Hold(HANDLE process)
@@ -145,31 +158,29 @@ bool ProgramJob::Hold(HANDLE process)
 
 bool ProgramJob::IsEmpty() const
 {
+    if (!m_holdsAny)
+        return true;
     JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
     return QueryInformationJobObject(m_job.Get(), JobObjectBasicAccountingInformation, &accounting, sizeof accounting,
                                      nullptr) &&
            accounting.ActiveProcesses == 0;
 }
 
-void ProgramJob::WaitUntilEmpty(HANDLE process) const
+void ProgramJob::WaitForNews(DWORD milliseconds) const
 {
-    if (!m_holdsAny) {
-        if (process)
-            WaitForSingleObject(process, INFINITE);
-        return;
-    }
-    for (;;) {
-        DWORD message = 0;
-        ULONG_PTR key = 0;
-        OVERLAPPED* detail = nullptr;
-        const bool got = GetQueuedCompletionStatus(m_port.Get(), &message, &key, &detail, kJobCheckInterval);
-        if (got && key == kJobKey && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO)
-            return;
-        if (IsEmpty())
-            return;
-        if (!got && GetLastError() != WAIT_TIMEOUT)
-            Sleep(kJobCheckInterval);
-    }
+    DWORD message = 0;
+    ULONG_PTR key = 0;
+    OVERLAPPED* detail = nullptr;
+    // A port that fails at once would make its waiter spin.
+    if (!GetQueuedCompletionStatus(m_port.Get(), &message, &key, &detail, milliseconds) &&
+        GetLastError() != WAIT_TIMEOUT)
+        Sleep(milliseconds);
+}
+
+void ProgramJob::WaitUntilEmpty() const
+{
+    while (!IsEmpty())
+        WaitForNews(kJobCheckInterval);
 }
 
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options)

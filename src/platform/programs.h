@@ -58,7 +58,9 @@ struct EnvironmentSetting
 [[nodiscard]] EnvironmentBlock EnvironmentWith(std::span<const EnvironmentSetting> settings);
 
 // A job that holds a program and every process that it starts, but those that leave it of their own accord, so that
-// its owner can tell when the last of them has ended: an installer may start its real setup and end first.
+// its owner can tell when the last of them has ended: an installer may start its real setup and end first. A process
+// that asks to leave it (CREATE_BREAKAWAY_FROM_JOB) may: without JOB_OBJECT_LIMIT_BREAKAWAY_OK its start would fail
+// with access denied. One that does not ask stays in.
 class ProgramJob : Pinned
 {
 public:
@@ -70,12 +72,15 @@ public:
     bool Hold(HANDLE process);
     [[nodiscard]] bool HoldsAny() const { return m_holdsAny; }
 
-    // Waits until no process of the job is left; for a job that holds none, until `process` ends, when there is one.
-    void WaitUntilEmpty(HANDLE process) const;
+    // Whether no process of the job is left; true for a job that holds none.
+    [[nodiscard]] bool IsEmpty() const;
+    // Waits until the job tells of a process that it gained or lost, or for `milliseconds` at most: the system does
+    // not promise to deliver every message of a job's port.
+    void WaitForNews(DWORD milliseconds) const;
+    // Waits until no process of the job is left.
+    void WaitUntilEmpty() const;
 
 private:
-    [[nodiscard]] bool IsEmpty() const;
-
     UniqueHandle m_job;
     UniqueHandle m_port;
     bool m_holdsAny = false;

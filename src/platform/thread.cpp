@@ -4,6 +4,8 @@
 
 #include <process.h>
 
+#include <memory>
+
 namespace kelv {
 namespace {
 
@@ -64,6 +66,46 @@ unsigned __stdcall Thread::Run(void* self)
 {
     GuardExport(static_cast<Thread*>(self)->m_work);
     return 0;
+}
+
+namespace {
+
+struct DetachedWork
+{
+    std::function<void()> work;
+    HMODULE module = nullptr;
+};
+
+void RunOwned(std::unique_ptr<DetachedWork> detached)
+{
+    GuardExport(detached->work);
+}
+
+// Not the C run time's thread start: this thread ends in FreeLibraryAndExitThread, never by returning to it.
+DWORD WINAPI RunDetached(void* parameter)
+{
+    const HMODULE module = static_cast<DetachedWork*>(parameter)->module;
+    RunOwned(std::unique_ptr<DetachedWork>(static_cast<DetachedWork*>(parameter)));
+    FreeLibraryAndExitThread(module, 0);
+}
+
+} // namespace
+
+bool StartDetached(std::function<void()> work)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const wchar_t*>(&RunDetached),
+                            &module))
+        return false;
+    auto detached = std::make_unique<DetachedWork>(DetachedWork{.work = std::move(work), .module = module});
+    const UniqueHandle thread(CreateThread(nullptr, 0, RunDetached, detached.get(), 0, nullptr));
+    if (!thread) {
+        FreeLibrary(module);
+        return false;
+    }
+    // The thread owns it now.
+    static_cast<void>(detached.release());
+    return true;
 }
 
 } // namespace kelv

@@ -30,4 +30,13 @@ private:
     UniqueHandle m_thread;
 };
 
+// Runs `work` on a thread that nobody joins, for work that must outlast its caller and must hold up neither it nor the
+// library's unload, such as removing what a program leaves in use. The thread holds a reference on this module, taken
+// before it starts and given back with FreeLibraryAndExitThread once the work and what it captured are gone: a host's
+// FreeLibrary meanwhile returns at once and leaves the module mapped under the thread, and the last reference unloads
+// it. Nothing joins it at unload either: a DllMain that waited for a thread would wait under the loader lock, which
+// the thread's own end needs ("Dynamic-Link Library Best Practices"). When the process ends first, the thread ends
+// with it, and its work is left undone. False, with nothing run, when no thread could be made.
+bool StartDetached(std::function<void()> work);
+
 } // namespace kelv

@@ -210,6 +210,21 @@ bool StartTool(const CNestLog& log, HWND owner, const CString& tool, const CStri
 
 } // namespace
 
+std::optional<FileStamp> CJobClogUtyTool::InstalledToolStamp()
+{
+    const std::optional<CString> tool = CheckUnclogToolExist();
+    if (!tool)
+        return std::nullopt;
+    if (IsProcessElevated()) {
+        const std::optional<HeldTool> held = HoldTheMachinesTool(*tool);
+        return held ? StampOf(held->tool.Get()) : std::nullopt;
+    }
+    // As the loader opens a program to run it: a writer that still has it open keeps it out.
+    const UniqueHandle file(CreateFileW(*tool, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return file ? StampOf(file.Get()) : std::nullopt;
+}
+
 bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice)
 {
     const CNestLog log(L"CJobClogUtyTool::ExecUnclogTool");

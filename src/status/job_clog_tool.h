@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/cstring.h"
+#include "platform/files.h"
 #include "platform/handles.h"
 #include "status/status_numbers.h"
 
@@ -55,6 +56,9 @@ public:
     static CString RegisteredUnclogTool();
     // The tool's program, if it is registered and exists.
     static std::optional<CString> CheckUnclogToolExist();
+    // The registered tool's file as a start of it would find it (StartInstalledTool): present, for an elevated host the
+    // machine's alone with its folder, and open to be read and run, so not still being written. Nothing otherwise.
+    static std::optional<FileStamp> InstalledToolStamp();
     // Starts the registered tool for the printer, as the program itself and in its own folder, through the shell with
     // the machine's class for programs only when it asks to run as an administrator; tells of a failure as `notice`
     // says.

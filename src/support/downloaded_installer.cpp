@@ -8,12 +8,15 @@
 #include "platform/handles.h"
 #include "platform/private_folder.h"
 #include "platform/programs.h"
+#include "platform/thread.h"
 
 #include <softpub.h>
 #include <wincrypt.h>
 #include <wintrust.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -239,27 +242,72 @@ std::optional<Bytes> ReadFromStart(const UniqueHandle& file)
     return SetFilePointerEx(file.Get(), LARGE_INTEGER{}, nullptr, FILE_BEGIN) ? ReadAllBytes(file.Get()) : std::nullopt;
 }
 
-// The program works in its own folder: the host's current folder is one more place that modules are loaded from. It
-// runs in a job, and the wait lasts until no process of the job is left: an installer may start its real setup, from
-// its temporary folder say, and end first, and its folders must stay until that has ended too. The install's result
-// is the first process's.
-bool StartAndWait(const CNestLog& log, HWND owner, const CString& program, const CString& parameters,
-                  const CString& folder, const EnvironmentBlock* environment)
+// What an installer's run needs until no process of its job is left: the job, and the folders that the installer
+// and what it starts may still use. They are removed as the owner ends, the job's handle last.
+struct InstallerRun : Pinned
 {
+    explicit InstallerRun(bool isElevated)
+        : alone(PrivateFolderParent(isElevated), PrivateFolderAccessFor(isElevated, ProcessUser()))
+    {
+    }
+
     ProgramJob job;
-    const std::optional<UniqueHandle> process =
-        StartProgramOrAskToElevate(owner, CommandLine(program).Literal(parameters), folder, environment, &job);
+    PrivateFolder alone;
+    std::optional<PrivateFolder> temporary;
+};
+
+// How often the installed program is looked for while other processes of the job run on. Each process's end in the job
+// wakes the wait at once.
+constexpr DWORD kInstallCheckInterval = 500; // ms
+
+// The install is done once the installer's own process has ended and either no process of its job is left, or the
+// program that it installs is in place (`isInstalled`). A setup that hands its work to a real setup, from its
+// temporary folder say, and ends first has put nothing in place when it ends: the real setup puts the program there
+// at the end of its work, so the install's result and the program's start come after that work. A setup that installs
+// the program and leaves a process running, such as the program itself, a page in a browser or a helper of its own, is
+// done when it ends, and so is a real setup that runs on after it has put the program in place: from then on it is
+// such a process. What is left of the job keeps the folders until it has ended, on a worker of their own.
+void WaitUntilInstalled(const ProgramJob& job, HANDLE process, const std::function<bool()>& isInstalled)
+{
+    if (process)
+        WaitForSingleObject(process, INFINITE);
+    if (!job.HoldsAny())
+        return;
+    while (!job.IsEmpty() && !isInstalled())
+        job.WaitForNews(kInstallCheckInterval);
+}
+
+// The program works in its own folder: the host's current folder is one more place that modules are loaded from. It
+// runs in the run's job. The install's result is the first process's.
+bool StartAndWait(const CNestLog& log, HWND owner, InstallerRun& run, const CString& program, const CString& parameters,
+                  const EnvironmentBlock* environment, const std::function<bool()>& isInstalled)
+{
+    const std::optional<UniqueHandle> process = StartProgramOrAskToElevate(
+        owner, CommandLine(program).Literal(parameters), run.alone.Path(), environment, &run.job);
     if (!process) {
         log.Write(L"GetLastError: %d\n", GetLastError());
         return false;
     }
-    if (!job.HoldsAny())
+    if (!run.job.HoldsAny())
         log.Write(L"[%s] runs outside a job: only its own end is waited for\n", program);
-    job.WaitUntilEmpty(process->Get());
+    WaitUntilInstalled(run.job, process->Get(), isInstalled);
     DWORD exitCode = 0;
     if (*process && GetExitCodeProcess(process->Get(), &exitCode))
         log.Write(L"[%s] ended with %d\n", program, exitCode);
     return true;
+}
+
+// Neither the host nor the library's unload waits for the rest of the job. Should the process end first, the folders
+// stay, sealed, for an administrator to remove.
+void KeepUntilTheJobIsEmpty(const CNestLog& log, std::shared_ptr<InstallerRun> run)
+{
+    log.Write(L"Processes of [%s] run on: its folders stay until they have ended\n", run->alone.Path());
+    if (StartDetached([run] { run->job.WaitUntilEmpty(); }))
+        return;
+    log.Write(L"No worker can wait for them, and the folders stay: %d\n", GetLastError());
+    run->alone.Release();
+    if (run->temporary)
+        run->temporary->Release();
 }
 
 void LogFault(const CNestLog& log, const CString& installer, const PrivateFolder& folder)
@@ -298,7 +346,8 @@ CString ExpandInstallerParameters(const CString& pattern, const PrinterNames& na
     return parameters;
 }
 
-bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder)
+bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder,
+                            const std::function<bool()>& isInstalled)
 {
     const CNestLog log(L"RunDownloadedInstaller");
     // While this is open, nobody can change or replace the file that was checked.
@@ -332,7 +381,8 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     // the system's own, so the program runs alone in a folder of its own that only this process's rights can change.
     // Nothing else of the package goes there: the package names no other file of the publisher's.
     const bool isElevated = IsProcessElevated();
-    PrivateFolder alone(PrivateFolderParent(isElevated), PrivateFolderAccessFor(isElevated, ProcessUser()));
+    auto run = std::make_shared<InstallerRun>(isElevated);
+    PrivateFolder& alone = run->alone;
     if (alone.Fault() != FolderFault::None) {
         LogFault(log, path, alone);
         return false;
@@ -360,7 +410,7 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
     // An installer may unpack into its temporary folder and then load or start what it unpacked there: an elevated
     // one would do so in the user's, which the user's other programs can write. It gets a folder of its own, made as
     // its run folder is and removed with it, and the rest of the host's environment.
-    std::optional<PrivateFolder> temporary;
+    std::optional<PrivateFolder>& temporary = run->temporary;
     EnvironmentBlock environment;
     if (isElevated) {
         temporary.emplace(PrivateFolderParent(true), PrivateFolderAccessFor(true, ProcessUser()), L"KelvTemp-");
@@ -371,7 +421,11 @@ bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString&
         const EnvironmentSetting settings[] = {{L"TMP", temporary->Path()}, {L"TEMP", temporary->Path()}};
         environment = EnvironmentWith(settings);
     }
-    return StartAndWait(log, owner, copy, parameters, alone.Path(), isElevated ? &environment : nullptr);
+    const bool started =
+        StartAndWait(log, owner, *run, copy, parameters, isElevated ? &environment : nullptr, isInstalled);
+    if (!run->job.IsEmpty())
+        KeepUntilTheJobIsEmpty(log, std::move(run));
+    return started;
 }
 
 } // namespace kelv

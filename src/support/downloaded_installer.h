@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 namespace kelv {
 
 // Makes an installer's parameters from its package's pattern: ' stands for ", and %DRV%, %QUE% and %MDL% for the
@@ -27,8 +29,12 @@ inline constexpr wchar_t kPublisherValue[] = L"UnclogToolPublisher";
 // the user's environment does not choose. The copy is checked again there, and its path must open that very copy,
 // before it starts, with the command of the machine's class for programs, not the user's. For an elevated process the
 // signature's time stamp counts only under a root of the machine's, and the installer's TMP and TEMP name a folder
-// of its own, made as its folder is. The copy and the folders are removed when it has ended. False when it was not
-// run. Its exit code is ignored.
-bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder);
+// of its own, made as its folder is. It runs in a job, which a process that it starts may leave by asking to.
+// The wait ends once the installer's own process has ended and either no process of its job is left or `isInstalled`
+// says that what it installs is in place, which it is asked again and again until then. The copy and the folders are
+// removed once no process of the job is left: by a worker of their own when some still run, which nobody waits for.
+// False when it was not run. Its exit code is traced, and does not decide.
+bool RunDownloadedInstaller(HWND owner, const CString& installer, const CString& parameters, const CString& folder,
+                            const std::function<bool()>& isInstalled);
 
 } // namespace kelv

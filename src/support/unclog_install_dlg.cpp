@@ -160,8 +160,15 @@ std::optional<CInsUnclogTool::Package> CInsUnclogTool::CallDownloadDLL(const CSt
 
 bool CInsUnclogTool::InstallUnclogTool(const Package& package, const CString& folder) const
 {
-    return !package.installer.IsEmpty() && !package.parameters.IsEmpty() &&
-           RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, folder);
+    if (package.installer.IsEmpty() || package.parameters.IsEmpty())
+        return false;
+    // A tool that is there already is the one that the installer is to replace, until its file has changed.
+    const std::optional<FileStamp> before = CJobClogUtyTool::InstalledToolStamp();
+    const auto isInstalled = [&] {
+        const std::optional<FileStamp> now = CJobClogUtyTool::InstalledToolStamp();
+        return now && now != before;
+    };
+    return RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, folder, isInstalled);
 }
 
 } // namespace kelv

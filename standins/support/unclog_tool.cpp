@@ -7,6 +7,9 @@
 
 #include <wincrypt.h>
 
+#include <map>
+#include <string>
+
 namespace standin::unclog_tool {
 namespace {
 
@@ -75,6 +78,18 @@ void PreferModulesBeside(const CString& program)
         throw std::runtime_error("cannot set the module order");
 }
 
+// Held for the whole process, so that a signal that is set stays set until the helper has seen it.
+HANDLE HelperSignal(const wchar_t* name)
+{
+    static std::map<std::wstring, kelv::UniqueHandle> signals;
+    kelv::UniqueHandle& signal = signals[name];
+    if (!signal)
+        signal.Reset(CreateEventW(nullptr, TRUE, FALSE, name));
+    if (!signal)
+        throw std::runtime_error("cannot make the helper's signal");
+    return signal.Get();
+}
+
 } // namespace
 
 void Publish(const Package& package)
@@ -90,6 +105,11 @@ void Publish(const Package& package)
     InstallerState().SetText(L"Payload", package.hasTool ? JoinPath(BinFolder(), programs::kRecorder) : CString());
     InstallerState().SetText(L"StartsRealSetup", package.startsRealSetup ? L"1" : L"");
     InstallerState().SetText(L"RealSetupReleased", L"");
+    InstallerState().SetNumber(L"Helper", static_cast<int>(package.helper));
+    InstallerState().SetText(L"StartsChildThatLeavesTheJob", package.startsChildThatLeavesTheJob ? L"1" : L"");
+    InstallerState().Child(L"Breakaway").Clear();
+    ResetEvent(HelperSignal(kHelperInstallEvent));
+    ResetEvent(HelperSignal(kHelperEndEvent));
     if (package.plantsModule) {
         kelv::WriteFileBytes(JoinPath(folder, L"CRYPT32.dll"), BuiltFile(kPlantedModule));
         PreferModulesBeside(package.fileName);
@@ -97,6 +117,22 @@ void Publish(const Package& package)
     downloader::State().SetText(L"Installer", package.installer);
     downloader::State().SetText(L"Parameters", package.parameters);
     downloader::State().SetText(L"InformationFolder", package.informationFolder);
+}
+
+void LetHelperInstall()
+{
+    SetEvent(HelperSignal(kHelperInstallEvent));
+}
+
+void EndHelper()
+{
+    SetEvent(HelperSignal(kHelperEndEvent));
+}
+
+std::optional<int> BreakawayError()
+{
+    const Store breakaway = InstallerState().Child(L"Breakaway");
+    return breakaway.Has(L"Error") ? std::optional(breakaway.Number(L"Error")) : std::nullopt;
 }
 
 void ReleaseRealSetup()
@@ -171,6 +207,7 @@ InstallerPlace LastInstallerPlace()
     const Store state = InstallerState();
     return {.folder = state.Text(L"Folder"),
             .currentFolder = state.Text(L"CurrentFolder"),
+            .temporaryFolder = state.Text(L"TemporaryFolder"),
             .besides = state.Lines(L"Besides")};
 }
 

@@ -4,6 +4,8 @@
 
 #include "standins/state/store.h"
 
+#include <optional>
+
 namespace standin::unclog_tool {
 
 inline constexpr wchar_t kTool[] = L"Cobrith.exe";
@@ -26,7 +28,25 @@ struct Package
     // The installer copies itself into its temporary folder as kRealSetup, starts that, and ends at once without
     // installing anything; the real setup waits for ReleaseRealSetup, then installs the tool.
     bool startsRealSetup = false;
+    // What the installer leaves running when it ends: a helper of its own, a second run of it from its folder, which
+    // runs until EndHelper; it installs the tool before it starts that, or the helper does so once LetHelperInstall.
+    enum class Helper { None, AfterInstalling, InstallsWhenLet };
+    Helper helper = Helper::None;
+    // The installer starts the recorder of the build asking to leave its job (CREATE_BREAKAWAY_FROM_JOB), and notes
+    // how that went (BreakawayError), before it installs the tool.
+    bool startsChildThatLeavesTheJob = false;
 };
+
+// The helper's runs are noted under this name.
+inline constexpr wchar_t kHelper[] = L"CobrithHelper";
+// The helper's own signals, named events that a test sets: until then it waits, for ten minutes at most.
+inline constexpr wchar_t kHelperInstallEvent[] = L"KelvUnclogHelperInstall";
+inline constexpr wchar_t kHelperEndEvent[] = L"KelvUnclogHelperEnd";
+void LetHelperInstall();
+void EndHelper();
+// What GetLastError said when the installer's start of a child that asks to leave its job failed; 0 when it started,
+// nothing before it has tried.
+std::optional<int> BreakawayError();
 
 inline constexpr wchar_t kRealSetup[] = L"CobrithRealSetup.exe";
 // Lets the real setup go on; until then it waits, for two minutes at most.
@@ -61,6 +81,7 @@ struct InstallerPlace
 {
     CString folder;               // Where it lay.
     CString currentFolder;        // Its current folder.
+    CString temporaryFolder;      // What its TMP and TEMP name, without the closing backslash.
     std::vector<CString> besides; // The names of the other entries of its folder.
 };
 InstallerPlace LastInstallerPlace();

@@ -188,11 +188,29 @@ TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
 
 decltype(&GetQueuedCompletionStatus) g_jobWait = nullptr;
 std::atomic<bool> g_waitsForTheJob = false;
+std::atomic<int> g_jobWaits = 0;
 
 BOOL WINAPI NoteJobWait(HANDLE port, DWORD* message, ULONG_PTR* key, OVERLAPPED** detail, DWORD timeout)
 {
     g_waitsForTheJob = true;
+    ++g_jobWaits;
     return g_jobWait(port, message, key, detail, timeout);
+}
+
+// Whether the library let the installer's children ask to leave its job, and only those that ask: the silent form
+// would let every child out ("JOBOBJECT_BASIC_LIMIT_INFORMATION": JOB_OBJECT_LIMIT_BREAKAWAY_OK takes the extended
+// structure).
+decltype(&SetInformationJobObject) g_setJob = nullptr;
+std::atomic<bool> g_asksForBreakaway = false;
+
+BOOL WINAPI NoteBreakawayLimit(HANDLE job, JOBOBJECTINFOCLASS kind, void* information, DWORD size)
+{
+    if (kind == JobObjectExtendedLimitInformation && size == sizeof(JOBOBJECT_EXTENDED_LIMIT_INFORMATION)) {
+        const DWORD flags =
+            static_cast<JOBOBJECT_EXTENDED_LIMIT_INFORMATION*>(information)->BasicLimitInformation.LimitFlags;
+        g_asksForBreakaway = (flags & JOB_OBJECT_LIMIT_BREAKAWAY_OK) && !(flags & JOB_OBJECT_LIMIT_SILENT_BREAKAWAY_OK);
+    }
+    return g_setJob(job, kind, information, size);
 }
 
 // The program that a run's command line starts, in the quotes that it always has here.
@@ -209,8 +227,11 @@ protected:
     RealSetupUnclogTool()
     {
         g_jobWait = reinterpret_cast<decltype(g_jobWait)>(m_wait.Former());
-        EXPECT_TRUE(g_jobWait);
+        g_setJob = reinterpret_cast<decltype(g_setJob)>(m_setJob.Former());
+        EXPECT_TRUE(g_jobWait && g_setJob);
     }
+
+    ~RealSetupUnclogTool() override { EXPECT_TRUE(g_asksForBreakaway); }
 
     void ExpectFoldersKeptUntilTheRealSetupEnds(bool isElevated) const
     {
@@ -239,15 +260,21 @@ protected:
         tool::ReleaseRealSetup();
         EXPECT_EQ(call.Join(), 0);
         EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
-        EXPECT_FALSE(kelv::PathIsListed(runFolder)) << "removed once the last process has ended";
+        // Once the real setup has put the tool in place, it may be taken for a process that was left running, whose
+        // end the folders wait for on a worker of their own.
+        EXPECT_TRUE(rig::WaitUntil([&] { return !kelv::PathIsListed(runFolder); }))
+            << "removed once the last process has ended";
         if (isElevated)
-            EXPECT_FALSE(kelv::PathIsListed(kelv::FolderOf(realSetup))) << "and its temporary folder";
+            EXPECT_TRUE(rig::WaitUntil([&] { return !kelv::PathIsListed(kelv::FolderOf(realSetup)); }))
+                << "and its temporary folder";
         EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CobrithSetup.exe] ended with 3010"));
     }
 
 private:
     const rig::ScopedImportPatch m_wait{rig::LoadKelv(), "GetQueuedCompletionStatus",
                                         reinterpret_cast<void*>(NoteJobWait)};
+    const rig::ScopedImportPatch m_setJob{rig::LoadKelv(), "SetInformationJobObject",
+                                          reinterpret_cast<void*>(NoteBreakawayLimit)};
 };
 
 TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheInstallerIsLeft)
@@ -318,6 +345,118 @@ TEST_F(RealSetupUnclogTool, KeepsItsFoldersUntilNoProcessOfTheShellsStartIsLeft)
     const rig::PlayedElevation host(kelv, false);
     ExpectFoldersKeptUntilTheRealSetupEnds(false);
     EXPECT_EQ(g_shellsThread, nullptr) << "the shell's process was put into the job";
+}
+
+using Helper = tool::Package::Helper;
+
+decltype(&AssignProcessToJobObject) g_assignFirst = nullptr;
+std::atomic<HANDLE> g_installerProcess = nullptr;
+
+BOOL WINAPI AssignAndKeepTheFirst(HANDLE job, HANDLE process)
+{
+    HANDLE kept = nullptr;
+    if (!g_installerProcess &&
+        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &kept, SYNCHRONIZE, FALSE, 0))
+        g_installerProcess = kept;
+    return g_assignFirst(job, process);
+}
+
+// Setups that leave a process running when they end: the tool that they installed, a browser's page, or a helper of
+// their own, played by the installer's helper, which ends when the case lets it.
+class LingeringSetupUnclogTool : public RealSetupUnclogTool
+{
+protected:
+    LingeringSetupUnclogTool()
+    {
+        g_assignFirst = reinterpret_cast<decltype(g_assignFirst)>(m_assign.Former());
+        EXPECT_TRUE(g_assignFirst);
+    }
+
+    ~LingeringSetupUnclogTool() override { ForgetTheInstaller(); }
+
+    static void ForgetTheInstaller()
+    {
+        if (const HANDLE process = g_installerProcess.exchange(nullptr))
+            CloseHandle(process);
+    }
+
+    static bool InstallerHasEnded()
+    {
+        const HANDLE process = g_installerProcess;
+        return process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    }
+
+    // The helper still runs, and so the folders stay; once it has ended, they go.
+    static void ExpectFoldersKeptUntilTheHelperEnds(bool isElevated)
+    {
+        ASSERT_FALSE(Runs(tool::kHelper).empty());
+        EXPECT_FALSE(Runs(tool::kHelper).back().result) << "the helper has not ended";
+        const tool::InstallerPlace place = tool::LastInstallerPlace();
+        EXPECT_TRUE(kelv::PathIsListed(place.folder)) << place.folder;
+        if (isElevated)
+            EXPECT_TRUE(kelv::PathIsListed(place.temporaryFolder)) << place.temporaryFolder;
+        tool::EndHelper();
+        EXPECT_TRUE(rig::WaitUntil([&] { return !kelv::PathIsListed(place.folder); })) << place.folder;
+        if (isElevated)
+            EXPECT_TRUE(rig::WaitUntil([&] { return !kelv::PathIsListed(place.temporaryFolder); }))
+                << place.temporaryFolder;
+    }
+
+private:
+    const rig::ScopedImportPatch m_assign{rig::LoadKelv(), "AssignProcessToJobObject",
+                                          reinterpret_cast<void*>(AssignAndKeepTheFirst)};
+};
+
+TEST_F(LingeringSetupUnclogTool, ReturnsAndStartsTheToolWhileWhatTheSetupLeftRuns)
+{
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        // The second host finds the tool that the first one installed, which the installer replaces.
+        tool::Publish({.helper = Helper::AfterInstalling});
+        const std::size_t tools = Runs(tool::kTool).size();
+        EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+        EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"CobrithSetup.exe] ended with 3010"));
+        ExpectFoldersKeptUntilTheHelperEnds(isElevated);
+    }
+}
+
+TEST_F(LingeringSetupUnclogTool, TakesAToolThatWasThereForTheNewOneOnlyOnceItHasChanged)
+{
+    const EitherHost host;
+    for (const bool isElevated : EitherHost::kElevations) {
+        SCOPED_TRACE(isElevated ? "an elevated host" : "a host that is not elevated");
+        EitherHost::Elevate(isElevated);
+        tool::Install();
+        tool::Publish({.helper = Helper::InstallsWhenLet});
+        ForgetTheInstaller();
+        const std::size_t tools = Runs(tool::kTool).size();
+        rig::Background call([&] { return Download(); });
+        ASSERT_TRUE(rig::WaitUntil([] { return InstallerHasEnded(); }));
+        // Two more waits for the job: the host has looked at the tool at least once since the installer ended.
+        const int waits = g_jobWaits;
+        ASSERT_TRUE(rig::WaitUntil([&] { return g_jobWaits >= waits + 2 || call.IsDone(); }));
+        EXPECT_FALSE(call.IsDone());
+        EXPECT_EQ(Runs(tool::kTool).size(), tools);
+
+        tool::LetHelperInstall();
+        EXPECT_EQ(call.Join(), 0);
+        EXPECT_TRUE(rig::WaitUntil([&] { return Runs(tool::kTool).size() == tools + 1; }));
+        ExpectFoldersKeptUntilTheHelperEnds(isElevated);
+    }
+}
+
+// "Process Creation Flags": a child started with CREATE_BREAKAWAY_FROM_JOB fails with access denied unless its job
+// allows breakaway.
+TEST_F(UnclogTool, AChildThatAsksToLeaveTheInstallersJobStarts)
+{
+    tool::Publish({.startsChildThatLeavesTheJob = true});
+    EXPECT_EQ(rig::Background([&] { return Download(); }).Join(), 0);
+    EXPECT_EQ(tool::BreakawayError(), 0);
+    EXPECT_TRUE(rig::WaitUntil([] { return !Runs(standin::programs::kRecorder).empty(); }));
+    ExpectToolStarted();
 }
 
 // What another program of the user's adds to the folder before it is closed to them, such as a module that the
