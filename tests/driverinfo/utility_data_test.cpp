@@ -409,13 +409,17 @@ TEST(UtilityDataOfAnElevatedHost, IsPutInNoFolderThatTheUsersEnvironmentNamesAsT
                                        reinterpret_cast<void*>(&CommonDataFromEnvironment));
     g_folderPath = reinterpret_cast<decltype(g_folderPath)>(shell.Former());
     ASSERT_TRUE(g_folderPath);
-    ASSERT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), usersChoice) << "asked before the shell was played";
+    wchar_t shells[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, shells, CSIDL_COMMON_APPDATA, FALSE));
+    ASSERT_EQ(CString(shells), usersChoice) << "the shell is played";
+    EXPECT_NE(SpecialFolder(CSIDL_COMMON_APPDATA), usersChoice);
 
     const standin::DriverPackage driver = standin::InstallDriver();
     const rig::PlayedElevation elevation(self, true);
     ASSERT_TRUE(elevation.IsPlayed());
-    // The stand-in's driver followed the played shell too: its folder is moved out of the way.
-    ASSERT_TRUE(MoveFileW(JoinPath(usersChoice, L"NORVO"), JoinPath(usersChoice, L"stand-in's NORVO")));
-    GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName);
-    EXPECT_FALSE(FolderExists(JoinPath(usersChoice, L"NORVO")));
+    // Where the library follows the shell, the stand-in's driver does too: its folder is moved out of the way.
+    if (const CString standins = JoinPath(usersChoice, L"NORVO"); PathIsListed(standins))
+        ASSERT_TRUE(MoveFileW(standins, JoinPath(usersChoice, L"stand-in's NORVO")));
+    EXPECT_TRUE(GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName));
+    EXPECT_FALSE(PathIsListed(JoinPath(usersChoice, L"NORVO")));
 }
