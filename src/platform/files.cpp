@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include "platform/handles.h"
+#include "platform/machine_folders.h"
 
 #include <shlobj.h>
 
@@ -12,10 +13,10 @@ namespace {
 
 constexpr DWORD kLongestSystemText = 32768;
 
-// The folder for all users' data does not move while a process runs, so the shell is asked until it names it, and
-// the name is kept. A caller that wants it made is then not sent to the shell either: once named, the folder is there,
-// and the system's folder for all users' data is not taken away under running programs. Neither has a destructor:
-// static objects ask for the folder while the library unloads.
+// The folder for all users' data does not move while a process runs, so the machine is asked until it names a folder
+// that is there, and the name is kept. A caller that wants it made is then not asked again either: once named, the
+// folder is there, and the system's folder for all users' data is not taken away under running programs. Neither has a
+// destructor: static objects ask for the folder while the library unloads.
 constinit std::mutex g_commonDataLock;
 wchar_t g_commonDataFolder[MAX_PATH];
 
@@ -167,9 +168,11 @@ CString SpecialFolder(int csidl, bool create)
 {
     if (csidl == CSIDL_COMMON_APPDATA) {
         const std::lock_guard lock(g_commonDataLock);
-        if (g_commonDataFolder[0] == L'\0' &&
-            !SHGetSpecialFolderPathW(nullptr, g_commonDataFolder, CSIDL_COMMON_APPDATA, create))
-            g_commonDataFolder[0] = L'\0';
+        if (g_commonDataFolder[0] == L'\0') {
+            const CString named = MachineFolderPath(MachineFolder::CommonAppData);
+            if (named.GetLength() < MAX_PATH && (FolderExists(named) || (create && CreateFolders(named))))
+                std::ranges::copy(named.View(), g_commonDataFolder);
+        }
         return g_commonDataFolder;
     }
     wchar_t folder[MAX_PATH] = {};

@@ -75,7 +75,9 @@ bool PathIsListed(const CString& path);
 bool CreateFolders(const CString& path);
 
 // A shell folder (CSIDL_...) without a closing backslash. Empty when the shell does not know it. The folder for all
-// users' data (CSIDL_COMMON_APPDATA) is asked for once per process, once the shell has named it.
+// users' data (CSIDL_COMMON_APPDATA) is not the shell's, which follows the user's environment, but the one that the
+// machine names (MachineFolderPath), for every host; empty while that is not there, unless `create` has it made. Once
+// named it is kept for the process.
 CString SpecialFolder(int csidl, bool create = false);
 // The user's temporary folder with its closing backslash, or nothing.
 CString TempFolder();

@@ -10,6 +10,7 @@
 #include "support/installation.h"
 #include "support/library.h"
 #include "support/rig.h"
+#include "support/shell_folders.h"
 
 #include <shlobj.h>
 
@@ -227,10 +228,8 @@ TEST(ImageFolder, IsTheSharedOneOnlyWhenThatHoldsImages)
 // host's current folder, which anyone may fill: the temporary folder serves instead.
 TEST(ImageFolder, IsTheTemporaryOneWithoutTheSharedFolder)
 {
-    const rig::ScopedImportPatch noSharedFolder(
-        GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW",
-        reinterpret_cast<void*>(+[](HWND, wchar_t*, int, BOOL) -> BOOL { return FALSE; }));
-    ASSERT_TRUE(noSharedFolder.Former());
+    const rig::PlayedCommonDataValue noSharedFolder(GetModuleHandleW(nullptr));
+    ASSERT_TRUE(noSharedFolder.IsPlayed());
     ASSERT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), L"");
     const CString current = FolderOf(rig::ScratchPath(L"current\\B.png"));
     ASSERT_TRUE(CreateFolders(current));

@@ -2,9 +2,11 @@
 #include "common/temp_file.h"
 #include "common/trace_log.h"
 #include "platform/files.h"
+#include "platform/machine_folders.h"
 #include "platform/private_folder.h"
 #include "support/library.h"
 #include "support/rig.h"
+#include "support/shell_folders.h"
 
 #include <shlobj.h>
 
@@ -164,33 +166,41 @@ TEST(TempFile, AnElevatedHostHandsItsFilesOverInAPrivateFolderOfEach)
 
 decltype(&SHGetSpecialFolderPathW) g_shellFolder = nullptr;
 int g_shellFolderAsks = 0;
-bool g_shellFolderFails = false;
 
 BOOL WINAPI CountedShellFolder(HWND owner, wchar_t* path, int csidl, BOOL create)
 {
     ++g_shellFolderAsks;
-    return !g_shellFolderFails && g_shellFolder(owner, path, csidl, create);
+    return g_shellFolder(owner, path, csidl, create);
 }
 
-TEST(System, TheCommonDataFolderIsAskedForUntilTheShellNamesIt)
+// The machine's own folder for all users' data is Wine's shell's, where the played installation lies.
+TEST(System, TheCommonDataFolderIsTheMachinesAndIsAskedForUntilItIsThere)
 {
-    wchar_t expected[MAX_PATH] = {};
-    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, expected, CSIDL_COMMON_APPDATA, FALSE));
-    g_shellFolder = reinterpret_cast<decltype(g_shellFolder)>(rig::PatchImport(
-        GetModuleHandleW(nullptr), "SHGetSpecialFolderPathW", reinterpret_cast<void*>(&CountedShellFolder)));
-    ASSERT_TRUE(g_shellFolder);
+    wchar_t shells[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, shells, CSIDL_COMMON_APPDATA, FALSE));
+    EXPECT_EQ(MachineFolderPath(MachineFolder::CommonAppData), shells);
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch shell(self, "SHGetSpecialFolderPathW", reinterpret_cast<void*>(&CountedShellFolder));
+    g_shellFolder = reinterpret_cast<decltype(g_shellFolder)>(shell.Former());
+    const rig::PlayedCommonDataValue machine(self);
+    ASSERT_TRUE(g_shellFolder && machine.IsPlayed());
 
-    g_shellFolderFails = true;
     EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), L"");
-    g_shellFolderFails = false;
-    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA, true), expected);
-    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), expected);
-    EXPECT_EQ(LogFilePath(L"KELV4.LOG"), CString(expected) + L"\\NORVO\\KELV3\\KELV4.LOG");
-    EXPECT_EQ(g_shellFolderAsks, 2);
+    const CString made = rig::ScratchPath(L"all users' data");
+    rig::PlayedCommonDataValue::Set(made);
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), L"") << "not there";
+    EXPECT_FALSE(PathIsListed(made));
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA, true), made);
+    EXPECT_TRUE(FolderExists(made));
+    rig::PlayedCommonDataValue::Set(shells);
+    EXPECT_EQ(SpecialFolder(CSIDL_COMMON_APPDATA), made);
+    EXPECT_EQ(LogFilePath(L"KELV4.LOG"), made + L"\\NORVO\\KELV3\\KELV4.LOG");
+    EXPECT_EQ(rig::PlayedCommonDataValue::Reads(), 3);
+    EXPECT_EQ(g_shellFolderAsks, 0);
 
     EXPECT_FALSE(SpecialFolder(CSIDL_APPDATA).IsEmpty());
     EXPECT_FALSE(SpecialFolder(CSIDL_APPDATA).IsEmpty());
-    EXPECT_EQ(g_shellFolderAsks, 4) << "other folders are asked for each time";
+    EXPECT_EQ(g_shellFolderAsks, 2) << "other folders are the shell's, asked for each time";
 }
 
 TEST(System, RecognisesHelpFilesTokensAndVersions)

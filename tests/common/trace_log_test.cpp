@@ -170,7 +170,7 @@ TEST(TraceLog, SwitchedOffItAllocatesNothingAndCallsNoSystemFunction)
     };
     CountCalls<0>("malloc");
     CountCalls<1>("GetCurrentThreadId");
-    CountCalls<2>("SHGetSpecialFolderPathW");
+    CountCalls<2>("RegGetValueW");
     CountCalls<3>("CreateMutexW");
     CountCalls<4>("CreateFileW");
 

@@ -378,3 +378,48 @@ TEST(PackedCabinet, EntriesCannotLeaveTheFolder)
 }
 
 } // namespace
+
+namespace {
+
+decltype(&SHGetSpecialFolderPathW) g_folderPath = nullptr;
+
+// The common application-data folder as Windows' shell names it ("KNOWNFOLDERID": FOLDERID_ProgramData's path is
+// %ProgramData%), from the process's environment, which the user's own variables are part of in an elevated process
+// too ("Environment Variables"). Wine's shell reads the registry instead.
+BOOL WINAPI CommonDataFromEnvironment(HWND owner, wchar_t* path, int folder, BOOL create)
+{
+    if ((folder & ~CSIDL_FLAG_MASK) != CSIDL_COMMON_APPDATA)
+        return g_folderPath(owner, path, folder, create);
+    const DWORD length = GetEnvironmentVariableW(L"ProgramData", path, MAX_PATH);
+    return length > 0 && length < MAX_PATH;
+}
+
+} // namespace
+
+// A folder of the machine's that every user may read but only an administrator may add to (played: the common
+// program-files folder, say), which the user names as ProgramData. An elevated host then makes its shared folders
+// there, NORVO among them with every user's right to add, as it would in the common application-data folder.
+TEST(UtilityDataOfAnElevatedHost, IsPutInNoFolderThatTheUsersEnvironmentNamesAsTheCommonDataFolder)
+{
+    const CString usersChoice = rig::ScratchPath(L"machine folder named by the user");
+    ASSERT_TRUE(CreateFolders(usersChoice));
+    ASSERT_TRUE(SetEnvironmentVariableW(L"ProgramData", usersChoice));
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch shell(self, "SHGetSpecialFolderPathW",
+                                       reinterpret_cast<void*>(&CommonDataFromEnvironment));
+    g_folderPath = reinterpret_cast<decltype(g_folderPath)>(shell.Former());
+    ASSERT_TRUE(g_folderPath);
+    wchar_t shells[MAX_PATH] = {};
+    ASSERT_TRUE(SHGetSpecialFolderPathW(nullptr, shells, CSIDL_COMMON_APPDATA, FALSE));
+    ASSERT_EQ(CString(shells), usersChoice) << "the shell is played";
+    EXPECT_NE(SpecialFolder(CSIDL_COMMON_APPDATA), usersChoice);
+
+    const standin::DriverPackage driver = standin::InstallDriver();
+    const rig::PlayedElevation elevation(self, true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    // Where the library follows the shell, the stand-in's driver does too: its folder is moved out of the way.
+    if (const CString standins = JoinPath(usersChoice, L"NORVO"); PathIsListed(standins))
+        ASSERT_TRUE(MoveFileW(standins, JoinPath(usersChoice, L"stand-in's NORVO")));
+    EXPECT_TRUE(GetUtilityDataPath(driver.driverName, driver.modelId, driver.modelDataFile, driver.printerName));
+    EXPECT_FALSE(PathIsListed(JoinPath(usersChoice, L"NORVO")));
+}
