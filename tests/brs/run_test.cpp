@@ -714,7 +714,6 @@ TEST_F(BrsResultFile, WithoutTheUsersOwnTokenAnElevatedRunLeavesItAlone)
     }
 }
 
-
 // A run whose pages hold no data, in an elevated host without the user's own token: the earlier run's file is left
 // alone, so the run cannot say that it withdrew the last result.
 TEST_F(BrsResultFile, WithoutTheUsersOwnTokenARunWithoutDataDoesNotSucceed)

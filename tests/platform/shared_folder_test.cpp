@@ -126,10 +126,10 @@ TEST(SharedFolder, WhatItMakesHasAProtectedListOfItsOwn)
     const UniqueLocal<wchar_t> userOwner(user);
     // Every user may add to each, as to an installer's folders there, so that a host that is not elevated can still
     // place the support content in UT; what they add is their own, which nobody else's host trusts.
-    const std::wstring made = ListText(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)" +
-                                       (user ? L"(A;OICI;FA;;;" + CString(user) + L")" : CString()) +
-                                       L"(A;CI;0x6;;;BU)(A;OICIIO;FA;;;CO)")
-                                  .GetString();
+    const std::wstring made =
+        ListText(L"D:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)" +
+                 (user ? L"(A;OICI;FA;;;" + CString(user) + L")" : CString()) + L"(A;CI;0x6;;;BU)(A;OICIIO;FA;;;CO)")
+            .GetString();
     const std::vector<std::pair<std::wstring, std::wstring>> expected = {
         {L"Jet", made}, {L"UT", made}, {L"images", made}};
     EXPECT_EQ(g_madeLists, expected) << "NORVO was there, and keeps its own";
