@@ -103,8 +103,7 @@ bool StartDetached(std::function<void()> work)
         FreeLibrary(module);
         return false;
     }
-    // The thread owns it now.
-    static_cast<void>(detached.release());
+    [[maybe_unused]] DetachedWork* const ownedByTheThread = detached.release();
     return true;
 }
 

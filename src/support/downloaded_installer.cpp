@@ -306,8 +306,8 @@ void KeepUntilTheJobIsEmpty(const CNestLog& log, std::shared_ptr<InstallerRun> r
         return;
     log.Write(L"No worker can wait for them, and the folders stay: %d\n", GetLastError());
     run->alone.Release();
-    if (run->temporary)
-        run->temporary->Release();
+    if (std::optional<PrivateFolder>& temporary = run->temporary; temporary.has_value())
+        temporary->Release();
 }
 
 void LogFault(const CNestLog& log, const CString& installer, const PrivateFolder& folder)
