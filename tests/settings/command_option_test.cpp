@@ -149,6 +149,38 @@ TEST(CommandOption, ReachesAStartedProgram)
     }
 }
 
+// A host lets the file go only once the start has returned, and the started program may be scheduled before the
+// host's thread gets on again: what it reads then must still be its options. The start is played to return once the
+// program has read its file, as when the host's thread is put off its processor right after the start.
+CString g_startedProgram;
+decltype(&CreateProcessW) g_createProcessW = nullptr;
+
+BOOL WINAPI StartAndLetItReadFirst(const wchar_t* name, wchar_t* line, SECURITY_ATTRIBUTES* process,
+                                   SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment,
+                                   const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    const BOOL isStarted =
+        g_createProcessW(name, line, process, thread, inherits, flags, environment, folder, startup, started);
+    if (isStarted)
+        static_cast<void>(rig::WaitUntil([] { return !programs::Runs(g_startedProgram).empty(); }));
+    return isStarted;
+}
+
+TEST(CommandOption, AProgramThatReadsItsFileBeforeTheHostLetsItGoGetsItsOptions)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(programs::kRecorder, L"EARLY.EXE");
+    const rig::ScopedImportPatch start(GetModuleHandleW(nullptr), "CreateProcessW",
+                                       reinterpret_cast<void*>(StartAndLetItReadFirst));
+    g_createProcessW = reinterpret_cast<decltype(g_createProcessW)>(start.Former());
+    ASSERT_TRUE(g_createProcessW);
+    g_startedProgram = L"EARLY.EXE";
+    const OptionText options = OptionText().CountedValue(L"/P", driver.printerName);
+    ASSERT_TRUE(StartWithOptionFile(driver.PathOf(L"EARLY.EXE"), options));
+    ASSERT_FALSE(programs::Runs(L"EARLY.EXE").empty());
+    EXPECT_EQ(programs::Runs(L"EARLY.EXE")[0].options, options.Lines()) << "elevated: " << IsProcessElevated();
+}
+
 // The folder that an elevated process works in is whoever started it's, and the user's environment and other programs
 // choose what a path in the user's temporary folder leads to.
 TEST(CommandOption, AnElevatedProcessReadsAndRemovesOnlyWhatItMayTrust)
