@@ -95,10 +95,23 @@ void HandOverPrivateTempFile(const CString& path)
 
 bool RemoveHandedOverFile(const CString& path)
 {
-    if (RemoveLetGo(path, kOptionFolderPrefix))
-        return true;
+    LetGoFile file(path, kOptionFolderPrefix);
+    if (file)
+        return RemoveHandedOverFile(file, path);
     const CNestLog log(L"RemoveHandedOverFile");
     log.Write(L"The file [%s] is read and left: it lies in no folder that only an administrator can fill.\n", path);
+    return false;
+}
+
+bool RemoveHandedOverFile(LetGoFile& file, const CString& path)
+{
+    if (file.Remove())
+        return true;
+    const DWORD error = GetLastError();
+    const CNestLog log(L"RemoveHandedOverFile");
+    log.Write(L"The file [%s] is read and left with its folder: they cannot be removed (%d), as while the host that "
+              L"placed them holds them, until this program's start has returned.\n",
+              path, error);
     return false;
 }
 

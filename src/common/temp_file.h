@@ -57,8 +57,12 @@ bool RemovePrivateTempFile(const CString& path);
 // not remove the file, and an unload before the program has read it would take it away. Nothing for any other path.
 void HandOverPrivateTempFile(const CString& path);
 // What an elevated program does with a file that it has read: removes it and its folder only when they are what an
-// elevated host placed and handed over (RemoveLetGo), and else leaves it, with a trace line.
+// elevated host placed and handed over (OpenHandedOverFile, LetGoFile::Remove), and else leaves it, with a trace line.
 bool RemoveHandedOverFile(const CString& path);
+// The same for the file at `path` that OpenHandedOverFile opened. A program that reads its file before the host has
+// let it go, which the host does once the program's start has returned, cannot remove it: the file and its folder are
+// then left in the Windows folder's Temp, where no program of the user's can remove the folder, with a trace line.
+bool RemoveHandedOverFile(LetGoFile& file, const CString& path);
 
 // The whole of a file that PlacePrivateTempFile placed in this process, read relative to its folder's handle; nothing
 // for any other path.

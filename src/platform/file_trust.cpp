@@ -276,6 +276,19 @@ bool IsTheMachinesToFill(HANDLE handle)
     return OnlyTheMachineMay(handle, kChangingRights & ~(DELETE | FILE_DELETE_CHILD));
 }
 
+bool HasProtectedList(HANDLE handle)
+{
+    PACL list = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetSecurityInfo(handle, SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
+                        &descriptor) != ERROR_SUCCESS)
+        return false;
+    const UniqueLocal<> descriptorOwner(descriptor);
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    return list && GetSecurityDescriptorControl(descriptor, &control, &revision) && (control & SE_DACL_PROTECTED);
+}
+
 // It is the same for the life of the process.
 PSID ProcessUser()
 {

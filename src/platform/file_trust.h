@@ -101,6 +101,11 @@ struct TrustedBytes
 // lets the user remove what a host that died left there, but nobody else may add to it, nor change what is in it.
 [[nodiscard]] bool IsTheMachinesToFill(HANDLE handle);
 
+// Whether the access list of the entry that `handle` has open with READ_CONTROL is protected (SE_DACL_PROTECTED): it
+// was given as a list of its own, and takes no entry from the folder that holds it. What is made in a folder inherits
+// that folder's entries unprotected, and keeps them when it is moved elsewhere on the volume.
+[[nodiscard]] bool HasProtectedList(HANDLE handle);
+
 // For a trace line, such as "owned by another user".
 [[nodiscard]] const wchar_t* DistrustText(Distrust reason);
 

@@ -79,6 +79,16 @@ std::optional<LONGLONG> FileIdOf(HANDLE file)
     return static_cast<LONGLONG>((ULONGLONG{information.nFileIndexHigh} << 32) | information.nFileIndexLow);
 }
 
+// Whether both handles have the same entry open: on the same volume, with the same file ID.
+bool IsSameEntry(HANDLE one, HANDLE other)
+{
+    BY_HANDLE_FILE_INFORMATION first{};
+    BY_HANDLE_FILE_INFORMATION second{};
+    return GetFileInformationByHandle(one, &first) && GetFileInformationByHandle(other, &second) &&
+           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
+}
+
 struct Entry
 {
     CString name;
@@ -199,20 +209,40 @@ bool IsGuidText(std::wstring_view text)
     return true;
 }
 
-// The entry `name` of `folder` itself, opened to be read or listed, removed and judged: no link, and only the machine
-// may fill it. Not IsTheMachinesAlone: the elevated kind's list lets the user remove what the folder holds, which can
-// put nothing there that an administrator did not. Reading data also makes the share mode keep writers out.
+// The entry `name` of `folder` itself, opened to be read or listed and judged: no link, and only the machine may fill
+// it; a folder also has a protected list of its own. Not IsTheMachinesAlone: the elevated kind's list lets the user
+// remove what the folder holds, which can put nothing there that an administrator did not. It asks for no DELETE and
+// shares reading, as the placing host's handles do, which share nothing else. Reading data also makes the share mode
+// keep writers out; sharing deletion lets the reader's own open for removal through.
 UniqueHandle OpenLetGo(HANDLE folder, const CString& name, bool isFolder)
 {
     const ULONG kind = isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE;
     UniqueHandle opened;
-    if (OpenIn(
-            folder, name,
-            {DELETE | READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE | (isFolder ? FILE_TRAVERSE : FILE_READ_DATA),
-             FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN, kind},
-            opened) < 0 ||
-        IsLink(opened.Get()) || !IsTheMachinesToFill(opened.Get()))
+    if (OpenIn(folder, name,
+               {READ_CONTROL | FILE_READ_ATTRIBUTES | SYNCHRONIZE | (isFolder ? FILE_TRAVERSE : FILE_READ_DATA),
+                FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN, kind},
+               opened) < 0 ||
+        IsLink(opened.Get()) || !IsTheMachinesToFill(opened.Get()) || (isFolder && !HasProtectedList(opened.Get())))
         opened.Reset();
+    return opened;
+}
+
+// The entry `name` of `folder` itself, opened to be removed, when it is the one that `judged` holds open; null, with
+// the reason as the last error, otherwise.
+UniqueHandle OpenToRemove(HANDLE folder, const CString& name, HANDLE judged, bool isFolder)
+{
+    UniqueHandle opened;
+    const NTSTATUS status = OpenIn(folder, name,
+                                   {DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_DELETE, FILE_OPEN,
+                                    isFolder ? FILE_DIRECTORY_FILE : FILE_NON_DIRECTORY_FILE},
+                                   opened);
+    if (status < 0) {
+        SetLastError(RtlNtStatusToDosError(status));
+        opened.Reset();
+    } else if (!IsSameEntry(opened.Get(), judged)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        opened.Reset();
+    }
     return opened;
 }
 
@@ -334,12 +364,7 @@ bool PrivateFolder::OpensHeld(const CString& path) const
     const UniqueHandle opened(
         held ? CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
              : nullptr);
-    BY_HANDLE_FILE_INFORMATION heldFile{};
-    BY_HANDLE_FILE_INFORMATION openedFile{};
-    return opened && GetFileInformationByHandle(held, &heldFile) &&
-           GetFileInformationByHandle(opened.Get(), &openedFile) &&
-           heldFile.dwVolumeSerialNumber == openedFile.dwVolumeSerialNumber &&
-           heldFile.nFileIndexHigh == openedFile.nFileIndexHigh && heldFile.nFileIndexLow == openedFile.nFileIndexLow;
+    return opened && IsSameEntry(held, opened.Get());
 }
 
 bool PrivateFolder::Seal()
@@ -420,10 +445,10 @@ LetGoFile::LetGoFile(const CString& path, const wchar_t* namePrefix)
         !IsGuidText(folderName.Mid(prefix.GetLength()).View()) || !IsSingleEntryName(fileName.View()) ||
         IsDeviceName(fileName.View()))
         return;
-    const UniqueHandle parentFolder(CreateFileW(parent, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                OPEN_EXISTING,
-                                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    UniqueHandle parentFolder(CreateFileW(parent, FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                          nullptr));
     if (!parentFolder || IsLink(parentFolder.Get()))
         return;
     UniqueHandle folder = OpenLetGo(parentFolder.Get(), folderName, true);
@@ -432,8 +457,11 @@ LetGoFile::LetGoFile(const CString& path, const wchar_t* namePrefix)
     // A second name would be another file's, which the machine's folder need not hold.
     if (!file || !GetFileInformationByHandle(file.Get(), &information) || information.nNumberOfLinks != 1)
         return;
+    m_parent = std::move(parentFolder);
     m_folder = std::move(folder);
     m_file = std::move(file);
+    m_folderName = folderName;
+    m_fileName = fileName;
 }
 
 std::optional<Bytes> LetGoFile::Read() const
@@ -446,17 +474,23 @@ std::optional<Bytes> LetGoFile::Read() const
 
 bool LetGoFile::Remove()
 {
-    if (!m_file || !MarkForRemoval(m_file.Get()))
+    if (!m_file) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
+    }
+    // Both are opened before either is removed: the placing host lets them go together.
+    UniqueHandle file = OpenToRemove(m_folder.Get(), m_fileName, m_file.Get(), false);
+    UniqueHandle folder = file ? OpenToRemove(m_parent.Get(), m_folderName, m_folder.Get(), true) : UniqueHandle();
+    if (!folder || !MarkForRemoval(file.Get()))
+        return false;
+    // The file goes with its last handle, and the folder can be removed once it has gone.
+    file.Reset();
     m_file.Reset();
-    const bool isRemoved = MarkForRemoval(m_folder.Get());
+    const bool isRemoved = MarkForRemoval(folder.Get());
+    folder.Reset();
     m_folder.Reset();
+    m_parent.Reset();
     return isRemoved;
-}
-
-bool RemoveLetGo(const CString& path, const wchar_t* namePrefix)
-{
-    return LetGoFile(path, namePrefix).Remove();
 }
 
 } // namespace kelv

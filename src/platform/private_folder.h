@@ -71,8 +71,8 @@ public:
     [[nodiscard]] bool Seal();
 
     // Lets the folder and its files go without removing them, for a program that was started with one of them and
-    // removes them itself once it has read it (RemoveLetGo). Its sealed access list still lets nobody but the machine
-    // add to it, change what it holds or remove the folder itself.
+    // removes them itself once it has read it (LetGoFile::Remove). Its sealed access list still lets nobody but the
+    // machine add to it, change what it holds or remove the folder itself.
     void Release();
 
 private:
@@ -102,11 +102,14 @@ private:
 
 // A file that an elevated process placed and let go (PrivateFolder::Release), with its folder, opened to be read and
 // removed when they are what such a process placed: the file lies in a folder named `namePrefix` and a GUID in the
-// elevated kind's PrivateFolderParent, and nobody but the machine may add to that folder or change the file
-// (IsTheMachinesToFill), so that only an administrator can have put it there. Each is opened relative to the one
-// before, never through a link, and the file must have no second name. Both stay open from that judgement on, the
-// file shared with no writer, so what is read and what is removed are what was judged, whatever the path leads to
-// meanwhile.
+// elevated kind's PrivateFolderParent, the folder has a protected access list of its own (HasProtectedList), and nobody
+// but the machine may add to that folder or change the file (IsTheMachinesToFill), so that only an administrator can
+// have put it there. A folder that an elevated program made inside such a folder inherits its entries instead, which
+// let the user remove it, and so move it into the parent. Each is opened relative to the one before, never through a
+// link, and the file must have no second name. Both are opened to be read alone, sharing reading as the handles of the
+// process that placed them do, so that a program that was started with the file reads it before that process has let
+// it go too. They stay open from that judgement on, the file shared with no writer, so what is read and what is removed
+// are what was judged, whatever the path leads to meanwhile.
 class LetGoFile
 {
 public:
@@ -117,17 +120,20 @@ public:
     explicit operator bool() const { return static_cast<bool>(m_file); }
     // The whole file, from its start; nothing when it cannot all be read.
     [[nodiscard]] std::optional<Bytes> Read() const;
-    // Removes the file and then its folder, once emptied, and lets both go. False, removing nothing, when nothing was
-    // opened or the file cannot be removed.
+    // Removes the file and then its folder, once emptied, through opens that ask for DELETE by their names relative to
+    // the held folders, each of which must give the entry that was judged (the same volume and file ID), and lets both
+    // go. False, removing nothing, when nothing was opened, when a name gives another entry, or while the process that
+    // placed them still holds them, as it does until the start of the program that they were written for has returned
+    // (an open that asks for DELETE fails while another handle shares no deletion); false too when the folder cannot
+    // be removed once the file has gone. GetLastError then says why.
     bool Remove();
 
 private:
+    UniqueHandle m_parent;
     UniqueHandle m_folder;
     UniqueHandle m_file;
+    CString m_folderName;
+    CString m_fileName;
 };
-
-// Removes the file at `path` and then its folder, when they are a LetGoFile's. False, removing nothing, for any other
-// path.
-bool RemoveLetGo(const CString& path, const wchar_t* namePrefix);
 
 } // namespace kelv

@@ -205,7 +205,7 @@ std::optional<OptionFile> ReadOptionFileAt(const CString& path)
 
 bool RemoveRead(OptionFile& file)
 {
-    return file.handedOver ? file.handedOver.Remove() : DeleteIfThere(file.path);
+    return file.handedOver ? RemoveHandedOverFile(file.handedOver, file.path) : DeleteIfThere(file.path);
 }
 
 } // namespace

@@ -104,7 +104,15 @@ void AddPlace(Place place)
     Places().push_back(std::move(place));
 }
 
-std::optional<InstalledAs> FormOf(HANDLE handle)
+// The form of an entry, and whether it is the place's own entry, in place of one that it holds: for a place of
+// folders that start so, each of those folders.
+struct PlayedEntry
+{
+    InstalledAs form;
+    bool isPlaced = false;
+};
+
+std::optional<PlayedEntry> FormOf(HANDLE handle)
 {
     const CString entry = PathOfEntry(handle);
     if (entry.IsEmpty())
@@ -113,7 +121,11 @@ std::optional<InstalledAs> FormOf(HANDLE handle)
     const auto& places = Places();
     const auto place =
         std::ranges::find_if(places | std::views::reverse, [&](const Place& p) { return Holds(p, entry); });
-    return place == places.rend() ? std::nullopt : place->form;
+    if (place == places.rend() || !place->form)
+        return std::nullopt;
+    const bool isPlaced =
+        place->folderPrefix ? IsSamePath(kelv::FolderOf(entry), place->path) : IsSamePath(entry, place->path);
+    return PlayedEntry{.form = *place->form, .isPlaced = isPlaced};
 }
 
 PSID Administrators()
@@ -187,6 +199,14 @@ PACL ListOf(InstalledAs form, bool isFolder)
         return user.IsEmpty() ? nullptr
                               : ListOf(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;FA;;;" + user + L")");
     }();
+    // What is made in a private folder of the elevated kind inherits its entries, the user's right to list and its
+    // inherit-only DELETE alike, as effective ones.
+    static const PACL insidePlacedElevated = [] {
+        const CString user = ProcessUserText();
+        return user.IsEmpty() ? nullptr
+                              : ListOf(L"D:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1000a1;;;" + user +
+                                       L")(A;OICIID;SD;;;" + user + L")");
+    }();
     switch (form) {
     case InstalledAs::AdministratorsOwn:
         return isFolder ? commonDataFolder : commonDataFile;
@@ -196,6 +216,8 @@ PACL ListOf(InstalledAs form, bool isFolder)
         return usersFolder;
     case InstalledAs::PlacedElevated:
         return PlacedElevatedList();
+    case InstalledAs::MovedFromPlacedElevated:
+        return insidePlacedElevated;
     }
     return nullptr;
 }
@@ -217,10 +239,13 @@ SecurityQuestion RealSecurityInfo()
     return real;
 }
 
-// The descriptor that the real one would be for an installed entry, in memory of LocalAlloc as the real one's.
-DWORD PlayedDescriptor(InstalledAs form, bool isFolder, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR real,
+// The descriptor that the real one would be for an installed entry, in memory of LocalAlloc as the real one's. Of the
+// played lists only an option folder's own is protected, which the library asks of no other entry.
+DWORD PlayedDescriptor(const PlayedEntry& entry, bool isFolder, SECURITY_INFORMATION parts, PSECURITY_DESCRIPTOR real,
                        PSECURITY_DESCRIPTOR* played)
 {
+    const InstalledAs form = entry.form;
+    const bool isProtected = form == InstalledAs::PlacedElevated && entry.isPlaced && isFolder;
     PSID group = nullptr;
     PACL auditList = nullptr;
     BOOL present = FALSE;
@@ -236,6 +261,8 @@ DWORD PlayedDescriptor(InstalledAs form, bool isFolder, SECURITY_INFORMATION par
         ((parts & OWNER_SECURITY_INFORMATION) && !SetSecurityDescriptorOwner(&absolute, Administrators(), FALSE)) ||
         ((parts & GROUP_SECURITY_INFORMATION) && !SetSecurityDescriptorGroup(&absolute, group, FALSE)) ||
         ((parts & DACL_SECURITY_INFORMATION) && !SetSecurityDescriptorDacl(&absolute, TRUE, list, FALSE)) ||
+        ((parts & DACL_SECURITY_INFORMATION) && isProtected &&
+         !SetSecurityDescriptorControl(&absolute, SE_DACL_PROTECTED, SE_DACL_PROTECTED)) ||
         ((parts & SACL_SECURITY_INFORMATION) && !SetSecurityDescriptorSacl(&absolute, TRUE, auditList, FALSE)))
         return ERROR_INVALID_SECURITY_DESCR;
     DWORD size = 0;
@@ -250,7 +277,7 @@ DWORD PlayedDescriptor(InstalledAs form, bool isFolder, SECURITY_INFORMATION par
 DWORD WINAPI PlayedSecurityInfo(HANDLE handle, SE_OBJECT_TYPE type, SECURITY_INFORMATION parts, PSID* owner,
                                 PSID* group, PACL* list, PACL* auditList, PSECURITY_DESCRIPTOR* descriptor)
 {
-    const std::optional<InstalledAs> form = type == SE_FILE_OBJECT && descriptor ? FormOf(handle) : std::nullopt;
+    const std::optional<PlayedEntry> form = type == SE_FILE_OBJECT && descriptor ? FormOf(handle) : std::nullopt;
     if (!form)
         return RealSecurityInfo()(handle, type, parts, owner, group, list, auditList, descriptor);
     PSECURITY_DESCRIPTOR real = nullptr;

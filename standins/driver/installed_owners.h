@@ -30,8 +30,13 @@ enum class InstalledAs {
     // gives the system, the administrators and this process's user full control.
     MovedFromUsersFolder,
     // The administrators own it, with the list of a private folder of the elevated kind (PrivateFolderAccessFor), which
-    // lets the user list it and remove what it holds.
+    // lets the user list it and remove what it holds. The folder's own list is protected, as such a host gives it;
+    // what the folder holds inherits that list.
     PlacedElevated,
+    // What an elevated program made inside such a folder, and a program of the user's then moved into that folder's
+    // parent, which keeps both within a volume: the administrators own it, and its list is the one that it inherited
+    // there, unprotected, which lets the user list it and remove it and what it holds.
+    MovedFromPlacedElevated,
 };
 
 // Plays the entry at the full path `path` as installed, and with `isTree` everything below it too, until the process

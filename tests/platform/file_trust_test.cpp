@@ -412,8 +412,10 @@ struct PlayedList
             return GetLastError();
         BOOL present = FALSE;
         BOOL defaulted = FALSE;
-        GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
-        GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
+        if (owner)
+            GetSecurityDescriptorOwner(*descriptor, owner, &defaulted);
+        if (list)
+            GetSecurityDescriptorDacl(*descriptor, &present, list, &defaulted);
         if (group)
             *group = nullptr;
         if (audit)
@@ -422,7 +424,8 @@ struct PlayedList
     }
 };
 
-// A private folder of the elevated kind lets the user remove what it holds, which the machine alone may fill.
+// A private folder of the elevated kind lets the user remove what it holds, which the machine alone may fill, and its
+// list is its own; what is made in it inherits that list, unprotected.
 TEST(FileTrust, WhatOnlyTheMachineMayFillMayStillBeRemovedByOthers)
 {
     const struct
@@ -430,13 +433,15 @@ TEST(FileTrust, WhatOnlyTheMachineMayFillMayStillBeRemovedByOthers)
         const wchar_t* list;
         bool isAlone;
         bool isToFill;
+        bool isProtected;
     } cases[] = {
-        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", true, true},
-        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1100a1;;;BU)", false, true}, // list and remove
-        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x1100a3;;;BU)", false, false},                // and add a file
-        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x40000;;;BU)", false, false},                 // change the list
-        {L"O:BUD:P(A;OICI;FA;;;BA)", false, false},                                      // the users own it
-        {L"O:BA", false, false},                                                         // no list
+        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)", true, true, true},
+        {L"O:BAD:P(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1100a1;;;BU)", false, true, true}, // list and remove
+        {L"O:BAD:AI(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;0x1100a1;;;BU)", false, true, false}, // inherited
+        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x1100a3;;;BU)", false, false, true},                        // and add a file
+        {L"O:BAD:P(A;OICI;FA;;;BA)(A;OICI;0x40000;;;BU)", false, false, true}, // change the list
+        {L"O:BUD:P(A;OICI;FA;;;BA)", false, false, true},                      // the users own it
+        {L"O:BA", false, false, false},                                        // no list
     };
     const CString folder = rig::ScratchPath(L"filled");
     ASSERT_TRUE(CreateFolders(folder));
@@ -446,11 +451,12 @@ TEST(FileTrust, WhatOnlyTheMachineMayFillMayStillBeRemovedByOthers)
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "GetSecurityInfo",
                                        reinterpret_cast<void*>(&PlayedList::SecurityInfo));
     ASSERT_TRUE(patch.Former());
-    for (const auto& [list, isAlone, isToFill] : cases) {
+    for (const auto& [list, isAlone, isToFill, isProtected] : cases) {
         SCOPED_TRACE(list);
         PlayedList::played = list;
         EXPECT_EQ(IsTheMachinesAlone(opened.Get()), isAlone);
         EXPECT_EQ(IsTheMachinesToFill(opened.Get()), isToFill);
+        EXPECT_EQ(HasProtectedList(opened.Get()), isProtected);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "support/library.h"
 #include "support/rig.h"
 
+#include <optional>
+
 namespace kelv {
 namespace {
 
@@ -149,6 +151,76 @@ TEST(CommandOption, ReachesAStartedProgram)
     }
 }
 
+// A host lets the file go only once the start has returned, and the started program may be scheduled before the
+// host's thread gets on again: what it reads then must still be its options. The start is played to return once the
+// program has read its file, as when the host's thread is put off its processor right after the start.
+CString g_startedProgram;
+decltype(&CreateProcessW) g_createProcessW = nullptr;
+
+BOOL WINAPI StartAndLetItReadFirst(const wchar_t* name, wchar_t* line, SECURITY_ATTRIBUTES* process,
+                                   SECURITY_ATTRIBUTES* thread, BOOL inherits, DWORD flags, void* environment,
+                                   const wchar_t* folder, STARTUPINFOW* startup, PROCESS_INFORMATION* started)
+{
+    const BOOL isStarted =
+        g_createProcessW(name, line, process, thread, inherits, flags, environment, folder, startup, started);
+    if (isStarted)
+        static_cast<void>(rig::WaitUntil([] { return !programs::Runs(g_startedProgram).empty(); }));
+    return isStarted;
+}
+
+TEST(CommandOption, AProgramThatReadsItsFileBeforeTheHostLetsItGoGetsItsOptions)
+{
+    const auto driver = standin::InstallDriver();
+    driver.InstallFile(programs::kRecorder, L"EARLY.EXE");
+    const rig::ScopedImportPatch start(GetModuleHandleW(nullptr), "CreateProcessW",
+                                       reinterpret_cast<void*>(StartAndLetItReadFirst));
+    g_createProcessW = reinterpret_cast<decltype(g_createProcessW)>(start.Former());
+    ASSERT_TRUE(g_createProcessW);
+    g_startedProgram = L"EARLY.EXE";
+    const OptionText options = OptionText().CountedValue(L"/P", driver.printerName);
+    ASSERT_TRUE(StartWithOptionFile(driver.PathOf(L"EARLY.EXE"), options));
+    ASSERT_FALSE(programs::Runs(L"EARLY.EXE").empty());
+    EXPECT_EQ(programs::Runs(L"EARLY.EXE")[0].options, options.Lines()) << "elevated: " << IsProcessElevated();
+}
+
+// An elevated program that reads a file that an elevated host handed over, as a program started with it does.
+RIG_ROLE(ReadHandedOver)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ReadTraceSwitch();
+    return CCommandOption(Naming(arguments.at(0))).R ? 0 : 1;
+}
+
+// Until the start has returned, the host holds the file and its folder, sharing reading alone: a program that gets to
+// them first reads them, but cannot remove them, since an open that asks for DELETE fails while another handle shares
+// no deletion ("Creating and Opening Files"). They are left, the folder as the user's programs cannot remove it.
+TEST(CommandOption, AProgramThatReadsItsFileWhileTheHostHoldsItLeavesIt)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    rig::EnableTraceLog();
+    const CString held = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+    ASSERT_FALSE(held.IsEmpty());
+    EXPECT_EQ(rig::Process::StartRole(L"ReadHandedOver", {held}).Wait().value_or(-1), 0) << "its options";
+    EXPECT_TRUE(FileExists(held) && FolderExists(FolderOf(held))) << "left";
+    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The file [" + held + L"] is read and left with its folder"));
+}
+
+// What is removed is what was judged and read: a name that leads to another file by then is left, with that file.
+TEST(CommandOption, AnElevatedReaderRemovesNoFileButTheOneThatItRead)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+    ASSERT_FALSE(handed.IsEmpty());
+    HandOverPrivateTempFile(handed);
+    LetGoFile file = OpenHandedOverFile(handed);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(MoveFileW(handed, handed + L".read") && WriteFileBytes(handed, Utf16Bytes(L"/U\n")));
+    EXPECT_FALSE(RemoveHandedOverFile(file, handed));
+    EXPECT_THAT(ReadFileBytes(handed), testing::Optional(testing::ElementsAreArray(Utf16Bytes(L"/U\n"))));
+}
+
 // The folder that an elevated process works in is whoever started it's, and the user's environment and other programs
 // choose what a path in the user's temporary folder leads to.
 TEST(CommandOption, AnElevatedProcessReadsAndRemovesOnlyWhatItMayTrust)
@@ -220,28 +292,46 @@ TEST(CommandOption, AFileHandedToAProgramOutlivesTheHostAndGoesWithTheReader)
 // log, which the user may switch on. A folder of that name that the user made ("Security Descriptors for New Objects":
 // whoever makes it owns it) holds what the user's programs chose: their own options, or a link. Windows keeps the
 // user from removing the folder that was let go (its list grants DELETE on what it holds alone); Wine does not, which
-// plays a folder made in its place.
-TEST(CommandOption, AnElevatedReaderReadsNothingFromAFolderThatTheUserMade)
+// plays a folder made in its place. A folder that an elevated program made inside one that was let go is the
+// administrators', and inherits that list, whose DELETE is then its own ("ACE Inheritance Rules"), and a move within
+// the volume keeps both ("How permissions are handled when you copy and move files and folders"): the user can move it
+// into the Windows folder's Temp, where only its list, which is not protected as the host's own are
+// ("SECURITY_DESCRIPTOR_CONTROL": SE_DACL_PROTECTED), tells it from a folder that was let go.
+TEST(CommandOption, AnElevatedReaderReadsNothingFromAFolderThatTheUserMadeOrMovedIn)
 {
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     rig::EnableTraceLog();
     ReadTraceSwitch();
-    const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
-    ASSERT_FALSE(handed.IsEmpty());
-    HandOverPrivateTempFile(handed);
-    ASSERT_TRUE(DeleteFileW(handed) && RemoveDirectoryW(FolderOf(handed)));
-    ASSERT_TRUE(CreateFolders(FolderOf(handed)) && WriteFileBytes(handed, Utf16Bytes(L"/R\n/U\n")));
-    const CString outer = WriteScratch(L"outer", L"/S\n" + Naming(handed));
-    rig::PlayUsersOwn(FolderOf(handed));
-    for (const CString& text : {Naming(handed), Naming(outer)}) {
-        SCOPED_TRACE(text);
-        CCommandOption read;
-        EXPECT_FALSE(read.Parse(text));
-        EXPECT_FALSE(read.R || read.U);
-        EXPECT_TRUE(FileExists(handed)) << "left";
+    const struct
+    {
+        const wchar_t* folder;
+        std::optional<rig::InstalledAs> form; // None for the user's own.
+    } cases[] = {
+        {L"made by the user", std::nullopt},
+        {L"moved out of one that was let go", rig::InstalledAs::MovedFromPlacedElevated},
+    };
+    for (const auto& [folder, form] : cases) {
+        SCOPED_TRACE(folder);
+        const CString handed = PlacePrivateTempFile(Utf16Bytes(L"/R\n"));
+        ASSERT_FALSE(handed.IsEmpty());
+        HandOverPrivateTempFile(handed);
+        ASSERT_TRUE(DeleteFileW(handed) && RemoveDirectoryW(FolderOf(handed)));
+        ASSERT_TRUE(CreateFolders(FolderOf(handed)) && WriteFileBytes(handed, Utf16Bytes(L"/R\n/U\n")));
+        const CString outer = WriteScratch(L"outer", L"/S\n" + Naming(handed));
+        if (form)
+            rig::PlayInstalled(FolderOf(handed), *form);
+        else
+            rig::PlayUsersOwn(FolderOf(handed));
+        for (const CString& text : {Naming(handed), Naming(outer)}) {
+            SCOPED_TRACE(text);
+            CCommandOption read;
+            EXPECT_FALSE(read.Parse(text));
+            EXPECT_FALSE(read.R || read.U);
+            EXPECT_TRUE(FileExists(handed)) << "left";
+        }
+        EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The file [" + handed + L"] is not read: it lies in no folder"));
     }
-    EXPECT_THAT(rig::TraceLogText(), rig::HasText(L"The file [" + handed + L"] is not read: it lies in no folder"));
 
     const CString inTemp = TempFolder() + L"K_RKELV.tmp";
     ASSERT_TRUE(WriteFileBytes(inTemp, Utf16Bytes(L"/S\n")));
