@@ -3,8 +3,11 @@
 #include "app/language_control.h"
 #include "common/open_printer.h"
 #include "common/side_logs.h"
+#include "common/trace_log.h"
 #include "driverinfo/driver_record.h"
 #include "driverinfo/vif_file.h"
+#include "platform/access_list.h"
+#include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
 
@@ -148,14 +151,14 @@ CString GetHelpFilePath(const PrinterNames& names, const CString& profileFile)
     if (const auto helpKey = GetLanguageProfileString(profileFile, L"VifHelpFile")) {
         const CMultiLangCtrl language(names);
         if (const auto path = language.GetHelpPath(*helpKey))
-            return *path;
+            return HelpFileForHost(*path);
         for (const wchar_t* section : {kVifCommonSection, kVifUserModeSection}) {
             if (const CString file = language.GetVifDriverDataStr(section, *helpKey); !file.IsEmpty())
-                return PathInInstallFolder(file, names);
+                return HelpFileForHost(PathInInstallFolder(file, names));
         }
     }
     const auto driver = ReadDriverRecord(OpenedPrinter(names.printerName).Get());
-    return driver ? driver->helpFile : CString();
+    return driver ? HelpFileForHost(driver->helpFile) : CString();
 }
 
 CString GetCsicHelpFilePath(const PrinterNames& names, const CString& profileFile)
@@ -165,8 +168,17 @@ CString GetCsicHelpFilePath(const PrinterNames& names, const CString& profileFil
         return {};
     const CMultiLangCtrl language(names);
     if (language.IsInitialized())
-        return language.GetHelpPath(*helpKey).value_or(CString());
-    return PathInInstallFolder(language.GetVifDriverDataStr(kVifCommonSection, *helpKey), names);
+        return HelpFileForHost(language.GetHelpPath(*helpKey).value_or(CString()));
+    return HelpFileForHost(PathInInstallFolder(language.GetVifDriverDataStr(kVifCommonSection, *helpKey), names));
+}
+
+CString HelpFileForHost(const CString& path)
+{
+    if (path.IsEmpty() || IsFullPath(path) || !IsProcessElevated())
+        return path;
+    // The driver's names are joined to its install folder: one that is still no full path had no such folder to go in.
+    CNestLog(nullptr).Write(L"Without the driver's install path an elevated host opens no help file [%s]\n", path);
+    return {};
 }
 
 } // namespace kelv

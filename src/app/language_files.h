@@ -20,9 +20,16 @@ namespace kelv {
 [[nodiscard]] CString GetStringsFileFromProfile(const PrinterNames& names);
 
 // The help file of the driver (HTML Help if it ends in ".chm"), and that of the
-// cartridge-chip warnings.
+// cartridge-chip warnings, each as HelpFileForHost gives it.
 [[nodiscard]] CString GetHelpFilePath(const PrinterNames& names, const CString& profileFile);
 [[nodiscard]] CString GetCsicHelpFilePath(const PrinterNames& names, const CString& profileFile);
+
+// A help file's path as this host may hand it to HTML Help or WinHelp: in an
+// elevated host only a full path, and the trace log names a file refused. Both
+// viewers look a name that is no full path up for themselves, the host's
+// current folder among their places, and show the file inside the host's
+// process.
+[[nodiscard]] CString HelpFileForHost(const CString& path);
 
 // A line of the profile's section "Language": <section>=<primary
 // language>,<sub-language>, both hexadecimal.

@@ -138,7 +138,7 @@ CString CKelvEnvDlg::FindHelpFile() const
 {
     const CNestLog log(L"CKelvEnvDlg::OnInitDialog");
     const auto fileName = GetLanguageProfileString(m_request.modelDataFile, L"HelpFile");
-    CString path = PathInInstallFolder(fileName.value_or(CString()), m_request.names);
+    CString path = HelpFileForHost(PathInInstallFolder(fileName.value_or(CString()), m_request.names));
     log.Write(L"Help file(from dat) = %s\n", path);
     if (path.IsEmpty()) {
         path = GetHelpFilePath(m_request.names, m_request.modelDataFile);

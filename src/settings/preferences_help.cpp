@@ -74,7 +74,7 @@ void PreferencesHelp::OnHelpButton()
     if (m_isHtml) {
         CallHtmlHelp(m_dialog, m_file, HH_SET_WIN_TYPE, reinterpret_cast<DWORD_PTR>(&m_windowType));
         CallHtmlHelp(m_dialog, FormatText(L"%s::\\HTML\\0X%04X.htm", m_file, kPreferencesTopic), HH_DISPLAY_TOPIC, 0);
-    } else {
+    } else if (!m_file.IsEmpty()) {
         WinHelpW(m_dialog, m_file, HELP_CONTEXT, kPreferencesTopic);
     }
     PreferenceCounters().Increment(PreferenceCounter::HelpButton);
@@ -84,6 +84,8 @@ void PreferencesHelp::OnHelpInfo(const HELPINFO& info) const
 {
     const CNestLog log(CString(m_map.dialogName) + L"::OnHelpInfo");
     const auto control = static_cast<HWND>(info.hItemHandle);
+    if (m_file.IsEmpty())
+        return;
     if (!m_isHtml) {
         WinHelpW(control, m_file, HELP_WM_HELP, PopUpTable());
         return;
@@ -100,6 +102,8 @@ void PreferencesHelp::OnContextMenu(HWND clicked, POINT position) const
     const CNestLog log(CString(m_map.dialogName) + L"::OnContextMenu");
     log.Write(L"hWnd=%d, m_hWnd=%d, x = %d, y = %d\n", HandleToULong(clicked), HandleToULong(m_dialog), position.x,
               position.y);
+    if (m_file.IsEmpty())
+        return;
     if (!m_isHtml) {
         WinHelpW(clicked, m_file, HELP_CONTEXTMENU, PopUpTable());
         return;

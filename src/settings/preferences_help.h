@@ -43,7 +43,7 @@ struct HelpMap
 };
 
 // The help of a preferences dialog: its Help button, F1 and the question mark, and the menu of a right click.
-// A ".chm" file is shown in HTML Help, any other in WinHelp.
+// A ".chm" file is shown in HTML Help, any other in WinHelp; without a file, none is shown.
 class PreferencesHelp : Pinned
 {
 public:

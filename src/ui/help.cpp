@@ -19,6 +19,8 @@ HWND CallHtmlHelp(HWND owner, const CString& file, UINT command, DWORD_PTR data)
 
 HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic)
 {
+    if (file.IsEmpty())
+        return nullptr;
     if (IsChmFile(file))
         return CallHtmlHelp(owner, file, HH_HELP_CONTEXT, topic);
     WinHelpW(owner, file, HELP_CONTEXT, topic);
@@ -27,6 +29,8 @@ HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic)
 
 void ShowHelpFile(HWND owner, const CString& file)
 {
+    if (file.IsEmpty())
+        return;
     if (IsChmFile(file))
         CallHtmlHelp(owner, file, HH_DISPLAY_TOPIC, 0);
     else

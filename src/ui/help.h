@@ -7,6 +7,7 @@
 namespace kelv {
 
 // Opens a topic of a help file: a ".chm" file in HTML Help, any other in WinHelp. Gives HTML Help's window, or null.
+// Without a file neither viewer is started; so for ShowHelpFile.
 HWND ShowHelpTopic(HWND owner, const CString& file, DWORD topic);
 
 // Opens a help file at its first topic.

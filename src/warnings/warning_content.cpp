@@ -10,7 +10,6 @@
 #include "links/web_link.h"
 #include "modeldata/load_depend_xml.h"
 #include "ordering/buy_ink_message.h"
-#include "platform/access_list.h"
 #include "platform/files.h"
 #include "platform/ini_file.h"
 #include "platform/numbers.h"
@@ -179,15 +178,7 @@ CString WarningContent::FindHelpFile() const
     if (name.IsEmpty())
         return {};
     const CString folder = ReadDriverRegString(printer.printerName, KelvDriverKey(printer.driverName), L"InstallPath");
-    if (!folder.IsEmpty())
-        return JoinPath(folder, name);
-    // HTML Help looks a bare name up for itself, in the host's current folder among others, and shows the file inside
-    // this process: in an elevated host that could be any file of the user's choosing.
-    if (IsProcessElevated()) {
-        CNestLog(nullptr).Write(L"Without the driver's install path an elevated host opens no help file [%s]\n", name);
-        return {};
-    }
-    return name;
+    return HelpFileForHost(folder.IsEmpty() ? name : JoinPath(folder, name));
 }
 
 void WarningContent::LabelButtons() const

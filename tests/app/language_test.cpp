@@ -201,9 +201,9 @@ TEST_F(Language, HelpFilesFallBackDifferently)
     standin::spooler::InstallDriver({.name = driver.driverName,
                                      .driverPath = driver.PathOf(L"K_DRIVER.DLL"),
                                      .dataFile = driver.vifFile,
-                                     .helpFile = L"OWN.HLP"});
-    EXPECT_EQ(GetHelpFilePath(names, {}), L"OWN.HLP");
-    EXPECT_EQ(GetHelpFilePath(names, profile), L"OWN.HLP");
+                                     .helpFile = PathOf(L"OWN.HLP").GetString()});
+    EXPECT_EQ(GetHelpFilePath(names, {}), PathOf(L"OWN.HLP"));
+    EXPECT_EQ(GetHelpFilePath(names, profile), PathOf(L"OWN.HLP"));
     EXPECT_EQ(GetCsicHelpFilePath(names, profile), L"");
 
     driver.SetProfileKey(L"German", L"VifHelpFile", L"Manual");

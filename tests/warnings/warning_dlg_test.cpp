@@ -2,6 +2,7 @@
 #include "app/installed_printer.h"
 #include "app/window_scope.h"
 #include "common/trace_log.h"
+#include "driverinfo/vif_file.h"
 #include "platform/files.h"
 #include "progress/progress_messages.h"
 #include "progress/progress_meter.h"
@@ -420,6 +421,32 @@ TEST_F(Warnings, WithoutTheDriversInstallPathAnElevatedHostOpensNoHelp)
     }
     EXPECT_THAT(rig::TraceLogText(),
                 HasText(L"Without the driver's install path an elevated host opens no help file [Inks.chm]\n"));
+}
+
+// The driver's chip help, which a warning prefers, comes from its data file's name joined to the install folder:
+// without that folder the name is bare too, and HTML Help looks it up for itself, the host's current folder among its
+// places.
+TEST_F(Warnings, WithoutTheDriversInstallPathAnElevatedHostOpensNoChipHelpByItsBareNameEither)
+{
+    Install(Model::Desktop);
+    m_driver.SetProfileKey(L"English", L"VifCsicHelp", L"Chips");
+    m_driver.SetVifKey(kVifCommonSection, L"Chips", L"CHIPS.CHM");
+    const CString current = rig::ScratchPath(L"current");
+    ASSERT_TRUE(CreateFolders(current) && WriteFileBytes(JoinPath(current, L"CHIPS.CHM"), AsBytes("help")));
+    ASSERT_TRUE(SetCurrentDirectoryW(current));
+    Serve();
+    m_driver.RemoveDriverSetting(L"InstallPath");
+    const HMODULE self = GetModuleHandleW(nullptr);
+    const rig::ScopedImportPatch entries(self, "GetProcAddress", reinterpret_cast<void*>(&FindNotedHtmlHelp));
+    g_findEntry = reinterpret_cast<decltype(g_findEntry)>(entries.Former());
+    const rig::PlayedElevation played(self, true);
+    ASSERT_TRUE(g_findEntry && played.IsPlayed());
+    g_htmlHelpFiles.clear();
+    const OpenWarning warning(kCsicFY06WrDlg2, {.offersHelp = true});
+    SendMessageW(warning.window, WM_COMMAND, MAKEWPARAM(IDC_WARNING_DETAILS, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(rig::Control(warning.window, IDC_WARNING_DETAILS)));
+    EXPECT_FALSE(IsShown(warning.window, IDC_WARNING_DETAILS));
+    EXPECT_EQ(g_htmlHelpFiles, std::vector<CString>());
 }
 
 TEST_F(Warnings, TheLookComesFromTheStringsFile)
