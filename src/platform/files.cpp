@@ -138,6 +138,14 @@ std::optional<FileStamp> StampOf(HANDLE file)
                      .change = times.ChangeTime.QuadPart};
 }
 
+std::optional<FileStamp> StampWithoutHolding(const CString& path)
+{
+    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const UniqueHandle entry(CreateFileW(path, FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll, nullptr, OPEN_EXISTING,
+                                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return entry ? StampOf(entry.Get()) : std::nullopt;
+}
+
 bool FileExists(const CString& path)
 {
     const DWORD attributes = GetFileAttributesW(path);

@@ -66,6 +66,11 @@ struct FileStamp
     bool operator==(const FileStamp&) const = default;
 };
 [[nodiscard]] std::optional<FileStamp> StampOf(HANDLE file);
+// The stamp of the entry at `path` itself, a link's rather than what it leads to, read through a handle that asks for
+// its attributes alone and shares everything: such a handle reserves nothing, so whoever writes, renames or removes
+// the entry meanwhile is not kept from it. For a check that runs again and again while another program may change the
+// file; it judges nothing. Nothing when the entry cannot be opened.
+[[nodiscard]] std::optional<FileStamp> StampWithoutHolding(const CString& path);
 
 bool FileExists(const CString& path);
 bool FolderExists(const CString& path);

@@ -166,21 +166,25 @@ bool ProgramJob::IsEmpty() const
            accounting.ActiveProcesses == 0;
 }
 
-void ProgramJob::WaitForNews(DWORD milliseconds) const
+bool ProgramJob::WaitForNews(DWORD milliseconds) const
 {
     DWORD message = 0;
     ULONG_PTR key = 0;
     OVERLAPPED* detail = nullptr;
+    if (GetQueuedCompletionStatus(m_port.Get(), &message, &key, &detail, milliseconds))
+        return key == kJobKey && message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO;
     // A port that fails at once would make its waiter spin.
-    if (!GetQueuedCompletionStatus(m_port.Get(), &message, &key, &detail, milliseconds) &&
-        GetLastError() != WAIT_TIMEOUT)
+    if (GetLastError() != WAIT_TIMEOUT)
         Sleep(milliseconds);
+    return false;
 }
 
 void ProgramJob::WaitUntilEmpty() const
 {
-    while (!IsEmpty())
-        WaitForNews(kJobCheckInterval);
+    while (!IsEmpty()) {
+        if (WaitForNews(kJobCheckInterval))
+            return;
+    }
 }
 
 UniqueHandle StartProgram(const CommandLine& command, const StartOptions& options)

@@ -75,9 +75,10 @@ public:
     // Whether no process of the job is left; true for a job that holds none.
     [[nodiscard]] bool IsEmpty() const;
     // Waits until the job tells of a process that it gained or lost, or for `milliseconds` at most: the system does
-    // not promise to deliver every message of a job's port.
-    void WaitForNews(DWORD milliseconds) const;
-    // Waits until no process of the job is left.
+    // not promise to deliver every message of a job's port. True when it told that no process of it is left
+    // (JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO).
+    bool WaitForNews(DWORD milliseconds) const;
+    // Waits until no process of the job is left: until the job says so, or its count of active processes does.
     void WaitUntilEmpty() const;
 
 private:

@@ -91,20 +91,25 @@ DWORD WINAPI RunDetached(void* parameter)
 
 } // namespace
 
-bool StartDetached(std::function<void()> work)
+DWORD StartDetached(std::function<void()> work)
 {
-    HMODULE module = nullptr;
+    // Made before the reference is taken, since making it may throw.
+    auto detached = std::make_unique<DetachedWork>(DetachedWork{.work = std::move(work)});
+    const auto failure = [] {
+        const DWORD error = GetLastError();
+        return error != ERROR_SUCCESS ? error : ERROR_GEN_FAILURE;
+    };
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, reinterpret_cast<const wchar_t*>(&RunDetached),
-                            &module))
-        return false;
-    auto detached = std::make_unique<DetachedWork>(DetachedWork{.work = std::move(work), .module = module});
+                            &detached->module))
+        return failure();
     const UniqueHandle thread(CreateThread(nullptr, 0, RunDetached, detached.get(), 0, nullptr));
     if (!thread) {
-        FreeLibrary(module);
-        return false;
+        const DWORD error = failure();
+        FreeLibrary(detached->module);
+        return error;
     }
     [[maybe_unused]] DetachedWork* const ownedByTheThread = detached.release();
-    return true;
+    return ERROR_SUCCESS;
 }
 
 } // namespace kelv

@@ -36,7 +36,8 @@ private:
 // FreeLibrary meanwhile returns at once and leaves the module mapped under the thread, and the last reference unloads
 // it. Nothing joins it at unload either: a DllMain that waited for a thread would wait under the loader lock, which
 // the thread's own end needs ("Dynamic-Link Library Best Practices"). When the process ends first, the thread ends
-// with it, and its work is left undone. False, with nothing run, when no thread could be made.
-bool StartDetached(std::function<void()> work);
+// with it, and its work is left undone. ERROR_SUCCESS once the thread runs; otherwise, with nothing run, why no thread
+// could be made, which no clean-up after the failure has overwritten.
+[[nodiscard]] DWORD StartDetached(std::function<void()> work);
 
 } // namespace kelv

@@ -225,6 +225,11 @@ std::optional<FileStamp> CJobClogUtyTool::InstalledToolStamp()
     return file ? StampOf(file.Get()) : std::nullopt;
 }
 
+std::optional<FileStamp> CJobClogUtyTool::GlancedToolStamp()
+{
+    return StampWithoutHolding(RegisteredUnclogTool());
+}
+
 bool CJobClogUtyTool::ExecUnclogTool(HWND owner, const CString& printerName, FailureNotice notice)
 {
     const CNestLog log(L"CJobClogUtyTool::ExecUnclogTool");

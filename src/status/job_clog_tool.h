@@ -59,6 +59,9 @@ public:
     // The registered tool's file as a start of it would find it (StartInstalledTool): present, for an elevated host the
     // machine's alone with its folder, and open to be read and run, so not still being written. Nothing otherwise.
     static std::optional<FileStamp> InstalledToolStamp();
+    // The registered tool's stamp, read without holding it (StampWithoutHolding): a sign that it has changed, for a
+    // check that runs while a setup may still write, rename or remove it. It judges nothing.
+    static std::optional<FileStamp> GlancedToolStamp();
     // Starts the registered tool for the printer, as the program itself and in its own folder, through the shell with
     // the machine's class for programs only when it asks to run as an administrator; tells of a failure as `notice`
     // says.

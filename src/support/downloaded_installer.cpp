@@ -273,8 +273,10 @@ void WaitUntilInstalled(const ProgramJob& job, HANDLE process, const std::functi
         WaitForSingleObject(process, INFINITE);
     if (!job.HoldsAny())
         return;
-    while (!job.IsEmpty() && !isInstalled())
-        job.WaitForNews(kInstallCheckInterval);
+    while (!job.IsEmpty() && !isInstalled()) {
+        if (job.WaitForNews(kInstallCheckInterval))
+            return;
+    }
 }
 
 // The program works in its own folder: the host's current folder is one more place that modules are loaded from. It
@@ -302,9 +304,10 @@ bool StartAndWait(const CNestLog& log, HWND owner, InstallerRun& run, const CStr
 void KeepUntilTheJobIsEmpty(const CNestLog& log, std::shared_ptr<InstallerRun> run)
 {
     log.Write(L"Processes of [%s] run on: its folders stay until they have ended\n", run->alone.Path());
-    if (StartDetached([run] { run->job.WaitUntilEmpty(); }))
+    const DWORD error = StartDetached([run] { run->job.WaitUntilEmpty(); });
+    if (error == ERROR_SUCCESS)
         return;
-    log.Write(L"No worker can wait for them, and the folders stay: %d\n", GetLastError());
+    log.Write(L"No worker can wait for them, and the folders stay: %d\n", error);
     run->alone.Release();
     if (std::optional<PrivateFolder>& temporary = run->temporary; temporary.has_value())
         temporary->Release();

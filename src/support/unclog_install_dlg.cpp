@@ -164,8 +164,19 @@ bool CInsUnclogTool::InstallUnclogTool(const Package& package, const CString& fo
         return false;
     // A tool that is there already is the one that the installer is to replace, until its file has changed.
     const std::optional<FileStamp> before = CJobClogUtyTool::InstalledToolStamp();
+    // The check runs again and again while the rest of the setup may still write, rename or remove the tool, which the
+    // start's judgement would keep it from for as long as that holds the tool (and, for an elevated host, its folder).
+    // So the tool is glanced at with a handle that holds nothing, and judged as its start judges it once for each
+    // change that the glance sees. A judgement that fails holds nothing, and may fail only because a writer still has
+    // the tool open after its last change: it is made again at the next look, until one passes.
+    std::optional<FileStamp> judged = CJobClogUtyTool::GlancedToolStamp();
     const auto isInstalled = [&] {
+        const std::optional<FileStamp> glanced = CJobClogUtyTool::GlancedToolStamp();
+        if (!glanced || glanced == judged)
+            return false;
         const std::optional<FileStamp> now = CJobClogUtyTool::InstalledToolStamp();
+        if (now)
+            judged = glanced;
         return now && now != before;
     };
     return RunDownloadedInstaller(m_hWnd, package.installer, package.parameters, folder, isInstalled);

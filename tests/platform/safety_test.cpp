@@ -14,6 +14,7 @@
 #include <aclapi.h>
 #include <shlobj.h>
 
+#include <atomic>
 #include <optional>
 
 namespace kelv {
@@ -75,6 +76,65 @@ TEST(StartProgram, PassesOnTheWindowStateThatThisProcessWasStartedWith)
         ASSERT_TRUE(rig::WaitUntil([&] { return standin::programs::Runs(name).size() == 1; })) << CString(name);
         EXPECT_EQ(standin::programs::Runs(name)[0].show, show) << CString(name);
     }
+}
+
+// The job's count of its active processes, as a case plays it: it may go on counting a process that has ended, so
+// that only the job's message can tell that none is left.
+decltype(&QueryInformationJobObject) g_queryJob = nullptr;
+std::atomic<bool> g_countsAnEndedProcess = false;
+
+BOOL WINAPI CountAnEndedProcess(HANDLE job, JOBOBJECTINFOCLASS kind, void* information, DWORD size, DWORD* returned)
+{
+    const BOOL answered = g_queryJob(job, kind, information, size, returned);
+    if (answered && kind == JobObjectBasicAccountingInformation && g_countsAnEndedProcess)
+        static_cast<JOBOBJECT_BASIC_ACCOUNTING_INFORMATION*>(information)->ActiveProcesses = 1;
+    return answered;
+}
+
+TEST(ProgramJob, ItsMessageTellsThatNoProcessIsLeft)
+{
+    const rig::ScopedImportPatch count(GetModuleHandleW(nullptr), "QueryInformationJobObject",
+                                       reinterpret_cast<void*>(CountAnEndedProcess));
+    g_queryJob = reinterpret_cast<decltype(g_queryJob)>(count.Former());
+    ASSERT_TRUE(g_queryJob);
+    g_countsAnEndedProcess = true;
+    ProgramJob job;
+    const UniqueHandle recorder =
+        StartProgram(CommandLine(JoinPath(standin::BinFolder(), standin::programs::kRecorder)), {.job = &job});
+    ASSERT_TRUE(recorder);
+    ASSERT_TRUE(job.HoldsAny());
+    Thread waiter([&] { job.WaitUntilEmpty(); });
+    EXPECT_TRUE(rig::WaitUntil([&] { return !waiter.IsRunning(); }));
+    // A waiter that trusts the count alone ends too, once the count tells.
+    g_countsAnEndedProcess = false;
+}
+
+HANDLE WINAPI RefuseThread(SECURITY_ATTRIBUTES*, SIZE_T, LPTHREAD_START_ROUTINE, void*, DWORD, DWORD*)
+{
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+}
+
+// What a work's captures do as they go, such as the last owner of what the work was to keep: whatever error they
+// leave, the failure's own is what the caller gets.
+struct OverwritesTheLastError
+{
+    ~OverwritesTheLastError() { SetLastError(ERROR_INVALID_HANDLE); }
+};
+
+TEST(StartDetached, RunsTheWorkOrSaysWhyNoThreadCouldBeMade)
+{
+    const Event ran;
+    EXPECT_EQ(StartDetached([&ran] { ran.Set(); }), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(ran.Wait(static_cast<DWORD>(rig::TimeBound(rig::kDeadline).count())));
+
+    ran.Reset();
+    const rig::ScopedImportPatch refuse(GetModuleHandleW(nullptr), "CreateThread",
+                                        reinterpret_cast<void*>(RefuseThread));
+    ASSERT_TRUE(refuse.Former());
+    EXPECT_EQ(StartDetached([&ran, goes = OverwritesTheLastError{}] { ran.Set(); }),
+              static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+    EXPECT_FALSE(ran.Wait(0));
 }
 
 TEST(StartProgram, AnArgumentNeverBecomesTheProgram)

@@ -25,8 +25,10 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <regex>
+#include <vector>
 
 namespace {
 
@@ -188,12 +190,16 @@ TEST_F(UnclogTool, RunsAloneFromAFolderOfItsOwn)
 
 decltype(&GetQueuedCompletionStatus) g_jobWait = nullptr;
 std::atomic<bool> g_waitsForTheJob = false;
+// The waits for the job on the thread that started the installer, which waits for the install; those of the worker
+// that keeps the folders do not count.
+std::atomic<DWORD> g_installingThread = 0;
 std::atomic<int> g_jobWaits = 0;
 
 BOOL WINAPI NoteJobWait(HANDLE port, DWORD* message, ULONG_PTR* key, OVERLAPPED** detail, DWORD timeout)
 {
     g_waitsForTheJob = true;
-    ++g_jobWaits;
+    if (GetCurrentThreadId() == g_installingThread)
+        ++g_jobWaits;
     return g_jobWait(port, message, key, detail, timeout);
 }
 
@@ -356,9 +362,63 @@ BOOL WINAPI AssignAndKeepTheFirst(HANDLE job, HANDLE process)
 {
     HANDLE kept = nullptr;
     if (!g_installerProcess &&
-        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &kept, SYNCHRONIZE, FALSE, 0))
+        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &kept, SYNCHRONIZE, FALSE, 0)) {
+        g_installingThread = GetCurrentThreadId();
         g_installerProcess = kept;
+    }
     return g_assignFirst(job, process);
+}
+
+bool InstallerHasEnded()
+{
+    const HANDLE process = g_installerProcess;
+    return process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+}
+
+// How kelv.dll opens the installed tool and its folder once the installer's own process has ended, while the case
+// notes it.
+struct ToolOpen
+{
+    kelv::CString path;
+    DWORD access = 0;
+    DWORD share = 0;
+};
+
+decltype(&CreateFileW) g_open = nullptr;
+std::atomic<bool> g_notesToolOpens = false;
+std::mutex g_toolOpensLock;
+std::vector<ToolOpen> g_toolOpens;
+
+HANDLE WINAPI NoteToolOpen(const wchar_t* path, DWORD access, DWORD share, SECURITY_ATTRIBUTES* security,
+                           DWORD disposition, DWORD flags, HANDLE model)
+{
+    const kelv::CString installed = kelv::JoinPath(standin::kFolder, tool::kTool);
+    if (g_notesToolOpens && path && InstallerHasEnded() &&
+        (installed.EqualsNoCase(path) || kelv::FolderOf(installed).EqualsNoCase(path))) {
+        const std::scoped_lock lock(g_toolOpensLock);
+        g_toolOpens.push_back({.path = path, .access = access, .share = share});
+    }
+    return g_open(path, access, share, security, disposition, flags, model);
+}
+
+std::vector<ToolOpen> NotedToolOpens()
+{
+    const std::scoped_lock lock(g_toolOpensLock);
+    return g_toolOpens;
+}
+
+// The rest of the setup may be writing, renaming or removing the tool meanwhile. An open that asks to read, write, run
+// or remove it, or that does not share all of that, keeps the setup from doing so for as long as the handle lasts.
+void ExpectNoOpenKeepsTheSetupOut(const std::vector<ToolOpen>& opens)
+{
+    constexpr DWORD kSharesAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    constexpr DWORD kDataOrRemoval = GENERIC_ALL | GENERIC_READ | GENERIC_WRITE | GENERIC_EXECUTE | FILE_READ_DATA |
+                                     FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_EXECUTE | DELETE;
+    EXPECT_THAT(opens, testing::Not(IsEmpty())) << "the host looks at the tool";
+    for (const ToolOpen& open : opens) {
+        EXPECT_EQ(open.access & kDataOrRemoval, 0u) << open.path << kelv::FormatText(L" with 0x%08X", open.access);
+        EXPECT_EQ(open.share, kSharesAll) << open.path;
+    }
 }
 
 // Setups that leave a process running when they end: the tool that they installed, a browser's page, or a helper of
@@ -369,27 +429,24 @@ protected:
     LingeringSetupUnclogTool()
     {
         g_assignFirst = reinterpret_cast<decltype(g_assignFirst)>(m_assign.Former());
-        EXPECT_TRUE(g_assignFirst);
+        g_open = reinterpret_cast<decltype(g_open)>(m_open.Former());
+        EXPECT_TRUE(g_assignFirst && g_open);
     }
 
     ~LingeringSetupUnclogTool() override { ForgetTheInstaller(); }
 
     static void ForgetTheInstaller()
     {
+        g_installingThread = 0;
+        g_jobWaits = 0;
         if (const HANDLE process = g_installerProcess.exchange(nullptr))
             CloseHandle(process);
-    }
-
-    static bool InstallerHasEnded()
-    {
-        const HANDLE process = g_installerProcess;
-        return process && WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
     }
 
     // The helper still runs, and so the folders stay; once it has ended, they go.
     static void ExpectFoldersKeptUntilTheHelperEnds(bool isElevated)
     {
-        ASSERT_FALSE(Runs(tool::kHelper).empty());
+        ASSERT_TRUE(rig::WaitUntil([] { return !Runs(tool::kHelper).empty(); }));
         EXPECT_FALSE(Runs(tool::kHelper).back().result) << "the helper has not ended";
         const tool::InstallerPlace place = tool::LastInstallerPlace();
         EXPECT_TRUE(kelv::PathIsListed(place.folder)) << place.folder;
@@ -405,6 +462,7 @@ protected:
 private:
     const rig::ScopedImportPatch m_assign{rig::LoadKelv(), "AssignProcessToJobObject",
                                           reinterpret_cast<void*>(AssignAndKeepTheFirst)};
+    const rig::ScopedImportPatch m_open{rig::LoadKelv(), "CreateFileW", reinterpret_cast<void*>(NoteToolOpen)};
 };
 
 TEST_F(LingeringSetupUnclogTool, ReturnsAndStartsTheToolWhileWhatTheSetupLeftRuns)
@@ -432,14 +490,17 @@ TEST_F(LingeringSetupUnclogTool, TakesAToolThatWasThereForTheNewOneOnlyOnceItHas
         tool::Install();
         tool::Publish({.helper = Helper::InstallsWhenLet});
         ForgetTheInstaller();
+        g_toolOpens.clear();
+        g_notesToolOpens = true;
         const std::size_t tools = Runs(tool::kTool).size();
         rig::Background call([&] { return Download(); });
-        ASSERT_TRUE(rig::WaitUntil([] { return InstallerHasEnded(); }));
-        // Two more waits for the job: the host has looked at the tool at least once since the installer ended.
-        const int waits = g_jobWaits;
-        ASSERT_TRUE(rig::WaitUntil([&] { return g_jobWaits >= waits + 2 || call.IsDone(); }));
+        // The installing thread waits for the job only once the installer has ended, and after each look at the tool.
+        ASSERT_TRUE(rig::WaitUntil([&] { return g_jobWaits >= 1 || call.IsDone(); }));
         EXPECT_FALSE(call.IsDone());
         EXPECT_EQ(Runs(tool::kTool).size(), tools);
+        // What the rest of the setup would meet if it replaced the tool now.
+        g_notesToolOpens = false;
+        ExpectNoOpenKeepsTheSetupOut(NotedToolOpens());
 
         tool::LetHelperInstall();
         EXPECT_EQ(call.Join(), 0);
