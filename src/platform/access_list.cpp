@@ -8,22 +8,6 @@
 namespace kelv {
 namespace {
 
-class WellKnownSid
-{
-public:
-    explicit WellKnownSid(WELL_KNOWN_SID_TYPE type)
-    {
-        DWORD size = sizeof m_sid;
-        m_isMade = CreateWellKnownSid(type, nullptr, m_sid, &size);
-    }
-
-    PSID Get() { return m_isMade ? m_sid : nullptr; }
-
-private:
-    BYTE m_sid[SECURITY_MAX_SID_SIZE] = {};
-    bool m_isMade = false;
-};
-
 bool IsSid(PSID sid)
 {
     return sid && IsValidSid(sid);

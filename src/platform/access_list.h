@@ -13,6 +13,23 @@ namespace kelv {
 // programs do not have.
 [[nodiscard]] bool IsProcessElevated();
 
+// A SID that Windows names, such as the administrators' group, made in place; null where it cannot be made.
+class WellKnownSid
+{
+public:
+    explicit WellKnownSid(WELL_KNOWN_SID_TYPE type)
+    {
+        DWORD size = sizeof m_sid;
+        m_isMade = CreateWellKnownSid(type, nullptr, m_sid, &size);
+    }
+
+    PSID Get() { return m_isMade ? m_sid : nullptr; }
+
+private:
+    BYTE m_sid[SECURITY_MAX_SID_SIZE] = {};
+    bool m_isMade = false;
+};
+
 // One entry of an access list: what `holder` may do, and whether files and folders made inside inherit it.
 struct Grant
 {

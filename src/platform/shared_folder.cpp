@@ -18,22 +18,6 @@ constexpr RelativeOpen kWriteFile = {.access = FILE_GENERIC_WRITE | FILE_READ_AT
                                      .disposition = FILE_OPEN_IF,
                                      .options = FILE_NON_DIRECTORY_FILE};
 
-class KnownSid
-{
-public:
-    explicit KnownSid(WELL_KNOWN_SID_TYPE type)
-    {
-        DWORD size = sizeof m_sid;
-        m_isMade = CreateWellKnownSid(type, nullptr, m_sid, &size);
-    }
-
-    PSID Get() { return m_isMade ? m_sid : nullptr; }
-
-private:
-    BYTE m_sid[SECURITY_MAX_SID_SIZE] = {};
-    bool m_isMade = false;
-};
-
 constexpr DWORD kReadAndRun = FILE_GENERIC_READ | FILE_GENERIC_EXECUTE;
 constexpr DWORD kAddEntries = FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY;
 constexpr DWORD kEverywhere = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
@@ -48,10 +32,10 @@ constexpr DWORD kEverywhere = OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE;
 // and no host of anybody else's trusts it.
 Bytes MadeFolderList()
 {
-    KnownSid system(WinLocalSystemSid);
-    KnownSid administrators(WinBuiltinAdministratorsSid);
-    KnownSid users(WinBuiltinUsersSid);
-    KnownSid creator(WinCreatorOwnerSid);
+    WellKnownSid system(WinLocalSystemSid);
+    WellKnownSid administrators(WinBuiltinAdministratorsSid);
+    WellKnownSid users(WinBuiltinUsersSid);
+    WellKnownSid creator(WinCreatorOwnerSid);
     std::vector<Grant> grants = {
         {.holder = system.Get()}, {.holder = administrators.Get()}, {.holder = users.Get(), .rights = kReadAndRun}};
     if (const PSID user = TrustedUser())
