@@ -170,10 +170,15 @@ TEST(CartridgeInfo, APressAfterTheDialogHasEndedStartsAnotherWorker)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(first); }));
     EXPECT_FALSE(rig::TraceLogText().Contains(L"Before WaitForSingleObject m_CsicInfoThread."));
 
-    // Until its worker has ended, a press leaves it alone.
+    // Until its worker has ended, a press leaves it alone. Each press is taken before the next is made: presses still
+    // queued for the status window once the dialog has shown would show it again after the close below, as a press
+    // after a close does.
+    const HWND button = rig::Control(window.Handle(), IDC_CSICINFO_BTN);
     HWND dialog = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
-        rig::Press(window.Handle(), IDC_CSICINFO_BTN);
+        if (IsWindowVisible(button) && IsWindowEnabled(button))
+            SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(IDC_CSICINFO_BTN, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(button));
         dialog = rig::FindWindowWithControl(IDC_CARTRIDGE_TITLES);
         return dialog != nullptr;
     }));
