@@ -1,7 +1,6 @@
 // What a BRS run leaves behind: the result file and the registry values.
 #include "brs/bidirection.h"
 #include "brs/multi_exec.h"
-#include "brs/registry_calls.h"
 #include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/encoding.h"
@@ -102,16 +101,14 @@ void CBRSBidirection::RemoveResultEntry() const
 
 bool CBRSBidirection::WriteResultRecord(bool& hasFailed) const
 {
-    Unique<HKEY, BrsRegCloseKey> key;
-    if (info.GetSerial().IsEmpty() ||
-        BrsRegCreateKey(info.registryRoot, info.registrySubKey + L'\\' + info.serial, key.Put()) != ERROR_SUCCESS)
+    if (info.GetSerial().IsEmpty())
         return false;
-    const auto setNumber = [&](const wchar_t* name, DWORD number) {
-        return BrsRegSetValue(key.Get(), name, REG_DWORD, BytesOf(number)) == ERROR_SUCCESS;
-    };
-    const auto setText = [&](const wchar_t* name, const CString& text) {
-        return BrsRegSetValue(key.Get(), name, REG_SZ, Utf16Bytes(text, Terminator::Included)) == ERROR_SUCCESS;
-    };
+    ModuleRegistry key(info.registryRoot, info.registrySubKey + L'\\' + info.serial, CRegistry::Mode::Create,
+                       KEY_ALL_ACCESS);
+    if (!key.IsOpen())
+        return false;
+    const auto setNumber = [&](const wchar_t* name, DWORD number) { return key.SetDWORDValue(name, number); };
+    const auto setText = [&](const wchar_t* name, const CString& text) { return key.SetStringValue(name, text); };
 
     hasFailed = info.outcome.error != kBrsNoError;
     if (!setNumber(L"BRSResult", hasFailed) || !setNumber(L"BRSSubResult", info.outcome.SubResult()))

@@ -1,12 +1,155 @@
 #include "common/registry.h"
 
+#include "common/trace_log.h"
+#include "platform/access_list.h"
 #include "platform/encoding.h"
+
+#include <vector>
 
 namespace kelv {
 namespace {
 
 constexpr DWORD kNameCapacity = 256;
 constexpr DWORD kEnumeratedDataBytes = 256;
+
+// Windows keeps a link's target in this value, of type REG_LINK.
+constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
+// What changes nothing: KEY_READ's READ_CONTROL only reads the access list.
+constexpr REGSAM kReadingRights = KEY_READ | SYNCHRONIZE | GENERIC_READ;
+constexpr REGSAM kViewFlags = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
+// What the deletion of a tree needs on each of its keys.
+constexpr REGSAM kTreeRights = DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE;
+
+bool ChangesAnything(REGSAM access)
+{
+    return (access & ~(kReadingRights | kViewFlags)) != 0;
+}
+
+// The names of a path's steps. None for an empty path, which names the root itself.
+std::vector<CString> StepsOf(const CString& path)
+{
+    std::vector<CString> steps = path.Split(L'\\');
+    std::erase_if(steps, [](const CString& step) { return step.IsEmpty(); });
+    return steps;
+}
+
+// A key of one step, closed with the functions that opened it.
+class StepKey
+{
+public:
+    StepKey(const RegistryFunctions& functions, HKEY key) : m_functions(&functions), m_key(key) {}
+    StepKey(StepKey&& other) noexcept : m_functions(other.m_functions), m_key(std::exchange(other.m_key, nullptr)) {}
+    StepKey& operator=(StepKey&& other) noexcept
+    {
+        std::swap(m_functions, other.m_functions);
+        std::swap(m_key, other.m_key);
+        return *this;
+    }
+    ~StepKey()
+    {
+        if (m_key)
+            m_functions->closeKey(m_key);
+    }
+
+    HKEY Get() const { return m_key; }
+    [[nodiscard]] HKEY Release() { return std::exchange(m_key, nullptr); }
+
+private:
+    const RegistryFunctions* m_functions;
+    HKEY m_key;
+};
+
+enum class LinkCheck { NotALink, Link, Untold };
+
+LinkCheck CheckLink(const RegistryFunctions& functions, HKEY key)
+{
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    const LSTATUS status = functions.queryValue(key, kLinkValue, nullptr, &type, nullptr, &size);
+    if (status == ERROR_FILE_NOT_FOUND || (status == ERROR_SUCCESS && type != REG_LINK))
+        return LinkCheck::NotALink;
+    return status == ERROR_SUCCESS ? LinkCheck::Link : LinkCheck::Untold;
+}
+
+void TraceLink(LinkCheck check, const CString& path)
+{
+    const CNestLog log(L"CRegistry");
+    if (check == LinkCheck::Link)
+        log.Write(L"The registry key %s is a link, and is not followed\n", path);
+    else
+        log.Write(L"The registry key %s cannot be told from a link, and is not used\n", path);
+}
+
+struct ReachedKey
+{
+    StepKey key;
+    bool isLink = false; // only ever the last step
+    bool isNew = false;
+};
+
+// Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
+// step before and opened as itself (REG_OPTION_OPEN_LINK), never as a link's target; a step made here is opened so too,
+// in case a link took its place meanwhile. A link before the last step refuses the path, as does a step that cannot be
+// told from one; the last step may be a link, which the result says. The last step is opened with `access`, and every
+// step can read values, which tells a link. `tracedPath` names `root` in the trace.
+std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
+                                        REGSAM access, bool create, const CString& tracedPath)
+{
+    std::vector<CString> steps = StepsOf(path);
+    if (steps.empty())
+        steps.emplace_back();
+    std::optional<ReachedKey> reached;
+    CString walked = tracedPath;
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        const bool isLast = index + 1 == steps.size();
+        const REGSAM stepAccess = (isLast ? access : 0) | (access & kViewFlags) | KEY_QUERY_VALUE;
+        const HKEY parent = reached ? reached->key.Get() : root;
+        HKEY opened = nullptr;
+        DWORD disposition = 0;
+        const LSTATUS status = create
+                                   ? functions.createKey(parent, steps[index], 0, nullptr, REG_OPTION_OPEN_LINK,
+                                                         stepAccess, nullptr, &opened, &disposition)
+                                   : functions.openKey(parent, steps[index], REG_OPTION_OPEN_LINK, stepAccess, &opened);
+        if (status != ERROR_SUCCESS || !opened)
+            return std::nullopt;
+        StepKey step(functions, opened);
+        if (!walked.IsEmpty() && !steps[index].IsEmpty())
+            walked += L'\\';
+        walked += steps[index];
+        const LinkCheck check = CheckLink(functions, opened);
+        if (check != LinkCheck::NotALink) {
+            TraceLink(check, walked);
+            if (!isLast || check == LinkCheck::Untold)
+                return std::nullopt;
+        }
+        reached = ReachedKey{std::move(step), check == LinkCheck::Link, disposition == REG_CREATED_NEW_KEY};
+    }
+    return reached;
+}
+
+CString FirstSubKeyOf(const RegistryFunctions& functions, HKEY key)
+{
+    wchar_t name[kNameCapacity] = {};
+    DWORD length = kNameCapacity;
+    return functions.enumKey(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS
+               ? CString::FromField(name, kNameCapacity)
+               : CString();
+}
+
+// Deletes a reached key child by child, each opened as itself relative to its parent, and the key on its own handle
+// last: a link, as a child or as the key, is removed itself.
+bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
+{
+    if (!reached.isLink) {
+        for (CString child; !(child = FirstSubKeyOf(functions, reached.key.Get())).IsEmpty();) {
+            auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
+            if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
+                return false;
+        }
+    }
+    // An empty name deletes the key that the handle names.
+    return functions.deleteKey(reached.key.Get(), L"") == ERROR_SUCCESS;
+}
 
 } // namespace
 
@@ -32,13 +175,31 @@ CRegistry::CRegistry(ChooseFunctions choose, HKEY root, const CString& path, Mod
         Open(root, path, access);
 }
 
+bool CRegistry::GuardsLinks(HKEY root, REGSAM access) const
+{
+    return (m_functions->mayHoldUsersKeys || root == HKEY_CURRENT_USER) && ChangesAnything(access) &&
+           IsProcessElevated();
+}
+
+void CRegistry::Place(HKEY root, const CString& path, bool isGuarded)
+{
+    m_isUsersPlace = m_functions->mayHoldUsersKeys || root == HKEY_CURRENT_USER;
+    m_isReachedAsItself = isGuarded || StepsOf(path).empty();
+}
+
 bool CRegistry::Open(HKEY root, const CString& path, REGSAM access)
 {
     Close();
     m_functions = &m_choose();
     m_access = access ? access : KEY_READ;
-    if (m_functions->openKey(root, path, 0, m_access, &m_key) != ERROR_SUCCESS)
+    const bool isGuarded = GuardsLinks(root, m_access);
+    if (isGuarded) {
+        if (auto reached = ReachAsItself(*m_functions, root, path, m_access, false, {}); reached && !reached->isLink)
+            m_key = reached->key.Release();
+    } else if (m_functions->openKey(root, path, 0, m_access, &m_key) != ERROR_SUCCESS) {
         m_key = nullptr;
+    }
+    Place(root, path, isGuarded);
     return IsOpen();
 }
 
@@ -48,8 +209,18 @@ bool CRegistry::Create(HKEY root, const CString& path, REGSAM access)
     m_functions = &m_choose();
     m_access = access;
     DWORD disposition = 0;
-    if (m_functions->createKey(root, path, 0, nullptr, 0, access, nullptr, &m_key, &disposition) != ERROR_SUCCESS)
+    // A create may make keys, whatever access it asks for.
+    const bool isGuarded = GuardsLinks(root, access | KEY_CREATE_SUB_KEY);
+    if (isGuarded) {
+        if (auto reached = ReachAsItself(*m_functions, root, path, access, true, {}); reached && !reached->isLink) {
+            m_key = reached->key.Release();
+            disposition = reached->isNew ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+        }
+    } else if (m_functions->createKey(root, path, 0, nullptr, 0, access, nullptr, &m_key, &disposition) !=
+               ERROR_SUCCESS) {
         m_key = nullptr;
+    }
+    Place(root, path, isGuarded);
     return IsOpen() && disposition == REG_CREATED_NEW_KEY;
 }
 
@@ -107,6 +278,18 @@ bool CRegistry::DeleteKeyTree(const CString& path)
     // An empty path names this key itself, which a caller that failed to find a subkey's name does not mean.
     if (!IsOpen() || path.IsEmpty())
         return false;
+    if (m_isUsersPlace && IsProcessElevated()) {
+        if (!m_isReachedAsItself) {
+            const CNestLog log(L"CRegistry");
+            log.Write(L"The registry key of %s was opened for reading and may be a link's target, so nothing below it "
+                      L"is deleted\n",
+                      path);
+            return false;
+        }
+        const REGSAM view = m_access & kViewFlags;
+        auto reached = ReachAsItself(*m_functions, m_key, path, kTreeRights | view, false, {});
+        return reached && DeleteReachedTree(*m_functions, *reached, path, view);
+    }
     CRegistry subkey(m_choose, m_key, path, Mode::Open, m_access);
     for (CString child; !(child = subkey.EnumSubKeys(0)).IsEmpty();) {
         if (!subkey.DeleteKeyTree(child))

@@ -20,12 +20,20 @@ struct RegistryFunctions
     decltype(&RegQueryValueExW) queryValue;
     decltype(&RegSetValueExW) setValue;
     decltype(&RegDeleteValueW) deleteValue;
+    // Its store may hold keys that the user can make, whatever the root: the rule on links below holds for all of them.
+    bool mayHoldUsersKeys = false;
 };
 
 const RegistryFunctions& WindowsRegistry();
 
 // One open registry key. No error is reported: a closed key, like any failure, gives the default, an empty text or
 // false. Reads pay no attention to a value's type.
+//
+// In an elevated process no key where the user may make keys (below HKEY_CURRENT_USER, or any key of functions that
+// may hold the user's) is changed through a link that the user could have made: Create, an Open for any right beyond
+// reading, and DeleteKeyTree take the path one step at a time, each step opened as itself, and refuse a step that is a
+// link, with a trace line. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only
+// administrators make keys and Windows keeps links of its own, follow links as Windows does.
 class CRegistry : Pinned
 {
 public:
@@ -52,6 +60,9 @@ public:
     CString EnumValueData(DWORD index) const;
     CString EnumValueEx(DWORD index, CString& name) const;
 
+    // Under the rule on links, a link as the last step of `path`, or inside the tree, is removed itself and never its
+    // target; a link in an earlier step refuses the whole deletion, and so does this key when it was opened for reading
+    // by a path, which may have led it through a link.
     bool DeleteKeyTree(const CString& path);
     bool DeleteValue(const wchar_t* name);
 
@@ -84,11 +95,18 @@ protected:
 private:
     bool Query(const wchar_t* name, DWORD* type, void* data, DWORD* size) const;
     bool Set(const wchar_t* name, DWORD type, ByteSpan data);
+    // Whether the rule on links holds for a change of a key below `root` with the current functions.
+    bool GuardsLinks(HKEY root, REGSAM access) const;
+    void Place(HKEY root, const CString& path, bool isGuarded);
 
     ChooseFunctions m_choose = WindowsRegistry;
     const RegistryFunctions* m_functions = nullptr;
     HKEY m_key = nullptr;
     REGSAM m_access = 0;
+    // Where the user may make keys, and so where the rule on links holds for this key's subkeys.
+    bool m_isUsersPlace = false;
+    // Opened under the rule, or as its root itself: no link of the user's led here.
+    bool m_isReachedAsItself = false;
 };
 
 } // namespace kelv

@@ -19,6 +19,7 @@ constexpr RegistryFunctions kModuleFunctions{
     .queryValue = AudfRegQueryValueExW,
     .setValue = AudfRegSetValueExW,
     .deleteValue = AudfRegDeleteValueW,
+    .mayHoldUsersKeys = true,
 };
 
 // The switch, and who needs it to stay on.
@@ -90,6 +91,16 @@ bool QOAUDFRegistry::Open(const CString& subKey, REGSAM access)
 void QOAUDFRegistry::CloseKey()
 {
     CRegistry::Close();
+}
+
+const RegistryFunctions& ModuleRegistry::Functions()
+{
+    return AudfIsSupportedOS() ? kModuleFunctions : WindowsRegistry();
+}
+
+ModuleRegistry::ModuleRegistry(HKEY root, const CString& subKey, Mode mode, REGSAM access)
+    : CRegistry(Functions, root, subKey, mode, access)
+{
 }
 
 ScopedRedirection::ScopedRedirection(RedirectBy by, const CString& name)

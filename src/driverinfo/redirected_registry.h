@@ -41,6 +41,18 @@ public:
     DWORD QueryCheckProxySetting() const { return QueryDWORDValue(L"CheckProxySetting"); }
 };
 
+// A key of the driver's registry-access module whether or not redirection is on, and of the Win32 registry only where
+// the system is too old for the module. Without a loaded module nothing opens.
+class ModuleRegistry : public CRegistry
+{
+public:
+    // The arguments are those of CRegistry.
+    ModuleRegistry(HKEY root, const CString& subKey, Mode mode = Mode::Open, REGSAM access = 0);
+
+private:
+    static const RegistryFunctions& Functions();
+};
+
 // Turns redirection on, and off again at the end of the scope unless somebody
 // else has it on as well. Declare it before the keys that it serves.
 class ScopedRedirection

@@ -139,8 +139,9 @@ bool DeleteTargetPrinter(const CString& targetKey)
 
 bool DeleteTargetKeyTree(const CString& keyPath)
 {
-    // An empty path would name all of the user's settings.
-    return !keyPath.IsEmpty() && RegDeleteTreeW(HKEY_CURRENT_USER, keyPath) == ERROR_SUCCESS;
+    // An empty path would name all of the user's settings. The path is taken from the user's own root, so that an
+    // elevated host checks each of its steps for a link.
+    return !keyPath.IsEmpty() && CRegistry(HKEY_CURRENT_USER, {}).DeleteKeyTree(keyPath);
 }
 
 bool CleanupTargetPrinterLists()

@@ -276,4 +276,14 @@ void DriverPackage::InstallFile(const std::wstring& builtFile, const std::wstrin
     LinkOrCopy(BuiltFolder() / builtFile, PathOf(file));
 }
 
+void SetRegistryAccessRefusesOpenLink(bool refuses)
+{
+    Store(L"RegistryAccess").SetNumber(L"refusesOpenLink", refuses ? 1 : 0);
+}
+
+bool RegistryAccessRefusesOpenLink()
+{
+    return Store(L"RegistryAccess").Number(L"refusesOpenLink") != 0;
+}
+
 } // namespace standin

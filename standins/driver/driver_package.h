@@ -109,6 +109,12 @@ inline std::wstring RedirectedKey(const std::wstring& machineKey)
     return L"Software\\NORVO\\RedirectedMachine\\" + machineKey;
 }
 
+// While set, the registry-access module answers ERROR_INVALID_PARAMETER to an
+// open or a create whose options hold REG_OPTION_OPEN_LINK, as a module that
+// does not know the option may. Set for every process of the test.
+void SetRegistryAccessRefusesOpenLink(bool refuses);
+bool RegistryAccessRefusesOpenLink();
+
 inline constexpr wchar_t kRegistryAccessModule[] = L"K_VHRYB5.DLL";
 inline constexpr wchar_t kCabinetFile[] = L"K_DEPEND.BIN";
 

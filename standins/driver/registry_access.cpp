@@ -22,6 +22,11 @@ Location Redirect(HKEY key, const wchar_t* subKey)
     return {key, path};
 }
 
+bool RefusesOptions(DWORD options)
+{
+    return (options & REG_OPTION_OPEN_LINK) != 0 && standin::RegistryAccessRefusesOpenLink();
+}
+
 } // namespace
 
 extern "C" {
@@ -29,6 +34,8 @@ extern "C" {
 LSTATUS WINAPI CreateKey(HKEY key, const wchar_t* subKey, DWORD reserved, wchar_t* keyClass, DWORD options,
                          REGSAM access, SECURITY_ATTRIBUTES* security, HKEY* result, DWORD* disposition)
 {
+    if (RefusesOptions(options))
+        return ERROR_INVALID_PARAMETER;
     const Location at = Redirect(key, subKey);
     return RegCreateKeyExW(at.root, at.path.c_str(), reserved, keyClass, options, access, security, result,
                            disposition);
@@ -36,6 +43,8 @@ LSTATUS WINAPI CreateKey(HKEY key, const wchar_t* subKey, DWORD reserved, wchar_
 
 LSTATUS WINAPI OpenKey(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access, HKEY* result)
 {
+    if (RefusesOptions(options))
+        return ERROR_INVALID_PARAMETER;
     const Location at = Redirect(key, subKey);
     return RegOpenKeyExW(at.root, at.path.c_str(), options, access, result);
 }

@@ -91,13 +91,24 @@ void MakeReadOnly(const CString& path)
 
 // A deletion that stops half-way, as when another program holds a subkey that this user may not delete: Wine lets
 // any key be deleted whatever its access list says.
-LSTATUS WINAPI DeleteNothing(HKEY, const wchar_t*)
+struct RefusedDeletion
 {
-    return ERROR_ACCESS_DENIED;
-}
+    static inline bool refuses = false;
+    static inline decltype(&RegDeleteKeyW) real = nullptr;
+
+    static LSTATUS WINAPI Delete(HKEY key, const wchar_t* subKey)
+    {
+        return refuses ? ERROR_ACCESS_DENIED : real(key, subKey);
+    }
+};
 
 TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeOnEitherListAndMarksOnlyLocalKeysHalfDeleted)
 {
+    // Patched before the registry wrapper's first call, which takes the address of the function once.
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "RegDeleteKeyW",
+                                       reinterpret_cast<void*>(RefusedDeletion::Delete));
+    ASSERT_TRUE(patch.Former());
+    RefusedDeletion::real = reinterpret_cast<decltype(&RegDeleteKeyW)>(patch.Former());
     const CString local = AddTargetPrinter(L"Gone").value();
     const CString locked = AddTargetPrinter(L"Gone too").value();
     const CString network = AddTargetPrinter(L"", TargetList::Network).value();
@@ -105,14 +116,11 @@ TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeOnEitherListAndMarksOnlyLoc
     MakeReadOnly(locked);
     MakeReadOnly(lockedNetwork);
     EXPECT_FALSE(DeleteTargetPrinter(locked));
-    {
-        const rig::ScopedImportPatch failing(GetModuleHandleW(nullptr), "RegDeleteTreeW",
-                                             reinterpret_cast<void*>(DeleteNothing));
-        ASSERT_TRUE(failing.Former());
-        EXPECT_TRUE(CleanupTargetPrinterLists());
-        EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
-        EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
-    }
+    RefusedDeletion::refuses = true;
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    EXPECT_EQ(ValueOf(local, L"Setting"), 255u);
+    EXPECT_EQ(ValueOf(network, L"Setting"), 0u);
+    RefusedDeletion::refuses = false;
 
     EXPECT_TRUE(CleanupTargetPrinterLists());
     EXPECT_FALSE(GetTargetPrnKey(L"Gone"));
