@@ -1,4 +1,8 @@
 #include "common/registry.h"
+#include "common/trace_log.h"
+#include "platform/format.h"
+#include "support/library.h"
+#include "support/registry_links.h"
 #include "support/rig.h"
 
 namespace kelv {
@@ -77,6 +81,105 @@ TEST(Registry, EnumeratesAndDeletesTrees)
     EXPECT_TRUE(key.DeleteKeyTree(L"a"));
     EXPECT_EQ(key.EnumSubKeys(0), L"z");
     EXPECT_EQ(key.EnumSubKeys(1), L"");
+}
+
+// A path whose steps a test makes links, one at a time.
+constexpr wchar_t kPath[] = L"a\\b\\c";
+constexpr const wchar_t* kLinkedSteps[] = {L"a", L"a\\b", L"a\\b\\c"};
+
+// One of the user's key trees elsewhere, to which a step of kPath below `base` is a link. It holds what follows any
+// step of kPath, so that the rest of the path leads on into it.
+struct LinkedTree
+{
+    LinkedTree(int number, const CString& linkedStep)
+        : base(FormatText(L"Software\\Norvo\\Links%d", number)),
+          target(FormatText(L"Software\\Norvo\\Target%d", number))
+    {
+        for (const wchar_t* key : {L"", L"\\b", L"\\b\\c", L"\\c"}) {
+            CRegistry(HKEY_CURRENT_USER, target + key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+            CRegistry(HKEY_CURRENT_USER, target + key + L"\\child", CRegistry::Mode::Create);
+        }
+        EXPECT_TRUE(rig::MakeRegistryLink(base + L'\\' + linkedStep, target));
+        whole = rig::DescribeKeyTree(target);
+    }
+
+    bool IsWhole() const { return rig::DescribeKeyTree(target) == whole; }
+    CString Path() const { return base + L'\\' + kPath; }
+
+    CString base;
+    CString target;
+    std::vector<CString> whole;
+};
+
+constexpr REGSAM kWritingRights[] = {KEY_SET_VALUE, KEY_CREATE_SUB_KEY, KEY_CREATE_LINK, DELETE,
+                                     WRITE_DAC,     WRITE_OWNER,        KEY_WRITE,       KEY_ALL_ACCESS};
+
+TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkInAnyStepAndReadsFollowIt)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    int number = 0;
+    for (const wchar_t* step : kLinkedSteps) {
+        SCOPED_TRACE(ToNarrow(step));
+        const LinkedTree tree(number++, step);
+        const bool isLast = step == kLinkedSteps[2];
+        CRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path() + L"\\new"));
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path()) || key.IsOpen());
+        for (const REGSAM access : kWritingRights)
+            EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, tree.Path(), access)) << access;
+        ASSERT_TRUE(key.Open(HKEY_CURRENT_USER, tree.Path())) << "reads follow links";
+        EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u);
+        EXPECT_THAT(
+            rig::TraceLogText(),
+            rig::HasText(FormatText(L"The registry key %s\\%s is a link, and is not followed\n", tree.base, step)));
+
+        CRegistry base(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create);
+        EXPECT_EQ(base.DeleteKeyTree(kPath), isLast) << "a link as the last step is removed, in another one refused";
+        EXPECT_EQ(rig::IsRegistryLink(tree.base + L'\\' + step), !isLast);
+        EXPECT_TRUE(tree.IsWhole());
+    }
+}
+
+TEST(RegistryLinks, AnElevatedDeletionRemovesALinkInsideTheTreeAndNothingBelowAKeyOpenedForReading)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const LinkedTree tree(0, kPath);
+    CRegistry(HKEY_CURRENT_USER, tree.base + L"\\a\\d", CRegistry::Mode::Create).SetDWORDValue(L"gone", 1);
+    CRegistry base(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create);
+    EXPECT_TRUE(base.DeleteKeyTree(L"a"));
+    EXPECT_EQ(base.EnumSubKeys(0), L"");
+    EXPECT_TRUE(tree.IsWhole());
+
+    // Opened through the link, as a read may be: its subkeys are the target's.
+    const LinkedTree other(1, L"a");
+    CRegistry reader(HKEY_CURRENT_USER, other.base + L"\\a");
+    ASSERT_EQ(reader.QueryDWORDValue(L"kept"), 1u);
+    EXPECT_FALSE(reader.DeleteKeyTree(L"b"));
+    EXPECT_TRUE(other.IsWhole());
+}
+
+// What the user could have changed alone.
+TEST(RegistryLinks, AnUnelevatedProcessFollowsLinksAsBefore)
+{
+    const rig::PlayedElevation unelevated(GetModuleHandleW(nullptr), false);
+    ASSERT_TRUE(unelevated.IsPlayed());
+    int number = 0;
+    for (const wchar_t* step : kLinkedSteps) {
+        SCOPED_TRACE(ToNarrow(step));
+        const LinkedTree tree(number++, step);
+        CRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path()));
+        EXPECT_TRUE(key.Open(HKEY_CURRENT_USER, tree.Path(), KEY_ALL_ACCESS));
+        EXPECT_TRUE(key.SetDWORDValue(L"written", 2));
+        EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u) << "the target's";
+        key.Close();
+        EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create).DeleteKeyTree(kPath));
+        EXPECT_FALSE(tree.IsWhole());
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "driverinfo/vif_file.h"
 #include "standins/driver/driver_package.h"
 
+#include "support/library.h"
+#include "support/registry_links.h"
 #include "support/rig.h"
 
 #include <optional>
@@ -128,6 +130,68 @@ TEST_F(Redirection, AModuleThatLacksEntriesLoadsButRefusesThem)
     driver.InstallFile(L"registry_access_without_19.dll", standin::kRegistryAccessModule);
     EXPECT_EQ(QOAUDFRegistry::Initialize(RedirectBy::PrinterName, printer), RedirectResult::On);
     EXPECT_FALSE(QOAUDFRegistry().Open(kKey));
+}
+
+// The module keeps HKEY_LOCAL_MACHINE in a store of the user's, where a program of the user's may make any key a link.
+TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore)
+{
+    const CString target = L"Software\\Norvo\\Target";
+    CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const CString stored = standin::RedirectedKey(kKey).c_str();
+    ASSERT_TRUE(rig::MakeRegistryLink(stored + L"\\link", target));
+    const auto whole = rig::DescribeKeyTree(target);
+    const CString link = CString(kKey) + L"\\link";
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+
+    for (const CString& path : {link, link + L"\\child"}) {
+        SCOPED_TRACE(ToNarrow(path));
+        QOAUDFRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, path, KEY_ALL_ACCESS) || key.IsOpen());
+        EXPECT_FALSE(key.Open(path, KEY_SET_VALUE));
+        EXPECT_TRUE(key.Open(path));
+        EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u) << "reads follow links";
+    }
+    QOAUDFRegistry parent(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+    EXPECT_FALSE(parent.DeleteKeyTree(L"link\\child"));
+    EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link"));
+    EXPECT_TRUE(parent.DeleteKeyTree(L"link"));
+    EXPECT_FALSE(rig::IsRegistryLink(stored + L"\\link"));
+    EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+
+    ASSERT_TRUE(rig::MakeRegistryLink(stored + L"\\link", target));
+    rig::PlayedElevation::Set(false);
+    EXPECT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, link, CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 2))
+        << "an unelevated process follows it";
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, target).QueryDWORDValue(L"n"), 2u);
+}
+
+// A module that does not know REG_OPTION_OPEN_LINK cannot open a key for an elevated process to change.
+TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfChangesNothingForAnElevatedProcess)
+{
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    const CString plain = CString(kKey) + L"\\plain";
+    ASSERT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, plain, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1));
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    QOAUDFRegistry parent(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+    ASSERT_TRUE(parent.IsOpen());
+    standin::SetRegistryAccessRefusesOpenLink(true);
+
+    QOAUDFRegistry key;
+    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS) || key.IsOpen());
+    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, plain, KEY_ALL_ACCESS) || key.IsOpen());
+    EXPECT_FALSE(key.Open(plain, KEY_ALL_ACCESS));
+    EXPECT_FALSE(parent.DeleteKeyTree(L"plain"));
+    EXPECT_TRUE(key.Open(plain)) << "a read needs no option";
+    EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u);
+    EXPECT_FALSE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new").IsOpen()) << "nothing was made";
+
+    rig::PlayedElevation::Set(false);
+    EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS)) << "unelevated, as before";
+    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
 }
 
 } // namespace

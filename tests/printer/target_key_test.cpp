@@ -2,10 +2,12 @@
 #include "platform/format.h"
 #include "printer/notify_items.h"
 #include "printer/target_key.h"
+#include "printer/target_list.h"
 #include "standins/driver/driver_package.h"
 #include "standins/spooler/spooler.h"
 #include "standins/state/store.h"
 #include "support/library.h"
+#include "support/registry_links.h"
 #include "support/rig.h"
 
 #include <sddl.h>
@@ -173,6 +175,69 @@ TEST(TargetKey, AKeyWhoseFirstValuesCannotAllBeWrittenIsNotGiven)
     }
     RefusedValue::name = nullptr;
     EXPECT_EQ(ValueOf(AddTargetPrinter(L"A").value(), L"Timer"), 10u) << "the patch lets every other write through";
+}
+
+// Another key tree of the user's, such as one that only an administrator may change, to which a link of the user's in
+// the target lists leads. It has no printer's name, as a stale entry.
+struct LinkedTree
+{
+    LinkedTree()
+    {
+        for (const wchar_t* key : {L"", L"\\QOLTarget\\P0000000000000000", L"\\QONTarget\\P0000000000000000"})
+            CRegistry(HKEY_CURRENT_USER, CString(kPath) + key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        whole = rig::DescribeKeyTree(kPath);
+    }
+
+    bool IsWhole() const { return rig::DescribeKeyTree(kPath) == whole; }
+
+    static constexpr wchar_t kPath[] = L"Software\\Norvo\\Elsewhere";
+    std::vector<CString> whole;
+};
+
+TEST(TargetKey, AnElevatedCleanupChangesNothingThroughALinkAmongTheEntries)
+{
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    const LinkedTree tree;
+    for (const TargetList list : {TargetList::Local, TargetList::Network}) {
+        AddTargetPrinter(L"", list);
+        ASSERT_TRUE(rig::MakeRegistryLink(NumberedTargetKey(list, 1), LinkedTree::kPath));
+    }
+
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    EXPECT_TRUE(tree.IsWhole()) << "no Setting, and nothing deleted";
+    for (const TargetList list : {TargetList::Local, TargetList::Network}) {
+        EXPECT_TRUE(rig::IsRegistryLink(NumberedTargetKey(list, 1))) << "the user's link is left as it is";
+        EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, NumberedTargetKey(list, 0)).IsOpen())
+            << "the other stale entry is gone";
+    }
+    EXPECT_FALSE(DeleteTargetPrinter(NumberedTargetKey(TargetList::Local, 1)));
+    EXPECT_FALSE(DeleteTargetKeyTree(NumberedTargetKey(TargetList::Local, 1) + L"\\QOLTarget"));
+    EXPECT_TRUE(tree.IsWhole());
+
+    rig::PlayedElevation::Set(false);
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    EXPECT_FALSE(tree.IsWhole()) << "an unelevated host follows the link, as the user could";
+}
+
+TEST(TargetKey, AnElevatedCleanupChangesNothingThroughALinkInTheListsPath)
+{
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    const LinkedTree tree;
+    ASSERT_TRUE(rig::MakeRegistryLink(kTargetListsKey, LinkedTree::kPath));
+    const CString entry = NumberedTargetKey(TargetList::Local, 0);
+    ASSERT_EQ(CRegistry(HKEY_CURRENT_USER, entry).QueryDWORDValue(L"kept"), 1u) << "a read follows the link";
+
+    EXPECT_FALSE(CleanupTargetPrinterLists());
+    EXPECT_FALSE(DeleteTargetPrinter(entry));
+    EXPECT_FALSE(DeleteTargetKeyTree(entry));
+    EXPECT_FALSE(AddTargetPrinter(L"Jet"));
+    EXPECT_TRUE(tree.IsWhole());
+
+    rig::PlayedElevation::Set(false);
+    EXPECT_TRUE(CleanupTargetPrinterLists());
+    EXPECT_FALSE(tree.IsWhole());
 }
 
 TEST(TargetKey, CleanupEndsAtAKeyWhosePathIsTooLong)

@@ -6,6 +6,7 @@
 #include "support/child_process.h"
 #include "support/diagnostics.h"
 #include "support/installation.h"
+#include "support/registry_links.h"
 #include "support/rig.h"
 #include "support/wait.h"
 
@@ -47,7 +48,7 @@ void CleanMachine()
 {
     for (const HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
         for (const wchar_t* key : kKeysToClean)
-            RegDeleteTreeW(root, key);
+            rig::RemoveKeyTree(root, key);
     }
     std::error_code ignored;
     for (const int folder :

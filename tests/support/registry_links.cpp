@@ -1,0 +1,118 @@
+#include "support/registry_links.h"
+
+#include "platform/format.h"
+#include "platform/handles.h"
+
+#include <sddl.h>
+
+#include <algorithm>
+
+namespace rig {
+namespace {
+
+using kelv::CString;
+
+constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
+
+bool IsLink(HKEY key)
+{
+    DWORD type = REG_NONE;
+    DWORD size = 0;
+    return RegQueryValueExW(key, kLinkValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_LINK;
+}
+
+void Describe(HKEY key, const CString& path, std::vector<CString>& lines)
+{
+    lines.push_back(path);
+    wchar_t name[256] = {};
+    BYTE data[1024] = {};
+    for (DWORD index = 0;; ++index) {
+        DWORD length = std::size(name);
+        DWORD size = sizeof data;
+        DWORD type = REG_NONE;
+        if (RegEnumValueW(key, index, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        CString line = kelv::FormatText(L"%s: %s (%u) =", path, name, static_cast<unsigned>(type));
+        for (DWORD at = 0; at < size; ++at)
+            line += kelv::FormatText(L" %02X", static_cast<unsigned>(data[at]));
+        lines.push_back(line);
+    }
+    for (DWORD index = 0;; ++index) {
+        DWORD length = std::size(name);
+        if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        kelv::UniqueKey child;
+        if (RegOpenKeyExW(key, name, 0, KEY_READ, child.Put()) == ERROR_SUCCESS)
+            Describe(child.Get(), path + L'\\' + name, lines);
+        else
+            lines.push_back(path + L'\\' + name + L": cannot be opened");
+    }
+}
+
+} // namespace
+
+CString UsersHiveName()
+{
+    kelv::UniqueHandle token;
+    BYTE buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+    DWORD size = 0;
+    wchar_t* sid = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Put()) ||
+        !GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &size) ||
+        !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid, &sid))
+        return {};
+    const kelv::UniqueLocal<wchar_t> owned(sid);
+    return CString(L"\\REGISTRY\\USER\\") + sid;
+}
+
+bool MakeRegistryLink(const CString& link, const CString& target)
+{
+    // The link is made alone, below a parent made first: Wine made no link where it had to make a parent as well.
+    const int split = link.ReverseFind(L'\\');
+    kelv::UniqueKey parent;
+    kelv::UniqueKey key;
+    const CString name = UsersHiveName() + L'\\' + target;
+    return RegCreateKeyExW(HKEY_CURRENT_USER, link.Left(split), 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr,
+                           parent.Put(), nullptr) == ERROR_SUCCESS &&
+           RegCreateKeyExW(parent.Get(), link.Mid(split + 1), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                           nullptr, key.Put(), nullptr) == ERROR_SUCCESS &&
+           RegSetValueExW(key.Get(), kLinkValue, 0, REG_LINK, reinterpret_cast<const BYTE*>(name.GetString()),
+                          static_cast<DWORD>(name.GetLength() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool IsRegistryLink(const CString& path)
+{
+    kelv::UniqueKey key;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) == ERROR_SUCCESS &&
+           IsLink(key.Get());
+}
+
+bool RemoveKeyTree(HKEY root, const CString& path)
+{
+    kelv::UniqueKey key;
+    if (RegOpenKeyExW(root, path, REG_OPTION_OPEN_LINK, DELETE | KEY_ENUMERATE_SUB_KEYS | KEY_QUERY_VALUE, key.Put()) !=
+        ERROR_SUCCESS)
+        return false;
+    if (!IsLink(key.Get())) {
+        wchar_t child[256] = {};
+        for (DWORD length = std::size(child);
+             RegEnumKeyExW(key.Get(), 0, child, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+             length = std::size(child)) {
+            if (!RemoveKeyTree(key.Get(), child))
+                return false;
+        }
+    }
+    return RegDeleteKeyW(key.Get(), L"") == ERROR_SUCCESS;
+}
+
+std::vector<CString> DescribeKeyTree(const CString& path)
+{
+    std::vector<CString> lines;
+    kelv::UniqueKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS)
+        Describe(key.Get(), path, lines);
+    std::ranges::sort(lines, [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    return lines;
+}
+
+} // namespace rig

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/cstring.h"
+
+#include <vector>
+
+// Registry links, which any program may make of a key that it can create, and which Wine follows as Windows does.
+// Every path is below HKEY_CURRENT_USER.
+namespace rig {
+
+// The kernel's name of the current user's hive: "\REGISTRY\USER\" and the SID of the process's user.
+kelv::CString UsersHiveName();
+
+// Makes `link` (below an existing key, or one made here) a link to the key `target`, as a program of the user's may;
+// false when the registry refuses.
+bool MakeRegistryLink(const kelv::CString& link, const kelv::CString& target);
+
+// Whether the key is there and is a link, opened as itself.
+bool IsRegistryLink(const kelv::CString& path);
+
+// Deletes a tree whose keys may be links, each of them itself and never its target, as RegDeleteTreeW does not. `path`
+// is below `root`, where it is the only path here that is not below HKEY_CURRENT_USER.
+bool RemoveKeyTree(HKEY root, const kelv::CString& path);
+
+// Every key of the tree and every value with its type and data, one line each, in the order of their names: how a test
+// sees that a tree is whole.
+std::vector<kelv::CString> DescribeKeyTree(const kelv::CString& path);
+
+} // namespace rig
