@@ -9,6 +9,7 @@
 #include "brs/tool_start.h"
 #include "common/open_printer.h"
 #include "common/trace_log.h"
+#include "driverinfo/machine_keys.h"
 #include "driverinfo/redirected_registry.h"
 #include "platform/files.h"
 #include "platform/module.h"
@@ -21,6 +22,7 @@
 #include "standins/spooler/spooler.h"
 #include "support/desktop_shell.h"
 #include "support/library.h"
+#include "support/registry_links.h"
 #include "support/rig.h"
 
 #include <shellapi.h>
@@ -182,6 +184,51 @@ TEST_F(BrsRun, TheResultRecordDescribesTheFileOrTheFailure)
     EXPECT_TRUE(UniqueHandle(OpenFileMappingW(FILE_MAP_READ, FALSE, L"Local\\PELKO_BRS___server_printer")));
     link.info.printerName = LR"(\\server\printer)";
     EXPECT_FALSE(link.CreateRunSharedMemory());
+}
+
+// The registry-access module keeps the serial's key in a store of the user's, where a program of the user's may make it
+// a link to another of the user's key trees, such as one that only an administrator may change.
+TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
+{
+    const CString serial = L"4E4A3430303132333435";
+    const CString serialKey =
+        standin::RedirectedKey(MachineKey(m_driver.driverName.c_str(), serial).GetString()).c_str();
+    const CString recordKey = standin::RedirectedKey(L"Results\\" + std::wstring(serial.GetString())).c_str();
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
+        rig::PlayedElevation::Set(isElevated);
+        const CString target = isElevated ? L"Software\\Norvo\\Elsewhere" : L"Software\\Norvo\\Unelevated";
+        CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetStringValue(L"BRSFileName", L"kept");
+        const auto whole = rig::DescribeKeyTree(target);
+        ASSERT_TRUE(rig::MakeRegistryLink(serialKey, target));
+        ASSERT_TRUE(rig::MakeRegistryLink(recordKey, target));
+
+        EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
+        EXPECT_EQ(rig::DescribeKeyTree(target) == whole, isElevated) << "the file's name";
+        {
+            const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
+            CBRSBidirection link;
+            ASSERT_TRUE(link.InitRunInfo(Inputs()) && link.info.SetSerial(ToBytes("NJ40012345")));
+            bool hasFailed = true;
+            EXPECT_EQ(link.WriteResultRecord(hasFailed), !isElevated);
+            EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, target).QueryStringValue(L"BRSSolidID") == serial, !isElevated);
+        }
+
+        printer::Inject(Call::Send, {.result = 0, .skip = 2});
+        EXPECT_FALSE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
+        printer::ClearFault(Call::Send);
+        if (isElevated) {
+            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_FALSE(rig::IsRegistryLink(serialKey)) << "the link itself is removed";
+        } else {
+            EXPECT_THAT(rig::DescribeKeyTree(target), testing::IsEmpty()) << "the link's target is deleted";
+        }
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, serialKey);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, recordKey);
+    }
 }
 
 TEST_F(BrsRun, ARawCommandLoadsAndReleasesTheModule)
