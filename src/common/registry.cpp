@@ -281,9 +281,9 @@ bool CRegistry::DeleteKeyTree(const CString& path)
     if (m_isUsersPlace && IsProcessElevated()) {
         if (!m_isReachedAsItself) {
             const CNestLog log(L"CRegistry");
-            log.Write(L"The registry key of %s was opened for reading and may be a link's target, so nothing below it "
-                      L"is deleted\n",
-                      path);
+            log.Write(
+                L"The registry key above %s was opened for reading and may be a link's target, so nothing is deleted\n",
+                path);
             return false;
         }
         const REGSAM view = m_access & kViewFlags;
