@@ -67,7 +67,7 @@ CString UsersHiveName()
 
 bool MakeRegistryLink(const CString& link, const CString& target)
 {
-    // The link is made alone, below a parent made first: Wine made no link where it had to make a parent as well.
+    // The parent is made first as a plain key, so that only the last step becomes the link.
     const int split = link.ReverseFind(L'\\');
     kelv::UniqueKey parent;
     kelv::UniqueKey key;
