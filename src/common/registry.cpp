@@ -83,15 +83,14 @@ void TraceLink(LinkCheck check, const CString& path)
 struct ReachedKey
 {
     StepKey key;
-    bool isLink = false; // only ever the last step
     bool isNew = false;
 };
 
 // Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
 // step before and opened as itself (REG_OPTION_OPEN_LINK), never as a link's target; a step made here is opened so too,
-// in case a link took its place meanwhile. A link before the last step refuses the path, as does a step that cannot be
-// told from one; the last step may be a link, which the result says. The last step is opened with `access`, and every
-// step can read values, which tells a link. `tracedPath` names `root` in the trace.
+// in case a link took its place meanwhile. A link in any step refuses the path, as does a step that cannot be told from
+// one. The last step is opened with `access`, and every step can read values, which tells a link. `tracedPath` names
+// `root` in the trace.
 std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                         REGSAM access, bool create, const CString& tracedPath)
 {
@@ -119,10 +118,9 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
         const LinkCheck check = CheckLink(functions, opened);
         if (check != LinkCheck::NotALink) {
             TraceLink(check, walked);
-            if (!isLast || check == LinkCheck::Untold)
-                return std::nullopt;
+            return std::nullopt;
         }
-        reached = ReachedKey{std::move(step), check == LinkCheck::Link, disposition == REG_CREATED_NEW_KEY};
+        reached = ReachedKey{std::move(step), disposition == REG_CREATED_NEW_KEY};
     }
     return reached;
 }
@@ -137,17 +135,17 @@ CString FirstSubKeyOf(const RegistryFunctions& functions, HKEY key)
 }
 
 // Deletes a reached key child by child, each opened as itself relative to its parent, and the key on its own handle
-// last: a link, as a child or as the key, is removed itself.
+// last. A link, as a child or as the key, ends the deletion and stays: the delete with an empty name opens that name
+// relative to the handle as any open does, without REG_OPTION_OPEN_LINK, so on a link's own handle it could reach the
+// link's target, which Windows documents nothing against.
 bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
 {
-    if (!reached.isLink) {
-        for (CString child; !(child = FirstSubKeyOf(functions, reached.key.Get())).IsEmpty();) {
-            auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
-            if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
-                return false;
-        }
+    for (CString child; !(child = FirstSubKeyOf(functions, reached.key.Get())).IsEmpty();) {
+        auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
+        if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
+            return false;
     }
-    // An empty name deletes the key that the handle names.
+    // An empty name deletes the key that the handle names, which is no link.
     return functions.deleteKey(reached.key.Get(), L"") == ERROR_SUCCESS;
 }
 
@@ -194,7 +192,7 @@ bool CRegistry::Open(HKEY root, const CString& path, REGSAM access)
     m_access = access ? access : KEY_READ;
     const bool isGuarded = GuardsLinks(root, m_access);
     if (isGuarded) {
-        if (auto reached = ReachAsItself(*m_functions, root, path, m_access, false, {}); reached && !reached->isLink)
+        if (auto reached = ReachAsItself(*m_functions, root, path, m_access, false, {}); reached)
             m_key = reached->key.Release();
     } else if (m_functions->openKey(root, path, 0, m_access, &m_key) != ERROR_SUCCESS) {
         m_key = nullptr;
@@ -212,7 +210,7 @@ bool CRegistry::Create(HKEY root, const CString& path, REGSAM access)
     // A create may make keys, whatever access it asks for.
     const bool isGuarded = GuardsLinks(root, access | KEY_CREATE_SUB_KEY);
     if (isGuarded) {
-        if (auto reached = ReachAsItself(*m_functions, root, path, access, true, {}); reached && !reached->isLink) {
+        if (auto reached = ReachAsItself(*m_functions, root, path, access, true, {}); reached) {
             m_key = reached->key.Release();
             disposition = reached->isNew ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
         }

@@ -60,9 +60,9 @@ public:
     CString EnumValueData(DWORD index) const;
     CString EnumValueEx(DWORD index, CString& name) const;
 
-    // Under the rule on links, a link as the last step of `path`, or inside the tree, is removed itself and never its
-    // target; a link in an earlier step refuses the whole deletion, and so does this key when it was opened for reading
-    // by a path, which may have led it through a link.
+    // Under the rule on links, a link in any step of `path` refuses the whole deletion, and a link inside the tree ends
+    // it there: the link stays, and so does its target. So does this key's tree when the key was opened for reading by
+    // a path, which may have led it through a link.
     bool DeleteKeyTree(const CString& path);
     bool DeleteValue(const wchar_t* name);
 

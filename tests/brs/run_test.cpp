@@ -222,7 +222,7 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
         printer::ClearFault(Call::Send);
         if (isElevated) {
             EXPECT_EQ(rig::DescribeKeyTree(target), whole);
-            EXPECT_FALSE(rig::IsRegistryLink(serialKey)) << "the link itself is removed";
+            EXPECT_TRUE(rig::IsRegistryLink(serialKey)) << "the link stays, as its target does";
         } else {
             EXPECT_THAT(rig::DescribeKeyTree(target), testing::IsEmpty()) << "the link's target is deleted";
         }

@@ -124,7 +124,6 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkInAnyStepAndReads
     for (const wchar_t* step : kLinkedSteps) {
         SCOPED_TRACE(ToNarrow(step));
         const LinkedTree tree(number++, step);
-        const bool isLast = step == kLinkedSteps[2];
         CRegistry key;
         EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path() + L"\\new"));
         EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path()) || key.IsOpen());
@@ -137,19 +136,24 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkInAnyStepAndReads
             rig::HasText(FormatText(L"The registry key %s\\%s is a link, and is not followed\n", tree.base, step)));
 
         CRegistry base(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create);
-        EXPECT_EQ(base.DeleteKeyTree(kPath), isLast) << "a link as the last step is removed, in another one refused";
-        EXPECT_EQ(rig::IsRegistryLink(tree.base + L'\\' + step), !isLast);
+        EXPECT_FALSE(base.DeleteKeyTree(kPath)) << "a link in any step refuses the deletion";
+        EXPECT_TRUE(rig::IsRegistryLink(tree.base + L'\\' + step)) << "and stays";
         EXPECT_TRUE(tree.IsWhole());
     }
 }
 
-TEST(RegistryLinks, AnElevatedDeletionRemovesALinkInsideTheTreeAndNothingBelowAKeyOpenedForReading)
+TEST(RegistryLinks, AnElevatedDeletionStopsAtALinkInsideTheTreeAndDeletesNothingBelowAKeyOpenedForReading)
 {
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     const LinkedTree tree(0, kPath);
     CRegistry(HKEY_CURRENT_USER, tree.base + L"\\a\\d", CRegistry::Mode::Create).SetDWORDValue(L"gone", 1);
     CRegistry base(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create);
+    EXPECT_FALSE(base.DeleteKeyTree(L"a"));
+    EXPECT_TRUE(rig::IsRegistryLink(tree.base + L'\\' + kPath)) << "the link stays";
+    EXPECT_TRUE(tree.IsWhole());
+    // The rest of the tree goes once the link is gone.
+    ASSERT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, tree.base + L'\\' + kPath));
     EXPECT_TRUE(base.DeleteKeyTree(L"a"));
     EXPECT_EQ(base.EnumSubKeys(0), L"");
     EXPECT_TRUE(tree.IsWhole());

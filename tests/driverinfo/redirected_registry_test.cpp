@@ -157,11 +157,10 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore
     QOAUDFRegistry parent(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
     EXPECT_FALSE(parent.DeleteKeyTree(L"link\\child"));
     EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link"));
-    EXPECT_TRUE(parent.DeleteKeyTree(L"link"));
-    EXPECT_FALSE(rig::IsRegistryLink(stored + L"\\link"));
+    EXPECT_FALSE(parent.DeleteKeyTree(L"link"));
+    EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link")) << "a link stays";
     EXPECT_EQ(rig::DescribeKeyTree(target), whole);
 
-    ASSERT_TRUE(rig::MakeRegistryLink(stored + L"\\link", target));
     rig::PlayedElevation::Set(false);
     EXPECT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, link, CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 2))
         << "an unelevated process follows it";
