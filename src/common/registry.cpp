@@ -4,7 +4,12 @@
 #include "platform/access_list.h"
 #include "platform/encoding.h"
 
+#include <winternl.h>
+
 #include <vector>
+
+// Deletes the key that an open handle names; ntdll's, and absent from the headers here.
+extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
 
 namespace kelv {
 namespace {
@@ -12,7 +17,8 @@ namespace {
 constexpr DWORD kNameCapacity = 256;
 constexpr DWORD kEnumeratedDataBytes = 256;
 
-// Windows keeps a link's target in this value, of type REG_LINK.
+// Windows keeps a link's target in this value, of type REG_LINK. A plain key of the user's with such a value of another
+// type is taken for a link too: it is only refused, which costs nothing.
 constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
 // What changes nothing: KEY_READ's READ_CONTROL only reads the access list.
 constexpr REGSAM kReadingRights = KEY_READ | SYNCHRONIZE | GENERIC_READ;
@@ -66,7 +72,7 @@ LinkCheck CheckLink(const RegistryFunctions& functions, HKEY key)
     DWORD type = REG_NONE;
     DWORD size = 0;
     const LSTATUS status = functions.queryValue(key, kLinkValue, nullptr, &type, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND || (status == ERROR_SUCCESS && type != REG_LINK))
+    if (status == ERROR_FILE_NOT_FOUND)
         return LinkCheck::NotALink;
     return status == ERROR_SUCCESS ? LinkCheck::Link : LinkCheck::Untold;
 }
@@ -125,37 +131,49 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
     return reached;
 }
 
-CString FirstSubKeyOf(const RegistryFunctions& functions, HKEY key)
+CString SubKeyOf(const RegistryFunctions& functions, HKEY key, DWORD index)
 {
     wchar_t name[kNameCapacity] = {};
     DWORD length = kNameCapacity;
-    return functions.enumKey(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS
+    return functions.enumKey(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS
                ? CString::FromField(name, kNameCapacity)
                : CString();
 }
 
 // Deletes a reached key child by child, each opened as itself relative to its parent, and the key on its own handle
-// last. A link, as a child or as the key, ends the deletion and stays: the delete with an empty name opens that name
-// relative to the handle as any open does, without REG_OPTION_OPEN_LINK, so on a link's own handle it could reach the
-// link's target, which Windows documents nothing against.
+// last, never by a name, which an open would take through a link whose value came after the check. A link that the
+// check sees, as a child or as the key, ends the deletion and stays.
 bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
 {
-    for (CString child; !(child = FirstSubKeyOf(functions, reached.key.Get())).IsEmpty();) {
+    for (CString child; !(child = SubKeyOf(functions, reached.key.Get(), 0)).IsEmpty();) {
         auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
         if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
             return false;
     }
-    // An empty name deletes the key that the handle names, which is no link.
-    return functions.deleteKey(reached.key.Get(), L"") == ERROR_SUCCESS;
+    return functions.deleteOpenKey(reached.key.Get()) == ERROR_SUCCESS;
+}
+
+LSTATUS WINAPI DeleteWindowsKey(HKEY key)
+{
+    return static_cast<LSTATUS>(RtlNtStatusToDosError(NtDeleteKey(key)));
 }
 
 } // namespace
 
 const RegistryFunctions& WindowsRegistry()
 {
-    static const RegistryFunctions kFunctions{RegOpenKeyExW,    RegCreateKeyExW, RegCloseKey,
-                                              RegDeleteKeyW,    RegEnumKeyExW,   RegEnumValueW,
-                                              RegQueryValueExW, RegSetValueExW,  RegDeleteValueW};
+    static const RegistryFunctions kFunctions{
+        .openKey = RegOpenKeyExW,
+        .createKey = RegCreateKeyExW,
+        .closeKey = RegCloseKey,
+        .deleteKey = RegDeleteKeyW,
+        .deleteOpenKey = DeleteWindowsKey,
+        .enumKey = RegEnumKeyExW,
+        .enumValue = RegEnumValueW,
+        .queryValue = RegQueryValueExW,
+        .setValue = RegSetValueExW,
+        .deleteValue = RegDeleteValueW,
+    };
     return kFunctions;
 }
 

@@ -15,6 +15,9 @@ struct RegistryFunctions
     decltype(&RegCreateKeyExW) createKey;
     decltype(&RegCloseKey) closeKey;
     decltype(&RegDeleteKeyW) deleteKey;
+    // Deletes the key that `key` names, never one that a name leads to: the only deletion under the rule on links
+    // below.
+    LSTATUS(WINAPI* deleteOpenKey)(HKEY key);
     decltype(&RegEnumKeyExW) enumKey;
     decltype(&RegEnumValueW) enumValue;
     decltype(&RegQueryValueExW) queryValue;
@@ -32,8 +35,9 @@ const RegistryFunctions& WindowsRegistry();
 // In an elevated process no key where the user may make keys (below HKEY_CURRENT_USER, or any key of functions that
 // may hold the user's) is changed through a link that the user could have made: Create, an Open for any right beyond
 // reading, and DeleteKeyTree take the path one step at a time, each step opened as itself, and refuse a step that is a
-// link, with a trace line. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only
-// administrators make keys and Windows keeps links of its own, follow links as Windows does.
+// link (it holds a value SymbolicLinkValue, of any type), with a trace line; a key is deleted on its own handle, never
+// by a name. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make
+// keys and Windows keeps links of its own, follow links as Windows does.
 class CRegistry : Pinned
 {
 public:

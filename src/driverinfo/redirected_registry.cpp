@@ -9,11 +9,19 @@
 namespace kelv {
 namespace {
 
+// The module's interface has no deletion on a handle alone: its delete is given the handle and no name. How it deletes
+// then, and whether a link's value that came late leads it elsewhere, is its own.
+LSTATUS WINAPI DeleteModuleKey(HKEY key)
+{
+    return AudfRegDeleteKeyW(key, nullptr);
+}
+
 constexpr RegistryFunctions kModuleFunctions{
     .openKey = AudfRegOpenKeyExW,
     .createKey = AudfRegCreateKeyExW,
     .closeKey = AudfRegCloseKey,
     .deleteKey = AudfRegDeleteKeyW,
+    .deleteOpenKey = DeleteModuleKey,
     .enumKey = AudfRegEnumKeyExW,
     .enumValue = AudfRegEnumValueW,
     .queryValue = AudfRegQueryValueExW,

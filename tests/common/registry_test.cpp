@@ -5,6 +5,8 @@
 #include "support/registry_links.h"
 #include "support/rig.h"
 
+#include <winternl.h>
+
 namespace kelv {
 namespace {
 
@@ -184,6 +186,103 @@ TEST(RegistryLinks, AnUnelevatedProcessFollowsLinksAsBefore)
         EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create).DeleteKeyTree(kPath));
         EXPECT_FALSE(tree.IsWhole());
     }
+}
+
+constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
+
+bool SetLinkValue(HKEY key, DWORD type, const CString& target)
+{
+    const CString name = rig::UsersHiveName() + L'\\' + target;
+    return RegSetValueExW(key, kLinkValue, 0, type, reinterpret_cast<const BYTE*>(name.GetString()),
+                          static_cast<DWORD>(name.GetLength() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// A program of the user's makes a key a link (a key is one from its making, REG_OPTION_CREATE_LINK) and gives it its
+// SymbolicLinkValue only after the library has looked at it, just before the library deletes it.
+struct LateLink
+{
+    static inline CString path;
+    static inline CString target;
+    static inline decltype(&RegDeleteKeyW) deleteByName = nullptr;
+    static inline NTSTATUS(NTAPI* deleteOpenKey)(HANDLE) = nullptr;
+
+    static bool Make()
+    {
+        const int split = path.ReverseFind(L'\\');
+        UniqueKey parent;
+        UniqueKey link;
+        return RegCreateKeyExW(HKEY_CURRENT_USER, path.Left(split), 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr,
+                               parent.Put(), nullptr) == ERROR_SUCCESS &&
+               RegCreateKeyExW(parent.Get(), path.Mid(split + 1), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
+                               nullptr, link.Put(), nullptr) == ERROR_SUCCESS;
+    }
+
+    static void SetValue()
+    {
+        UniqueKey link;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_SET_VALUE, link.Put()) == ERROR_SUCCESS)
+            SetLinkValue(link.Get(), REG_LINK, target);
+    }
+
+    // Windows' RegDeleteKeyW opens its name relative to the handle without REG_OPTION_OPEN_LINK, the empty name too
+    // ("the key to be deleted ... a subkey of the key that is identified by the hKey parameter"), so that on a link's
+    // own handle it deletes the link's target. Wine's deletes the handle's own key, so the target is deleted here.
+    static LSTATUS WINAPI DeleteAsWindows(HKEY key, const wchar_t* name)
+    {
+        SetValue();
+        DWORD type = REG_NONE;
+        DWORD size = 0;
+        if ((!name || !*name) && RegQueryValueExW(key, kLinkValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+            type == REG_LINK)
+            return deleteByName(HKEY_CURRENT_USER, target);
+        return deleteByName(key, name);
+    }
+
+    static NTSTATUS NTAPI DeleteOpenKey(HANDLE key)
+    {
+        SetValue();
+        return deleteOpenKey(key);
+    }
+};
+
+TEST(RegistryLinks, AnElevatedDeletionRemovesALinkWhoseValueCameLateAsItselfNeverItsTarget)
+{
+    // Both before the registry wrapper's first call, which takes the addresses of the functions once.
+    const rig::ScopedImportPatch byName(GetModuleHandleW(nullptr), "RegDeleteKeyW",
+                                        reinterpret_cast<void*>(LateLink::DeleteAsWindows));
+    const rig::ScopedImportPatch byHandle(GetModuleHandleW(nullptr), "NtDeleteKey",
+                                          reinterpret_cast<void*>(LateLink::DeleteOpenKey));
+    ASSERT_TRUE(byName.Former());
+    LateLink::deleteByName = reinterpret_cast<decltype(LateLink::deleteByName)>(byName.Former());
+    LateLink::deleteOpenKey = reinterpret_cast<decltype(LateLink::deleteOpenKey)>(byHandle.Former());
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    int number = 0;
+    // The link as the deleted key itself, and as a key inside the deleted tree.
+    for (const wchar_t* link : {L"tree", L"tree\\inner"}) {
+        SCOPED_TRACE(ToNarrow(link));
+        const CString base = FormatText(L"Software\\Norvo\\Late%d", number);
+        LateLink::target = FormatText(L"Software\\Norvo\\LateTarget%d", number++);
+        LateLink::path = base + L'\\' + link;
+        CRegistry(HKEY_CURRENT_USER, LateLink::target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        ASSERT_TRUE(LateLink::Make());
+
+        EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create).DeleteKeyTree(L"tree"));
+        EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, LateLink::target).QueryDWORDValue(L"kept"), 1u) << "the target stays";
+        EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, base + L"\\tree").IsOpen()) << "the link went as itself";
+    }
+}
+
+TEST(RegistryLinks, AKeyWithALinksValueOfAnyTypeIsRefused)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString plain = CString(kKey) + L"\\plain";
+    CRegistry key(HKEY_CURRENT_USER, plain, CRegistry::Mode::Create);
+    ASSERT_TRUE(SetLinkValue(key.Get(), REG_SZ, kKey));
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, plain, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen());
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create).DeleteKeyTree(L"plain"));
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, plain).IsOpen());
 }
 
 } // namespace

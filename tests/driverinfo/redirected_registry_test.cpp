@@ -143,6 +143,8 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore
     const auto whole = rig::DescribeKeyTree(target);
     const CString link = CString(kKey) + L"\\link";
     const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    ASSERT_TRUE(
+        QOAUDFRegistry(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\plain\\child", CRegistry::Mode::Create).IsOpen());
     rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevation.IsPlayed());
 
@@ -160,6 +162,8 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore
     EXPECT_FALSE(parent.DeleteKeyTree(L"link"));
     EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link")) << "a link stays";
     EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+    EXPECT_TRUE(parent.DeleteKeyTree(L"plain")) << "the module deletes each key on its handle";
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, stored + L"\\plain").IsOpen());
 
     rig::PlayedElevation::Set(false);
     EXPECT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, link, CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 2))

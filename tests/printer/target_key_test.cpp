@@ -11,6 +11,7 @@
 #include "support/rig.h"
 
 #include <sddl.h>
+#include <winternl.h>
 
 #include <cwchar>
 
@@ -93,14 +94,21 @@ void MakeReadOnly(const CString& path)
 
 // A deletion that stops half-way, as when another program holds a subkey that this user may not delete: Wine lets
 // any key be deleted whatever its access list says.
+// An elevated host deletes each key on its own handle, an unelevated one by its name.
 struct RefusedDeletion
 {
     static inline bool refuses = false;
     static inline decltype(&RegDeleteKeyW) real = nullptr;
+    static inline NTSTATUS(NTAPI* realOnHandle)(HANDLE) = nullptr;
 
     static LSTATUS WINAPI Delete(HKEY key, const wchar_t* subKey)
     {
         return refuses ? ERROR_ACCESS_DENIED : real(key, subKey);
+    }
+    static NTSTATUS NTAPI DeleteOnHandle(HANDLE key)
+    {
+        constexpr auto kAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+        return refuses ? kAccessDenied : realOnHandle(key);
     }
 };
 
@@ -109,8 +117,11 @@ TEST(TargetKey, CleanupLeavesWhatThisUserCannotChangeOnEitherListAndMarksOnlyLoc
     // Patched before the registry wrapper's first call, which takes the address of the function once.
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "RegDeleteKeyW",
                                        reinterpret_cast<void*>(RefusedDeletion::Delete));
-    ASSERT_TRUE(patch.Former());
+    const rig::ScopedImportPatch onHandle(GetModuleHandleW(nullptr), "NtDeleteKey",
+                                          reinterpret_cast<void*>(RefusedDeletion::DeleteOnHandle));
+    ASSERT_TRUE(patch.Former() && onHandle.Former());
     RefusedDeletion::real = reinterpret_cast<decltype(&RegDeleteKeyW)>(patch.Former());
+    RefusedDeletion::realOnHandle = reinterpret_cast<decltype(RefusedDeletion::realOnHandle)>(onHandle.Former());
     const CString local = AddTargetPrinter(L"Gone").value();
     const CString locked = AddTargetPrinter(L"Gone too").value();
     const CString network = AddTargetPrinter(L"", TargetList::Network).value();
