@@ -31,7 +31,8 @@ bool ChangesAnything(REGSAM access)
     return (access & ~(kReadingRights | kViewFlags)) != 0;
 }
 
-// The names of a path's steps. None for an empty path, which names the root itself.
+// The names of a path's steps. None for an empty path, which names the root itself, and none for one of separators
+// alone.
 std::vector<CString> StepsOf(const CString& path)
 {
     std::vector<CString> steps = path.Split(L'\\');
@@ -95,12 +96,15 @@ struct ReachedKey
 // Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
 // step before and opened as itself (REG_OPTION_OPEN_LINK), never as a link's target; a step made here is opened so too,
 // in case a link took its place meanwhile. A link in any step refuses the path, as does a step that cannot be told from
-// one. The last step is opened with `access`, and every step can read values, which tells a link. `tracedPath` names
-// `root` in the trace.
+// one. The last step is opened with `access`, and every step can read values, which tells a link. An empty path opens
+// `root` itself, and one of separators alone nothing, as the open by a name does. `tracedPath` names `root` in the
+// trace.
 std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                         REGSAM access, bool create, const CString& tracedPath)
 {
     std::vector<CString> steps = StepsOf(path);
+    if (steps.empty() && !path.IsEmpty())
+        return std::nullopt;
     if (steps.empty())
         steps.emplace_back();
     std::optional<ReachedKey> reached;
@@ -200,7 +204,7 @@ bool CRegistry::GuardsLinks(HKEY root, REGSAM access) const
 void CRegistry::Place(HKEY root, const CString& path, bool isGuarded)
 {
     m_isUsersPlace = m_functions->mayHoldUsersKeys || root == HKEY_CURRENT_USER;
-    m_isReachedAsItself = isGuarded || StepsOf(path).empty();
+    m_isReachedAsItself = isGuarded || path.IsEmpty();
 }
 
 bool CRegistry::Open(HKEY root, const CString& path, REGSAM access)
@@ -291,8 +295,8 @@ CString CRegistry::EnumValueEx(DWORD index, CString& name) const
 
 bool CRegistry::DeleteKeyTree(const CString& path)
 {
-    // An empty path names this key itself, which a caller that failed to find a subkey's name does not mean.
-    if (!IsOpen() || path.IsEmpty())
+    // A path with no step names this key itself, which a caller that failed to find a subkey's name does not mean.
+    if (!IsOpen() || StepsOf(path).empty())
         return false;
     if (m_isUsersPlace && IsProcessElevated()) {
         if (!m_isReachedAsItself) {

@@ -37,7 +37,8 @@ const RegistryFunctions& WindowsRegistry();
 // reading, and DeleteKeyTree take the path one step at a time, each step opened as itself, and refuse a step that is a
 // link (it holds a value SymbolicLinkValue, of any type), with a trace line; a key is deleted on its own handle, never
 // by a name. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make
-// keys and Windows keeps links of its own, follow links as Windows does.
+// keys and Windows keeps links of its own, follow links as Windows does. A path that is not empty but has no step,
+// such as "\\", opens nothing under the rule.
 class CRegistry : Pinned
 {
 public:
@@ -64,9 +65,10 @@ public:
     CString EnumValueData(DWORD index) const;
     CString EnumValueEx(DWORD index, CString& name) const;
 
-    // Under the rule on links, a link in any step of `path` refuses the whole deletion, and a link inside the tree ends
-    // it there: the link stays, and so does its target. So does this key's tree when the key was opened for reading by
-    // a path, which may have led it through a link.
+    // A path with no step, empty or of separators alone, would name this key itself, and deletes nothing. Under the
+    // rule on links, a link in any step of `path` refuses the whole deletion, and a link inside the tree ends it there:
+    // the link stays, and so does its target. So does this key's tree when the key was opened for reading by a path,
+    // which may have led it through a link.
     bool DeleteKeyTree(const CString& path);
     bool DeleteValue(const wchar_t* name);
 

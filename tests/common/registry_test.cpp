@@ -285,5 +285,27 @@ TEST(RegistryLinks, AKeyWithALinksValueOfAnyTypeIsRefused)
     EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, plain).IsOpen());
 }
 
+// A path of separators alone has no step, and would name the key that it is taken from, as an empty path does.
+TEST(RegistryLinks, APathOfSeparatorsAloneOpensAndDeletesNothing)
+{
+    const rig::PlayedElevation played(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(played.IsPlayed());
+    CRegistry(HKEY_CURRENT_USER, CString(kKey) + L"\\kept\\below", CRegistry::Mode::Create).SetDWORDValue(L"n", 1);
+    const auto whole = rig::DescribeKeyTree(kKey);
+    CRegistry key(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create);
+    for (const bool isElevated : {true, false}) {
+        rig::PlayedElevation::Set(isElevated);
+        for (const wchar_t* path : {L"\\", L"\\\\\\"}) {
+            SCOPED_TRACE(ToNarrow(path) + (isElevated ? " elevated" : " unelevated"));
+            EXPECT_FALSE(key.DeleteKeyTree(path));
+            EXPECT_EQ(rig::DescribeKeyTree(kKey), whole);
+        }
+    }
+    rig::PlayedElevation::Set(true);
+    CRegistry other;
+    EXPECT_FALSE(other.Open(key.Get(), L"\\", KEY_ALL_ACCESS));
+    EXPECT_FALSE(other.Create(key.Get(), L"\\") || other.IsOpen());
+}
+
 } // namespace
 } // namespace kelv

@@ -251,6 +251,22 @@ TEST(TargetKey, AnElevatedCleanupChangesNothingThroughALinkInTheListsPath)
     EXPECT_FALSE(tree.IsWhole());
 }
 
+// A path of separators alone would name the user's whole hive, as the empty one does.
+TEST(TargetKey, APathOfSeparatorsAloneChangesNoneOfTheUsersSettings)
+{
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    CRegistry(HKEY_CURRENT_USER, L"Software\\Norvo\\Kept", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    for (const bool isElevated : {true, false}) {
+        SCOPED_TRACE(isElevated ? "elevated" : "unelevated");
+        rig::PlayedElevation::Set(isElevated);
+        EXPECT_FALSE(DeleteTargetPrinter(L"\\"));
+        EXPECT_FALSE(DeleteTargetKeyTree(L"\\"));
+        EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, L"Software\\Norvo\\Kept").QueryDWORDValue(L"kept"), 1u);
+        EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, {}).QueryDWORDValue(L"Setting", 0), 0u) << "the hive's root was marked";
+    }
+}
+
 TEST(TargetKey, CleanupEndsAtAKeyWhosePathIsTooLong)
 {
     AddTargetPrinter(L"Gone");
