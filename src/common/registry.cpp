@@ -157,6 +157,21 @@ bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, 
     return functions.deleteOpenKey(reached.key.Get()) == ERROR_SUCCESS;
 }
 
+// Deletes `path` below `parent` by its name, its subkeys first, following links as Windows does: where the rule on
+// links does not hold.
+bool DeleteTreeByName(const RegistryFunctions& functions, HKEY parent, const CString& path, REGSAM access)
+{
+    HKEY opened = nullptr;
+    if (functions.openKey(parent, path, 0, access, &opened) == ERROR_SUCCESS && opened) {
+        const StepKey key(functions, opened);
+        for (CString child; !(child = SubKeyOf(functions, key.Get(), 0)).IsEmpty();) {
+            if (!DeleteTreeByName(functions, key.Get(), child, access))
+                return false;
+        }
+    }
+    return functions.deleteKey(parent, path) == ERROR_SUCCESS;
+}
+
 LSTATUS WINAPI DeleteWindowsKey(HKEY key)
 {
     return static_cast<LSTATUS>(RtlNtStatusToDosError(NtDeleteKey(key)));
@@ -195,15 +210,19 @@ CRegistry::CRegistry(ChooseFunctions choose, HKEY root, const CString& path, Mod
         Open(root, path, access);
 }
 
+bool CRegistry::IsUsersPlace(HKEY root) const
+{
+    return m_functions->mayHoldUsersKeys || root != HKEY_LOCAL_MACHINE;
+}
+
 bool CRegistry::GuardsLinks(HKEY root, REGSAM access) const
 {
-    return (m_functions->mayHoldUsersKeys || root == HKEY_CURRENT_USER) && ChangesAnything(access) &&
-           IsProcessElevated();
+    return IsUsersPlace(root) && ChangesAnything(access) && IsProcessElevated();
 }
 
 void CRegistry::Place(HKEY root, const CString& path, bool isGuarded)
 {
-    m_isUsersPlace = m_functions->mayHoldUsersKeys || root == HKEY_CURRENT_USER;
+    m_isUsersPlace = IsUsersPlace(root);
     m_isReachedAsItself = isGuarded || path.IsEmpty();
 }
 
@@ -310,13 +329,7 @@ bool CRegistry::DeleteKeyTree(const CString& path)
         auto reached = ReachAsItself(*m_functions, m_key, path, kTreeRights | view, false, {});
         return reached && DeleteReachedTree(*m_functions, *reached, path, view);
     }
-    CRegistry subkey(m_choose, m_key, path, Mode::Open, m_access);
-    for (CString child; !(child = subkey.EnumSubKeys(0)).IsEmpty();) {
-        if (!subkey.DeleteKeyTree(child))
-            return false;
-    }
-    subkey.Close();
-    return m_functions->deleteKey(m_key, path) == ERROR_SUCCESS;
+    return DeleteTreeByName(*m_functions, m_key, path, m_access);
 }
 
 bool CRegistry::DeleteValue(const wchar_t* name)

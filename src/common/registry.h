@@ -32,13 +32,15 @@ const RegistryFunctions& WindowsRegistry();
 // One open registry key. No error is reported: a closed key, like any failure, gives the default, an empty text or
 // false. Reads pay no attention to a value's type.
 //
-// In an elevated process no key where the user may make keys (below HKEY_CURRENT_USER, or any key of functions that
-// may hold the user's) is changed through a link that the user could have made: Create, an Open for any right beyond
-// reading, and DeleteKeyTree take the path one step at a time, each step opened as itself, and refuse a step that is a
-// link (it holds a value SymbolicLinkValue, of any type), with a trace line; a key is deleted on its own handle, never
-// by a name. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make
-// keys and Windows keeps links of its own, follow links as Windows does. A path that is not empty but has no step,
-// such as "\\", opens nothing under the rule.
+// In an elevated process no key where the user may make keys is changed through a link that the user could have made:
+// Create, an Open for any right beyond reading, and DeleteKeyTree take the path one step at a time, each step opened as
+// itself, and refuse a step that is a link (it holds a value SymbolicLinkValue, of any type), with a trace line; a key
+// is deleted on its own handle, never by a name. The user may make keys below every root of Windows' functions but
+// HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which merges the user's classes, and a handle,
+// whose place is not known), and below any root of functions that may hold the user's keys. Reads, unelevated
+// processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and Windows keeps links
+// of its own, follow links as Windows does. A path that is not empty but has no step, such as "\\", opens nothing
+// under the rule.
 class CRegistry : Pinned
 {
 public:
@@ -101,6 +103,8 @@ protected:
 private:
     bool Query(const wchar_t* name, DWORD* type, void* data, DWORD* size) const;
     bool Set(const wchar_t* name, DWORD type, ByteSpan data);
+    // Whether the user may make keys below `root` with the current functions.
+    bool IsUsersPlace(HKEY root) const;
     // Whether the rule on links holds for a change of a key below `root` with the current functions.
     bool GuardsLinks(HKEY root, REGSAM access) const;
     void Place(HKEY root, const CString& path, bool isGuarded);

@@ -307,5 +307,30 @@ TEST(RegistryLinks, APathOfSeparatorsAloneOpensAndDeletesNothing)
     EXPECT_FALSE(other.Create(key.Get(), L"\\") || other.IsOpen());
 }
 
+// The place of a key given as a handle is not known; HKEY_USERS holds the user's hive.
+TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkBelowAnyRootButTheMachines)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const LinkedTree tree(0, L"a");
+    const CRegistry base(HKEY_CURRENT_USER, tree.base, CRegistry::Mode::Create);
+    const CString users = rig::UsersHiveName().Mid(CString(L"\\REGISTRY\\USER\\").GetLength()) + L'\\' + tree.base;
+    const struct
+    {
+        HKEY root;
+        CString base;
+    } kRoots[] = {{base.Get(), L""}, {HKEY_USERS, users + L'\\'}};
+    for (const auto& root : kRoots) {
+        SCOPED_TRACE(ToNarrow(root.base));
+        CRegistry key;
+        EXPECT_FALSE(key.Create(root.root, root.base + L"a\\new"));
+        EXPECT_FALSE(key.Open(root.root, root.base + L"a", KEY_ALL_ACCESS));
+        EXPECT_FALSE(key.Open(root.root, root.base + L"a\\b", KEY_SET_VALUE));
+        ASSERT_TRUE(key.Open(root.root, root.base + L"a")) << "reads follow links";
+        EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u);
+        EXPECT_TRUE(tree.IsWhole());
+    }
+}
+
 } // namespace
 } // namespace kelv
