@@ -144,12 +144,22 @@ CString SubKeyOf(const RegistryFunctions& functions, HKEY key, DWORD index)
                : CString();
 }
 
+std::vector<CString> SubKeysOf(const RegistryFunctions& functions, HKEY key)
+{
+    std::vector<CString> names;
+    for (CString name; !(name = SubKeyOf(functions, key, static_cast<DWORD>(names.size()))).IsEmpty();)
+        names.push_back(name);
+    return names;
+}
+
 // Deletes a reached key child by child, each opened as itself relative to its parent, and the key on its own handle
 // last, never by a name, which an open would take through a link whose value came after the check. A link that the
-// check sees, as a child or as the key, ends the deletion and stays.
+// check sees, as a child or as the key, ends the deletion and stays. The children are listed once, so that a program
+// that makes more cannot keep the deletion going: the key with a child made meanwhile is not deleted, which ends the
+// deletion with false.
 bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
 {
-    for (CString child; !(child = SubKeyOf(functions, reached.key.Get(), 0)).IsEmpty();) {
+    for (const CString& child : SubKeysOf(functions, reached.key.Get())) {
         auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
         if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
             return false;

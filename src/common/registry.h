@@ -70,7 +70,8 @@ public:
     // A path with no step, empty or of separators alone, would name this key itself, and deletes nothing. Under the
     // rule on links, a link in any step of `path` refuses the whole deletion, and a link inside the tree ends it there:
     // the link stays, and so does its target. So does this key's tree when the key was opened for reading by a path,
-    // which may have led it through a link.
+    // which may have led it through a link. Each key's subkeys are listed once: one made meanwhile keeps its parent,
+    // and the deletion ends with false.
     bool DeleteKeyTree(const CString& path);
     bool DeleteValue(const wchar_t* name);
 

@@ -332,5 +332,58 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkBelowAnyRootButTh
     }
 }
 
+// A program of the user's makes a new child in a tree each time a key is deleted.
+struct Refiller
+{
+    static constexpr int kMostRefills = 200;
+    static inline HKEY tree = nullptr;
+    static inline int deletions = 0;
+    static inline decltype(&RegDeleteKeyW) deleteByName = nullptr;
+    static inline NTSTATUS(NTAPI* deleteOpenKey)(HANDLE) = nullptr;
+
+    static void Refill()
+    {
+        UniqueKey child;
+        if (++deletions < kMostRefills)
+            RegCreateKeyExW(tree, FormatText(L"c%d", deletions), 0, nullptr, 0, KEY_READ, nullptr, child.Put(),
+                            nullptr);
+    }
+    static LSTATUS WINAPI DeleteByName(HKEY key, const wchar_t* name)
+    {
+        const LSTATUS status = deleteByName(key, name);
+        Refill();
+        return status;
+    }
+    static NTSTATUS NTAPI DeleteOpenKey(HANDLE key)
+    {
+        const NTSTATUS status = deleteOpenKey(key);
+        Refill();
+        return status;
+    }
+};
+
+TEST(RegistryLinks, AnElevatedDeletionEndsWhileAProgramKeepsMakingChildren)
+{
+    const rig::ScopedImportPatch byName(GetModuleHandleW(nullptr), "RegDeleteKeyW",
+                                        reinterpret_cast<void*>(Refiller::DeleteByName));
+    const rig::ScopedImportPatch byHandle(GetModuleHandleW(nullptr), "NtDeleteKey",
+                                          reinterpret_cast<void*>(Refiller::DeleteOpenKey));
+    ASSERT_TRUE(byName.Former());
+    Refiller::deleteByName = reinterpret_cast<decltype(Refiller::deleteByName)>(byName.Former());
+    Refiller::deleteOpenKey = reinterpret_cast<decltype(Refiller::deleteOpenKey)>(byHandle.Former());
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString tree = CString(kKey) + L"\\tree";
+    CRegistry made(HKEY_CURRENT_USER, tree + L"\\c0", CRegistry::Mode::Create);
+    made.Close();
+    UniqueKey held;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, tree, 0, KEY_CREATE_SUB_KEY, held.Put()), ERROR_SUCCESS);
+    Refiller::tree = held.Get();
+
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create).DeleteKeyTree(L"tree"));
+    EXPECT_LT(Refiller::deletions, Refiller::kMostRefills) << "the deletion went on while children came";
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, tree).IsOpen());
+}
+
 } // namespace
 } // namespace kelv
