@@ -4,8 +4,9 @@
 
 #include <vector>
 
-// Registry links, which any program may make of a key that it can create, and which Wine follows as Windows does.
-// Every path is below HKEY_CURRENT_USER.
+// Registry links, which any program may make of a key that it can create, and which Wine follows as Windows does in an
+// open and in a path's steps. Wine's RegDeleteKeyW(handle, L"") deletes the handle's own key, where Windows' opens the
+// empty name without REG_OPTION_OPEN_LINK and so deletes a link's target. Every path is below HKEY_CURRENT_USER.
 namespace rig {
 
 // The kernel's name of the current user's hive: "\REGISTRY\USER\" and the SID of the process's user.
@@ -18,8 +19,9 @@ bool MakeRegistryLink(const kelv::CString& link, const kelv::CString& target);
 // Whether the key is there and is a link, opened as itself.
 bool IsRegistryLink(const kelv::CString& path);
 
-// Deletes a tree whose keys may be links, each of them itself and never its target, as RegDeleteTreeW does not. `path`
-// is below `root`, where it is the only path here that is not below HKEY_CURRENT_USER.
+// Deletes a tree whose keys may be links, each of them itself and never its target, as RegDeleteTreeW does not: under
+// Wine only, whose RegDeleteKeyW(handle, L"") it relies on. `path` is below `root`, where it is the only path here that
+// is not below HKEY_CURRENT_USER.
 bool RemoveKeyTree(HKEY root, const kelv::CString& path);
 
 // Every key of the tree and every value with its type and data, one line each, in the order of their names: how a test
