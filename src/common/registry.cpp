@@ -8,7 +8,8 @@
 
 #include <vector>
 
-// Deletes the key that an open handle names; ntdll's, and absent from the headers here.
+// Deletes an open key, the one that the handle names, by no name. Documented for drivers as ZwDeleteKey; a user-mode
+// caller uses this name, which the headers here lack.
 extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
 
 namespace kelv {

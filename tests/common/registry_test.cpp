@@ -224,9 +224,9 @@ struct LateLink
             SetLinkValue(link.Get(), REG_LINK, target);
     }
 
-    // Windows' RegDeleteKeyW opens its name relative to the handle without REG_OPTION_OPEN_LINK, the empty name too
-    // ("the key to be deleted ... a subkey of the key that is identified by the hKey parameter"), so that on a link's
-    // own handle it deletes the link's target. Wine's deletes the handle's own key, so the target is deleted here.
+    // Windows' RegDeleteKeyW takes the key to delete as a subkey named relative to the handle, and opens that name as
+    // any open does, without REG_OPTION_OPEN_LINK, the empty name too: on a link's own handle it deletes the link's
+    // target. Wine's deletes the handle's own key, so the target is deleted here as Windows would.
     static LSTATUS WINAPI DeleteAsWindows(HKEY key, const wchar_t* name)
     {
         SetValue();
