@@ -271,6 +271,53 @@ TEST(RegistryLinks, AnElevatedCreateThatLandsOnALinksTargetIsRefused)
     PlayedRegistry::createsFollowLinks = false;
 }
 
+// Functions that stand in for the registry, which make their handles as they choose: these make events, handles of the
+// kernel's but no keys, and count what is written.
+struct Unnamed : CRegistry
+{
+    Unnamed() : CRegistry(Functions) {}
+    static const RegistryFunctions& Functions()
+    {
+        static const RegistryFunctions functions{
+            .openKey = [](HKEY, LPCWSTR, DWORD, REGSAM, PHKEY result) -> LSTATUS { return Made(result); },
+            .createKey = [](HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
+                            LPDWORD disposition) -> LSTATUS {
+                if (disposition)
+                    *disposition = REG_CREATED_NEW_KEY;
+                return Made(result);
+            },
+            .closeKey = [](HKEY key) -> LSTATUS { return CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; },
+            .queryValue = [](HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) -> LSTATUS {
+                return ERROR_FILE_NOT_FOUND;
+            },
+            .setValue = [](HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) -> LSTATUS {
+                ++written;
+                return ERROR_SUCCESS;
+            },
+            .mayHoldUsersKeys = true,
+        };
+        return functions;
+    }
+    static LSTATUS Made(PHKEY result)
+    {
+        *result = static_cast<HKEY>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return *result ? ERROR_SUCCESS : ERROR_OUTOFMEMORY;
+    }
+    static inline int written = 0;
+};
+
+// A handle that the kernel cannot name cannot be shown to be the key that its path names.
+TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughHandlesThatCannotBeNamed)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    Unnamed key;
+    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NORVO\\new") || key.IsOpen());
+    EXPECT_FALSE(key.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NORVO", KEY_SET_VALUE));
+    key.SetDWORDValue(L"written", 1);
+    EXPECT_EQ(Unnamed::written, 0);
+}
+
 // What the user could have changed alone.
 TEST(RegistryLinks, AnUnelevatedProcessFollowsLinksAsBefore)
 {
