@@ -136,15 +136,15 @@ std::optional<CString> NameOfRoot(const RegistryFunctions& functions, HKEY root,
     return KernelNameOf(opened);
 }
 
-// Whether the key named `name` below `parent`, opened from there as itself, is not shown to be the key that its path
-// names and no link, by what cannot change while its handle is held. Whether a key is a link is fixed when it is made
+// Tells whether the key named `name` below `parent`, opened from there as itself, is the key that its path names and no
+// link, by what cannot change while its handle is held. Whether a key is a link is fixed when it is made
 // (REG_OPTION_CREATE_LINK), but its maker may set, change or remove its SymbolicLinkValue at any moment, so the value
-// alone cannot tell. Its kernel name must be its parent's and its own name: RegCreateKeyExW documents no
-// REG_OPTION_OPEN_LINK among its options, and a create that followed a link lands on a key of another name. An open of
-// the same name without REG_OPTION_OPEN_LINK, which RegOpenKeyExW applies to the key that it opens ("the key is a
-// symbolic link"), must name the same key: a link with no target fails to open, a link with one names its target, and
-// a plain key never becomes a link. A key deleted and made again as a link under the same name leaves the held handle
-// on the deleted key, where no later step can lead.
+// alone tells only what it was. Its kernel name must be its parent's and its own: RegCreateKeyExW's documented options
+// are REG_OPTION_BACKUP_RESTORE, _CREATE_LINK, _NON_VOLATILE and _VOLATILE, and a create that followed a link lands on
+// a key of another name. And an open of the same name without REG_OPTION_OPEN_LINK ("The key is a symbolic link", which
+// RegOpenKeyExW applies to the key that it opens, not to the steps before it) must name the same key: a link with no
+// target fails to open, a link with one names its target, and a plain key never becomes a link. A key deleted and made
+// again as a link under the same name leaves the held handle on the deleted key, where no later step can lead.
 LinkCheck CheckLink(const RegistryFunctions& functions, HKEY parent, const std::optional<CString>& parentName,
                     const CString& name, HKEY opened, REGSAM view)
 {
