@@ -11,6 +11,9 @@
 // Deletes an open key, the one that the handle names, by no name. Documented for drivers as ZwDeleteKey; a user-mode
 // caller uses this name, which the headers here lack.
 extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
+// ZwQueryKey in wdm.h, which a user-mode caller calls by the name NtQueryKey.
+extern "C" NTSTATUS NTAPI NtQueryKey(HANDLE key, int informationClass, void* information, ULONG length,
+                                     ULONG* resultLength);
 
 namespace kelv {
 namespace {
@@ -69,7 +72,7 @@ private:
 
 enum class LinkCheck { NotALink, Link, Untold };
 
-LinkCheck CheckLink(const RegistryFunctions& functions, HKEY key)
+LinkCheck CheckLinkValue(const RegistryFunctions& functions, HKEY key)
 {
     DWORD type = REG_NONE;
     DWORD size = 0;
@@ -77,6 +80,92 @@ LinkCheck CheckLink(const RegistryFunctions& functions, HKEY key)
     if (status == ERROR_FILE_NOT_FOUND)
         return LinkCheck::NotALink;
     return status == ERROR_SUCCESS ? LinkCheck::Link : LinkCheck::Untold;
+}
+
+// KEY_INFORMATION_CLASS's KeyNameInformation, which answers a KEY_NAME_INFORMATION: the name's length in bytes, then
+// the key's full name in the kernel, such as \REGISTRY\USER\<SID>\Software.
+constexpr int kKeyNameInformation = 3;
+constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
+constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
+constexpr ULONG kNameBufferBytes = 512;
+
+// The kernel's name of the key that `key` holds open; nothing for a handle that the kernel cannot name. A module's
+// handles are made as the module chooses, and one that is no key of the kernel's cannot be shown to be the key that
+// its path names.
+std::optional<CString> KernelNameOf(HKEY key)
+{
+    std::vector<ULONG> buffer(kNameBufferBytes / sizeof(ULONG));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
+        ULONG needed = 0;
+        const NTSTATUS status = NtQueryKey(key, kKeyNameInformation, buffer.data(), bytes, &needed);
+        if (status >= 0) {
+            const ULONG nameBytes = buffer[0];
+            if (nameBytes > bytes - sizeof(ULONG) || nameBytes == 0)
+                return std::nullopt;
+            return CString(
+                std::wstring_view(reinterpret_cast<const wchar_t*>(&buffer[1]), nameBytes / sizeof(wchar_t)));
+        }
+        if ((status != kBufferOverflow && status != kBufferTooSmall) || needed <= bytes)
+            return std::nullopt;
+        buffer.resize(needed / sizeof(ULONG) + 1);
+    }
+    return std::nullopt;
+}
+
+bool IsPredefinedKey(HKEY key)
+{
+    const auto value = reinterpret_cast<ULONG_PTR>(key);
+    return value >= reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT) &&
+           value <= reinterpret_cast<ULONG_PTR>(HKEY_CURRENT_USER_LOCAL_SETTINGS);
+}
+
+// The kernel's name of `root`. A predefined key, such as HKEY_CURRENT_USER or the module's HKEY_LOCAL_MACHINE, is no
+// handle of the kernel's: it is named by a real handle of it, opened with an empty name. RegOpenKeyExW answers an
+// empty name below a predefined key with that key itself, so the handle then comes from RegCreateKeyExW, which opens
+// the key that is there. With `create`, a root that is not there yet, such as the module's store before its first key,
+// is made, as the path's first step would make it.
+std::optional<CString> NameOfRoot(const RegistryFunctions& functions, HKEY root, REGSAM view, bool create)
+{
+    if (!IsPredefinedKey(root))
+        return KernelNameOf(root);
+    HKEY opened = nullptr;
+    if (functions.openKey(root, L"", 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
+        opened = nullptr;
+    if ((opened == root || (!opened && create)) && functions.createKey(root, L"", 0, nullptr, 0, KEY_QUERY_VALUE | view,
+                                                                       nullptr, &opened, nullptr) != ERROR_SUCCESS)
+        opened = nullptr;
+    if (!opened || opened == root)
+        return std::nullopt;
+    const StepKey held(functions, opened);
+    return KernelNameOf(opened);
+}
+
+// Tells whether the key named `name` below `parent`, opened from there as itself, is the key that its path names and no
+// link, by what cannot change while its handle is held. Whether a key is a link is fixed when it is made
+// (REG_OPTION_CREATE_LINK), but its maker may set, change or remove its SymbolicLinkValue at any moment, so the value
+// alone tells only what it was. Its kernel name must be its parent's and its own: RegCreateKeyExW's documented options
+// are REG_OPTION_BACKUP_RESTORE, _CREATE_LINK, _NON_VOLATILE and _VOLATILE, and a create that followed a link lands on
+// a key of another name. And an open of the same name without REG_OPTION_OPEN_LINK ("The key is a symbolic link", which
+// RegOpenKeyExW applies to the key that it opens, not to the steps before it) must name the same key: a link with no
+// target fails to open, a link with one names its target, and a plain key never becomes a link. A key deleted and made
+// again as a link under the same name leaves the held handle on the deleted key, where no later step can lead.
+LinkCheck CheckLink(const RegistryFunctions& functions, HKEY parent, const std::optional<CString>& parentName,
+                    const CString& name, HKEY opened, REGSAM view)
+{
+    const LinkCheck byValue = CheckLinkValue(functions, opened);
+    // An empty name opens the root itself, which the path takes as given.
+    if (byValue != LinkCheck::NotALink || name.IsEmpty())
+        return byValue;
+    const std::optional<CString> kernelName = KernelNameOf(opened);
+    if (!parentName || !kernelName || kernelName->CompareNoCase(*parentName + L'\\' + name) != 0)
+        return LinkCheck::Untold;
+    HKEY followed = nullptr;
+    if (functions.openKey(parent, name, 0, KEY_QUERY_VALUE | view, &followed) != ERROR_SUCCESS || !followed)
+        return LinkCheck::Untold;
+    const StepKey held(functions, followed);
+    const std::optional<CString> followedName = KernelNameOf(followed);
+    return followedName && followedName->CompareNoCase(*kernelName) == 0 ? LinkCheck::NotALink : LinkCheck::Untold;
 }
 
 void TraceLink(LinkCheck check, const CString& path)
@@ -96,10 +185,10 @@ struct ReachedKey
 
 // Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
 // step before and opened as itself (REG_OPTION_OPEN_LINK), never as a link's target; a step made here is opened so too,
-// in case a link took its place meanwhile. A link in any step refuses the path, as does a step that cannot be told from
-// one. The last step is opened with `access`, and every step can read values, which tells a link. An empty path opens
-// `root` itself, and one of separators alone nothing, as the open by a name does. `tracedPath` names `root` in the
-// trace.
+// in case a link took its place meanwhile. A link in any step refuses the path, as does a step that cannot be shown to
+// be the key that its path names and no link (CheckLink). The last step is opened with `access`, and every step can
+// read values. An empty path opens `root` itself, and one of separators alone nothing, as the open by a name does.
+// `tracedPath` names `root` in the trace.
 std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                         REGSAM access, bool create, const CString& tracedPath)
 {
@@ -108,11 +197,15 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
         return std::nullopt;
     if (steps.empty())
         steps.emplace_back();
+    const REGSAM view = access & kViewFlags;
+    // The kernel's name of the step before, which each step's name must continue.
+    std::optional<CString> parentName =
+        steps.front().IsEmpty() ? std::nullopt : NameOfRoot(functions, root, view, create);
     std::optional<ReachedKey> reached;
     CString walked = tracedPath;
     for (std::size_t index = 0; index < steps.size(); ++index) {
         const bool isLast = index + 1 == steps.size();
-        const REGSAM stepAccess = (isLast ? access : 0) | (access & kViewFlags) | KEY_QUERY_VALUE;
+        const REGSAM stepAccess = (isLast ? access : 0) | view | KEY_QUERY_VALUE;
         const HKEY parent = reached ? reached->key.Get() : root;
         HKEY opened = nullptr;
         DWORD disposition = 0;
@@ -126,10 +219,14 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
         if (!walked.IsEmpty() && !steps[index].IsEmpty())
             walked += L'\\';
         walked += steps[index];
-        const LinkCheck check = CheckLink(functions, opened);
+        const LinkCheck check = CheckLink(functions, parent, parentName, steps[index], opened, view);
         if (check != LinkCheck::NotALink) {
             TraceLink(check, walked);
             return std::nullopt;
+        }
+        if (parentName) {
+            *parentName += L'\\';
+            *parentName += steps[index];
         }
         reached = ReachedKey{std::move(step), disposition == REG_CREATED_NEW_KEY};
     }

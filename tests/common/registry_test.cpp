@@ -6,6 +6,7 @@
 #include "support/rig.h"
 
 #include <winternl.h>
+#include <functional>
 
 namespace kelv {
 namespace {
@@ -166,6 +167,156 @@ TEST(RegistryLinks, AnElevatedDeletionStopsAtALinkInsideTheTreeAndDeletesNothing
     ASSERT_EQ(reader.QueryDWORDValue(L"kept"), 1u);
     EXPECT_FALSE(reader.DeleteKeyTree(L"b"));
     EXPECT_TRUE(other.IsWhole());
+}
+
+// Windows' own functions, with the user's program acting at a moment of its choosing: before the open or create of a
+// step named `name`, by one that follows links or by one that opens a link as itself. A create may also drop
+// REG_OPTION_OPEN_LINK, which RegCreateKeyExW does not document among its options, as a Windows that ignored it would.
+struct PlayedRegistry : CRegistry
+{
+    struct Moment
+    {
+        const wchar_t* name;
+        bool followsLinks;
+    };
+
+    PlayedRegistry() : CRegistry(Functions) {}
+
+    static const RegistryFunctions& Functions()
+    {
+        static const RegistryFunctions functions = [] {
+            RegistryFunctions table = WindowsRegistry();
+            table.openKey = [](HKEY key, LPCWSTR name, DWORD options, REGSAM access, PHKEY result) -> LSTATUS {
+                ActBefore(name, options);
+                return RegOpenKeyExW(key, name, options, access, result);
+            };
+            table.createKey = [](HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                                 LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) -> LSTATUS {
+                ActBefore(name, options);
+                if (createsFollowLinks)
+                    options &= ~REG_OPTION_OPEN_LINK;
+                return RegCreateKeyExW(key, name, reserved, keyClass, options, access, security, result, disposition);
+            };
+            return table;
+        }();
+        return functions;
+    }
+
+    static void ActBefore(LPCWSTR name, DWORD options)
+    {
+        const bool followsLinks = (options & REG_OPTION_OPEN_LINK) == 0;
+        if (act && name && CString(name) == moment.name && followsLinks == moment.followsLinks)
+            std::exchange(act, {})();
+    }
+
+    static inline Moment moment{};
+    static inline std::function<void()> act;
+    static inline bool createsFollowLinks = false;
+};
+
+// A link key is a link from when it is made, but its target may come at any moment: after its value was read, and
+// before the step after it is opened relative to its handle, which follows the link whatever the options, or before
+// an open that follows links shows what it is.
+TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAfterItWasOpened)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString base = L"Software\\Norvo\\Racing";
+    const CString target = L"Software\\Norvo\\RacingTarget";
+    constexpr PlayedRegistry::Moment kMoments[] = {{L"b", false}, {L"a", true}};
+    for (const PlayedRegistry::Moment& moment : kMoments) {
+        for (const bool isCreate : {true, false}) {
+            SCOPED_TRACE(ToNarrow(FormatText(L"%s %s", isCreate ? L"Create" : L"Open", moment.name)));
+            rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
+            CRegistry(HKEY_CURRENT_USER, target + L"\\b", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+            const auto whole = rig::DescribeKeyTree(target);
+            ASSERT_TRUE(rig::MakeTargetlessRegistryLink(base + L"\\a"));
+            PlayedRegistry::moment = moment;
+            PlayedRegistry::act = [&] { rig::SetRegistryLinkTarget(base + L"\\a", target); };
+
+            PlayedRegistry key;
+            EXPECT_FALSE(isCreate ? key.Create(HKEY_CURRENT_USER, base + L"\\a\\b\\new")
+                                  : key.Open(HKEY_CURRENT_USER, base + L"\\a\\b", KEY_SET_VALUE));
+            key.SetDWORDValue(L"written", 1);
+            PlayedRegistry::act = {};
+            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_THAT(rig::TraceLogText(), rig::HasText(base + L"\\a cannot be told from a link, and is not used\n"));
+        }
+    }
+}
+
+// A create that followed a link lands on its target, where the link's value is not; the target's name tells it.
+TEST(RegistryLinks, AnElevatedCreateThatLandsOnALinksTargetIsRefused)
+{
+    rig::EnableTraceLog();
+    ReadTraceSwitch();
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    PlayedRegistry::createsFollowLinks = true;
+    int number = 0;
+    for (const wchar_t* step : kLinkedSteps) {
+        SCOPED_TRACE(ToNarrow(step));
+        const LinkedTree tree(number++, step);
+        PlayedRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path() + L"\\new"));
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path()) || key.IsOpen());
+        EXPECT_TRUE(tree.IsWhole());
+        EXPECT_THAT(rig::TraceLogText(),
+                    rig::HasText(FormatText(L"The registry key %s\\%s cannot be told from a link, and is not used\n",
+                                            tree.base, step)));
+    }
+    EXPECT_TRUE(PlayedRegistry().Create(HKEY_CURRENT_USER, L"Software\\Norvo\\Links0\\plain\\new"))
+        << "a plain path is made";
+    PlayedRegistry::createsFollowLinks = false;
+}
+
+// Functions that stand in for the registry, which make their handles as they choose: these make events, handles of the
+// kernel's but no keys, and count what is written.
+struct Unnamed : CRegistry
+{
+    Unnamed() : CRegistry(Functions) {}
+    static const RegistryFunctions& Functions()
+    {
+        static const RegistryFunctions functions{
+            .openKey = [](HKEY, LPCWSTR, DWORD, REGSAM, PHKEY result) -> LSTATUS { return Made(result); },
+            .createKey = [](HKEY, LPCWSTR, DWORD, LPWSTR, DWORD, REGSAM, LPSECURITY_ATTRIBUTES, PHKEY result,
+                            LPDWORD disposition) -> LSTATUS {
+                if (disposition)
+                    *disposition = REG_CREATED_NEW_KEY;
+                return Made(result);
+            },
+            .closeKey = [](HKEY key) -> LSTATUS { return CloseHandle(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; },
+            .queryValue = [](HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD) -> LSTATUS {
+                return ERROR_FILE_NOT_FOUND;
+            },
+            .setValue = [](HKEY, LPCWSTR, DWORD, DWORD, const BYTE*, DWORD) -> LSTATUS {
+                ++written;
+                return ERROR_SUCCESS;
+            },
+            .mayHoldUsersKeys = true,
+        };
+        return functions;
+    }
+    static LSTATUS Made(PHKEY result)
+    {
+        *result = static_cast<HKEY>(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        return *result ? ERROR_SUCCESS : ERROR_OUTOFMEMORY;
+    }
+    static inline int written = 0;
+};
+
+// A handle that the kernel cannot name cannot be shown to be the key that its path names.
+TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughHandlesThatCannotBeNamed)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    Unnamed key;
+    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NORVO\\new") || key.IsOpen());
+    EXPECT_FALSE(key.Open(HKEY_LOCAL_MACHINE, L"SOFTWARE\\NORVO", KEY_SET_VALUE));
+    key.SetDWORDValue(L"written", 1);
+    EXPECT_EQ(Unnamed::written, 0);
 }
 
 // What the user could have changed alone.

@@ -10,6 +10,7 @@
 #include "support/rig.h"
 
 #include <optional>
+#include <utility>
 
 namespace kelv {
 namespace {
@@ -169,6 +170,60 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore
     EXPECT_TRUE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, link, CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 2))
         << "an unelevated process follows it";
     EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, target).QueryDWORDValue(L"n"), 2u);
+}
+
+// What a program of the user's does at the moment of its choosing: gives a link of the module's store its target, just
+// before the module makes or opens the step after the link, relative to the link's handle.
+struct Aiming
+{
+    static void Before(LPCWSTR name)
+    {
+        if (!link.IsEmpty() && name && CString(name) == L"b")
+            rig::SetRegistryLinkTarget(std::exchange(link, {}), target);
+    }
+    static LSTATUS WINAPI Create(HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                                 LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+    {
+        Before(name);
+        return RegCreateKeyExW(key, name, reserved, keyClass, options, access, security, result, disposition);
+    }
+    static LSTATUS WINAPI Open(HKEY key, LPCWSTR name, DWORD options, REGSAM access, PHKEY result)
+    {
+        Before(name);
+        return RegOpenKeyExW(key, name, options, access, result);
+    }
+
+    static inline CString link;
+    static inline CString target;
+};
+
+TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkOfTheStoreGivenItsTargetAfterItWasOpened)
+{
+    Aiming::target = L"Software\\Norvo\\Target";
+    CRegistry(HKEY_CURRENT_USER, Aiming::target + L"\\b", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto whole = rig::DescribeKeyTree(Aiming::target);
+    const CString stored = standin::RedirectedKey(kKey).c_str();
+    const CString link = CString(kKey) + L"\\link";
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    const HMODULE module = GetModuleHandleW(standin::kRegistryAccessModule);
+    const rig::ScopedImportPatch create(module, "RegCreateKeyExW", reinterpret_cast<void*>(&Aiming::Create));
+    const rig::ScopedImportPatch open(module, "RegOpenKeyExW", reinterpret_cast<void*>(&Aiming::Open));
+    ASSERT_TRUE(create.Former() && open.Former());
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+
+    for (const bool isCreate : {true, false}) {
+        SCOPED_TRACE(isCreate ? "Create" : "Open");
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+        ASSERT_TRUE(rig::MakeTargetlessRegistryLink(stored + L"\\link"));
+        Aiming::link = stored + L"\\link";
+        QOAUDFRegistry key;
+        EXPECT_FALSE(isCreate ? key.Create(HKEY_LOCAL_MACHINE, link + L"\\b\\new", KEY_ALL_ACCESS)
+                              : key.Open(link + L"\\b", KEY_SET_VALUE));
+        key.SetDWORDValue(L"written", 1);
+        Aiming::link = {};
+        EXPECT_EQ(rig::DescribeKeyTree(Aiming::target), whole);
+    }
 }
 
 // A module that does not know REG_OPTION_OPEN_LINK cannot open a key for an elevated process to change.

@@ -65,19 +65,30 @@ CString UsersHiveName()
     return CString(L"\\REGISTRY\\USER\\") + sid;
 }
 
-bool MakeRegistryLink(const CString& link, const CString& target)
+bool MakeTargetlessRegistryLink(const CString& link)
 {
     // The parent is made first as a plain key, so that only the last step becomes the link.
     const int split = link.ReverseFind(L'\\');
     kelv::UniqueKey parent;
     kelv::UniqueKey key;
-    const CString name = UsersHiveName() + L'\\' + target;
     return RegCreateKeyExW(HKEY_CURRENT_USER, link.Left(split), 0, nullptr, 0, KEY_CREATE_SUB_KEY, nullptr,
                            parent.Put(), nullptr) == ERROR_SUCCESS &&
            RegCreateKeyExW(parent.Get(), link.Mid(split + 1), 0, nullptr, REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS,
-                           nullptr, key.Put(), nullptr) == ERROR_SUCCESS &&
+                           nullptr, key.Put(), nullptr) == ERROR_SUCCESS;
+}
+
+bool SetRegistryLinkTarget(const CString& link, const CString& target)
+{
+    kelv::UniqueKey key;
+    const CString name = UsersHiveName() + L'\\' + target;
+    return RegOpenKeyExW(HKEY_CURRENT_USER, link, REG_OPTION_OPEN_LINK, KEY_SET_VALUE, key.Put()) == ERROR_SUCCESS &&
            RegSetValueExW(key.Get(), kLinkValue, 0, REG_LINK, reinterpret_cast<const BYTE*>(name.GetString()),
                           static_cast<DWORD>(name.GetLength() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+bool MakeRegistryLink(const CString& link, const CString& target)
+{
+    return MakeTargetlessRegistryLink(link) && SetRegistryLinkTarget(link, target);
 }
 
 bool IsRegistryLink(const CString& path)

@@ -15,6 +15,11 @@ kelv::CString UsersHiveName();
 // Makes `link` (below an existing key, or one made here) a link to the key `target`, as a program of the user's may;
 // false when the registry refuses.
 bool MakeRegistryLink(const kelv::CString& link, const kelv::CString& target);
+// The same in the two moves that a program of the user's may make at moments of its choosing: the link key, which is a
+// link from then on, and its target, which may be given, changed or removed at any time. Until then an open that
+// follows links fails on it.
+bool MakeTargetlessRegistryLink(const kelv::CString& link);
+bool SetRegistryLinkTarget(const kelv::CString& link, const kelv::CString& target);
 
 // Whether the key is there and is a link, opened as itself.
 bool IsRegistryLink(const kelv::CString& path);
