@@ -396,7 +396,7 @@ struct LateLink
     }
 };
 
-TEST(RegistryLinks, AnElevatedDeletionRemovesALinkWhoseValueCameLateAsItselfNeverItsTarget)
+TEST(RegistryLinks, AnElevatedDeletionLeavesALinkWhoseValueComesLateAndItsTarget)
 {
     // Both before the registry wrapper's first call, which takes the addresses of the functions once.
     const rig::ScopedImportPatch byName(GetModuleHandleW(nullptr), "RegDeleteKeyW",
@@ -418,9 +418,13 @@ TEST(RegistryLinks, AnElevatedDeletionRemovesALinkWhoseValueCameLateAsItselfNeve
         CRegistry(HKEY_CURRENT_USER, LateLink::target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
         ASSERT_TRUE(LateLink::Make());
 
-        EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create).DeleteKeyTree(L"tree"));
+        // A link with no target yet fails the open that follows links, so it is refused before anything is deleted.
+        EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create).DeleteKeyTree(L"tree"));
         EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, LateLink::target).QueryDWORDValue(L"kept"), 1u) << "the target stays";
-        EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, base + L"\\tree").IsOpen()) << "the link went as itself";
+        UniqueKey kept;
+        EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, LateLink::path, REG_OPTION_OPEN_LINK, KEY_READ, kept.Put()),
+                  ERROR_SUCCESS)
+            << "the link stays";
     }
 }
 
