@@ -69,29 +69,37 @@ function(kelv_add_standin_control)
     target_sources(standin_control PRIVATE ${ARGN})
 endfunction()
 
-# The test programs that take longest, with the seconds that each took in two fresh-clone runs of .ci/run side by side
-# on a busy 15-core machine (the longer of the two), on x86-64 and on ARM64 under emulation. CTest starts the tests of
-# the highest COST first wherever the build folder holds no times of its own from an earlier run, as in every fresh
-# clone; without these the longest would start when their turn in the folders came, and run on alone at the end. The
-# figures need only rank the programs: remeasure them when one of them changes much, or another joins them.
+# The test programs that take longest, with their seconds on x86-64 and on ARM64 under emulation: the longer of two
+# fresh-clone runs of .ci/run side by side on a busy 15-core machine, or, for an ARM64 program that had not ended in
+# them, of a third run of the suite beside them (a load of 55 to 99), in which scenarios/ink_popups took over 29
+# minutes. CTest starts the tests of the highest COST first wherever the build folder holds no times of its own from an
+# earlier run, as in every fresh clone; without these the longest started when their turn in the folders came, and ran
+# on alone at the end. The figures need only rank the programs: remeasure them when one of them changes much, or
+# another joins them.
 set(KELV_TEST_SECONDS
     # program                            x86_64 aarch64
-    scenarios/printer_alerts                261    1044
-    scenarios/cartridge_check               218     872
-    scenarios/window_notices                135     540
-    scenarios/ink_popups                    133     252
-    scenarios/supply_warnings               133     532
-    scenarios/unclog_tool                   133     532
-    scenarios/job_questions                 113     452
-    scenarios/cartridge_info                104     416
-    scenarios/try                            82     328
-    scenarios/help_files                     78     312
-    scenarios/ink_queries                    78     312
-    statuswindow/supply_panes                77     308
-    scenarios/window_ordering                71     284
-    scenarios/problem_solving                66     264
-    status/status_info                       64     256
-    scenarios/window_life                    64     256
+    scenarios/ink_popups                    237    1800
+    scenarios/unclog_tool                   133    1429
+    scenarios/cartridge_check               218    1397
+    scenarios/printer_alerts                261    1397
+    statuswindow/supply_panes                77    1340
+    scenarios/ink_queries                    78    1001
+    scenarios/supply_warnings               133     975
+    scenarios/help_files                     78     956
+    scenarios/window_notices                135     842
+    scenarios/job_questions                 113     829
+    scenarios/window_ordering                71     782
+    status/status_info                       64     693
+    warnings/warning_dlg                     52     686
+    statuswindow/looks                       39     682
+    scenarios/cartridge_info                104     666
+    scenarios/printer_modes                  42     643
+    scenarios/queries                        53     627
+    scenarios/monitoring                     55     620
+    scenarios/preferences                    37     606
+    scenarios/problem_solving                66     570
+    scenarios/window_life                    64     559
+    scenarios/try                            82     285
 )
 
 # The COST of a test on this build's processor, or nothing when the table does not name it.
