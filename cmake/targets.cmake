@@ -69,6 +69,69 @@ function(kelv_add_standin_control)
     target_sources(standin_control PRIVATE ${ARGN})
 endfunction()
 
+# The test programs that take longest, with their seconds on x86-64 and on ARM64 under emulation: the longer of two
+# fresh-clone runs of .ci/run side by side on a busy 15-core machine, or, for an ARM64 program that had not ended in
+# them, of a third run of the suite beside them (a load of 55 to 99), in which scenarios/ink_popups took over 29
+# minutes. CTest starts the tests of the highest COST first wherever the build folder holds no times of its own from an
+# earlier run, as in every fresh clone; without these the longest started when their turn in the folders came, and ran
+# on alone at the end. The figures need only rank the programs: remeasure them when one of them changes much, or
+# another joins them.
+set(KELV_TEST_SECONDS
+    # program                            x86_64 aarch64
+    scenarios/ink_popups                    237    1800
+    scenarios/unclog_tool                   133    1429
+    scenarios/cartridge_check               218    1397
+    scenarios/printer_alerts                261    1397
+    statuswindow/supply_panes                77    1340
+    scenarios/ink_queries                    78    1001
+    scenarios/supply_warnings               133     975
+    scenarios/help_files                     78     956
+    scenarios/window_notices                135     842
+    scenarios/job_questions                 113     829
+    scenarios/window_ordering                71     782
+    status/status_info                       64     693
+    warnings/warning_dlg                     52     686
+    statuswindow/looks                       39     682
+    scenarios/cartridge_info                104     666
+    scenarios/printer_modes                  42     643
+    scenarios/queries                        53     627
+    scenarios/monitoring                     55     620
+    scenarios/preferences                    37     606
+    scenarios/problem_solving                66     570
+    scenarios/window_life                    64     559
+    scenarios/try                            82     285
+)
+
+# The COST of a test on this build's processor, or nothing when the table does not name it.
+function(kelv_test_cost test result)
+    list(FIND KELV_TEST_SECONDS ${test} row)
+    set(${result} "" PARENT_SCOPE)
+    if(row GREATER_EQUAL 0)
+        if(CMAKE_SYSTEM_PROCESSOR STREQUAL aarch64)
+            math(EXPR row "${row} + 2")
+        else()
+            math(EXPR row "${row} + 1")
+        endif()
+        list(GET KELV_TEST_SECONDS ${row} seconds)
+        set(${result} ${seconds} PARENT_SCOPE)
+        set_property(GLOBAL APPEND PROPERTY KELV_COSTED_TESTS ${test})
+    endif()
+endfunction()
+
+# Fails the configuration for a row of KELV_TEST_SECONDS that names no test, such as one whose file was renamed.
+function(kelv_check_test_costs)
+    get_property(costed GLOBAL PROPERTY KELV_COSTED_TESTS)
+    list(LENGTH KELV_TEST_SECONDS length)
+    foreach(row RANGE 0 ${length} 3)
+        if(row LESS length)
+            list(GET KELV_TEST_SECONDS ${row} test)
+            if(NOT test IN_LIST costed)
+                message(FATAL_ERROR "KELV_TEST_SECONDS (cmake/targets.cmake) names ${test}, which is no test")
+            endif()
+        endif()
+    endforeach()
+endfunction()
+
 # kelv_add_tests(LIBRARY...): each NAME_test.cpp of the folder becomes the program and the CTest test "folder/NAME". The
 # folder's other .cpp files are shared by them, and by any folder that names the library test_FOLDER_shared.
 function(kelv_add_tests)
@@ -94,5 +157,9 @@ function(kelv_add_tests)
         kelv_precompile(${program} tests)
         add_dependencies(${program} kelv all_standins)
         add_test(NAME ${folder}/${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/run-in-wine $<TARGET_FILE:${program}>)
+        kelv_test_cost(${folder}/${name} cost)
+        if(cost)
+            set_tests_properties(${folder}/${name} PROPERTIES COST ${cost})
+        endif()
     endforeach()
 endfunction()

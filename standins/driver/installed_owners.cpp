@@ -222,12 +222,14 @@ PACL ListOf(InstalledAs form, bool isFolder)
     return nullptr;
 }
 
-// A handle that cannot say is taken for a file's, whose list lets others do less.
+// A handle that cannot say is taken for a file's, whose list lets others do less. Only the attributes are asked for:
+// Wine's GetFileInformationByHandle also asks the mount manager for the volume's serial number, which made up most of
+// the time that the played answer took, and it is asked for each line of the library's trace log, three times.
 bool IsFolder(HANDLE handle)
 {
-    BY_HANDLE_FILE_INFORMATION information{};
-    return GetFileInformationByHandle(handle, &information) &&
-           (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    FILE_BASIC_INFO information{};
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &information, sizeof information) &&
+           (information.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 using SecurityQuestion = decltype(&GetSecurityInfo);

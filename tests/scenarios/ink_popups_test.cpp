@@ -60,7 +60,6 @@ protected:
 
 TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
 {
-    rig::EnableTraceLog();
     BeginPrinting();
     const HWND popup = RunOutOfColour();
     rig::Review(popup, L"popup_black_print");
@@ -85,7 +84,18 @@ TEST_F(InkPopups, TheBlackPrintPopUpStandsInForTheWindowUntilTheStatusMovesOn)
     EXPECT_TRUE(rig::TextOf(second, IDC_BLACK_MODE_POPUP_OUTLINE).Contains(L"One of the black inks"));
     rig::Close(second);
     EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
-    ASSERT_TRUE(rig::WaitUntil([] { return rig::TraceLogText().Contains(L"PopUp IDCANCEL\n"); }));
+}
+
+// Apart from the case above: with the log on, the status window's thread spends most of a busy machine's time on its
+// lines, and each look at the pop-up or the window waits for that thread (on x86-64, at a load of 35 on 15 cores, 64
+// seconds in place of 4 for that case).
+TEST_F(InkPopups, TheBlackPrintPopUpsCloseBoxCancelsTheJobBeforeItsEndIsTraced)
+{
+    rig::EnableTraceLog();
+    BeginPrinting();
+    rig::Close(RunOutOfColour(2));
+    EXPECT_TRUE(rig::WaitUntil([&] { return m_job.HasEnded(); }));
+    ASSERT_TRUE(rig::WaitForTraceText(L"PopUp IDCANCEL\n"));
     const CString trace = rig::TraceLogText();
     EXPECT_LT(trace.Find(L"*** Cancel job ***\n"), trace.Find(L"PopUp IDCANCEL\n"));
     EXPECT_GE(trace.Find(L"*** Cancel job ***\n"), 0);

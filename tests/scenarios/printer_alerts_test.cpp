@@ -315,7 +315,7 @@ TEST_F(PrinterAlerts, OnTheRemoteChannelTheCartridgeCheckIsRepeatedUntilItPasses
     printer::SetStatus(reply.Binary());
     rig::EnableTraceLog();
     Print(QOM_WAIT_CSIC);
-    ASSERT_TRUE(rig::WaitUntil([] { return rig::TraceLogText().Contains(L"nIDEvent == m_hWaitTimer"); }));
+    ASSERT_TRUE(rig::WaitForTraceText(L"nIDEvent == m_hWaitTimer"));
     EXPECT_EQ(m_job.PendingWaits(), QOM_WAIT_CSIC);
 
     Report({{kRcCode, {0x04}}});

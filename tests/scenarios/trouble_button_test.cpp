@@ -176,7 +176,7 @@ TEST_F(TroubleButton, OrdersTheWastePadUnaskedButSolvesTheProblemOnAClick)
 {
     rig::EnableTraceLog();
     const HWND handle = ShowError(AddError(5));
-    ASSERT_TRUE(rig::WaitUntil([] { return rig::TraceLogText().Contains(L"CMainteOrder::CallMainteOrder"); }));
+    ASSERT_TRUE(rig::WaitForTraceText(L"CMainteOrder::CallMainteOrder"));
     EXPECT_FALSE(rig::TraceLogText().Contains(L"CProblemSolve"));
     rig::Press(handle, IDC_TROUBLE_BTN);
     rig::Press(rig::WaitForWindowWithControl(IDC_INQUIRY_MESSAGE), IDC_INQUIRY_NO);

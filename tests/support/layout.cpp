@@ -107,14 +107,13 @@ bool Collide(const Child& a, const Child& b)
            !(b.surrounds && Encloses(b.place, a.place));
 }
 
-// The control's font, or the sample dialogs' when it belongs to another process.
-kelv::UniqueFont CopyFontOf(HWND control)
+// The control's font, which it gave, or the sample dialogs' when it belongs to another process.
+kelv::UniqueFont CopyFontOf(HWND control, HFONT given)
 {
     LOGFONTW font{};
     DWORD process = 0;
     GetWindowThreadProcessId(control, &process);
-    if (process != GetCurrentProcessId() ||
-        !GetObjectW(reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)), sizeof font, &font)) {
+    if (process != GetCurrentProcessId() || !GetObjectW(given, sizeof font, &font)) {
         font.lfHeight = -12;
         lstrcpyW(font.lfFaceName, L"Segoe UI");
     }
@@ -129,15 +128,17 @@ std::optional<CString> TextFault(const Child& child, bool mayBeEmpty)
     if (text.Contains(L"IDS_"))
         return FormatText(L"shows a text key: \"%s\"", text);
 
-    // A link keeps its font to itself, and sizes itself to its text.
-    if (!SendMessageW(child.window, WM_GETFONT, 0, 0))
+    // A link keeps its font to itself, and sizes itself to its text. Asked once: each question to a window of another
+    // thread waits until that thread looks at its messages.
+    const auto given = reinterpret_cast<HFONT>(SendMessageW(child.window, WM_GETFONT, 0, 0));
+    if (!given)
         return std::nullopt;
 
     RECT room{};
     GetClientRect(child.window, &room);
     room.right -= child.text->reservedWidth;
     RECT needed = room;
-    const kelv::UniqueFont font = CopyFontOf(child.window);
+    const kelv::UniqueFont font = CopyFontOf(child.window, given);
     const kelv::ClientDC screen(nullptr);
     const kelv::SelectedObject selection(screen.Get(), font.Get());
     DrawTextW(screen.Get(), text, -1, &needed, child.text->format | DT_CALCRECT);

@@ -37,6 +37,42 @@ CString TraceLogText()
     return ReadTextFile(TraceLogPath());
 }
 
+const CString& TraceLogReader::Text()
+{
+    const kelv::UniqueHandle file(CreateFileW(TraceLogPath(), GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, 0, nullptr));
+    LARGE_INTEGER size{};
+    if (!file || !GetFileSizeEx(file.Get(), &size))
+        return m_text;
+    if (size.QuadPart < m_read) {
+        m_read = 0;
+        m_text.Empty();
+    }
+    // A character that is half written is read at the next call.
+    const LONGLONG whole = (size.QuadPart - m_read) & ~LONGLONG{1};
+    if (whole <= 0 || whole > MAXLONG)
+        return m_text;
+    kelv::Bytes added(static_cast<std::size_t>(whole));
+    DWORD read = 0;
+    if (!SetFilePointerEx(file.Get(), {.QuadPart = m_read}, nullptr, FILE_BEGIN) ||
+        !ReadFile(file.Get(), added.data(), static_cast<DWORD>(added.size()), &read, nullptr))
+        return m_text;
+    read &= ~DWORD{1};
+    kelv::ByteReader reader(kelv::ByteSpan(added).first(read));
+    if (m_read == 0 && !reader.Expect("\xFF\xFE"))
+        return m_text = TraceLogText();
+    m_text += kelv::FromUtf16Bytes(reader.Rest());
+    m_read += read;
+    return m_text;
+}
+
+bool WaitForTraceText(const CString& text)
+{
+    TraceLogReader log;
+    return WaitUntil([&] { return log.Text().Contains(text); });
+}
+
 namespace {
 
 // The forms in which a serial ID may stand in a log, each made from one character.

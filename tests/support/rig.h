@@ -49,6 +49,22 @@ CString ReadTextFile(const CString& path);
 void EnableTraceLog();
 CString TraceLogPath();
 CString TraceLogText();
+// The trace log as far as it has been read: each Text() reads only what has been added to it since the last. The
+// library writes the log in UTF-16 from a byte-order mark on and only adds to it; a log shorter than what was read has
+// been begun anew and is read from its start, and one in any other form is read whole, as TraceLogText reads it.
+class TraceLogReader
+{
+public:
+    const CString& Text();
+
+private:
+    long long m_read = 0;
+    CString m_text;
+};
+// Waits until the trace log holds `text`, reading it with a TraceLogReader: a poll that read the whole log, which grows
+// by megabytes while a status window runs, would take a busy machine's time from the library's threads. False when the
+// deadline came first.
+[[nodiscard]] bool WaitForTraceText(const CString& text);
 // Fails for each run of five characters of the sample printer's serial ID that `trace` holds, in any letter case, as
 // text, percent-encoded (once or twice), or its bytes or UTF-16 code units in hexadecimal, with or without blanks
 // between bytes: only its last four characters may show.

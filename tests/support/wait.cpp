@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace rig {
@@ -51,16 +52,30 @@ void PumpMessages()
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds deadline)
 {
-    constexpr DWORD kPollMilliseconds = 20;
+    // Between two looks at the condition the wait pauses four times as long as the last look took, within these
+    // bounds. A look that reads the stand-ins' state takes the lock that the library's calls of them take too, and
+    // calls Wine's server, as they do: under emulation on a busy machine one look at a print job's state took 20 ms,
+    // and looking every 20 ms spent half of a wait of 218 seconds in the looks.
+    constexpr ULONGLONG kShortestPause = 20;
+    constexpr ULONGLONG kLongestPause = 250;
+    constexpr ULONGLONG kPausePerLook = 4;
     // Not the steady clock, which a test that links the library may hold (clock.h).
     const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(deadline.count());
-    while (!condition()) {
-        if (GetTickCount64() >= end)
+    for (;;) {
+        const ULONGLONG look = GetTickCount64();
+        if (condition())
+            return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= end)
             return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, kPollMilliseconds, QS_ALLINPUT);
-        PumpMessages();
+        // The last look comes when the deadline has come, however long the pause.
+        const ULONGLONG next =
+            std::min(now + std::clamp((now - look) * kPausePerLook, kShortestPause, kLongestPause), end);
+        for (ULONGLONG at = now; at < next; at = GetTickCount64()) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(next - at), QS_ALLINPUT);
+            PumpMessages();
+        }
     }
-    return true;
 }
 
 bool WaitUntil(const std::function<bool()>& condition)

@@ -143,6 +143,36 @@ TEST(Rig, WaitsLongerOnceTheTraceLogIsOn)
     EXPECT_EQ(TimeBound(kDeadline), 3 * usual);
 }
 
+// A line that the log gains in pieces, even half a character at a time, is read whole, and a log begun anew from its
+// start.
+TEST(Rig, ReadsOnlyWhatTheTraceLogGains)
+{
+    EnableTraceLog();
+    const auto append = [](kelv::ByteSpan bytes) {
+        const kelv::UniqueHandle file(
+            CreateFileW(TraceLogPath(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr));
+        DWORD written = 0;
+        ASSERT_TRUE(file && WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr));
+    };
+    TraceLogReader log;
+    EXPECT_EQ(log.Text(), L"");
+
+    const CString text = L"PopUp IDCANCEL\n";
+    const kelv::ByteSpan line = kelv::Utf16Bytes(text);
+    append(kelv::Bytes{0xFF, 0xFE});
+    append(line.first(11));
+    EXPECT_EQ(log.Text(), L"PopUp");
+    append(line.subspan(11));
+    EXPECT_EQ(log.Text(), L"PopUp IDCANCEL\n");
+    EXPECT_EQ(log.Text(), TraceLogText());
+    EXPECT_TRUE(WaitForTraceText(L"IDCANCEL\n"));
+
+    DeleteFileW(TraceLogPath());
+    append(kelv::Bytes{0xFF, 0xFE});
+    append(kelv::Utf16Bytes(CString(L"anew\n")));
+    EXPECT_EQ(log.Text(), L"anew\n");
+}
+
 // This program's own clocks stand in for the library's: both read its imports.
 TEST(Rig, HoldsAModulesClocksUntilTheTestMovesThem)
 {
