@@ -150,6 +150,13 @@ std::optional<CString> NameOfRoot(const RegistryFunctions& functions, HKEY root,
 // RegOpenKeyExW applies to the key that it opens, not to the steps before it) must name the same key: a link with no
 // target fails to open, a link with one names its target, and a plain key never becomes a link. A key deleted and made
 // again as a link under the same name leaves the held handle on the deleted key, where no later step can lead.
+// The registry compares key names without regard to letter case in all of Unicode, not only in A to Z, and so must
+// this.
+bool IsSameKeyName(const CString& first, const CString& second)
+{
+    return CompareStringOrdinal(first, first.GetLength(), second, second.GetLength(), TRUE) == CSTR_EQUAL;
+}
+
 LinkCheck CheckLink(const RegistryFunctions& functions, HKEY parent, const std::optional<CString>& parentName,
                     const CString& name, HKEY opened, REGSAM view)
 {
@@ -158,14 +165,14 @@ LinkCheck CheckLink(const RegistryFunctions& functions, HKEY parent, const std::
     if (byValue != LinkCheck::NotALink || name.IsEmpty())
         return byValue;
     const std::optional<CString> kernelName = KernelNameOf(opened);
-    if (!parentName || !kernelName || kernelName->CompareNoCase(*parentName + L'\\' + name) != 0)
+    if (!parentName || !kernelName || !IsSameKeyName(*kernelName, *parentName + L'\\' + name))
         return LinkCheck::Untold;
     HKEY followed = nullptr;
     if (functions.openKey(parent, name, 0, KEY_QUERY_VALUE | view, &followed) != ERROR_SUCCESS || !followed)
         return LinkCheck::Untold;
     const StepKey held(functions, followed);
     const std::optional<CString> followedName = KernelNameOf(followed);
-    return followedName && followedName->CompareNoCase(*kernelName) == 0 ? LinkCheck::NotALink : LinkCheck::Untold;
+    return followedName && IsSameKeyName(*followedName, *kernelName) ? LinkCheck::NotALink : LinkCheck::Untold;
 }
 
 void TraceLink(LinkCheck check, const CString& path)

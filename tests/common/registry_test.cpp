@@ -319,6 +319,22 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughHandlesThatCannotBeNam
     EXPECT_EQ(Unnamed::written, 0);
 }
 
+// A key is found by its name in any letter case, as the registry folds it in all of Unicode.
+TEST(RegistryLinks, AnElevatedProcessChangesAKeyNamedInAnotherLetterCase)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, CString(kKey) + L"\\\u00C4rger", CRegistry::Mode::Create).IsOpen());
+    for (const wchar_t* path : {L"Software\\Norvo\\Test\\\u00E4rger", L"SOFTWARE\\NORVO\\TEST\\\u00C4RGER"}) {
+        SCOPED_TRACE(ToNarrow(path));
+        CRegistry key;
+        EXPECT_TRUE(key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS));
+        EXPECT_TRUE(key.SetDWORDValue(L"written", 1));
+    }
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create).DeleteKeyTree(L"\u00E4rger"));
+    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, CString(kKey) + L"\\\u00C4rger").IsOpen());
+}
+
 // What the user could have changed alone.
 TEST(RegistryLinks, AnUnelevatedProcessFollowsLinksAsBefore)
 {
