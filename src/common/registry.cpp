@@ -6,6 +6,10 @@
 
 #include <winternl.h>
 
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <string_view>
 #include <vector>
 
 // Deletes an open key, the one that the handle names, by no name. Documented for drivers as ZwDeleteKey; a user-mode
@@ -21,9 +25,6 @@ namespace {
 constexpr DWORD kNameCapacity = 256;
 constexpr DWORD kEnumeratedDataBytes = 256;
 
-// Windows keeps a link's target in this value, of type REG_LINK. A plain key of the user's with such a value of another
-// type is taken for a link too: it is only refused, which costs nothing.
-constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
 // What changes nothing: KEY_READ's READ_CONTROL only reads the access list.
 constexpr REGSAM kReadingRights = KEY_READ | SYNCHRONIZE | GENERIC_READ;
 constexpr REGSAM kViewFlags = KEY_WOW64_32KEY | KEY_WOW64_64KEY;
@@ -48,6 +49,7 @@ std::vector<CString> StepsOf(const CString& path)
 class StepKey
 {
 public:
+    StepKey() = default;
     StepKey(const RegistryFunctions& functions, HKEY key) : m_functions(&functions), m_key(key) {}
     StepKey(StepKey&& other) noexcept : m_functions(other.m_functions), m_key(std::exchange(other.m_key, nullptr)) {}
     StepKey& operator=(StepKey&& other) noexcept
@@ -66,20 +68,58 @@ public:
     [[nodiscard]] HKEY Release() { return std::exchange(m_key, nullptr); }
 
 private:
-    const RegistryFunctions* m_functions;
-    HKEY m_key;
+    const RegistryFunctions* m_functions = nullptr;
+    HKEY m_key = nullptr;
 };
 
-enum class LinkCheck { NotALink, Link, Untold };
-
-LinkCheck CheckLinkValue(const RegistryFunctions& functions, HKEY key)
+// The steps of a path, read in place: the names between its separators, skipping empty ones.
+class PathSteps
 {
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    const LSTATUS status = functions.queryValue(key, kLinkValue, nullptr, &type, nullptr, &size);
-    if (status == ERROR_FILE_NOT_FOUND)
-        return LinkCheck::NotALink;
-    return status == ERROR_SUCCESS ? LinkCheck::Link : LinkCheck::Untold;
+public:
+    explicit PathSteps(std::wstring_view path) : m_rest(path) {}
+
+    // The next step; empty after the last.
+    std::wstring_view Next()
+    {
+        while (!m_rest.empty() && m_rest.front() == L'\\')
+            m_rest.remove_prefix(1);
+        const std::wstring_view step = m_rest.substr(0, m_rest.find(L'\\'));
+        m_rest.remove_prefix(step.size());
+        return step;
+    }
+
+private:
+    std::wstring_view m_rest;
+};
+
+// Whether a path names its steps as they are, with no separator at either end or two together.
+bool IsPlainPath(std::wstring_view path)
+{
+    return !path.empty() && path.front() != L'\\' && path.back() != L'\\' && path.find(L"\\\\") == path.npos;
+}
+
+// The registry compares key names without regard to letter case in all of Unicode, not only in A to Z, and so must
+// this.
+bool IsSameKeyName(std::wstring_view first, std::wstring_view second)
+{
+    return CompareStringOrdinal(first.data(), static_cast<int>(first.size()), second.data(),
+                                static_cast<int>(second.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Whether `kernelName` is `rootName` followed by each step of `path`.
+bool NamesPath(std::wstring_view kernelName, std::wstring_view rootName, std::wstring_view path)
+{
+    if (kernelName.size() < rootName.size() || !IsSameKeyName(kernelName.substr(0, rootName.size()), rootName))
+        return false;
+    kernelName.remove_prefix(rootName.size());
+    PathSteps steps(path);
+    for (std::wstring_view step = steps.Next(); !step.empty(); step = steps.Next()) {
+        if (kernelName.size() <= step.size() || kernelName.front() != L'\\' ||
+            !IsSameKeyName(kernelName.substr(1, step.size()), step))
+            return false;
+        kernelName.remove_prefix(step.size() + 1);
+    }
+    return kernelName.empty();
 }
 
 // KEY_INFORMATION_CLASS's KeyNameInformation, which answers a KEY_NAME_INFORMATION: the name's length in bytes, then
@@ -87,31 +127,45 @@ LinkCheck CheckLinkValue(const RegistryFunctions& functions, HKEY key)
 constexpr int kKeyNameInformation = 3;
 constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
 constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
-constexpr ULONG kNameBufferBytes = 512;
+// Room for the names of usual lengths without an allocation: a poll reads one.
+constexpr std::size_t kInlineNameBytes = 1024;
 
-// The kernel's name of the key that `key` holds open; nothing for a handle that the kernel cannot name. A module's
-// handles are made as the module chooses, and one that is no key of the kernel's cannot be shown to be the key that
-// its path names.
-std::optional<CString> KernelNameOf(HKEY key)
+// The kernel's name of the key that a handle holds open. A module's handles are made as the module chooses, and one
+// that is no key of the kernel's has no name, so it cannot be shown to be the key that its path names.
+class KernelName : Pinned
 {
-    std::vector<ULONG> buffer(kNameBufferBytes / sizeof(ULONG));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const auto bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
-        ULONG needed = 0;
-        const NTSTATUS status = NtQueryKey(key, kKeyNameInformation, buffer.data(), bytes, &needed);
-        if (status >= 0) {
-            const ULONG nameBytes = buffer[0];
-            if (nameBytes > bytes - sizeof(ULONG) || nameBytes == 0)
-                return std::nullopt;
-            return CString(
-                std::wstring_view(reinterpret_cast<const wchar_t*>(&buffer[1]), nameBytes / sizeof(wchar_t)));
+public:
+    // False for a handle that the kernel cannot name.
+    bool Read(HKEY key)
+    {
+        ULONG* buffer = m_inline.data();
+        auto bytes = static_cast<ULONG>(m_inline.size() * sizeof(ULONG));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            ULONG needed = 0;
+            const NTSTATUS status = NtQueryKey(key, kKeyNameInformation, buffer, bytes, &needed);
+            if (status >= 0) {
+                const ULONG nameBytes = buffer[0];
+                if (nameBytes > bytes - sizeof(ULONG) || nameBytes == 0)
+                    return false;
+                m_name = std::wstring_view(reinterpret_cast<const wchar_t*>(buffer + 1), nameBytes / sizeof(wchar_t));
+                return true;
+            }
+            if ((status != kBufferOverflow && status != kBufferTooSmall) || needed <= bytes)
+                return false;
+            m_spilled.resize(needed / sizeof(ULONG) + 1);
+            buffer = m_spilled.data();
+            bytes = static_cast<ULONG>(m_spilled.size() * sizeof(ULONG));
         }
-        if ((status != kBufferOverflow && status != kBufferTooSmall) || needed <= bytes)
-            return std::nullopt;
-        buffer.resize(needed / sizeof(ULONG) + 1);
+        return false;
     }
-    return std::nullopt;
-}
+
+    std::wstring_view View() const { return m_name; }
+
+private:
+    std::array<ULONG, kInlineNameBytes / sizeof(ULONG)> m_inline;
+    std::vector<ULONG> m_spilled;
+    std::wstring_view m_name;
+};
 
 bool IsPredefinedKey(HKEY key)
 {
@@ -120,60 +174,100 @@ bool IsPredefinedKey(HKEY key)
            value <= reinterpret_cast<ULONG_PTR>(HKEY_CURRENT_USER_LOCAL_SETTINGS);
 }
 
-// The kernel's name of `root`. A predefined key, such as HKEY_CURRENT_USER or the module's HKEY_LOCAL_MACHINE, is no
-// handle of the kernel's: it is named by a real handle of it, opened with an empty name. RegOpenKeyExW answers an
-// empty name below a predefined key with that key itself, so the handle then comes from RegCreateKeyExW, which opens
-// the key that is there. With `create`, a root that is not there yet, such as the module's store before its first key,
-// is made, as the path's first step would make it.
-std::optional<CString> NameOfRoot(const RegistryFunctions& functions, HKEY root, REGSAM view, bool create)
+// A path's root, held by a handle of the kernel's, and its name. A predefined key, such as HKEY_CURRENT_USER or the
+// module's HKEY_LOCAL_MACHINE, is no handle of the kernel's: it is held by a real handle of it, opened with an empty
+// name. RegOpenKeyExW answers an empty name below a predefined key with that key itself, so the handle then comes from
+// RegCreateKeyExW, which opens the key that is there. With `create`, a root that is not there yet, such as the module's
+// store before its first key, is made, as the path's first step would make it. Any other root is a key's handle, taken
+// as given.
+class HeldRoot : Pinned
 {
-    if (!IsPredefinedKey(root))
-        return KernelNameOf(root);
-    HKEY opened = nullptr;
-    if (functions.openKey(root, L"", 0, KEY_QUERY_VALUE | view, &opened) != ERROR_SUCCESS)
-        opened = nullptr;
-    if ((opened == root || (!opened && create)) && functions.createKey(root, L"", 0, nullptr, 0, KEY_QUERY_VALUE | view,
-                                                                       nullptr, &opened, nullptr) != ERROR_SUCCESS)
-        opened = nullptr;
-    if (!opened || opened == root)
-        return std::nullopt;
-    const StepKey held(functions, opened);
-    return KernelNameOf(opened);
+public:
+    HeldRoot(const RegistryFunctions& functions, HKEY root, REGSAM access, bool create)
+    {
+        if (!IsPredefinedKey(root)) {
+            m_key = root;
+        } else {
+            HKEY opened = nullptr;
+            if (functions.openKey(root, L"", 0, access, &opened) != ERROR_SUCCESS)
+                opened = nullptr;
+            if ((opened == root || (!opened && create)) &&
+                functions.createKey(root, L"", 0, nullptr, 0, access, nullptr, &opened, nullptr) != ERROR_SUCCESS)
+                opened = nullptr;
+            if (opened == root)
+                opened = nullptr;
+            m_owned = StepKey(functions, opened);
+            m_key = opened;
+        }
+        m_isNamed = m_key && m_name.Read(m_key);
+    }
+
+    bool IsHeld() const { return m_isNamed; }
+    HKEY Get() const { return m_key; }
+    std::wstring_view Name() const { return m_name.View(); }
+
+private:
+    StepKey m_owned;
+    HKEY m_key = nullptr;
+    KernelName m_name;
+    bool m_isNamed = false;
+};
+
+// The kernel's names of Windows' predefined keys, found once each: such a key stands for one key for the whole process
+// (RegOpenCurrentUser's documentation: HKEY_CURRENT_USER is cached for all of a process's threads). A root that
+// RegOverridePredefKey maps elsewhere later no longer matches the name found, and its paths are walked instead, each
+// step checked against the name that the root has then.
+class PredefinedRootNames
+{
+public:
+    // Whether `kernelName` is the root's name followed by `path`.
+    bool Names(HKEY root, REGSAM view, std::wstring_view kernelName, std::wstring_view path)
+    {
+        const std::lock_guard held(m_lock);
+        std::optional<CString>& name = m_names.at(IndexOf(root, view));
+        if (!name) {
+            const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
+            if (!found.IsHeld())
+                return false;
+            name = CString(found.Name());
+        }
+        return NamesPath(kernelName, name->View(), path);
+    }
+
+private:
+    static constexpr std::size_t kRoots = 8;
+    static constexpr std::size_t kViews = 3;
+
+    static std::size_t IndexOf(HKEY root, REGSAM view)
+    {
+        const std::size_t viewIndex = (view & KEY_WOW64_32KEY) ? 1 : (view & KEY_WOW64_64KEY) ? 2 : 0;
+        const auto rootIndex = reinterpret_cast<ULONG_PTR>(root) - reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT);
+        return rootIndex * kViews + viewIndex;
+    }
+
+    std::mutex m_lock;
+    std::array<std::optional<CString>, kRoots * kViews> m_names;
+};
+
+PredefinedRootNames& RootNames()
+{
+    static PredefinedRootNames names;
+    return names;
 }
 
-// Tells whether the key named `name` below `parent`, opened from there as itself, is the key that its path names and no
-// link, by what cannot change while its handle is held. Whether a key is a link is fixed when it is made
-// (REG_OPTION_CREATE_LINK), but its maker may set, change or remove its SymbolicLinkValue at any moment, so the value
-// alone tells only what it was. Its kernel name must be its parent's and its own: RegCreateKeyExW's documented options
-// are REG_OPTION_BACKUP_RESTORE, _CREATE_LINK, _NON_VOLATILE and _VOLATILE, and a create that followed a link lands on
-// a key of another name. And an open of the same name without REG_OPTION_OPEN_LINK ("The key is a symbolic link", which
-// RegOpenKeyExW applies to the key that it opens, not to the steps before it) must name the same key: a link with no
-// target fails to open, a link with one names its target, and a plain key never becomes a link. A key deleted and made
-// again as a link under the same name leaves the held handle on the deleted key, where no later step can lead.
-// The registry compares key names without regard to letter case in all of Unicode, not only in A to Z, and so must
-// this.
-bool IsSameKeyName(const CString& first, const CString& second)
+// Whether the key that `key` holds is the one that `path` names below `root`.
+bool IsKeyOfPath(const RegistryFunctions& functions, HKEY root, std::wstring_view path, HKEY key, REGSAM view)
 {
-    return CompareStringOrdinal(first, first.GetLength(), second, second.GetLength(), TRUE) == CSTR_EQUAL;
+    KernelName name;
+    if (!name.Read(key))
+        return false;
+    if (&functions == &WindowsRegistry() && IsPredefinedKey(root))
+        return RootNames().Names(root, view, name.View(), path);
+    const HeldRoot held(functions, root, KEY_QUERY_VALUE | view, false);
+    return held.IsHeld() && NamesPath(name.View(), held.Name(), path);
 }
 
-LinkCheck CheckLink(const RegistryFunctions& functions, HKEY parent, const std::optional<CString>& parentName,
-                    const CString& name, HKEY opened, REGSAM view)
-{
-    const LinkCheck byValue = CheckLinkValue(functions, opened);
-    // An empty name opens the root itself, which the path takes as given.
-    if (byValue != LinkCheck::NotALink || name.IsEmpty())
-        return byValue;
-    const std::optional<CString> kernelName = KernelNameOf(opened);
-    if (!parentName || !kernelName || !IsSameKeyName(*kernelName, *parentName + L'\\' + name))
-        return LinkCheck::Untold;
-    HKEY followed = nullptr;
-    if (functions.openKey(parent, name, 0, KEY_QUERY_VALUE | view, &followed) != ERROR_SUCCESS || !followed)
-        return LinkCheck::Untold;
-    const StepKey held(functions, followed);
-    const std::optional<CString> followedName = KernelNameOf(followed);
-    return followedName && IsSameKeyName(*followedName, *kernelName) ? LinkCheck::NotALink : LinkCheck::Untold;
-}
+enum class LinkCheck { Link, Untold };
 
 void TraceLink(LinkCheck check, const CString& path)
 {
@@ -190,54 +284,195 @@ struct ReachedKey
     bool isNew = false;
 };
 
-// Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
-// step before and opened as itself (REG_OPTION_OPEN_LINK), never as a link's target; a step made here is opened so too,
-// in case a link took its place meanwhile. A link in any step refuses the path, as does a step that cannot be shown to
-// be the key that its path names and no link (CheckLink). The last step is opened with `access`, and every step can
-// read values. An empty path opens `root` itself, and one of separators alone nothing, as the open by a name does.
-// `tracedPath` names `root` in the trace.
-std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
-                                        REGSAM access, bool create, const CString& tracedPath)
+// What the rule on links rests on. A key is made a link when it is made (RegCreateKeyExW's REG_OPTION_CREATE_LINK) and
+// never becomes one later, though its maker may set, change or remove its target at any moment. An open without
+// REG_OPTION_OPEN_LINK (OBJ_OPENLINK in the kernel's OBJECT_ATTRIBUTES, which alone opens a link itself) never hands
+// back a link: one with a target opens its target, and one without fails to open. So a key reached by such an open is
+// no link, and stays none while its handle is held; its kernel name then shows where it is, and it is the key that its
+// path names when that name is the root's followed by the path, at every step: a link at any step would have led to
+// another name. Nothing rests on a second open of a name, which a program of the user's could answer with another key.
+
+// The usual case, where every step is there: one open of the whole path, following links, kept when its name passes.
+// Nothing when the path must be walked instead, or with `failed` when a walk could do no better.
+std::optional<ReachedKey> OpenWhole(const RegistryFunctions& functions, HKEY root, const CString& path, REGSAM access,
+                                    bool& failed)
 {
-    std::vector<CString> steps = StepsOf(path);
-    if (steps.empty() && !path.IsEmpty())
-        return std::nullopt;
-    if (steps.empty())
-        steps.emplace_back();
     const REGSAM view = access & kViewFlags;
-    // The kernel's name of the step before, which each step's name must continue.
-    std::optional<CString> parentName =
-        steps.front().IsEmpty() ? std::nullopt : NameOfRoot(functions, root, view, create);
+    CString joined;
+    if (!IsPlainPath(path.View())) {
+        for (const CString& step : StepsOf(path)) {
+            if (!joined.IsEmpty())
+                joined += L'\\';
+            joined += step;
+        }
+    }
+    HKEY opened = nullptr;
+    const LSTATUS status =
+        functions.openKey(root, joined.IsEmpty() ? path : joined, 0, access | KEY_QUERY_VALUE, &opened);
+    failed = status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND;
+    if (status != ERROR_SUCCESS || !opened)
+        return std::nullopt;
+    ReachedKey reached{StepKey(functions, opened)};
+    if (!IsKeyOfPath(functions, root, path.View(), opened, view))
+        return std::nullopt;
+    return reached;
+}
+
+// Whether a step is there as itself, a link or not, below a parent held open: REG_OPTION_OPEN_LINK opens a link
+// itself. Where that open finds nothing, the parent's subkeys are listed too, for functions that follow a link whatever
+// the options; a parent that cannot be listed leaves the open's answer.
+enum class Presence { Missing, There, Untold };
+
+Presence PresenceOf(const RegistryFunctions& functions, HKEY parent, const CString& name, REGSAM view)
+{
+    HKEY opened = nullptr;
+    const LSTATUS status = functions.openKey(parent, name, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | view, &opened);
+    if (status == ERROR_SUCCESS && opened) {
+        functions.closeKey(opened);
+        return Presence::There;
+    }
+    if (status != ERROR_FILE_NOT_FOUND)
+        return Presence::Untold;
+    for (DWORD index = 0;; ++index) {
+        wchar_t child[kNameCapacity] = {};
+        DWORD length = kNameCapacity;
+        if (functions.enumKey(parent, index, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            return Presence::Missing;
+        if (IsSameKeyName(std::wstring_view(child, std::min<DWORD>(length, kNameCapacity)), name.View()))
+            return Presence::There;
+    }
+}
+
+enum class StepState { Reached, Missing, Failed, Link, Untold };
+
+// How many times a step that another made between a look and a create is looked at again.
+constexpr int kStepAttempts = 2;
+
+// Reaches one step below a parent that passed, following links, and keeps it when its kernel name is the parent's
+// followed by its own. With `create`, a step is made only once an open of it as itself has found it missing; a key
+// that the create makes is no link, since none was asked for, and its name tells whether the create followed one that
+// came meanwhile. A step that another made meanwhile is looked at again as any that is there.
+StepState ReachStep(const RegistryFunctions& functions, HKEY parent, std::wstring_view parentName, const CString& name,
+                    REGSAM access, bool create, ReachedKey& reached)
+{
+    const REGSAM view = access & kViewFlags;
+    for (int attempt = 0; attempt < kStepAttempts; ++attempt) {
+        HKEY opened = nullptr;
+        const LSTATUS status = functions.openKey(parent, name, 0, access, &opened);
+        if (status == ERROR_SUCCESS && opened) {
+            reached = ReachedKey{StepKey(functions, opened)};
+            KernelName kernelName;
+            if (!kernelName.Read(opened))
+                return StepState::Untold;
+            return NamesPath(kernelName.View(), parentName, name.View()) ? StepState::Reached : StepState::Link;
+        }
+        if (status != ERROR_FILE_NOT_FOUND)
+            return StepState::Failed;
+        // Missing, or a link that leads nowhere.
+        switch (PresenceOf(functions, parent, name, view)) {
+        case Presence::There:
+            return StepState::Untold;
+        case Presence::Untold:
+            return create ? StepState::Untold : StepState::Missing;
+        case Presence::Missing:
+            break;
+        }
+        if (!create)
+            return StepState::Missing;
+        DWORD disposition = 0;
+        if (functions.createKey(parent, name, 0, nullptr, REG_OPTION_OPEN_LINK, access, nullptr, &opened,
+                                &disposition) != ERROR_SUCCESS ||
+            !opened)
+            return StepState::Failed;
+        reached = ReachedKey{StepKey(functions, opened), true};
+        if (disposition != REG_CREATED_NEW_KEY)
+            continue;
+        KernelName kernelName;
+        if (!kernelName.Read(opened))
+            return StepState::Untold;
+        return NamesPath(kernelName.View(), parentName, name.View()) ? StepState::Reached : StepState::Link;
+    }
+    return StepState::Untold;
+}
+
+// Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
+// step before, which has passed. A step that cannot be shown to be the key that its path names and no link refuses the
+// path, with a trace line. `tracedPath` names `root` in the trace.
+std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
+                                       REGSAM access, bool create, const CString& tracedPath)
+{
+    const REGSAM view = access & kViewFlags;
+    // A create lists a parent when an open finds no step in it.
+    const REGSAM walkedRights = KEY_QUERY_VALUE | (create ? KEY_ENUMERATE_SUB_KEYS : 0) | view;
+    const HeldRoot held(functions, root, walkedRights, create);
+    const std::vector<CString> steps = StepsOf(path);
+    CString parentName(held.Name());
     std::optional<ReachedKey> reached;
     CString walked = tracedPath;
     for (std::size_t index = 0; index < steps.size(); ++index) {
-        const bool isLast = index + 1 == steps.size();
-        const REGSAM stepAccess = (isLast ? access : 0) | view | KEY_QUERY_VALUE;
-        const HKEY parent = reached ? reached->key.Get() : root;
-        HKEY opened = nullptr;
-        DWORD disposition = 0;
-        const LSTATUS status = create
-                                   ? functions.createKey(parent, steps[index], 0, nullptr, REG_OPTION_OPEN_LINK,
-                                                         stepAccess, nullptr, &opened, &disposition)
-                                   : functions.openKey(parent, steps[index], REG_OPTION_OPEN_LINK, stepAccess, &opened);
-        if (status != ERROR_SUCCESS || !opened)
-            return std::nullopt;
-        StepKey step(functions, opened);
-        if (!walked.IsEmpty() && !steps[index].IsEmpty())
+        if (!walked.IsEmpty())
             walked += L'\\';
         walked += steps[index];
-        const LinkCheck check = CheckLink(functions, parent, parentName, steps[index], opened, view);
-        if (check != LinkCheck::NotALink) {
-            TraceLink(check, walked);
+        if (!held.IsHeld()) {
+            TraceLink(LinkCheck::Untold, walked);
             return std::nullopt;
         }
-        if (parentName) {
-            *parentName += L'\\';
-            *parentName += steps[index];
+        const bool isLast = index + 1 == steps.size();
+        const REGSAM stepAccess = isLast ? access | KEY_QUERY_VALUE : walkedRights;
+        ReachedKey step;
+        const HKEY parent = reached ? reached->key.Get() : held.Get();
+        switch (ReachStep(functions, parent, parentName.View(), steps[index], stepAccess, create, step)) {
+        case StepState::Reached:
+            break;
+        case StepState::Missing:
+        case StepState::Failed:
+            return std::nullopt;
+        case StepState::Link:
+            TraceLink(LinkCheck::Link, walked);
+            return std::nullopt;
+        case StepState::Untold:
+            TraceLink(LinkCheck::Untold, walked);
+            return std::nullopt;
         }
-        reached = ReachedKey{std::move(step), disposition == REG_CREATED_NEW_KEY};
+        parentName += L'\\';
+        parentName += steps[index];
+        step.isNew = step.isNew && isLast;
+        reached = std::move(step);
     }
     return reached;
+}
+
+// The root itself, for an empty path, which the path takes as given.
+std::optional<ReachedKey> OpenRootItself(const RegistryFunctions& functions, HKEY root, REGSAM access, bool create)
+{
+    HKEY opened = nullptr;
+    DWORD disposition = 0;
+    const REGSAM rights = access | KEY_QUERY_VALUE;
+    const LSTATUS status = create ? functions.createKey(root, L"", 0, nullptr, REG_OPTION_OPEN_LINK, rights, nullptr,
+                                                        &opened, &disposition)
+                                  : functions.openKey(root, L"", REG_OPTION_OPEN_LINK, rights, &opened);
+    if (status != ERROR_SUCCESS || !opened)
+        return std::nullopt;
+    return ReachedKey{StepKey(functions, opened), disposition == REG_CREATED_NEW_KEY};
+}
+
+// Opens `path` below `root`, or with `create` makes what is missing of it, as the key that the path names and no link,
+// never as a link's target; the last step is opened with `access`, and every step can read values. An empty path opens
+// `root` itself, and one of separators alone nothing, as the open by a name does. `tracedPath` names `root` in the
+// trace.
+std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
+                                        REGSAM access, bool create, const CString& tracedPath)
+{
+    if (path.IsEmpty())
+        return OpenRootItself(functions, root, access, create);
+    if (PathSteps(path.View()).Next().empty())
+        return std::nullopt;
+    bool failed = false;
+    if (auto whole = OpenWhole(functions, root, path, access, failed))
+        return whole;
+    if (failed)
+        return std::nullopt;
+    return WalkAsItself(functions, root, path, access, create, tracedPath);
 }
 
 CString SubKeyOf(const RegistryFunctions& functions, HKEY key, DWORD index)
@@ -257,11 +492,11 @@ std::vector<CString> SubKeysOf(const RegistryFunctions& functions, HKEY key)
     return names;
 }
 
-// Deletes a reached key child by child, each opened as itself relative to its parent, and the key on its own handle
-// last, never by a name, which an open would take through a link whose value came after the check. A link that the
-// check sees, as a child or as the key, ends the deletion and stays. The children are listed once, so that a program
-// that makes more cannot keep the deletion going: the key with a child made meanwhile is not deleted, which ends the
-// deletion with false.
+// Deletes a reached key child by child, each reached relative to its parent as the key that its name gives, and the key
+// on its own handle last, never by a name, which an open would take through a link whose target came after the check.
+// A link among the children ends the deletion and stays, and so does its target. The children are listed once, so that
+// a program that makes more cannot keep the deletion going: the key with a child made meanwhile is not deleted, which
+// ends the deletion with false.
 bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
 {
     for (const CString& child : SubKeysOf(functions, reached.key.Get())) {

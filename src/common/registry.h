@@ -33,15 +33,17 @@ const RegistryFunctions& WindowsRegistry();
 // false. Reads pay no attention to a value's type.
 //
 // In an elevated process no key where the user may make keys is changed through a link that the user could have made:
-// Create, an Open for any right beyond reading, and DeleteKeyTree take the path one step at a time, each step opened as
-// itself, and refuse, with a trace line, a step that is not shown to be the key that its path names and no link: one
-// that holds a value SymbolicLinkValue, of any type, whose kernel name is not its parent's and its own, or that an open
-// following links takes elsewhere or nowhere; a key is deleted on its own handle, never by a name. The user may make
-// keys below every root of Windows' functions but HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT,
-// which merges the user's classes, and a handle, whose place is not known), and below any root of functions that may
-// hold the user's keys. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only
-// administrators make keys and Windows keeps links of its own, follow links as Windows does. A path that is not empty
-// but has no step, such as "\\", opens nothing under the rule.
+// Create, an Open for any right beyond reading, and DeleteKeyTree keep a key only when the handle that is then used
+// shows it to be the key that its path names and no link: it was opened without REG_OPTION_OPEN_LINK, which never hands
+// back a link, and its kernel name is the root's followed by the path. A key that is there takes one open; a path is
+// walked one step at a time, each relative to the step before, only where that open finds nothing or another key, and
+// a create makes a step only once an open of it as itself has found it missing. A step that fails is refused with a
+// trace line, and a key is deleted on its own handle, never by a name. The user may make keys below every root of
+// Windows' functions but HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which merges the user's
+// classes, and a handle, whose place is not known), and below any root of functions that may hold the user's keys.
+// Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and
+// Windows keeps links of its own, follow links as Windows does. A path that is not empty but has no step, such as "\\",
+// opens nothing under the rule.
 class CRegistry : Pinned
 {
 public:

@@ -178,6 +178,7 @@ struct PlayedRegistry : CRegistry
     {
         const wchar_t* name;
         bool followsLinks;
+        bool onlyInACreate = false;
     };
 
     PlayedRegistry() : CRegistry(Functions) {}
@@ -187,7 +188,8 @@ struct PlayedRegistry : CRegistry
         static const RegistryFunctions functions = [] {
             RegistryFunctions table = WindowsRegistry();
             table.openKey = [](HKEY key, LPCWSTR name, DWORD options, REGSAM access, PHKEY result) -> LSTATUS {
-                ActBefore(name, options);
+                if (!moment.onlyInACreate)
+                    ActBefore(name, options);
                 return RegOpenKeyExW(key, name, options, access, result);
             };
             table.createKey = [](HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
@@ -209,7 +211,7 @@ struct PlayedRegistry : CRegistry
             std::exchange(act, {})();
     }
 
-    static inline Moment moment{};
+    static inline Moment moment{nullptr, false, false};
     static inline std::function<void()> act;
     static inline bool createsFollowLinks = false;
 };
@@ -247,7 +249,8 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAft
     }
 }
 
-// A create that followed a link lands on its target, where the link's value is not; the target's name tells it.
+// A create that followed a link lands on its target, where the link's value is not; the target's name tells it. The
+// link comes between the look that found the step missing and its create.
 TEST(RegistryLinks, AnElevatedCreateThatLandsOnALinksTargetIsRefused)
 {
     rig::EnableTraceLog();
@@ -258,16 +261,29 @@ TEST(RegistryLinks, AnElevatedCreateThatLandsOnALinksTargetIsRefused)
     int number = 0;
     for (const wchar_t* step : kLinkedSteps) {
         SCOPED_TRACE(ToNarrow(step));
-        const LinkedTree tree(number++, step);
+        const CString base = FormatText(L"Software\\Norvo\\Landing%d", number);
+        const CString target = FormatText(L"Software\\Norvo\\LandingTarget%d", number++);
+        CRegistry(HKEY_CURRENT_USER, target + L"\\b\\c", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        const CString link = base + L'\\' + step;
+        const int split = link.ReverseFind(L'\\');
+        CRegistry(HKEY_CURRENT_USER, link.Left(split), CRegistry::Mode::Create);
+        const auto before = rig::DescribeKeyTree(L"Software\\Norvo");
+        PlayedRegistry::moment = {.name = link.GetString() + split + 1, .followsLinks = false, .onlyInACreate = true};
+        PlayedRegistry::act = [&] { rig::MakeRegistryLink(link, target); };
+
         PlayedRegistry key;
-        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path() + L"\\new"));
-        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, tree.Path()) || key.IsOpen());
-        EXPECT_TRUE(tree.IsWhole());
+        EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, base + L'\\' + kPath + L"\\new") || key.IsOpen());
+        EXPECT_FALSE(PlayedRegistry::act) << "the link came before the create";
+        PlayedRegistry::act = {};
+        EXPECT_TRUE(rig::IsRegistryLink(link));
+        ASSERT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, link));
+        EXPECT_EQ(rig::DescribeKeyTree(L"Software\\Norvo"), before) << "nothing was made in or beside the target";
         EXPECT_THAT(rig::TraceLogText(),
-                    rig::HasText(FormatText(L"The registry key %s\\%s cannot be told from a link, and is not used\n",
-                                            tree.base, step)));
+                    rig::HasText(FormatText(L"The registry key %s is a link, and is not followed\n", link)));
     }
-    EXPECT_TRUE(PlayedRegistry().Create(HKEY_CURRENT_USER, L"Software\\Norvo\\Links0\\plain\\new"))
+    PlayedRegistry::moment = {};
+    EXPECT_TRUE(PlayedRegistry().Create(HKEY_CURRENT_USER, L"Software\\Norvo\\Landing0\\plain\\new"))
         << "a plain path is made";
     PlayedRegistry::createsFollowLinks = false;
 }
@@ -444,16 +460,32 @@ TEST(RegistryLinks, AnElevatedDeletionLeavesALinkWhoseValueComesLateAndItsTarget
     }
 }
 
-TEST(RegistryLinks, AKeyWithALinksValueOfAnyTypeIsRefused)
+// A key is a link by how it was made (REG_OPTION_CREATE_LINK), whatever its values: a plain key that holds a value
+// SymbolicLinkValue, of any type, is no link, and is changed and deleted as itself.
+TEST(RegistryLinks, APlainKeyWithALinksValueIsNoLink)
 {
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
-    const CString plain = CString(kKey) + L"\\plain";
-    CRegistry key(HKEY_CURRENT_USER, plain, CRegistry::Mode::Create);
-    ASSERT_TRUE(SetLinkValue(key.Get(), REG_SZ, kKey));
-    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, plain, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen());
-    EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create).DeleteKeyTree(L"plain"));
-    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, plain).IsOpen());
+    const CString target = CString(kKey) + L"\\target";
+    CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    CRegistry parent(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Create);
+
+    const auto whole = rig::DescribeKeyTree(target);
+    for (const DWORD type : {REG_LINK, REG_SZ}) {
+        SCOPED_TRACE(type);
+        const CString plain = CString(kKey) + L"\\plain";
+        CRegistry made(HKEY_CURRENT_USER, plain, CRegistry::Mode::Create);
+        ASSERT_TRUE(SetLinkValue(made.Get(), type, target));
+        CRegistry key(HKEY_CURRENT_USER, plain, CRegistry::Mode::Open, KEY_SET_VALUE);
+        EXPECT_TRUE(key.SetDWORDValue(L"written", 1));
+        EXPECT_EQ(made.QueryDWORDValue(L"written"), 1u) << "written in the plain key itself";
+        EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+        key.Close();
+        made.Close();
+        EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
+        EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, plain).IsOpen());
+        EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+    }
 }
 
 // A path of separators alone has no step, and would name the key that it is taken from, as an empty path does.

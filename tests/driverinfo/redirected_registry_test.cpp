@@ -226,8 +226,10 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkOfTheStoreGivenIt
     }
 }
 
-// A module that does not know REG_OPTION_OPEN_LINK cannot open a key for an elevated process to change.
-TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfChangesNothingForAnElevatedProcess)
+// A module that does not know REG_OPTION_OPEN_LINK cannot make a key for an elevated process: a step is made only once
+// an open of it as itself has found it missing. A key that is there is opened following links, which needs no option,
+// and shown by its name to be the key that its path names.
+TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfMakesNothingForAnElevatedProcess)
 {
     const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
     const CString plain = CString(kKey) + L"\\plain";
@@ -240,16 +242,17 @@ TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfChangesNothingForAnEleva
 
     QOAUDFRegistry key;
     EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS) || key.IsOpen());
-    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, plain, KEY_ALL_ACCESS) || key.IsOpen());
-    EXPECT_FALSE(key.Open(plain, KEY_ALL_ACCESS));
-    EXPECT_FALSE(parent.DeleteKeyTree(L"plain"));
-    EXPECT_TRUE(key.Open(plain)) << "a read needs no option";
-    EXPECT_EQ(key.QueryDWORDValue(L"kept"), 1u);
     EXPECT_FALSE(QOAUDFRegistry(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new").IsOpen()) << "nothing was made";
+    EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, plain, KEY_ALL_ACCESS)) << "the key is not new";
+    EXPECT_TRUE(key.SetDWORDValue(L"written", 1));
+    EXPECT_TRUE(key.Open(plain, KEY_ALL_ACCESS));
+    EXPECT_EQ(key.QueryDWORDValue(L"written"), 1u);
+    key.CloseKey();
+    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
+    EXPECT_FALSE(key.Open(plain));
 
     rig::PlayedElevation::Set(false);
     EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS)) << "unelevated, as before";
-    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
 }
 
 } // namespace
