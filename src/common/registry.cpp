@@ -214,9 +214,8 @@ private:
 };
 
 // The kernel's names of Windows' predefined keys, found once each: such a key stands for one key for the whole process
-// (RegOpenCurrentUser's documentation: HKEY_CURRENT_USER is cached for all of a process's threads). A root that
-// RegOverridePredefKey maps elsewhere later no longer matches the name found, and its paths are walked instead, each
-// step checked against the name that the root has then.
+// (RegOpenCurrentUser's documentation: HKEY_CURRENT_USER is cached for all of a process's threads).
+// RegOverridePredefKey may map one elsewhere meanwhile, so a name that does not match is read again before it refuses.
 class PredefinedRootNames
 {
 public:
@@ -225,12 +224,14 @@ public:
     {
         const std::lock_guard held(m_lock);
         std::optional<CString>& name = m_names.at(IndexOf(root, view));
-        if (!name) {
-            const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
-            if (!found.IsHeld())
-                return false;
-            name = CString(found.Name());
-        }
+        if (name && NamesPath(kernelName, name->View(), path))
+            return true;
+        const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
+        if (!found.IsHeld())
+            return false;
+        if (name && IsSameKeyName(found.Name(), name->View()))
+            return false;
+        name = CString(found.Name());
         return NamesPath(kernelName, name->View(), path);
     }
 

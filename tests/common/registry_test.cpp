@@ -351,6 +351,27 @@ TEST(RegistryLinks, AnElevatedProcessChangesAKeyNamedInAnotherLetterCase)
     EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, CString(kKey) + L"\\\u00C4rger").IsOpen());
 }
 
+// A predefined root's name is read once a process, and again when RegOverridePredefKey has mapped the root elsewhere
+// since, so that its keys are still changed and made, there and once it is mapped back.
+TEST(RegistryLinks, AnElevatedProcessChangesKeysWhereARemappedRootNowLeads)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString mapped = CString(kKey) + L"\\mapped";
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, mapped + L"\\kept", CRegistry::Mode::Create).SetDWORDValue(L"n", 1));
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, mapped, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen()) << "named once";
+    UniqueKey place;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, mapped, 0, KEY_ALL_ACCESS, place.Put()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, place.Get()), ERROR_SUCCESS);
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, L"kept", CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 2));
+    EXPECT_TRUE(CRegistry().Create(HKEY_CURRENT_USER, L"made\\below"));
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(CRegistry(HKEY_CURRENT_USER, mapped + L"\\kept").QueryDWORDValue(L"n"), 2u);
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, mapped + L"\\made\\below").IsOpen());
+    EXPECT_TRUE(
+        CRegistry(HKEY_CURRENT_USER, mapped + L"\\kept", CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"n", 3));
+}
+
 // What the user could have changed alone.
 TEST(RegistryLinks, AnUnelevatedProcessFollowsLinksAsBefore)
 {
