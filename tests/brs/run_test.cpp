@@ -199,15 +199,17 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
     for (const bool isElevated : {true, false}) {
         SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
         rig::PlayedElevation::Set(isElevated);
-        const CString target = isElevated ? L"Software\\Norvo\\Elsewhere" : L"Software\\Norvo\\Unelevated";
+        // The key that holds the target, and whatever a create through a link could make beside it.
+        const CString area = isElevated ? L"Software\\Norvo\\Elsewhere" : L"Software\\Norvo\\Unelevated";
+        const CString target = area + L"\\Target";
         CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
         CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetStringValue(L"BRSFileName", L"kept");
-        const auto whole = rig::DescribeKeyTree(target);
+        const auto whole = rig::DescribeKeyTree(area);
         ASSERT_TRUE(rig::MakeRegistryLink(serialKey, target));
         ASSERT_TRUE(rig::MakeRegistryLink(recordKey, target));
 
         EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
-        EXPECT_EQ(rig::DescribeKeyTree(target) == whole, isElevated) << "the file's name";
+        EXPECT_EQ(rig::DescribeKeyTree(area) == whole, isElevated) << "the file's name";
         {
             const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
             CBRSBidirection link;
@@ -221,7 +223,7 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
         EXPECT_FALSE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
         printer::ClearFault(Call::Send);
         if (isElevated) {
-            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_EQ(rig::DescribeKeyTree(area), whole);
             EXPECT_TRUE(rig::IsRegistryLink(serialKey)) << "the link stays, as its target does";
         } else {
             EXPECT_THAT(rig::DescribeKeyTree(target), testing::IsEmpty()) << "the link's target is deleted";

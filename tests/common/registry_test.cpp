@@ -90,26 +90,33 @@ TEST(Registry, EnumeratesAndDeletesTrees)
 constexpr wchar_t kPath[] = L"a\\b\\c";
 constexpr const wchar_t* kLinkedSteps[] = {L"a", L"a\\b", L"a\\b\\c"};
 
+// A value longer than a buffer of a kilobyte, made and named before the others: a tree is whole with it too.
+const Bytes kLongValue(2048, 0x5A);
+
 // One of the user's key trees elsewhere, to which a step of kPath below `base` is a link. It holds what follows any
-// step of kPath, so that the rest of the path leads on into it.
+// step of kPath, so that the rest of the path leads on into it. It is whole when the key that holds it, `area`, is as
+// it was: so a key made beside the target counts too.
 struct LinkedTree
 {
     LinkedTree(int number, const CString& linkedStep)
         : base(FormatText(L"Software\\Norvo\\Links%d", number)),
-          target(FormatText(L"Software\\Norvo\\Target%d", number))
+          area(FormatText(L"Software\\Norvo\\Elsewhere%d", number)),
+          target(area + L"\\Target")
     {
+        CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetBinaryValue(L"big", kLongValue);
         for (const wchar_t* key : {L"", L"\\b", L"\\b\\c", L"\\c"}) {
             CRegistry(HKEY_CURRENT_USER, target + key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
             CRegistry(HKEY_CURRENT_USER, target + key + L"\\child", CRegistry::Mode::Create);
         }
         EXPECT_TRUE(rig::MakeRegistryLink(base + L'\\' + linkedStep, target));
-        whole = rig::DescribeKeyTree(target);
+        whole = rig::DescribeKeyTree(area);
     }
 
-    bool IsWhole() const { return rig::DescribeKeyTree(target) == whole; }
+    bool IsWhole() const { return rig::DescribeKeyTree(area) == whole; }
     CString Path() const { return base + L'\\' + kPath; }
 
     CString base;
+    CString area;
     CString target;
     std::vector<CString> whole;
 };
@@ -224,14 +231,15 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAft
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     const CString base = L"Software\\Norvo\\Racing";
-    const CString target = L"Software\\Norvo\\RacingTarget";
+    const CString area = L"Software\\Norvo\\Elsewhere";
+    const CString target = area + L"\\Racing";
     constexpr PlayedRegistry::Moment kMoments[] = {{L"b", false}, {L"a", true}};
     for (const PlayedRegistry::Moment& moment : kMoments) {
         for (const bool isCreate : {true, false}) {
             SCOPED_TRACE(ToNarrow(FormatText(L"%s %s", isCreate ? L"Create" : L"Open", moment.name)));
             rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
             CRegistry(HKEY_CURRENT_USER, target + L"\\b", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-            const auto whole = rig::DescribeKeyTree(target);
+            const auto whole = rig::DescribeKeyTree(area);
             ASSERT_TRUE(rig::MakeTargetlessRegistryLink(base + L"\\a"));
             PlayedRegistry::moment = moment;
             PlayedRegistry::act = [&] { rig::SetRegistryLinkTarget(base + L"\\a", target); };
@@ -241,7 +249,7 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAft
                                   : key.Open(HKEY_CURRENT_USER, base + L"\\a\\b", KEY_SET_VALUE));
             key.SetDWORDValue(L"written", 1);
             PlayedRegistry::act = {};
-            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_EQ(rig::DescribeKeyTree(area), whole);
             EXPECT_THAT(rig::TraceLogText(), rig::HasText(base + L"\\a cannot be told from a link, and is not used\n"));
         }
     }

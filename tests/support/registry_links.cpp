@@ -6,6 +6,7 @@
 #include <sddl.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace rig {
 namespace {
@@ -21,28 +22,49 @@ bool IsLink(HKEY key)
     return RegQueryValueExW(key, kLinkValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_LINK;
 }
 
+// The value at `index` with all of its data, however long, in a line; nothing after the last.
+std::optional<CString> DescribeValue(HKEY key, DWORD index, const CString& path)
+{
+    std::vector<wchar_t> name(16384);
+    std::vector<BYTE> data(1024);
+    for (;;) {
+        DWORD length = static_cast<DWORD>(name.size());
+        DWORD size = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        const LSTATUS status = RegEnumValueW(key, index, name.data(), &length, nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA && size > data.size()) {
+            data.resize(size);
+            continue;
+        }
+        if (status == ERROR_NO_MORE_ITEMS)
+            return std::nullopt;
+        if (status != ERROR_SUCCESS)
+            return kelv::FormatText(L"%s: value %u cannot be read (%d)", path, static_cast<unsigned>(index),
+                                    static_cast<int>(status));
+        CString line = kelv::FormatText(L"%s: %s (%u) =", path, CString(std::wstring_view(name.data(), length)),
+                                        static_cast<unsigned>(type));
+        for (DWORD at = 0; at < size; ++at)
+            line += kelv::FormatText(L" %02X", static_cast<unsigned>(data[at]));
+        return line;
+    }
+}
+
 void Describe(HKEY key, const CString& path, std::vector<CString>& lines)
 {
     lines.push_back(path);
-    wchar_t name[256] = {};
-    BYTE data[1024] = {};
     for (DWORD index = 0;; ++index) {
-        DWORD length = std::size(name);
-        DWORD size = sizeof data;
-        DWORD type = REG_NONE;
-        if (RegEnumValueW(key, index, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS)
+        const std::optional<CString> line = DescribeValue(key, index, path);
+        if (!line)
             break;
-        CString line = kelv::FormatText(L"%s: %s (%u) =", path, name, static_cast<unsigned>(type));
-        for (DWORD at = 0; at < size; ++at)
-            line += kelv::FormatText(L" %02X", static_cast<unsigned>(data[at]));
-        lines.push_back(line);
+        lines.push_back(*line);
     }
+    wchar_t name[256] = {};
     for (DWORD index = 0;; ++index) {
         DWORD length = std::size(name);
         if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         kelv::UniqueKey child;
-        if (RegOpenKeyExW(key, name, 0, KEY_READ, child.Put()) == ERROR_SUCCESS)
+        if (RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, KEY_READ, child.Put()) == ERROR_SUCCESS)
             Describe(child.Get(), path + L'\\' + name, lines);
         else
             lines.push_back(path + L'\\' + name + L": cannot be opened");
@@ -120,7 +142,7 @@ std::vector<CString> DescribeKeyTree(const CString& path)
 {
     std::vector<CString> lines;
     kelv::UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_READ, key.Put()) == ERROR_SUCCESS)
         Describe(key.Get(), path, lines);
     std::ranges::sort(lines, [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return lines;

@@ -29,8 +29,10 @@ bool IsRegistryLink(const kelv::CString& path);
 // is not below HKEY_CURRENT_USER.
 bool RemoveKeyTree(HKEY root, const kelv::CString& path);
 
-// Every key of the tree and every value with its type and data, one line each, in the order of their names: how a test
-// sees that a tree is whole.
+// Every key of the tree and every value with its type and all of its data, one line each, in the order of their names:
+// how a test sees that a tree is whole. A link inside the tree is listed as itself, with its SymbolicLinkValue, and
+// not followed. To see that nothing was made beside a link's target either, describe a key that holds the target and
+// whatever a create through the link could make, such as the target's parent.
 std::vector<kelv::CString> DescribeKeyTree(const kelv::CString& path);
 
 } // namespace rig
