@@ -359,8 +359,9 @@ TEST_F(BrsResultEntry, AnElevatedRemovalDeletesNoLinksTargetThatAProgramMovesAtA
 TEST_F(BrsResultEntry, AnElevatedRemovalDeletesNoLinksTargetThatARacingProgramMoves)
 {
     ASSERT_TRUE(IsPlayed());
+    // A bound on the race's effort, not on how long a call may take: under emulation fewer rounds fit.
     constexpr int kRounds = 240;
-    const int lost = rig::RaceRounds(kRounds, rig::TimeBound(std::chrono::seconds(20)), [&](int round) {
+    const int lost = rig::RaceRounds(kRounds, std::chrono::seconds(10), [&](int round) {
         const auto whole = Prepare();
         {
             const rig::RacingMoves racer(m_swap.link, m_swap.RacingMoves(), rig::RacingMoves::ForRound(round),

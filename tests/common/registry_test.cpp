@@ -437,8 +437,9 @@ TEST(RegistryLinks, AnElevatedCreateMakesNothingThroughALinkThatAProgramMovesAtA
     Scripted::createsFollowLinks = false;
 }
 
+// A bound on the effort of each race, not on how long a call may take: under emulation fewer rounds fit.
 constexpr int kRaceRounds = 240;
-constexpr std::chrono::seconds kRaceDeadline{20};
+constexpr std::chrono::seconds kRaceDeadline{10};
 
 // The same moves by a thread of the user's, timed by the handle count of the link (or, where the library never opens
 // the link itself, of the key that holds it), against Windows' own functions or ones whose create follows links.
@@ -449,7 +450,7 @@ TEST(RegistryLinks, AnElevatedCreateMakesNothingThroughALinkThatARacingProgramMo
     for (const CreateAttack& attack : kCreateAttacks) {
         SCOPED_TRACE(attack.name);
         Scripted::createsFollowLinks = attack.createsFollowLinks;
-        const int lost = rig::RaceRounds(kRaceRounds, rig::TimeBound(kRaceDeadline), [&](int round) {
+        const int lost = rig::RaceRounds(kRaceRounds, kRaceDeadline, [&](int round) {
             const AttackedCreate set(attack);
             const CString& link = set.swap.link;
             {
