@@ -134,10 +134,8 @@ bool MakeRegistryLink(const CString& link, const CString& target)
 bool IsRegistryLink(const CString& path)
 {
     kelv::UniqueKey key;
-    kelv::UniqueKey followed;
     return RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) == ERROR_SUCCESS &&
-           (IsLink(key.Get()) ||
-            RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, followed.Put()) == ERROR_FILE_NOT_FOUND);
+           IsLink(key.Get());
 }
 
 bool RemoveKeyTree(HKEY root, const CString& path)
@@ -212,9 +210,18 @@ void LinkSwap::Aim() const
     SetRegistryLinkTarget(moved, target);
 }
 
+// A link with a target, or one that an open following links cannot pass, as one without a target.
 bool LinkSwap::LinkStays() const
 {
-    return IsRegistryLink(link) || IsRegistryLink(moved);
+    const auto isLinkKey = [](const CString& path) {
+        kelv::UniqueKey key;
+        kelv::UniqueKey followed;
+        return IsRegistryLink(path) ||
+               (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) ==
+                    ERROR_SUCCESS &&
+                RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, followed.Put()) == ERROR_FILE_NOT_FOUND);
+    };
+    return isLinkKey(link) || isLinkKey(moved);
 }
 
 std::vector<std::function<void()>> LinkSwap::Moves() const

@@ -27,8 +27,7 @@ bool MakeRegistryLink(const kelv::CString& link, const kelv::CString& target);
 bool MakeTargetlessRegistryLink(const kelv::CString& link);
 bool SetRegistryLinkTarget(const kelv::CString& link, const kelv::CString& target);
 
-// Whether the key is there and is a link, opened as itself: one with a target, or one that an open following links
-// cannot pass, which has none or a missing one.
+// Whether the key is there and is a link, opened as itself.
 bool IsRegistryLink(const kelv::CString& path);
 
 // Deletes a tree whose keys may be links, each of them itself and never its target, as RegDeleteTreeW does not: under
@@ -70,7 +69,7 @@ public:
     void RenameAway() const;
     bool MakePlainKey() const;
     void Aim() const;
-    // The link is still a link, under either name.
+    // The link is still a link, under either name, with its target or, before the last move, without one.
     bool LinkStays() const;
 
     // The moves for a script that makes one at a moment: the first two at once, then the target.
