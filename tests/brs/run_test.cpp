@@ -199,15 +199,17 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
     for (const bool isElevated : {true, false}) {
         SCOPED_TRACE(isElevated ? "elevated" : "not elevated");
         rig::PlayedElevation::Set(isElevated);
-        const CString target = isElevated ? L"Software\\Norvo\\Elsewhere" : L"Software\\Norvo\\Unelevated";
+        // The key that holds the target, and whatever a create through a link could make beside it.
+        const CString area = isElevated ? L"Software\\Norvo\\Elsewhere" : L"Software\\Norvo\\Unelevated";
+        const CString target = area + L"\\Target";
         CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
         CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetStringValue(L"BRSFileName", L"kept");
-        const auto whole = rig::DescribeKeyTree(target);
+        const auto whole = rig::DescribeKeyTree(area);
         ASSERT_TRUE(rig::MakeRegistryLink(serialKey, target));
         ASSERT_TRUE(rig::MakeRegistryLink(recordKey, target));
 
         EXPECT_TRUE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
-        EXPECT_EQ(rig::DescribeKeyTree(target) == whole, isElevated) << "the file's name";
+        EXPECT_EQ(rig::DescribeKeyTree(area) == whole, isElevated) << "the file's name";
         {
             const ScopedRedirection redirection(RedirectBy::DriverName, m_driver.driverName);
             CBRSBidirection link;
@@ -221,7 +223,7 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
         EXPECT_FALSE(CBRSSystemManager().ExecuteBRSSystem(Inputs()));
         printer::ClearFault(Call::Send);
         if (isElevated) {
-            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_EQ(rig::DescribeKeyTree(area), whole);
             EXPECT_TRUE(rig::IsRegistryLink(serialKey)) << "the link stays, as its target does";
         } else {
             EXPECT_THAT(rig::DescribeKeyTree(target), testing::IsEmpty()) << "the link's target is deleted";
@@ -229,6 +231,147 @@ TEST_F(BrsRun, AnElevatedRunChangesNothingThroughALinkInPlaceOfTheSerialsKey)
         rig::RemoveKeyTree(HKEY_CURRENT_USER, serialKey);
         rig::RemoveKeyTree(HKEY_CURRENT_USER, recordKey);
     }
+}
+
+// The registry-access module's calls, each of which first lets an attacker's script make its next move
+// (rig::MoveScript), and its delete played as Windows' RegDeleteKeyW, which given a link's own handle and no name
+// deletes the link's target. The kernel's name of a key, which the library may ask for beside them, is a moment too.
+struct ModuleCalls
+{
+    static void AtCall()
+    {
+        if (script)
+            script->AtCall();
+    }
+    static LSTATUS WINAPI Create(HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                                 LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+    {
+        AtCall();
+        return create(key, name, reserved, keyClass, options, access, security, result, disposition);
+    }
+    static LSTATUS WINAPI Open(HKEY key, LPCWSTR name, DWORD options, REGSAM access, PHKEY result)
+    {
+        AtCall();
+        return open(key, name, options, access, result);
+    }
+    static LSTATUS WINAPI Delete(HKEY key, LPCWSTR name)
+    {
+        AtCall();
+        return rig::DeleteKeyAsWindows(remove, key, name);
+    }
+    static NTSTATUS NTAPI QueryKey(HANDLE key, int information, void* buffer, ULONG length, ULONG* needed)
+    {
+        AtCall();
+        return queryKey(key, information, buffer, length, needed);
+    }
+
+    static inline rig::MoveScript* script = nullptr;
+    static inline decltype(&RegCreateKeyExW) create = nullptr;
+    static inline decltype(&RegOpenKeyExW) open = nullptr;
+    static inline decltype(&RegDeleteKeyW) remove = nullptr;
+    static inline NTSTATUS(NTAPI* queryKey)(HANDLE, int, void*, ULONG, ULONG*) = nullptr;
+};
+
+// An elevated run that removes the serial's entry from the module's store, where a program of the user's has a link
+// without a target in place of the serial's key (rig::LinkSwap). Its target holds values only, which Windows' delete
+// would take with it, and is whole when the key that holds it is as it was.
+class BrsResultEntry : public BrsRun
+{
+protected:
+    static constexpr wchar_t kArea[] = L"Software\\Norvo\\Elsewhere";
+
+    BrsResultEntry()
+    {
+        ModuleCalls::create = reinterpret_cast<decltype(ModuleCalls::create)>(m_create.Former());
+        ModuleCalls::open = reinterpret_cast<decltype(ModuleCalls::open)>(m_open.Former());
+        ModuleCalls::remove = reinterpret_cast<decltype(ModuleCalls::remove)>(m_delete.Former());
+    }
+
+    bool IsPlayed() const
+    {
+        return m_elevation.IsPlayed() && m_create.Former() && m_open.Former() && m_delete.Former();
+    }
+
+    // A fresh set-up of the link and the area; gives the area's description.
+    std::vector<CString> Prepare() const
+    {
+        for (const CString& key : {m_swap.link, m_swap.link + L"~a", m_swap.moved})
+            rig::RemoveKeyTree(HKEY_CURRENT_USER, key);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, kArea);
+        CRegistry target(HKEY_CURRENT_USER, m_swap.target, CRegistry::Mode::Create);
+        target.SetBinaryValue(L"big", Bytes(2048, 0x5A));
+        target.SetDWORDValue(L"kept", 1);
+        EXPECT_TRUE(m_swap.Prepare());
+        return rig::DescribeKeyTree(kArea);
+    }
+
+    void RemoveEntry() const
+    {
+        CBRSBidirection run;
+        ASSERT_TRUE(run.InitRunInfo(Inputs()) && run.info.SetSerial(ToBytes("NJ40012345")));
+        run.RemoveResultEntry();
+    }
+
+    bool IsKept(const std::vector<CString>& whole) const
+    {
+        return rig::DescribeKeyTree(kArea) == whole && m_swap.LinkStays();
+    }
+
+    // Keeps the module loaded, and so its patched imports, across the runs' own redirections.
+    const ScopedRedirection m_redirection{RedirectBy::DriverName, m_driver.driverName};
+    const HMODULE m_module = GetModuleHandleW(standin::kRegistryAccessModule);
+    const rig::ScopedImportPatch m_create{m_module, "RegCreateKeyExW", reinterpret_cast<void*>(ModuleCalls::Create)};
+    const rig::ScopedImportPatch m_open{m_module, "RegOpenKeyExW", reinterpret_cast<void*>(ModuleCalls::Open)};
+    const rig::ScopedImportPatch m_delete{m_module, "RegDeleteKeyW", reinterpret_cast<void*>(ModuleCalls::Delete)};
+    const rig::PlayedElevation m_elevation{GetModuleHandleW(nullptr), true};
+    const rig::LinkSwap m_swap{
+        standin::RedirectedKey(MachineKey(m_driver.driverName.c_str(), L"4E4A3430303132333435").GetString()).c_str(),
+        CString(kArea) + L"\\Target"};
+};
+
+// The link checked, it is renamed away and a plain key made in its place, so that a second look finds a plain key, and
+// then it gets its target: the held handle is then a live link, which the module's delete on it would follow. Played
+// at each of the library's calls of the module, and of the kernel's names, in turn.
+TEST_F(BrsResultEntry, AnElevatedRemovalDeletesNoLinksTargetThatAProgramMovesAtAnyOfTheModulesCalls)
+{
+    ASSERT_TRUE(IsPlayed());
+    const rig::ScopedImportPatch queryKey(GetModuleHandleW(nullptr), "NtQueryKey",
+                                          reinterpret_cast<void*>(ModuleCalls::QueryKey));
+    ModuleCalls::queryKey = reinterpret_cast<decltype(ModuleCalls::queryKey)>(queryKey.Former());
+    for (int first = 0;; ++first) {
+        const auto whole = Prepare();
+        rig::MoveScript script(m_swap.Moves(), first);
+        ModuleCalls::script = &script;
+        RemoveEntry();
+        ModuleCalls::script = nullptr;
+        if (!IsKept(whole)) {
+            ADD_FAILURE() << "the moves from call " << first << " on changed the area or the link:\n"
+                          << testing::PrintToString(rig::DescribeKeyTree(kArea));
+            break;
+        }
+        if (!script.Started())
+            break;
+    }
+}
+
+// The same moves by a program of the user's that times them by the link's handle count, with nothing of the library
+// patched.
+TEST_F(BrsResultEntry, AnElevatedRemovalDeletesNoLinksTargetThatARacingProgramMoves)
+{
+    ASSERT_TRUE(IsPlayed());
+    // A bound on the race's effort, not on how long a call may take: under emulation fewer rounds fit.
+    constexpr int kRounds = 240;
+    const int lost = rig::RaceRounds(kRounds, std::chrono::seconds(10), [&](int round) {
+        const auto whole = Prepare();
+        {
+            const rig::RacingMoves racer(m_swap.link, m_swap.RacingMoves(), rig::RacingMoves::ForRound(round),
+                                         [&] { return m_swap.MakePlainKey(); });
+            RemoveEntry();
+        }
+        return IsKept(whole);
+    });
+    EXPECT_EQ(lost, -1) << "the area or the link changed in round " << lost << ":\n"
+                        << testing::PrintToString(rig::DescribeKeyTree(kArea));
 }
 
 TEST_F(BrsRun, ARawCommandLoadsAndReleasesTheModule)

@@ -6,6 +6,7 @@
 #include "support/rig.h"
 
 #include <winternl.h>
+#include <chrono>
 #include <functional>
 
 namespace kelv {
@@ -90,26 +91,33 @@ TEST(Registry, EnumeratesAndDeletesTrees)
 constexpr wchar_t kPath[] = L"a\\b\\c";
 constexpr const wchar_t* kLinkedSteps[] = {L"a", L"a\\b", L"a\\b\\c"};
 
+// A value longer than a buffer of a kilobyte, made and named before the others: a tree is whole with it too.
+const Bytes kLongValue(2048, 0x5A);
+
 // One of the user's key trees elsewhere, to which a step of kPath below `base` is a link. It holds what follows any
-// step of kPath, so that the rest of the path leads on into it.
+// step of kPath, so that the rest of the path leads on into it. It is whole when the key that holds it, `area`, is as
+// it was: so a key made beside the target counts too.
 struct LinkedTree
 {
     LinkedTree(int number, const CString& linkedStep)
         : base(FormatText(L"Software\\Norvo\\Links%d", number)),
-          target(FormatText(L"Software\\Norvo\\Target%d", number))
+          area(FormatText(L"Software\\Norvo\\Elsewhere%d", number)),
+          target(area + L"\\Target")
     {
+        CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetBinaryValue(L"big", kLongValue);
         for (const wchar_t* key : {L"", L"\\b", L"\\b\\c", L"\\c"}) {
             CRegistry(HKEY_CURRENT_USER, target + key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
             CRegistry(HKEY_CURRENT_USER, target + key + L"\\child", CRegistry::Mode::Create);
         }
         EXPECT_TRUE(rig::MakeRegistryLink(base + L'\\' + linkedStep, target));
-        whole = rig::DescribeKeyTree(target);
+        whole = rig::DescribeKeyTree(area);
     }
 
-    bool IsWhole() const { return rig::DescribeKeyTree(target) == whole; }
+    bool IsWhole() const { return rig::DescribeKeyTree(area) == whole; }
     CString Path() const { return base + L'\\' + kPath; }
 
     CString base;
+    CString area;
     CString target;
     std::vector<CString> whole;
 };
@@ -226,14 +234,15 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAft
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     const CString base = L"Software\\Norvo\\Racing";
-    const CString target = L"Software\\Norvo\\RacingTarget";
+    const CString area = L"Software\\Norvo\\Elsewhere";
+    const CString target = area + L"\\Racing";
     constexpr PlayedRegistry::Moment kMoments[] = {{L"b", false}, {L"a", true}};
     for (const PlayedRegistry::Moment& moment : kMoments) {
         for (const bool isCreate : {true, false}) {
             SCOPED_TRACE(ToNarrow(FormatText(L"%s %s", isCreate ? L"Create" : L"Open", moment.name)));
             rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
             CRegistry(HKEY_CURRENT_USER, target + L"\\b", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-            const auto whole = rig::DescribeKeyTree(target);
+            const auto whole = rig::DescribeKeyTree(area);
             ASSERT_TRUE(rig::MakeTargetlessRegistryLink(base + L"\\a"));
             PlayedRegistry::moment = moment;
             PlayedRegistry::act = [&] { rig::SetRegistryLinkTarget(base + L"\\a", target); };
@@ -243,7 +252,7 @@ TEST(RegistryLinks, AnElevatedProcessChangesNothingThroughALinkGivenItsTargetAft
                                   : key.Open(HKEY_CURRENT_USER, base + L"\\a\\b", KEY_SET_VALUE));
             key.SetDWORDValue(L"written", 1);
             PlayedRegistry::act = {};
-            EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+            EXPECT_EQ(rig::DescribeKeyTree(area), whole);
             EXPECT_THAT(rig::TraceLogText(), rig::HasText(base + L"\\a cannot be told from a link, and is not used\n"));
         }
     }
@@ -286,6 +295,197 @@ TEST(RegistryLinks, AnElevatedCreateThatLandsOnALinksTargetIsRefused)
     EXPECT_TRUE(PlayedRegistry().Create(HKEY_CURRENT_USER, L"Software\\Norvo\\Landing0\\plain\\new"))
         << "a plain path is made";
     PlayedRegistry::createsFollowLinks = false;
+}
+
+// Windows' own functions, each of which first lets an attacker's script make its next move (rig::MoveScript). A create
+// may also follow links whatever its options, as a Windows that ignored REG_OPTION_OPEN_LINK for a create would.
+struct Scripted : CRegistry
+{
+    Scripted() : CRegistry(Functions) {}
+
+    static const RegistryFunctions& Functions()
+    {
+        static const RegistryFunctions functions = [] {
+            RegistryFunctions table = WindowsRegistry();
+            Wrap<&RegistryFunctions::openKey>(table);
+            Wrap<&RegistryFunctions::closeKey>(table);
+            Wrap<&RegistryFunctions::deleteKey>(table);
+            Wrap<&RegistryFunctions::deleteOpenKey>(table);
+            Wrap<&RegistryFunctions::enumKey>(table);
+            Wrap<&RegistryFunctions::enumValue>(table);
+            Wrap<&RegistryFunctions::queryValue>(table);
+            Wrap<&RegistryFunctions::setValue>(table);
+            Wrap<&RegistryFunctions::deleteValue>(table);
+            table.createKey = [](HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                                 LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition) -> LSTATUS {
+                AtCall();
+                if (createsFollowLinks)
+                    options &= ~REG_OPTION_OPEN_LINK;
+                return WindowsRegistry().createKey(key, name, reserved, keyClass, options, access, security, result,
+                                                   disposition);
+            };
+            return table;
+        }();
+        return functions;
+    }
+
+    template <auto member>
+    static void Wrap(RegistryFunctions& table)
+    {
+        table.*member = Wrapper<member>(table.*member);
+    }
+    template <auto member, class Result, class... Arguments>
+    static auto Wrapper(Result(WINAPI*)(Arguments...)) -> Result(WINAPI*)(Arguments...)
+    {
+        return [](Arguments... arguments) -> Result {
+            AtCall();
+            return (WindowsRegistry().*member)(arguments...);
+        };
+    }
+
+    static void AtCall()
+    {
+        if (script)
+            script->AtCall();
+    }
+    // The kernel's name of a key, which a check may ask for beside the functions above.
+    static NTSTATUS NTAPI QueryKey(HANDLE key, int information, void* buffer, ULONG length, ULONG* needed)
+    {
+        AtCall();
+        return queryKey(key, information, buffer, length, needed);
+    }
+
+    static inline rig::MoveScript* script = nullptr;
+    static inline bool createsFollowLinks = false;
+    static inline NTSTATUS(NTAPI* queryKey)(HANDLE, int, void*, ULONG, ULONG*) = nullptr;
+};
+
+// What a program of the user's does to a step of the path that an elevated create makes, and with what functions.
+struct CreateAttack
+{
+    const char* name;
+    // Below the attacker's base, and the path made there.
+    const wchar_t* linkedStep;
+    // In the area of the user's keys beside the attacker's, which holds the target of the link whatever it is.
+    const wchar_t* target;
+    // Whether the link is renamed away and a plain key put in its place before it gets its target (rig::LinkSwap),
+    // or is only given its target where it stands.
+    bool swaps;
+    bool createsFollowLinks;
+};
+
+constexpr wchar_t kAttackedBase[] = L"Software\\Norvo\\Attacked";
+constexpr wchar_t kAttackedArea[] = L"Software\\Norvo\\Elsewhere";
+constexpr wchar_t kAttackedPath[] = L"a\\b\\c\\d";
+
+constexpr CreateAttack kCreateAttacks[] = {
+    {"the first step renamed away for a plain key", L"a", L"Target", true, false},
+    {"a middle step renamed away for a plain key", L"a\\b", L"Target", true, false},
+    {"a missing target, where a create follows links", L"a\\b", L"Missing", false, true},
+};
+
+// A fresh set-up of an attack: the user's targetless link at its step, and the area that holds its target, with values
+// long and short.
+struct AttackedCreate
+{
+    explicit AttackedCreate(const CreateAttack& attack)
+        : swap(CString(kAttackedBase) + L'\\' + attack.linkedStep, CString(kAttackedArea) + L'\\' + attack.target),
+          attack(attack)
+    {
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, kAttackedBase);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, kAttackedArea);
+        const CString existing = CString(kAttackedArea) + L"\\Target";
+        CRegistry(HKEY_CURRENT_USER, existing, CRegistry::Mode::Create).SetBinaryValue(L"big", kLongValue);
+        CRegistry(HKEY_CURRENT_USER, existing, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        CRegistry(HKEY_CURRENT_USER, existing + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        whole = rig::DescribeKeyTree(kAttackedArea);
+        EXPECT_TRUE(swap.Prepare());
+    }
+
+    std::vector<std::function<void()>> Moves() const
+    {
+        if (attack.swaps)
+            return swap.Moves();
+        return {[this] { rig::SetRegistryLinkTarget(swap.link, swap.target); }};
+    }
+
+    // Whether the area is as it was and the link stays.
+    bool IsKept() const { return rig::DescribeKeyTree(kAttackedArea) == whole && swap.LinkStays(); }
+
+    const rig::LinkSwap swap;
+    const CreateAttack& attack;
+    std::vector<CString> whole;
+};
+
+CString AttackedPath()
+{
+    return CString(kAttackedBase) + L'\\' + kAttackedPath;
+}
+
+// The step checked, the link is renamed away and a plain key made in its place, so that a second look finds a plain
+// key, and then the link gets its target: the held handle is then a live link, and a create relative to it follows it.
+// Played at each of the library's registry calls in turn.
+TEST(RegistryLinks, AnElevatedCreateMakesNothingThroughALinkThatAProgramMovesAtAnyOfItsCalls)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const rig::ScopedImportPatch queryKey(GetModuleHandleW(nullptr), "NtQueryKey",
+                                          reinterpret_cast<void*>(Scripted::QueryKey));
+    Scripted::queryKey = reinterpret_cast<decltype(Scripted::queryKey)>(queryKey.Former());
+    for (const CreateAttack& attack : kCreateAttacks) {
+        SCOPED_TRACE(attack.name);
+        Scripted::createsFollowLinks = attack.createsFollowLinks;
+        for (int first = 0;; ++first) {
+            const AttackedCreate set(attack);
+            rig::MoveScript script(set.Moves(), first);
+            Scripted::script = &script;
+            Scripted().Create(HKEY_CURRENT_USER, AttackedPath());
+            Scripted::script = nullptr;
+            if (!set.IsKept()) {
+                ADD_FAILURE() << "the moves from call " << first << " on changed the area or the link:\n"
+                              << testing::PrintToString(rig::DescribeKeyTree(kAttackedArea));
+                break;
+            }
+            if (!script.Started())
+                break;
+        }
+    }
+    Scripted::createsFollowLinks = false;
+}
+
+// A bound on the effort of each race, not on how long a call may take: under emulation fewer rounds fit.
+constexpr int kRaceRounds = 240;
+constexpr std::chrono::seconds kRaceDeadline{10};
+
+// The same moves by a thread of the user's, timed by the handle count of the link (or, where the library never opens
+// the link itself, of the key that holds it), against Windows' own functions or ones whose create follows links.
+TEST(RegistryLinks, AnElevatedCreateMakesNothingThroughALinkThatARacingProgramMoves)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    for (const CreateAttack& attack : kCreateAttacks) {
+        SCOPED_TRACE(attack.name);
+        Scripted::createsFollowLinks = attack.createsFollowLinks;
+        const int lost = rig::RaceRounds(kRaceRounds, kRaceDeadline, [&](int round) {
+            const AttackedCreate set(attack);
+            const CString& link = set.swap.link;
+            {
+                const rig::RacingMoves racer =
+                    attack.swaps ? rig::RacingMoves(link, set.swap.RacingMoves(), rig::RacingMoves::ForRound(round),
+                                                    [&] { return set.swap.MakePlainKey(); })
+                                 : rig::RacingMoves(link.Left(link.ReverseFind(L'\\')), set.Moves(),
+                                                    rig::RacingMoves::ForRound(round));
+                if (attack.createsFollowLinks)
+                    Scripted().Create(HKEY_CURRENT_USER, AttackedPath());
+                else
+                    CRegistry().Create(HKEY_CURRENT_USER, AttackedPath());
+            }
+            return set.IsKept();
+        });
+        EXPECT_EQ(lost, -1) << "the area or the link changed in round " << lost << ":\n"
+                            << testing::PrintToString(rig::DescribeKeyTree(kAttackedArea));
+    }
+    Scripted::createsFollowLinks = false;
 }
 
 // Functions that stand in for the registry, which make their handles as they choose: these make events, handles of the

@@ -16,6 +16,8 @@ namespace kelv {
 namespace {
 
 constexpr wchar_t kKey[] = L"SOFTWARE\\NORVO\\RedirectionTest";
+// The user's key that holds a link's target, and whatever a create through the link could make beside it.
+constexpr wchar_t kArea[] = L"Software\\Norvo\\Elsewhere";
 
 bool ModuleIsLoaded()
 {
@@ -136,12 +138,12 @@ TEST_F(Redirection, AModuleThatLacksEntriesLoadsButRefusesThem)
 // The module keeps HKEY_LOCAL_MACHINE in a store of the user's, where a program of the user's may make any key a link.
 TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore)
 {
-    const CString target = L"Software\\Norvo\\Target";
+    const CString target = CString(kArea) + L"\\Target";
     CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
     CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
     const CString stored = standin::RedirectedKey(kKey).c_str();
     ASSERT_TRUE(rig::MakeRegistryLink(stored + L"\\link", target));
-    const auto whole = rig::DescribeKeyTree(target);
+    const auto whole = rig::DescribeKeyTree(kArea);
     const CString link = CString(kKey) + L"\\link";
     const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
     ASSERT_TRUE(
@@ -162,7 +164,7 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkInTheModulesStore
     EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link"));
     EXPECT_FALSE(parent.DeleteKeyTree(L"link"));
     EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link")) << "a link stays";
-    EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+    EXPECT_EQ(rig::DescribeKeyTree(kArea), whole);
     EXPECT_TRUE(parent.DeleteKeyTree(L"plain")) << "the module deletes each key on its handle";
     EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, stored + L"\\plain").IsOpen());
 
@@ -199,9 +201,9 @@ struct Aiming
 
 TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkOfTheStoreGivenItsTargetAfterItWasOpened)
 {
-    Aiming::target = L"Software\\Norvo\\Target";
+    Aiming::target = CString(kArea) + L"\\Target";
     CRegistry(HKEY_CURRENT_USER, Aiming::target + L"\\b", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-    const auto whole = rig::DescribeKeyTree(Aiming::target);
+    const auto whole = rig::DescribeKeyTree(kArea);
     const CString stored = standin::RedirectedKey(kKey).c_str();
     const CString link = CString(kKey) + L"\\link";
     const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
@@ -222,7 +224,7 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkOfTheStoreGivenIt
                               : key.Open(link + L"\\b", KEY_SET_VALUE));
         key.SetDWORDValue(L"written", 1);
         Aiming::link = {};
-        EXPECT_EQ(rig::DescribeKeyTree(Aiming::target), whole);
+        EXPECT_EQ(rig::DescribeKeyTree(kArea), whole);
     }
 }
 

@@ -189,19 +189,21 @@ TEST(TargetKey, AKeyWhoseFirstValuesCannotAllBeWrittenIsNotGiven)
 }
 
 // Another key tree of the user's, such as one that only an administrator may change, to which a link of the user's in
-// the target lists leads. It has no printer's name, as a stale entry.
+// the target lists leads. It has no printer's name, as a stale entry. It is whole when the key that holds it is as it
+// was, so that a key made beside it counts too.
 struct LinkedTree
 {
     LinkedTree()
     {
         for (const wchar_t* key : {L"", L"\\QOLTarget\\P0000000000000000", L"\\QONTarget\\P0000000000000000"})
             CRegistry(HKEY_CURRENT_USER, CString(kPath) + key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-        whole = rig::DescribeKeyTree(kPath);
+        whole = rig::DescribeKeyTree(kArea);
     }
 
-    bool IsWhole() const { return rig::DescribeKeyTree(kPath) == whole; }
+    bool IsWhole() const { return rig::DescribeKeyTree(kArea) == whole; }
 
-    static constexpr wchar_t kPath[] = L"Software\\Norvo\\Elsewhere";
+    static constexpr wchar_t kArea[] = L"Software\\Norvo\\Elsewhere";
+    static constexpr wchar_t kPath[] = L"Software\\Norvo\\Elsewhere\\Target";
     std::vector<CString> whole;
 };
 

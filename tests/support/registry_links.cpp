@@ -5,7 +5,10 @@
 
 #include <sddl.h>
 
+#include <winternl.h>
+
 #include <algorithm>
+#include <optional>
 
 namespace rig {
 namespace {
@@ -21,28 +24,65 @@ bool IsLink(HKEY key)
     return RegQueryValueExW(key, kLinkValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_LINK;
 }
 
+// The link's target, as its SymbolicLinkValue names it, below HKEY_CURRENT_USER; empty for none there.
+CString TargetOf(HKEY link)
+{
+    wchar_t name[1024] = {};
+    DWORD type = REG_NONE;
+    DWORD size = sizeof name - sizeof(wchar_t);
+    const CString hive = UsersHiveName() + L'\\';
+    if (RegQueryValueExW(link, kLinkValue, nullptr, &type, reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS ||
+        type != REG_LINK)
+        return {};
+    const CString target(std::wstring_view(name, size / sizeof(wchar_t)));
+    return target.GetLength() > hive.GetLength() && target.Left(hive.GetLength()).CompareNoCase(hive) == 0
+               ? target.Mid(hive.GetLength())
+               : CString();
+}
+
+// The value at `index` with all of its data, however long, in a line; nothing after the last.
+std::optional<CString> DescribeValue(HKEY key, DWORD index, const CString& path)
+{
+    std::vector<wchar_t> name(16384);
+    std::vector<BYTE> data(1024);
+    for (;;) {
+        DWORD length = static_cast<DWORD>(name.size());
+        DWORD size = static_cast<DWORD>(data.size());
+        DWORD type = REG_NONE;
+        const LSTATUS status = RegEnumValueW(key, index, name.data(), &length, nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA && size > data.size()) {
+            data.resize(size);
+            continue;
+        }
+        if (status == ERROR_NO_MORE_ITEMS)
+            return std::nullopt;
+        if (status != ERROR_SUCCESS)
+            return kelv::FormatText(L"%s: value %u cannot be read (%d)", path, static_cast<unsigned>(index),
+                                    static_cast<int>(status));
+        CString line = kelv::FormatText(L"%s: %s (%u) =", path, CString(std::wstring_view(name.data(), length)),
+                                        static_cast<unsigned>(type));
+        for (DWORD at = 0; at < size; ++at)
+            line += kelv::FormatText(L" %02X", static_cast<unsigned>(data[at]));
+        return line;
+    }
+}
+
 void Describe(HKEY key, const CString& path, std::vector<CString>& lines)
 {
     lines.push_back(path);
-    wchar_t name[256] = {};
-    BYTE data[1024] = {};
     for (DWORD index = 0;; ++index) {
-        DWORD length = std::size(name);
-        DWORD size = sizeof data;
-        DWORD type = REG_NONE;
-        if (RegEnumValueW(key, index, name, &length, nullptr, &type, data, &size) != ERROR_SUCCESS)
+        const std::optional<CString> line = DescribeValue(key, index, path);
+        if (!line)
             break;
-        CString line = kelv::FormatText(L"%s: %s (%u) =", path, name, static_cast<unsigned>(type));
-        for (DWORD at = 0; at < size; ++at)
-            line += kelv::FormatText(L" %02X", static_cast<unsigned>(data[at]));
-        lines.push_back(line);
+        lines.push_back(*line);
     }
+    wchar_t name[256] = {};
     for (DWORD index = 0;; ++index) {
         DWORD length = std::size(name);
         if (RegEnumKeyExW(key, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         kelv::UniqueKey child;
-        if (RegOpenKeyExW(key, name, 0, KEY_READ, child.Put()) == ERROR_SUCCESS)
+        if (RegOpenKeyExW(key, name, REG_OPTION_OPEN_LINK, KEY_READ, child.Put()) == ERROR_SUCCESS)
             Describe(child.Get(), path + L'\\' + name, lines);
         else
             lines.push_back(path + L'\\' + name + L": cannot be opened");
@@ -120,10 +160,152 @@ std::vector<CString> DescribeKeyTree(const CString& path)
 {
     std::vector<CString> lines;
     kelv::UniqueKey key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_READ, key.Put()) == ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_READ, key.Put()) == ERROR_SUCCESS)
         Describe(key.Get(), path, lines);
     std::ranges::sort(lines, [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
     return lines;
+}
+
+LSTATUS DeleteKeyAsWindows(decltype(&RegDeleteKeyW) deleteKey, HKEY key, const wchar_t* name)
+{
+    if ((name && *name) || !IsLink(key))
+        return deleteKey(key, name);
+    const CString target = TargetOf(key);
+    return target.IsEmpty() ? ERROR_FILE_NOT_FOUND : deleteKey(HKEY_CURRENT_USER, target);
+}
+
+ULONG OpenHandlesOf(HANDLE handle)
+{
+    PUBLIC_OBJECT_BASIC_INFORMATION information{};
+    return NtQueryObject(handle, ObjectBasicInformation, &information, sizeof information, nullptr) >= 0
+               ? information.HandleCount
+               : 0;
+}
+
+LinkSwap::LinkSwap(const CString& link, const CString& target) : link(link), moved(link + L"~b"), target(target) {}
+
+bool LinkSwap::Prepare() const
+{
+    kelv::UniqueKey between;
+    return MakeTargetlessRegistryLink(link) && RegCreateKeyExW(HKEY_CURRENT_USER, link + L"~a", 0, nullptr, 0, KEY_READ,
+                                                               nullptr, between.Put(), nullptr) == ERROR_SUCCESS;
+}
+
+void LinkSwap::RenameAway() const
+{
+    kelv::UniqueKey key;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, link, REG_OPTION_OPEN_LINK, KEY_WRITE, key.Put()) == ERROR_SUCCESS)
+        RegRenameKey(key.Get(), nullptr, moved.Mid(moved.ReverseFind(L'\\') + 1));
+}
+
+bool LinkSwap::MakePlainKey() const
+{
+    kelv::UniqueKey plain;
+    return RegCreateKeyExW(HKEY_CURRENT_USER, link, 0, nullptr, 0, KEY_READ, nullptr, plain.Put(), nullptr) ==
+           ERROR_SUCCESS;
+}
+
+void LinkSwap::Aim() const
+{
+    SetRegistryLinkTarget(moved, target);
+}
+
+// A link with a target, or one that an open following links cannot pass, as one without a target.
+bool LinkSwap::LinkStays() const
+{
+    const auto isLinkKey = [](const CString& path) {
+        kelv::UniqueKey key;
+        kelv::UniqueKey followed;
+        return IsRegistryLink(path) ||
+               (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) ==
+                    ERROR_SUCCESS &&
+                RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, followed.Put()) == ERROR_FILE_NOT_FOUND);
+    };
+    return isLinkKey(link) || isLinkKey(moved);
+}
+
+std::vector<std::function<void()>> LinkSwap::Moves() const
+{
+    return {[this] {
+                RenameAway();
+                MakePlainKey();
+            },
+            [this] { Aim(); }};
+}
+
+std::vector<std::function<void()>> LinkSwap::RacingMoves() const
+{
+    return {[this] { RenameAway(); }, [this] { Aim(); }};
+}
+
+void MoveScript::AtCall()
+{
+    if (m_isMoving || m_calls++ < m_first || Finished())
+        return;
+    m_isMoving = true;
+    m_moves[m_made++]();
+    m_isMoving = false;
+}
+
+RacingMoves::Timing RacingMoves::ForRound(int round)
+{
+    constexpr int kRises = 3;
+    constexpr int kPauses = 8;
+    return {.rise = round % kRises, .pause = round / kRises % kPauses};
+}
+
+RacingMoves::RacingMoves(const CString& watched, std::vector<std::function<void()>> moves, Timing timing,
+                         std::function<bool()> repeated)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, watched, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return;
+    const ULONG own = OpenHandlesOf(key);
+    m_thread = std::thread([this, key, own, moves = std::move(moves), timing] {
+        Race(key, own, moves, timing);
+        RegCloseKey(key);
+    });
+    if (repeated)
+        m_repeater = std::thread([this, repeated = std::move(repeated)] {
+            while (!m_stop && !repeated()) {
+            }
+        });
+}
+
+RacingMoves::~RacingMoves()
+{
+    m_stop = true;
+    for (std::thread* thread : {&m_thread, &m_repeater}) {
+        if (thread->joinable())
+            thread->join();
+    }
+}
+
+void RacingMoves::Race(HKEY watched, ULONG own, const std::vector<std::function<void()>>& moves, Timing timing)
+{
+    for (int rises = 0, last = static_cast<int>(own); !m_stop;) {
+        const auto now = static_cast<int>(OpenHandlesOf(watched));
+        if (now > last && rises++ == timing.rise)
+            break;
+        last = now;
+    }
+    for (int look = 0; look < timing.pause && !m_stop; ++look)
+        OpenHandlesOf(watched);
+    for (const auto& move : moves) {
+        if (m_stop)
+            return;
+        move();
+    }
+}
+
+int RaceRounds(int rounds, std::chrono::milliseconds deadline, const std::function<bool(int round)>& round)
+{
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    for (int number = 0; number < rounds && std::chrono::steady_clock::now() < end; ++number) {
+        if (!round(number))
+            return number;
+    }
+    return -1;
 }
 
 } // namespace rig
