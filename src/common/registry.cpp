@@ -319,9 +319,35 @@ std::optional<ReachedKey> OpenWhole(const RegistryFunctions& functions, HKEY roo
     return reached;
 }
 
+// What a listing of a key's subkeys can be judged by: how many there are, the longest name, and when one was last made
+// or deleted.
+struct ListedState
+{
+    DWORD subKeys = 0;
+    DWORD longestName = 0;
+    FILETIME written{};
+
+    bool operator==(const ListedState& other) const
+    {
+        return subKeys == other.subKeys && longestName == other.longestName &&
+               CompareFileTime(&written, &other.written) == 0;
+    }
+};
+
+std::optional<ListedState> ListedStateOf(const RegistryFunctions& functions, HKEY key)
+{
+    ListedState state;
+    if (!functions.queryInfoKey ||
+        functions.queryInfoKey(key, nullptr, nullptr, nullptr, &state.subKeys, &state.longestName, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, &state.written) != ERROR_SUCCESS)
+        return std::nullopt;
+    return state;
+}
+
 // Whether a step is there as itself, a link or not, below a parent held open: REG_OPTION_OPEN_LINK opens a link
 // itself. Where that open finds nothing, the parent's subkeys are listed too, for functions that follow a link whatever
-// the options; a parent that cannot be listed leaves the open's answer.
+// the options. The listing shows a step missing only when it read every name to its end and the parent kept the same
+// subkeys meanwhile: a name that it could not read, or one that a deletion moved past it, would hide the step.
 enum class Presence { Missing, There, Untold };
 
 Presence PresenceOf(const RegistryFunctions& functions, HKEY parent, const CString& name, REGSAM view)
@@ -334,14 +360,22 @@ Presence PresenceOf(const RegistryFunctions& functions, HKEY parent, const CStri
     }
     if (status != ERROR_FILE_NOT_FOUND)
         return Presence::Untold;
+    const std::optional<ListedState> before = ListedStateOf(functions, parent);
+    if (!before)
+        return Presence::Untold;
+    std::vector<wchar_t> child(before->longestName + std::size_t{1});
     for (DWORD index = 0;; ++index) {
-        wchar_t child[kNameCapacity] = {};
-        DWORD length = kNameCapacity;
-        if (functions.enumKey(parent, index, child, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            return Presence::Missing;
-        if (IsSameKeyName(std::wstring_view(child, std::min<DWORD>(length, kNameCapacity)), name.View()))
+        auto length = static_cast<DWORD>(child.size());
+        const LSTATUS listed =
+            functions.enumKey(parent, index, child.data(), &length, nullptr, nullptr, nullptr, nullptr);
+        if (listed == ERROR_NO_MORE_ITEMS)
+            break;
+        if (listed != ERROR_SUCCESS || length >= child.size())
+            return Presence::Untold;
+        if (IsSameKeyName(std::wstring_view(child.data(), length), name.View()))
             return Presence::There;
     }
+    return ListedStateOf(functions, parent) == before ? Presence::Missing : Presence::Untold;
 }
 
 enum class StepState { Reached, Missing, Failed, Link, Untold };
@@ -539,6 +573,7 @@ const RegistryFunctions& WindowsRegistry()
         .deleteKey = RegDeleteKeyW,
         .deleteOpenKey = DeleteWindowsKey,
         .enumKey = RegEnumKeyExW,
+        .queryInfoKey = RegQueryInfoKeyW,
         .enumValue = RegEnumValueW,
         .queryValue = RegQueryValueExW,
         .setValue = RegSetValueExW,

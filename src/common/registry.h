@@ -19,6 +19,7 @@ struct RegistryFunctions
     // below.
     LSTATUS(WINAPI* deleteOpenKey)(HKEY key);
     decltype(&RegEnumKeyExW) enumKey;
+    decltype(&RegQueryInfoKeyW) queryInfoKey;
     decltype(&RegEnumValueW) enumValue;
     decltype(&RegQueryValueExW) queryValue;
     decltype(&RegSetValueExW) setValue;

@@ -23,6 +23,7 @@ constexpr RegistryFunctions kModuleFunctions{
     .deleteKey = AudfRegDeleteKeyW,
     .deleteOpenKey = DeleteModuleKey,
     .enumKey = AudfRegEnumKeyExW,
+    .queryInfoKey = AudfRegQueryInfoKeyW,
     .enumValue = AudfRegEnumValueW,
     .queryValue = AudfRegQueryValueExW,
     .setValue = AudfRegSetValueExW,

@@ -9,6 +9,9 @@
 #include "support/registry_links.h"
 #include "support/rig.h"
 
+#include <winternl.h>
+
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -255,6 +258,99 @@ TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfMakesNothingForAnElevate
 
     rig::PlayedElevation::Set(false);
     EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS)) << "unelevated, as before";
+}
+
+// Where a program of the user's would like the library to make or change keys: a place that only an administrator may
+// change, such as Software\Policies, played by a key of the user's hive that the test watches whole.
+constexpr wchar_t kGuarded[] = L"Software\\Norvo\\Policies";
+
+// A module that follows a link whatever the options, as the threat model allows for, and a program of the user's that
+// acts at a moment of its choosing: before the module makes the step "link", or while the library lists the subkeys of
+// the store's key RedirectionTest and asks for the one at `listedIndex`.
+struct FollowingModule
+{
+    static LSTATUS WINAPI Create(HKEY key, LPCWSTR name, DWORD reserved, LPWSTR keyClass, DWORD options, REGSAM access,
+                                 LPSECURITY_ATTRIBUTES security, PHKEY result, LPDWORD disposition)
+    {
+        if (atCreate && name && CString(name) == L"link")
+            std::exchange(atCreate, {})();
+        return RegCreateKeyExW(key, name, reserved, keyClass, options & ~REG_OPTION_OPEN_LINK, access, security, result,
+                               disposition);
+    }
+    static LSTATUS WINAPI Open(HKEY key, LPCWSTR name, DWORD options, REGSAM access, PHKEY result)
+    {
+        return RegOpenKeyExW(key, name, options & ~REG_OPTION_OPEN_LINK, access, result);
+    }
+    static NTSTATUS NTAPI Enumerate(HANDLE key, ULONG index, int informationClass, void* information, ULONG length,
+                                    ULONG* resultLength)
+    {
+        if (atListing && index == listedIndex && rig::NameOfKey(static_cast<HKEY>(key)).EndsWith(L"\\RedirectionTest"))
+            std::exchange(atListing, {})();
+        return enumerate(key, index, informationClass, information, length, resultLength);
+    }
+
+    static inline std::function<void()> atCreate;
+    static inline std::function<void()> atListing;
+    static inline ULONG listedIndex = 0;
+    static inline decltype(&Enumerate) enumerate = nullptr;
+};
+
+// The listing of the parent's subkeys is what catches a link that is already there when the module follows it anyway.
+// It must not take a name that it could not read, or one that moved past it, for a step that is missing.
+TEST_F(Redirection, AModuleThatFollowsLinksMakesNoKeyThroughALinkThatTheListingMisses)
+{
+    CRegistry(HKEY_CURRENT_USER, kGuarded, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto whole = rig::DescribeKeyTree(kGuarded);
+    const CString stored = standin::RedirectedKey(kKey).c_str();
+    const CString link = stored + L"\\link";
+    const CString missingTarget = CString(kGuarded) + L"\\Made";
+    // Deleted by its name: the rig's deletion of a tree lists names of 255 characters at most.
+    const CString longSibling = stored + L'\\' + CString(std::wstring(256, L'a').c_str());
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    const HMODULE module = GetModuleHandleW(standin::kRegistryAccessModule);
+    const rig::ScopedImportPatch create(module, "RegCreateKeyExW", reinterpret_cast<void*>(&FollowingModule::Create));
+    const rig::ScopedImportPatch open(module, "RegOpenKeyExW", reinterpret_cast<void*>(&FollowingModule::Open));
+    const rig::ScopedImportPatch listing(GetModuleHandleW(L"kernelbase.dll"), "NtEnumerateKey",
+                                         reinterpret_cast<void*>(&FollowingModule::Enumerate));
+    ASSERT_TRUE(create.Former() && open.Former() && listing.Former());
+    FollowingModule::enumerate = reinterpret_cast<decltype(FollowingModule::enumerate)>(listing.Former());
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> arrange;
+    } rows[] = {
+        {"a sibling before the link whose name is longer than the listing reads (Wine takes 256 characters)",
+         [&] {
+             ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, longSibling, CRegistry::Mode::Create).IsOpen());
+             ASSERT_TRUE(rig::MakeRegistryLink(link, missingTarget));
+         }},
+        {"a sibling before the link deleted as the listing comes to the link, which moves it past the listing",
+         [&] {
+             for (const wchar_t* sibling : {L"\\a", L"\\b"})
+                 CRegistry(HKEY_CURRENT_USER, stored + sibling, CRegistry::Mode::Create);
+             ASSERT_TRUE(rig::MakeRegistryLink(link, missingTarget));
+             FollowingModule::listedIndex = 2;
+             FollowingModule::atListing = [&] { RegDeleteKeyW(HKEY_CURRENT_USER, stored + L"\\a"); };
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+        ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, stored, CRegistry::Mode::Create).IsOpen());
+        row.arrange();
+        QOAUDFRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\link\\new", KEY_ALL_ACCESS) || key.IsOpen());
+        EXPECT_FALSE(FollowingModule::atListing || FollowingModule::atCreate) << "the program's moment came";
+        FollowingModule::atListing = {};
+        FollowingModule::atCreate = {};
+        EXPECT_EQ(rig::DescribeKeyTree(kGuarded), whole) << "nothing is made where the link leads";
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, missingTarget);
+        RegDeleteKeyW(HKEY_CURRENT_USER, longSibling);
+    }
+    EXPECT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, stored));
 }
 
 } // namespace
