@@ -19,6 +19,10 @@ extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
 extern "C" NTSTATUS NTAPI NtQueryKey(HANDLE key, int informationClass, void* information, ULONG length,
                                      ULONG* resultLength);
 
+// Whether two handles name one object of the kernel's: what CompareObjectHandles of Windows' handle API documents,
+// taken from ntdll as NtQueryKey is. STATUS_SUCCESS for one object, STATUS_NOT_SAME_OBJECT for two.
+extern "C" NTSTATUS NTAPI NtCompareObjects(HANDLE first, HANDLE second);
+
 namespace kelv {
 namespace {
 
@@ -289,9 +293,11 @@ struct ReachedKey
 // never becomes one later, though its maker may set, change or remove its target at any moment. An open without
 // REG_OPTION_OPEN_LINK (OBJ_OPENLINK in the kernel's OBJECT_ATTRIBUTES, which alone opens a link itself) never hands
 // back a link: one with a target opens its target, and one without fails to open. So a key reached by such an open is
-// no link, and stays none while its handle is held; its kernel name then shows where it is, and it is the key that its
-// path names when that name is the root's followed by the path, at every step: a link at any step would have led to
-// another name. Nothing rests on a second open of a name, which a program of the user's could answer with another key.
+// no link, and stays none while its handle is held. What remains is to show that it is the key that its path names,
+// and no link's target, by that same handle: below a predefined root, which keeps its place, by its kernel name, which
+// must be the root's followed by the path at every step; below a key's handle, step by step, by being the very object
+// that an open of its name as itself gives in its parent, since a rename changes names but never a key's parent.
+// Nothing rests on a second open's name, which a program of the user's could answer with another key.
 
 // The usual case, where every step is there: one open of the whole path, following links, kept when its name passes.
 // Nothing when the path must be walked instead, or with `failed` when a walk could do no better.
@@ -383,12 +389,26 @@ enum class StepState { Reached, Missing, Failed, Link, Untold };
 // How many times a step that another made between a look and a create is looked at again.
 constexpr int kStepAttempts = 2;
 
-// Reaches one step below a parent that passed, following links, and keeps it when its kernel name is the parent's
-// followed by its own. With `create`, a step is made only once an open of it as itself has found it missing; a key
-// that the create makes is no link, since none was asked for, and its name tells whether the create followed one that
-// came meanwhile. A step that another made meanwhile is looked at again as any that is there.
-StepState ReachStep(const RegistryFunctions& functions, HKEY parent, std::wstring_view parentName, const CString& name,
-                    REGSAM access, bool create, ReachedKey& reached)
+// Whether `key`, reached from `parent` by `name`, is the very key that an open of `name` as itself gives there: the
+// parent's own subkey, whatever names the two keys have by then, since a rename never moves a key to another parent.
+bool IsSubKeyItself(const RegistryFunctions& functions, HKEY parent, const CString& name, HKEY key, REGSAM view)
+{
+    HKEY itself = nullptr;
+    if (functions.openKey(parent, name, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | view, &itself) != ERROR_SUCCESS ||
+        !itself)
+        return false;
+    const StepKey held(functions, itself);
+    return NtCompareObjects(itself, key) == 0;
+}
+
+// Reaches one step below a parent that passed, following links, and keeps it when it is the parent's own subkey of that
+// name: a link there would have led to another key, or nowhere. Names are not compared here: a program of the user's
+// may rename keys between two looks at them. With `create`, a step is made only once an open of it as itself has found
+// it missing; a key that the create makes is no link, since none was asked for, and one that is not the parent's own
+// subkey, made by a create that followed a link that came meanwhile, is deleted again on its handle. A step that
+// another made meanwhile is looked at again as any that is there.
+StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CString& name, REGSAM access, bool create,
+                    ReachedKey& reached)
 {
     const REGSAM view = access & kViewFlags;
     for (int attempt = 0; attempt < kStepAttempts; ++attempt) {
@@ -396,10 +416,7 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, std::wstrin
         const LSTATUS status = functions.openKey(parent, name, 0, access, &opened);
         if (status == ERROR_SUCCESS && opened) {
             reached = ReachedKey{StepKey(functions, opened)};
-            KernelName kernelName;
-            if (!kernelName.Read(opened))
-                return StepState::Untold;
-            return NamesPath(kernelName.View(), parentName, name.View()) ? StepState::Reached : StepState::Link;
+            return IsSubKeyItself(functions, parent, name, opened, view) ? StepState::Reached : StepState::Link;
         }
         if (status != ERROR_FILE_NOT_FOUND)
             return StepState::Failed;
@@ -415,23 +432,23 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, std::wstrin
         if (!create)
             return StepState::Missing;
         DWORD disposition = 0;
-        if (functions.createKey(parent, name, 0, nullptr, REG_OPTION_OPEN_LINK, access, nullptr, &opened,
+        if (functions.createKey(parent, name, 0, nullptr, REG_OPTION_OPEN_LINK, access | DELETE, nullptr, &opened,
                                 &disposition) != ERROR_SUCCESS ||
             !opened)
             return StepState::Failed;
         reached = ReachedKey{StepKey(functions, opened), true};
         if (disposition != REG_CREATED_NEW_KEY)
             continue;
-        KernelName kernelName;
-        if (!kernelName.Read(opened))
-            return StepState::Untold;
-        return NamesPath(kernelName.View(), parentName, name.View()) ? StepState::Reached : StepState::Link;
+        if (IsSubKeyItself(functions, parent, name, opened, view))
+            return StepState::Reached;
+        functions.deleteOpenKey(opened);
+        return StepState::Link;
     }
     return StepState::Untold;
 }
 
 // Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
-// step before, which has passed. A step that cannot be shown to be the key that its path names and no link refuses the
+// step before, which has passed. A step that cannot be shown to be its parent's own subkey and no link refuses the
 // path, with a trace line. `tracedPath` names `root` in the trace.
 std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                        REGSAM access, bool create, const CString& tracedPath)
@@ -441,7 +458,6 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
     const REGSAM walkedRights = KEY_QUERY_VALUE | (create ? KEY_ENUMERATE_SUB_KEYS : 0) | view;
     const HeldRoot held(functions, root, walkedRights, create);
     const std::vector<CString> steps = StepsOf(path);
-    CString parentName(held.Name());
     std::optional<ReachedKey> reached;
     CString walked = tracedPath;
     for (std::size_t index = 0; index < steps.size(); ++index) {
@@ -456,7 +472,7 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
         const REGSAM stepAccess = isLast ? access | KEY_QUERY_VALUE : walkedRights;
         ReachedKey step;
         const HKEY parent = reached ? reached->key.Get() : held.Get();
-        switch (ReachStep(functions, parent, parentName.View(), steps[index], stepAccess, create, step)) {
+        switch (ReachStep(functions, parent, steps[index], stepAccess, create, step)) {
         case StepState::Reached:
             break;
         case StepState::Missing:
@@ -469,8 +485,6 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
             TraceLink(LinkCheck::Untold, walked);
             return std::nullopt;
         }
-        parentName += L'\\';
-        parentName += steps[index];
         step.isNew = step.isNew && isLast;
         reached = std::move(step);
     }
@@ -502,9 +516,13 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
         return OpenRootItself(functions, root, access, create);
     if (PathSteps(path.View()).Next().empty())
         return std::nullopt;
+    // A key's handle as the root may be renamed, with keys around it, between two looks at their names, so the paths
+    // below it are walked; a predefined root keeps its place.
     bool failed = false;
-    if (auto whole = OpenWhole(functions, root, path, access, failed))
-        return whole;
+    if (IsPredefinedKey(root)) {
+        if (auto whole = OpenWhole(functions, root, path, access, failed))
+            return whole;
+    }
     if (failed)
         return std::nullopt;
     return WalkAsItself(functions, root, path, access, create, tracedPath);
@@ -606,10 +624,12 @@ bool CRegistry::GuardsLinks(HKEY root, REGSAM access) const
     return IsUsersPlace(root) && ChangesAnything(access) && IsProcessElevated();
 }
 
+// An empty path gives the root itself, which is reached as itself only where it is a predefined key: a key's handle may
+// have been opened for reading through a link.
 void CRegistry::Place(HKEY root, const CString& path, bool isGuarded)
 {
     m_isUsersPlace = IsUsersPlace(root);
-    m_isReachedAsItself = isGuarded || path.IsEmpty();
+    m_isReachedAsItself = path.IsEmpty() ? IsPredefinedKey(root) : isGuarded;
 }
 
 bool CRegistry::Open(HKEY root, const CString& path, REGSAM access)

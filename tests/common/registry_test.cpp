@@ -312,6 +312,7 @@ struct Scripted : CRegistry
             Wrap<&RegistryFunctions::deleteKey>(table);
             Wrap<&RegistryFunctions::deleteOpenKey>(table);
             Wrap<&RegistryFunctions::enumKey>(table);
+            Wrap<&RegistryFunctions::queryInfoKey>(table);
             Wrap<&RegistryFunctions::enumValue>(table);
             Wrap<&RegistryFunctions::queryValue>(table);
             Wrap<&RegistryFunctions::setValue>(table);
