@@ -810,5 +810,206 @@ TEST(RegistryLinks, AnElevatedDeletionEndsWhileAProgramKeepsMakingChildren)
     EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, tree).IsOpen());
 }
 
+// Attacks on the rule by a program of the user's, read from outside. Each asserts only the outcome: the key that a link
+// leads to, and the keys beside it, stay whole, and nothing is made in them.
+
+// A create that follows links, as one that drops REG_OPTION_OPEN_LINK would (a Windows or a module that ignored it),
+// raced by a link to a key that is not there yet, made between the look that found the step missing and the create.
+TEST(RegistryAttacks, ACreateThatFollowsALinkMadeAfterTheLookMakesNoMissingTarget)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    PlayedRegistry::createsFollowLinks = true;
+    const CString base = L"Software\\Norvo\\Missing";
+    // Stands for a key where only an administrator may make keys, such as Software\Policies.
+    const CString guarded = L"Software\\Norvo\\Guarded";
+    CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create);
+    CRegistry(HKEY_CURRENT_USER, guarded, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto before = rig::DescribeKeyTree(guarded);
+    PlayedRegistry::moment = {.name = L"a", .followsLinks = false, .onlyInACreate = true};
+    PlayedRegistry::act = [&] { rig::MakeRegistryLink(base + L"\\a", guarded + L"\\Made"); };
+
+    PlayedRegistry key;
+    EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, base + L"\\a") || key.IsOpen());
+    EXPECT_FALSE(PlayedRegistry::act) << "the link came between the look and the create";
+    PlayedRegistry::act = {};
+    PlayedRegistry::moment = {};
+    PlayedRegistry::createsFollowLinks = false;
+    EXPECT_EQ(rig::DescribeKeyTree(guarded), before) << "the link's missing target was made";
+}
+
+using NtQueryKeyFunction = NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+
+// A program of the user's renames keys at the moment when the library has read one key's kernel name and before it
+// reads another's. Keys are renamed in their own parent only (NtRenameKey, as RegRenameKey).
+struct RenamingUser
+{
+    static inline NtQueryKeyFunction query = nullptr;
+    // The kernel name whose reading sets the program going.
+    static inline CString trigger;
+    static inline std::function<void()> act;
+    // Or, where the library compares two keys' objects in place of a look at a name, at that comparison.
+    static inline NTSTATUS(NTAPI* compare)(HANDLE, HANDLE) = nullptr;
+
+    static NTSTATUS NTAPI Compare(HANDLE first, HANDLE second)
+    {
+        if (act)
+            std::exchange(act, {})();
+        return compare(first, second);
+    }
+
+    static NTSTATUS NTAPI Query(HANDLE key, int informationClass, void* information, ULONG length, ULONG* needed)
+    {
+        const NTSTATUS status = query(key, informationClass, information, length, needed);
+        constexpr int kKeyNameInformation = 3;
+        if (status >= 0 && informationClass == kKeyNameInformation && act) {
+            const auto* buffer = static_cast<const ULONG*>(information);
+            const CString name(std::wstring_view(reinterpret_cast<const wchar_t*>(buffer + 1), buffer[0] / 2));
+            if (name.CompareNoCase(trigger) == 0)
+                std::exchange(act, {})();
+        }
+        return status;
+    }
+
+    static bool Rename(const CString& path, const wchar_t* newName)
+    {
+        static const auto rename = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, UNICODE_STRING*)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtRenameKey")));
+        UniqueKey key;
+        if (!rename ||
+            RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_WRITE, key.Put()) != ERROR_SUCCESS)
+            return false;
+        UNICODE_STRING name;
+        RtlInitUnicodeString(&name, newName);
+        return rename(key.Get(), &name) >= 0;
+    }
+};
+
+// The key held as the root (`R`), with a link `a` in it, and a sibling `R2` with its own `a`, the victim. Between the
+// library's look at the key that the link led to and its look at the root, the user renames R2 away and R to R2: the
+// two names then agree, though the key that the link led to is no child of the root. A key sorts between the old and
+// the new name of each rename, against Wine's loss of a sibling in a rename.
+TEST(RegistryAttacks, AnElevatedDeletionBelowAHeldKeyLeavesALinksTargetWhenTheKeysAreRenamedMeanwhile)
+{
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "NtQueryKey",
+                                       reinterpret_cast<void*>(RenamingUser::Query));
+    ASSERT_TRUE(patch.Former());
+    RenamingUser::query = reinterpret_cast<NtQueryKeyFunction>(patch.Former());
+    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
+                                            reinterpret_cast<void*>(RenamingUser::Compare));
+    ASSERT_TRUE(comparison.Former());
+    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString swap = L"Software\\Norvo\\Swap";
+    CRegistry(HKEY_CURRENT_USER, swap + L"\\R2\\a\\inner", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    CRegistry(HKEY_CURRENT_USER, swap + L"\\R2\\a", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    for (const wchar_t* between : {L"\\R1", L"\\S"})
+        CRegistry(HKEY_CURRENT_USER, swap + between, CRegistry::Mode::Create);
+    CRegistry root(HKEY_CURRENT_USER, swap + L"\\R", CRegistry::Mode::Create);
+    ASSERT_TRUE(root.IsOpen());
+    ASSERT_TRUE(rig::MakeRegistryLink(swap + L"\\R\\a", swap + L"\\R2\\a"));
+    const auto before = rig::DescribeKeyTree(swap + L"\\R2\\a");
+    ASSERT_EQ(before.size(), 4u);
+
+    RenamingUser::trigger = rig::UsersHiveName() + L'\\' + swap + L"\\R2\\a";
+    RenamingUser::act = [&] {
+        RenamingUser::Rename(swap + L"\\R2", L"Z");
+        RenamingUser::Rename(swap + L"\\R", L"R2");
+    };
+    root.DeleteKeyTree(L"a");
+    EXPECT_FALSE(RenamingUser::act) << "the user renamed the keys";
+    RenamingUser::act = {};
+    auto after = rig::DescribeKeyTree(swap + L"\\Z\\a");
+    for (CString& line : after)
+        line.Replace(L"\\Z\\", L"\\R2\\");
+    EXPECT_EQ(after, before) << "the link's target, R2\\a before the renames, was deleted";
+}
+
+// The same for a create below a held key, which walks from the root's name as it was read first: the user renames R
+// away and R2 to R, and only then gives the link its target, R\a, which is now R2's a.
+TEST(RegistryAttacks, AnElevatedCreateBelowAHeldKeyMakesNothingInALinksTargetWhenTheKeysAreRenamedMeanwhile)
+{
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "NtQueryKey",
+                                       reinterpret_cast<void*>(RenamingUser::Query));
+    ASSERT_TRUE(patch.Former());
+    RenamingUser::query = reinterpret_cast<NtQueryKeyFunction>(patch.Former());
+    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
+                                            reinterpret_cast<void*>(RenamingUser::Compare));
+    ASSERT_TRUE(comparison.Former());
+    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString swap = L"Software\\Norvo\\Swap";
+    CRegistry(HKEY_CURRENT_USER, swap + L"\\R2\\a", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    for (const wchar_t* between : {L"\\Q1", L"\\R1"})
+        CRegistry(HKEY_CURRENT_USER, swap + between, CRegistry::Mode::Create);
+    CRegistry root(HKEY_CURRENT_USER, swap + L"\\R", CRegistry::Mode::Create);
+    ASSERT_TRUE(root.IsOpen());
+    ASSERT_TRUE(rig::MakeTargetlessRegistryLink(swap + L"\\R\\a"));
+    const auto before = rig::DescribeKeyTree(swap + L"\\R2\\a");
+
+    RenamingUser::trigger = rig::UsersHiveName() + L'\\' + swap + L"\\R";
+    RenamingUser::act = [&] {
+        RenamingUser::Rename(swap + L"\\R", L"Q");
+        RenamingUser::Rename(swap + L"\\R2", L"R");
+        rig::SetRegistryLinkTarget(swap + L"\\Q\\a", swap + L"\\R\\a");
+    };
+    CRegistry key;
+    EXPECT_FALSE(key.Create(root.Get(), L"a\\new"));
+    EXPECT_FALSE(RenamingUser::act) << "the user renamed the keys";
+    RenamingUser::act = {};
+    key.SetDWORDValue(L"written", 1);
+    key.Close();
+    auto after = rig::DescribeKeyTree(swap + L"\\R\\a");
+    for (CString& line : after)
+        line.Replace(L"Swap\\R\\", L"Swap\\R2\\");
+    EXPECT_EQ(after, before) << "a key was made in the link's target, R2\\a before the renames";
+}
+
+// A key opened for reading, through a link, and handed on as the root of an empty path, which takes the root as given.
+TEST(RegistryAttacks, AnElevatedDeletionBelowAReadersHandleLeavesTheLinksTarget)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const LinkedTree tree(0, L"a");
+    const CRegistry reader(HKEY_CURRENT_USER, tree.base + L"\\a");
+    ASSERT_EQ(reader.QueryDWORDValue(L"kept"), 1u) << "the read followed the link";
+    CRegistry again(reader.Get(), L"");
+    EXPECT_FALSE(again.DeleteKeyTree(L"b"));
+    EXPECT_TRUE(tree.IsWhole());
+}
+
+// Kernel names beyond the 1 KB that a name is read into without an allocation.
+TEST(RegistryAttacks, AnElevatedProcessRefusesALinkAtTheEndOfAPathWithALongKernelName)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    CString base = L"Software\\Norvo\\Long";
+    for (const wchar_t letter : {L'a', L'b', L'c', L'd', L'e'}) {
+        base += L'\\';
+        base += CString(letter, 200);
+    }
+    const CString target = L"Software\\Norvo\\LongTarget";
+    CRegistry(HKEY_CURRENT_USER, target + L"\\inner", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto whole = rig::DescribeKeyTree(target);
+
+    CRegistry made;
+    ASSERT_TRUE(made.Create(HKEY_CURRENT_USER, base + L"\\plain")) << "a long path is made";
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, base + L"\\plain", CRegistry::Mode::Open, KEY_SET_VALUE)
+                    .SetDWORDValue(L"written", 1));
+    ASSERT_TRUE(rig::MakeRegistryLink(base + L"\\link", target));
+    CRegistry key;
+    EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, base + L"\\link\\new"));
+    EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, base + L"\\link", KEY_SET_VALUE));
+    EXPECT_FALSE(key.Open(HKEY_CURRENT_USER, base + L"\\link\\inner", KEY_SET_VALUE));
+    CRegistry parent(HKEY_CURRENT_USER, base, CRegistry::Mode::Create);
+    EXPECT_FALSE(parent.DeleteKeyTree(L"link"));
+    EXPECT_EQ(rig::DescribeKeyTree(target), whole);
+    ASSERT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, base + L"\\link"));
+    made.Close();
+    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
+}
+
 } // namespace
 } // namespace kelv

@@ -14,6 +14,7 @@
 #include <winternl.h>
 
 #include <cwchar>
+#include <functional>
 
 using namespace kelv;
 namespace spooler = standin::spooler;
@@ -342,6 +343,88 @@ TEST(TargetKey, ReportsWhatWentWrongWithTheDefaultWriter)
     const auto network = EnsureTargetPrnKey({}, L"Remote", driver.modelId);
     EXPECT_EQ(network.list, TargetList::Network);
     EXPECT_EQ(GetTargetPrnKey(L"Remote", TargetList::Network), network.path);
+}
+
+// A program of the user's renames two entries at the moment when the clean-up has read the kernel name of the key to
+// which a link in a stale entry led, and before it reads the entry's own: the stale entry then bears the name of the
+// live one, whose Notify the link named.
+struct RenamingUser
+{
+    using Query = NTSTATUS(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+    static inline Query query = nullptr;
+    static inline CString trigger;
+    static inline std::function<void()> act;
+    // Or, where the library compares two keys' objects in place of a look at a name, at that comparison.
+    static inline NTSTATUS(NTAPI* compare)(HANDLE, HANDLE) = nullptr;
+
+    static NTSTATUS NTAPI Compare(HANDLE first, HANDLE second)
+    {
+        if (act)
+            std::exchange(act, {})();
+        return compare(first, second);
+    }
+
+    static NTSTATUS NTAPI QueryKey(HANDLE key, int informationClass, void* information, ULONG length, ULONG* needed)
+    {
+        const NTSTATUS status = query(key, informationClass, information, length, needed);
+        constexpr int kKeyNameInformation = 3;
+        if (status >= 0 && informationClass == kKeyNameInformation && act) {
+            const auto* buffer = static_cast<const ULONG*>(information);
+            if (CString(std::wstring_view(reinterpret_cast<const wchar_t*>(buffer + 1), buffer[0] / 2))
+                    .EqualsNoCase(trigger))
+                std::exchange(act, {})();
+        }
+        return status;
+    }
+
+    static void Rename(const CString& path, const wchar_t* newName)
+    {
+        static const auto rename = reinterpret_cast<NTSTATUS(NTAPI*)(HANDLE, UNICODE_STRING*)>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtRenameKey")));
+        UniqueKey key;
+        UNICODE_STRING name;
+        RtlInitUnicodeString(&name, newName);
+        if (rename && RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_WRITE, key.Put()) == ERROR_SUCCESS)
+            rename(key.Get(), &name);
+    }
+};
+
+TEST(TargetKey, AnElevatedCleanupDeletesNoLinksTargetWhenTheEntriesAreRenamedMeanwhile)
+{
+    const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "NtQueryKey",
+                                       reinterpret_cast<void*>(RenamingUser::QueryKey));
+    ASSERT_TRUE(patch.Former());
+    RenamingUser::query = reinterpret_cast<RenamingUser::Query>(patch.Former());
+    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
+                                            reinterpret_cast<void*>(RenamingUser::Compare));
+    ASSERT_TRUE(comparison.Former());
+    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
+    const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    CRegistry(HKEY_CURRENT_USER, kLocalTargetList, CRegistry::Mode::Create);
+    const CString stale = AddTargetPrinter(L"", TargetList::Network).value();
+    const CString live = AddTargetPrinter(L"Remote", TargetList::Network).value();
+    CRegistry(HKEY_CURRENT_USER, NotifyKeyPath(live), CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    // Between the old and the new name of each rename, against Wine's loss of a sibling in a rename.
+    for (const wchar_t* between : {L"\\P0000000000000000x", L"\\Q"})
+        CRegistry(HKEY_CURRENT_USER, kNetworkTargetList + CString(between), CRegistry::Mode::Create)
+            .SetStringValue(L"Name", L"Remote");
+    ASSERT_TRUE(rig::MakeRegistryLink(NotifyKeyPath(stale), NotifyKeyPath(live)));
+    const auto before = rig::DescribeKeyTree(live);
+
+    const CString moved = CString(kNetworkTargetList) + L"\\Z";
+    RenamingUser::trigger = rig::UsersHiveName() + L'\\' + NotifyKeyPath(live);
+    RenamingUser::act = [&] {
+        RenamingUser::Rename(live, L"Z");
+        RenamingUser::Rename(stale, live.Mid(live.ReverseFind(L'\\') + 1));
+    };
+    CleanupTargetPrinterLists();
+    EXPECT_FALSE(RenamingUser::act) << "the user renamed the entries";
+    RenamingUser::act = {};
+    auto after = rig::DescribeKeyTree(moved);
+    for (CString& line : after)
+        line.Replace(moved, live);
+    EXPECT_EQ(after, before) << "the live entry's Notify, the link's target, was deleted";
 }
 
 TEST(NotifyItems, CopiesCountedItemsAndKeepsTheUsersChoice)
