@@ -35,16 +35,18 @@ const RegistryFunctions& WindowsRegistry();
 //
 // In an elevated process no key where the user may make keys is changed through a link that the user could have made:
 // Create, an Open for any right beyond reading, and DeleteKeyTree keep a key only when the handle that is then used
-// shows it to be the key that its path names and no link: it was opened without REG_OPTION_OPEN_LINK, which never hands
-// back a link, and its kernel name is the root's followed by the path. A key that is there takes one open; a path is
-// walked one step at a time, each relative to the step before, only where that open finds nothing or another key, and
-// a create makes a step only once an open of it as itself has found it missing. A step that fails is refused with a
-// trace line, and a key is deleted on its own handle, never by a name. The user may make keys below every root of
-// Windows' functions but HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which merges the user's
-// classes, and a handle, whose place is not known), and below any root of functions that may hold the user's keys.
-// Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and
-// Windows keeps links of its own, follow links as Windows does. A path that is not empty but has no step, such as "\\",
-// opens nothing under the rule.
+// shows it to be the key that its path names and no link. It was opened without REG_OPTION_OPEN_LINK, which never
+// hands back a link; below a predefined root its kernel name is the root's followed by the path, and below a key's
+// handle each step is the very key that an open of its name as itself gives in its parent. A key that is there below a
+// predefined root takes one open; a path is walked one step at a time, each relative to the step before, only where
+// that open finds nothing or another key, and a create makes a step only once an open of it as itself and a list of
+// its parent have found it missing. A step that fails is refused with a trace line, and a key is deleted on its own
+// handle, never by a name. The user may make keys below every root of Windows' functions but HKEY_LOCAL_MACHINE
+// (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which merges the user's classes, and a handle, whose place is not
+// known and which is taken as given), and below any root of functions that may hold the user's keys. Reads,
+// unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and Windows
+// keeps links of its own, follow links as Windows does. A path that is not empty but has no step, such as "\\", opens
+// nothing under the rule.
 class CRegistry : Pinned
 {
 public:
@@ -74,8 +76,8 @@ public:
     // A path with no step, empty or of separators alone, would name this key itself, and deletes nothing. Under the
     // rule on links, a link in any step of `path` refuses the whole deletion, and a link inside the tree ends it there:
     // the link stays, and so does its target. So does this key's tree when the key was opened for reading by a path,
-    // which may have led it through a link. Each key's subkeys are listed once: one made meanwhile keeps its parent,
-    // and the deletion ends with false.
+    // which may have led it through a link, or is a key's handle opened with an empty path. Each key's subkeys are
+    // listed once: one made meanwhile keeps its parent, and the deletion ends with false.
     bool DeleteKeyTree(const CString& path);
     bool DeleteValue(const wchar_t* name);
 
