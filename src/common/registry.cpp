@@ -391,14 +391,15 @@ constexpr int kStepAttempts = 2;
 
 // Whether `key`, reached from `parent` by `name`, is the very key that an open of `name` as itself gives there: the
 // parent's own subkey, whatever names the two keys have by then, since a rename never moves a key to another parent.
-bool IsSubKeyItself(const RegistryFunctions& functions, HKEY parent, const CString& name, HKEY key, REGSAM view)
+// Link for another key, Untold where no key opens as itself there.
+StepState SubKeyCheck(const RegistryFunctions& functions, HKEY parent, const CString& name, HKEY key, REGSAM view)
 {
     HKEY itself = nullptr;
     if (functions.openKey(parent, name, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | view, &itself) != ERROR_SUCCESS ||
         !itself)
-        return false;
+        return StepState::Untold;
     const StepKey held(functions, itself);
-    return NtCompareObjects(itself, key) == 0;
+    return NtCompareObjects(itself, key) == 0 ? StepState::Reached : StepState::Link;
 }
 
 // Reaches one step below a parent that passed, following links, and keeps it when it is the parent's own subkey of that
@@ -416,7 +417,7 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CStri
         const LSTATUS status = functions.openKey(parent, name, 0, access, &opened);
         if (status == ERROR_SUCCESS && opened) {
             reached = ReachedKey{StepKey(functions, opened)};
-            return IsSubKeyItself(functions, parent, name, opened, view) ? StepState::Reached : StepState::Link;
+            return SubKeyCheck(functions, parent, name, opened, view);
         }
         if (status != ERROR_FILE_NOT_FOUND)
             return StepState::Failed;
@@ -439,10 +440,10 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CStri
         reached = ReachedKey{StepKey(functions, opened), true};
         if (disposition != REG_CREATED_NEW_KEY)
             continue;
-        if (IsSubKeyItself(functions, parent, name, opened, view))
-            return StepState::Reached;
-        functions.deleteOpenKey(opened);
-        return StepState::Link;
+        const StepState made = SubKeyCheck(functions, parent, name, opened, view);
+        if (made != StepState::Reached)
+            functions.deleteOpenKey(opened);
+        return made;
     }
     return StepState::Untold;
 }
