@@ -19,10 +19,6 @@ extern "C" NTSTATUS NTAPI NtDeleteKey(HANDLE key);
 extern "C" NTSTATUS NTAPI NtQueryKey(HANDLE key, int informationClass, void* information, ULONG length,
                                      ULONG* resultLength);
 
-// Whether two handles name one object of the kernel's: what CompareObjectHandles of Windows' handle API documents,
-// taken from ntdll as NtQueryKey is. STATUS_SUCCESS for one object, STATUS_NOT_SAME_OBJECT for two.
-extern "C" NTSTATUS NTAPI NtCompareObjects(HANDLE first, HANDLE second);
-
 namespace kelv {
 namespace {
 
@@ -239,6 +235,19 @@ public:
         return NamesPath(kernelName, name->View(), path);
     }
 
+    // The root's name, as last read.
+    std::optional<CString> NameOf(HKEY root, REGSAM view)
+    {
+        const std::lock_guard held(m_lock);
+        std::optional<CString>& name = m_names.at(IndexOf(root, view));
+        if (!name) {
+            const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
+            if (found.IsHeld())
+                name = CString(found.Name());
+        }
+        return name;
+    }
+
 private:
     static constexpr std::size_t kRoots = 8;
     static constexpr std::size_t kViews = 3;
@@ -272,6 +281,49 @@ bool IsKeyOfPath(const RegistryFunctions& functions, HKEY root, std::wstring_vie
     return held.IsHeld() && NamesPath(name.View(), held.Name(), path);
 }
 
+// A path below a predefined key, which keeps its place.
+struct PlacedPath
+{
+    HKEY root = nullptr;
+    CString path;
+};
+
+// The roots that a key's handle is placed below, in this order: the module's store is HKEY_LOCAL_MACHINE's, and lies in
+// the user's hive.
+const HKEY kPlacingRoots[] = {HKEY_LOCAL_MACHINE, HKEY_USERS};
+
+// Where `path` below the key that `key` holds lies, below the predefined key whose name begins the key's kernel name
+// now; nothing for a key that the kernel cannot name or that is below none of them.
+std::optional<PlacedPath> PlaceBelowPredefined(const RegistryFunctions& functions, HKEY key, const CString& path,
+                                               REGSAM view)
+{
+    KernelName name;
+    if (!name.Read(key))
+        return std::nullopt;
+    for (const HKEY root : kPlacingRoots) {
+        std::optional<CString> rootName;
+        if (&functions == &WindowsRegistry()) {
+            rootName = RootNames().NameOf(root, view);
+        } else {
+            const HeldRoot held(functions, root, KEY_QUERY_VALUE | view, false);
+            if (held.IsHeld())
+                rootName = CString(held.Name());
+        }
+        const std::wstring_view keyName = name.View();
+        if (!rootName || keyName.size() <= static_cast<std::size_t>(rootName->GetLength()) ||
+            keyName[rootName->GetLength()] != L'\\' ||
+            !IsSameKeyName(keyName.substr(0, rootName->GetLength()), rootName->View()))
+            continue;
+        CString placed(keyName.substr(rootName->GetLength() + 1));
+        for (const CString& step : StepsOf(path)) {
+            placed += L'\\';
+            placed += step;
+        }
+        return PlacedPath{root, placed};
+    }
+    return std::nullopt;
+}
+
 enum class LinkCheck { Link, Untold };
 
 void TraceLink(LinkCheck check, const CString& path)
@@ -293,11 +345,13 @@ struct ReachedKey
 // never becomes one later, though its maker may set, change or remove its target at any moment. An open without
 // REG_OPTION_OPEN_LINK (OBJ_OPENLINK in the kernel's OBJECT_ATTRIBUTES, which alone opens a link itself) never hands
 // back a link: one with a target opens its target, and one without fails to open. So a key reached by such an open is
-// no link, and stays none while its handle is held. What remains is to show that it is the key that its path names,
-// and no link's target, by that same handle: below a predefined root, which keeps its place, by its kernel name, which
-// must be the root's followed by the path at every step; below a key's handle, step by step, by being the very object
-// that an open of its name as itself gives in its parent, since a rename changes names but never a key's parent.
-// Nothing rests on a second open's name, which a program of the user's could answer with another key.
+// no link, and stays none while its handle is held. Its kernel name then shows where it is: the key that the path names
+// when that name is its root's followed by the path, at every step, since a link at any step would have led to another
+// name. The root is always a predefined key, whose place and name stay: a key's handle given as the root stands for
+// the path that its name gives (PlaceBelowPredefined), since a program of the user's may rename keys between two looks
+// at their names, and a name read of a handle at one moment says nothing of another. A key that passes sat at its path
+// when its name was read, where a program of the user's could have renamed it without any link. Nothing rests on a
+// second open of a name, which a program of the user's could answer with another key.
 
 // The usual case, where every step is there: one open of the whole path, following links, kept when its name passes.
 // Nothing when the path must be walked instead, or with `failed` when a walk could do no better.
@@ -389,27 +443,22 @@ enum class StepState { Reached, Missing, Failed, Link, Untold };
 // How many times a step that another made between a look and a create is looked at again.
 constexpr int kStepAttempts = 2;
 
-// Whether `key`, reached from `parent` by `name`, is the very key that an open of `name` as itself gives there: the
-// parent's own subkey, whatever names the two keys have by then, since a rename never moves a key to another parent.
-// Link for another key, Untold where no key opens as itself there.
-StepState SubKeyCheck(const RegistryFunctions& functions, HKEY parent, const CString& name, HKEY key, REGSAM view)
+// Whether a key reached by `name` below a parent named `parentName` is the parent's subkey of that name.
+StepState NameCheck(HKEY key, std::wstring_view parentName, const CString& name)
 {
-    HKEY itself = nullptr;
-    if (functions.openKey(parent, name, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE | view, &itself) != ERROR_SUCCESS ||
-        !itself)
+    KernelName kernelName;
+    if (!kernelName.Read(key))
         return StepState::Untold;
-    const StepKey held(functions, itself);
-    return NtCompareObjects(itself, key) == 0 ? StepState::Reached : StepState::Link;
+    return NamesPath(kernelName.View(), parentName, name.View()) ? StepState::Reached : StepState::Link;
 }
 
-// Reaches one step below a parent that passed, following links, and keeps it when it is the parent's own subkey of that
-// name: a link there would have led to another key, or nowhere. Names are not compared here: a program of the user's
-// may rename keys between two looks at them. With `create`, a step is made only once an open of it as itself has found
-// it missing; a key that the create makes is no link, since none was asked for, and one that is not the parent's own
-// subkey, made by a create that followed a link that came meanwhile, is deleted again on its handle. A step that
-// another made meanwhile is looked at again as any that is there.
-StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CString& name, REGSAM access, bool create,
-                    ReachedKey& reached)
+// Reaches one step below a parent that passed, following links, and keeps it when its kernel name is the parent's
+// followed by its own. With `create`, a step is made only once an open of it as itself has found it missing; a key
+// that the create makes is no link, since none was asked for, and one whose name shows that the create followed a link
+// that came meanwhile is deleted again on its handle. A step that another made meanwhile is looked at again as any that
+// is there.
+StepState ReachStep(const RegistryFunctions& functions, HKEY parent, std::wstring_view parentName, const CString& name,
+                    REGSAM access, bool create, ReachedKey& reached)
 {
     const REGSAM view = access & kViewFlags;
     for (int attempt = 0; attempt < kStepAttempts; ++attempt) {
@@ -417,7 +466,7 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CStri
         const LSTATUS status = functions.openKey(parent, name, 0, access, &opened);
         if (status == ERROR_SUCCESS && opened) {
             reached = ReachedKey{StepKey(functions, opened)};
-            return SubKeyCheck(functions, parent, name, opened, view);
+            return NameCheck(opened, parentName, name);
         }
         if (status != ERROR_FILE_NOT_FOUND)
             return StepState::Failed;
@@ -440,7 +489,7 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CStri
         reached = ReachedKey{StepKey(functions, opened), true};
         if (disposition != REG_CREATED_NEW_KEY)
             continue;
-        const StepState made = SubKeyCheck(functions, parent, name, opened, view);
+        const StepState made = NameCheck(opened, parentName, name);
         if (made != StepState::Reached)
             functions.deleteOpenKey(opened);
         return made;
@@ -448,9 +497,9 @@ StepState ReachStep(const RegistryFunctions& functions, HKEY parent, const CStri
     return StepState::Untold;
 }
 
-// Opens `path` below `root`, or with `create` makes what is missing of it, one step at a time, each relative to the
-// step before, which has passed. A step that cannot be shown to be its parent's own subkey and no link refuses the
-// path, with a trace line. `tracedPath` names `root` in the trace.
+// Opens `path` below a predefined `root`, or with `create` makes what is missing of it, one step at a time, each
+// relative to the step before, which has passed. A step that cannot be shown to be the key that its path names and no
+// link refuses the path, with a trace line. `tracedPath` names `root` in the trace.
 std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                        REGSAM access, bool create, const CString& tracedPath)
 {
@@ -459,6 +508,7 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
     const REGSAM walkedRights = KEY_QUERY_VALUE | (create ? KEY_ENUMERATE_SUB_KEYS : 0) | view;
     const HeldRoot held(functions, root, walkedRights, create);
     const std::vector<CString> steps = StepsOf(path);
+    CString parentName(held.Name());
     std::optional<ReachedKey> reached;
     CString walked = tracedPath;
     for (std::size_t index = 0; index < steps.size(); ++index) {
@@ -473,7 +523,7 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
         const REGSAM stepAccess = isLast ? access | KEY_QUERY_VALUE : walkedRights;
         ReachedKey step;
         const HKEY parent = reached ? reached->key.Get() : held.Get();
-        switch (ReachStep(functions, parent, steps[index], stepAccess, create, step)) {
+        switch (ReachStep(functions, parent, parentName.View(), steps[index], stepAccess, create, step)) {
         case StepState::Reached:
             break;
         case StepState::Missing:
@@ -486,6 +536,8 @@ std::optional<ReachedKey> WalkAsItself(const RegistryFunctions& functions, HKEY 
             TraceLink(LinkCheck::Untold, walked);
             return std::nullopt;
         }
+        parentName += L'\\';
+        parentName += steps[index];
         step.isNew = step.isNew && isLast;
         reached = std::move(step);
     }
@@ -508,8 +560,8 @@ std::optional<ReachedKey> OpenRootItself(const RegistryFunctions& functions, HKE
 
 // Opens `path` below `root`, or with `create` makes what is missing of it, as the key that the path names and no link,
 // never as a link's target; the last step is opened with `access`, and every step can read values. An empty path opens
-// `root` itself, and one of separators alone nothing, as the open by a name does. `tracedPath` names `root` in the
-// trace.
+// `root` itself, and one of separators alone nothing, as the open by a name does. A key's handle as the root stands for
+// the path that its kernel name gives now. `tracedPath` names `root` in the trace.
 std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY root, const CString& path,
                                         REGSAM access, bool create, const CString& tracedPath)
 {
@@ -517,13 +569,17 @@ std::optional<ReachedKey> ReachAsItself(const RegistryFunctions& functions, HKEY
         return OpenRootItself(functions, root, access, create);
     if (PathSteps(path.View()).Next().empty())
         return std::nullopt;
-    // A key's handle as the root may be renamed, with keys around it, between two looks at their names, so the paths
-    // below it are walked; a predefined root keeps its place.
-    bool failed = false;
-    if (IsPredefinedKey(root)) {
-        if (auto whole = OpenWhole(functions, root, path, access, failed))
-            return whole;
+    if (!IsPredefinedKey(root)) {
+        const std::optional<PlacedPath> placed = PlaceBelowPredefined(functions, root, path, access & kViewFlags);
+        if (!placed) {
+            TraceLink(LinkCheck::Untold, tracedPath.IsEmpty() ? path : tracedPath + L'\\' + path);
+            return std::nullopt;
+        }
+        return ReachAsItself(functions, placed->root, placed->path, access, create, tracedPath);
     }
+    bool failed = false;
+    if (auto whole = OpenWhole(functions, root, path, access, failed))
+        return whole;
     if (failed)
         return std::nullopt;
     return WalkAsItself(functions, root, path, access, create, tracedPath);
@@ -546,16 +602,18 @@ std::vector<CString> SubKeysOf(const RegistryFunctions& functions, HKEY key)
     return names;
 }
 
-// Deletes a reached key child by child, each reached relative to its parent as the key that its name gives, and the key
-// on its own handle last, never by a name, which an open would take through a link whose target came after the check.
-// A link among the children ends the deletion and stays, and so does its target. The children are listed once, so that
-// a program that makes more cannot keep the deletion going: the key with a child made meanwhile is not deleted, which
-// ends the deletion with false.
-bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, const CString& tracedPath, REGSAM view)
+// Deletes a reached key, at `path` below the predefined `root`, child by child, each reached by its own path, and the
+// key on its own handle last, never by a name, which an open would take through a link whose target came after the
+// check. A link among the children ends the deletion and stays, and so does its target. The children are listed once,
+// so that a program that makes more cannot keep the deletion going: the key with a child made meanwhile is not deleted,
+// which ends the deletion with false.
+bool DeleteReachedTree(const RegistryFunctions& functions, ReachedKey& reached, HKEY root, const CString& path,
+                       REGSAM view)
 {
     for (const CString& child : SubKeysOf(functions, reached.key.Get())) {
-        auto subkey = ReachAsItself(functions, reached.key.Get(), child, kTreeRights | view, false, tracedPath);
-        if (!subkey || !DeleteReachedTree(functions, *subkey, tracedPath + L'\\' + child, view))
+        const CString childPath = path + L'\\' + child;
+        auto subkey = ReachAsItself(functions, root, childPath, kTreeRights | view, false, {});
+        if (!subkey || !DeleteReachedTree(functions, *subkey, root, childPath, view))
             return false;
     }
     return functions.deleteOpenKey(reached.key.Get()) == ERROR_SUCCESS;
@@ -733,8 +791,14 @@ bool CRegistry::DeleteKeyTree(const CString& path)
             return false;
         }
         const REGSAM view = m_access & kViewFlags;
-        auto reached = ReachAsItself(*m_functions, m_key, path, kTreeRights | view, false, {});
-        return reached && DeleteReachedTree(*m_functions, *reached, path, view);
+        const std::optional<PlacedPath> placed =
+            IsPredefinedKey(m_key) ? PlacedPath{m_key, path} : PlaceBelowPredefined(*m_functions, m_key, path, view);
+        if (!placed) {
+            TraceLink(LinkCheck::Untold, path);
+            return false;
+        }
+        auto reached = ReachAsItself(*m_functions, placed->root, placed->path, kTreeRights | view, false, {});
+        return reached && DeleteReachedTree(*m_functions, *reached, placed->root, placed->path, view);
     }
     return DeleteTreeByName(*m_functions, m_key, path, m_access);
 }

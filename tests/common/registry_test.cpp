@@ -848,15 +848,6 @@ struct RenamingUser
     // The kernel name whose reading sets the program going.
     static inline CString trigger;
     static inline std::function<void()> act;
-    // Or, where the library compares two keys' objects in place of a look at a name, at that comparison.
-    static inline NTSTATUS(NTAPI* compare)(HANDLE, HANDLE) = nullptr;
-
-    static NTSTATUS NTAPI Compare(HANDLE first, HANDLE second)
-    {
-        if (act)
-            std::exchange(act, {})();
-        return compare(first, second);
-    }
 
     static NTSTATUS NTAPI Query(HANDLE key, int informationClass, void* information, ULONG length, ULONG* needed)
     {
@@ -895,10 +886,6 @@ TEST(RegistryAttacks, AnElevatedDeletionBelowAHeldKeyLeavesALinksTargetWhenTheKe
                                        reinterpret_cast<void*>(RenamingUser::Query));
     ASSERT_TRUE(patch.Former());
     RenamingUser::query = reinterpret_cast<NtQueryKeyFunction>(patch.Former());
-    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
-                                            reinterpret_cast<void*>(RenamingUser::Compare));
-    ASSERT_TRUE(comparison.Former());
-    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     const CString swap = L"Software\\Norvo\\Swap";
@@ -926,45 +913,49 @@ TEST(RegistryAttacks, AnElevatedDeletionBelowAHeldKeyLeavesALinksTargetWhenTheKe
     EXPECT_EQ(after, before) << "the link's target, R2\\a before the renames, was deleted";
 }
 
-// The same for a create below a held key, which walks from the root's name as it was read first: the user renames R
-// away and R2 to R, and only then gives the link its target, R\a, which is now R2's a.
-TEST(RegistryAttacks, AnElevatedCreateBelowAHeldKeyMakesNothingInALinksTargetWhenTheKeysAreRenamedMeanwhile)
+// A key's handle as the root stands for the path that its kernel name gives at the call. The user renames the held R
+// away and R2 to R just after its name was read, and only then gives the link in the old R its target, R\a, which is
+// now R2's a. The create below R makes its key at R\a\new, which R2's a now holds, as it would with no link at all: the
+// link leads nowhere that renames alone could not.
+TEST(RegistryAttacks, AnElevatedCreateBelowAHeldKeyWhoseKeysAreRenamedMeanwhileGainsNothingByALink)
 {
     const rig::ScopedImportPatch patch(GetModuleHandleW(nullptr), "NtQueryKey",
                                        reinterpret_cast<void*>(RenamingUser::Query));
     ASSERT_TRUE(patch.Former());
     RenamingUser::query = reinterpret_cast<NtQueryKeyFunction>(patch.Former());
-    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
-                                            reinterpret_cast<void*>(RenamingUser::Compare));
-    ASSERT_TRUE(comparison.Former());
-    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     const CString swap = L"Software\\Norvo\\Swap";
-    CRegistry(HKEY_CURRENT_USER, swap + L"\\R2\\a", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-    for (const wchar_t* between : {L"\\Q1", L"\\R1"})
-        CRegistry(HKEY_CURRENT_USER, swap + between, CRegistry::Mode::Create);
-    CRegistry root(HKEY_CURRENT_USER, swap + L"\\R", CRegistry::Mode::Create);
-    ASSERT_TRUE(root.IsOpen());
-    ASSERT_TRUE(rig::MakeTargetlessRegistryLink(swap + L"\\R\\a"));
-    const auto before = rig::DescribeKeyTree(swap + L"\\R2\\a");
+    std::vector<CString> outcomes[2];
+    for (const bool withLink : {false, true}) {
+        SCOPED_TRACE(withLink ? "with a link" : "without a link");
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, swap);
+        CRegistry(HKEY_CURRENT_USER, swap + L"\\R2\\a", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        for (const wchar_t* between : {L"\\Q1", L"\\R1"})
+            CRegistry(HKEY_CURRENT_USER, swap + between, CRegistry::Mode::Create);
+        CRegistry root(HKEY_CURRENT_USER, swap + L"\\R", CRegistry::Mode::Create);
+        ASSERT_TRUE(root.IsOpen());
+        if (withLink)
+            ASSERT_TRUE(rig::MakeTargetlessRegistryLink(swap + L"\\R\\a"));
 
-    RenamingUser::trigger = rig::UsersHiveName() + L'\\' + swap + L"\\R";
-    RenamingUser::act = [&] {
-        RenamingUser::Rename(swap + L"\\R", L"Q");
-        RenamingUser::Rename(swap + L"\\R2", L"R");
-        rig::SetRegistryLinkTarget(swap + L"\\Q\\a", swap + L"\\R\\a");
-    };
-    CRegistry key;
-    EXPECT_FALSE(key.Create(root.Get(), L"a\\new"));
-    EXPECT_FALSE(RenamingUser::act) << "the user renamed the keys";
-    RenamingUser::act = {};
-    key.SetDWORDValue(L"written", 1);
-    key.Close();
-    auto after = rig::DescribeKeyTree(swap + L"\\R\\a");
-    for (CString& line : after)
-        line.Replace(L"Swap\\R\\", L"Swap\\R2\\");
-    EXPECT_EQ(after, before) << "a key was made in the link's target, R2\\a before the renames";
+        RenamingUser::trigger = rig::UsersHiveName() + L'\\' + swap + L"\\R";
+        RenamingUser::act = [&] {
+            RenamingUser::Rename(swap + L"\\R", L"Q");
+            RenamingUser::Rename(swap + L"\\R2", L"R");
+            if (withLink)
+                rig::SetRegistryLinkTarget(swap + L"\\Q\\a", swap + L"\\R\\a");
+        };
+        CRegistry key;
+        key.Create(root.Get(), L"a\\new");
+        EXPECT_FALSE(RenamingUser::act) << "the user renamed the keys";
+        RenamingUser::act = {};
+        key.SetDWORDValue(L"written", 1);
+        key.Close();
+        outcomes[withLink] = rig::DescribeKeyTree(swap + L"\\R");
+        if (withLink)
+            EXPECT_TRUE(rig::IsRegistryLink(swap + L"\\Q\\a")) << "the link stays";
+    }
+    EXPECT_EQ(outcomes[true], outcomes[false]) << "the link led the create elsewhere";
 }
 
 // A key opened for reading, through a link, and handed on as the root of an empty path, which takes the root as given.
@@ -1009,6 +1000,32 @@ TEST(RegistryAttacks, AnElevatedProcessRefusesALinkAtTheEndOfAPathWithALongKerne
     ASSERT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, base + L"\\link"));
     made.Close();
     EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
+}
+
+// Wine's create through a link to a missing key makes every missing key on the way to it, where the check deletes the
+// last one only.
+TEST(RegistryAttacks, ACreateThatFollowsALinkToADeepMissingTargetLeavesNoKeyOnTheWay)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    PlayedRegistry::createsFollowLinks = true;
+    const CString base = L"Software\\Norvo\\DeepMissing";
+    const CString guarded = L"Software\\Norvo\\DeepGuarded";
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, guarded);
+    CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create);
+    CRegistry(HKEY_CURRENT_USER, guarded, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto before = rig::DescribeKeyTree(guarded);
+    PlayedRegistry::moment = {.name = L"a", .followsLinks = false, .onlyInACreate = true};
+    PlayedRegistry::act = [&] { rig::MakeRegistryLink(base + L"\\a", guarded + L"\\Deeper\\Made"); };
+
+    PlayedRegistry key;
+    EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, base + L"\\a") || key.IsOpen());
+    EXPECT_FALSE(PlayedRegistry::act) << "the link came between the look and the create";
+    PlayedRegistry::act = {};
+    PlayedRegistry::moment = {};
+    PlayedRegistry::createsFollowLinks = false;
+    EXPECT_EQ(rig::DescribeKeyTree(guarded), before) << "a key on the way to the link's missing target was made";
 }
 
 } // namespace

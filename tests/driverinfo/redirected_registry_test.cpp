@@ -231,11 +231,10 @@ TEST_F(Redirection, AnElevatedProcessChangesNothingThroughALinkOfTheStoreGivenIt
     }
 }
 
-// A module that does not know REG_OPTION_OPEN_LINK cannot make or delete a key for an elevated process: a step is made
-// only once an open of it as itself has found it missing, and a key below another's handle, as in a tree that is
-// deleted, is shown to be that key's own subkey by such an open. A key that is there is opened from the root following
-// links, which needs no option, and shown by its name to be the key that its path names.
-TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfMakesAndDeletesNothingForAnElevatedProcess)
+// A module that does not know REG_OPTION_OPEN_LINK cannot make a key for an elevated process: a step is made only once
+// an open of it as itself has found it missing. A key that is there is opened following links, which needs no option,
+// and shown by its name to be the key that its path names, so it is changed and deleted as before.
+TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfMakesNothingForAnElevatedProcess)
 {
     const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
     const CString plain = CString(kKey) + L"\\plain";
@@ -254,12 +253,11 @@ TEST_F(Redirection, AModuleThatRefusesToOpenAKeyAsItselfMakesAndDeletesNothingFo
     EXPECT_TRUE(key.Open(plain, KEY_ALL_ACCESS));
     EXPECT_EQ(key.QueryDWORDValue(L"written"), 1u);
     key.CloseKey();
-    EXPECT_FALSE(parent.DeleteKeyTree(L"plain"));
-    EXPECT_TRUE(key.Open(plain)) << "the key stays";
+    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
+    EXPECT_FALSE(key.Open(plain));
 
     rig::PlayedElevation::Set(false);
     EXPECT_TRUE(key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\new", KEY_ALL_ACCESS)) << "unelevated, as before";
-    EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
 }
 
 // Where a program of the user's would like the library to make or change keys: a place that only an administrator may

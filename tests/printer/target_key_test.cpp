@@ -354,15 +354,6 @@ struct RenamingUser
     static inline Query query = nullptr;
     static inline CString trigger;
     static inline std::function<void()> act;
-    // Or, where the library compares two keys' objects in place of a look at a name, at that comparison.
-    static inline NTSTATUS(NTAPI* compare)(HANDLE, HANDLE) = nullptr;
-
-    static NTSTATUS NTAPI Compare(HANDLE first, HANDLE second)
-    {
-        if (act)
-            std::exchange(act, {})();
-        return compare(first, second);
-    }
 
     static NTSTATUS NTAPI QueryKey(HANDLE key, int informationClass, void* information, ULONG length, ULONG* needed)
     {
@@ -395,10 +386,6 @@ TEST(TargetKey, AnElevatedCleanupDeletesNoLinksTargetWhenTheEntriesAreRenamedMea
                                        reinterpret_cast<void*>(RenamingUser::QueryKey));
     ASSERT_TRUE(patch.Former());
     RenamingUser::query = reinterpret_cast<RenamingUser::Query>(patch.Former());
-    const rig::ScopedImportPatch comparison(GetModuleHandleW(nullptr), "NtCompareObjects",
-                                            reinterpret_cast<void*>(RenamingUser::Compare));
-    ASSERT_TRUE(comparison.Former());
-    RenamingUser::compare = reinterpret_cast<decltype(RenamingUser::compare)>(comparison.Former());
     const rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevation.IsPlayed());
     CRegistry(HKEY_CURRENT_USER, kLocalTargetList, CRegistry::Mode::Create);
