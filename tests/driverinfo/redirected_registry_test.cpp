@@ -353,5 +353,79 @@ TEST_F(Redirection, AModuleThatFollowsLinksMakesNoKeyThroughALinkThatTheListingM
     EXPECT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, stored));
 }
 
+// The same module and a link of the store that has its target from the start. The open of the whole path names the
+// target and is refused; the walk that follows proves each step by the module's open of its name as itself, which this
+// module follows too, so both opens give the target and the link passes, with no race.
+TEST_F(Redirection, AModuleThatFollowsLinksChangesNothingThroughALinkWithATarget)
+{
+    const CString target = CString(kGuarded) + L"\\Target";
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kGuarded);
+    CRegistry(HKEY_CURRENT_USER, target + L"\\child", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    CRegistry(HKEY_CURRENT_USER, target, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto whole = rig::DescribeKeyTree(kGuarded);
+    const CString stored = standin::RedirectedKey(kKey).c_str();
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+    ASSERT_TRUE(rig::MakeRegistryLink(stored + L"\\link", target));
+    const CString link = CString(kKey) + L"\\link";
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    const HMODULE module = GetModuleHandleW(standin::kRegistryAccessModule);
+    const rig::ScopedImportPatch create(module, "RegCreateKeyExW", reinterpret_cast<void*>(&FollowingModule::Create));
+    const rig::ScopedImportPatch open(module, "RegOpenKeyExW", reinterpret_cast<void*>(&FollowingModule::Open));
+    ASSERT_TRUE(create.Former() && open.Former());
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+
+    {
+        QOAUDFRegistry key;
+        EXPECT_FALSE(key.Create(HKEY_LOCAL_MACHINE, link + L"\\new", KEY_ALL_ACCESS));
+        key.SetDWORDValue(L"written", 1);
+    }
+    EXPECT_EQ(rig::DescribeKeyTree(kGuarded), whole) << "a key was made in the link's target";
+    {
+        QOAUDFRegistry key;
+        EXPECT_FALSE(key.Open(link, KEY_SET_VALUE));
+        key.SetDWORDValue(L"written", 1);
+    }
+    EXPECT_EQ(rig::DescribeKeyTree(kGuarded), whole) << "a value was written in the link's target";
+    {
+        QOAUDFRegistry parent(HKEY_LOCAL_MACHINE, kKey, CRegistry::Mode::Open, KEY_ALL_ACCESS);
+        EXPECT_FALSE(parent.DeleteKeyTree(L"link\\child"));
+    }
+    EXPECT_EQ(rig::DescribeKeyTree(kGuarded), whole) << "a key of the link's target was deleted";
+    EXPECT_TRUE(rig::IsRegistryLink(stored + L"\\link"));
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+}
+
+// The same module, and a link to a missing key made after the listing, just before the module's create of the step:
+// the create makes the missing target, and the check that would delete it again asks the module for the step as
+// itself, which gives that new key, so it is kept, and the rest of the path is made in it.
+TEST_F(Redirection, AModuleThatFollowsLinksKeepsNoMissingTargetOfALinkMadeBeforeTheCreate)
+{
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kGuarded);
+    CRegistry(HKEY_CURRENT_USER, kGuarded, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    const auto whole = rig::DescribeKeyTree(kGuarded);
+    const CString stored = standin::RedirectedKey(kKey).c_str();
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+    ASSERT_TRUE(CRegistry(HKEY_CURRENT_USER, stored, CRegistry::Mode::Create).IsOpen());
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    const HMODULE module = GetModuleHandleW(standin::kRegistryAccessModule);
+    const rig::ScopedImportPatch create(module, "RegCreateKeyExW", reinterpret_cast<void*>(&FollowingModule::Create));
+    const rig::ScopedImportPatch open(module, "RegOpenKeyExW", reinterpret_cast<void*>(&FollowingModule::Open));
+    ASSERT_TRUE(create.Former() && open.Former());
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    FollowingModule::atCreate = [&] { rig::MakeRegistryLink(stored + L"\\link", CString(kGuarded) + L"\\Made"); };
+
+    QOAUDFRegistry key;
+    key.Create(HKEY_LOCAL_MACHINE, CString(kKey) + L"\\link\\new", KEY_ALL_ACCESS);
+    EXPECT_FALSE(FollowingModule::atCreate) << "the program's moment came";
+    FollowingModule::atCreate = {};
+    key.SetDWORDValue(L"written", 1);
+    key.CloseKey();
+    EXPECT_EQ(rig::DescribeKeyTree(kGuarded), whole) << "a key was made and kept in the link's missing target";
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, stored);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, CString(kGuarded) + L"\\Made");
+}
+
 } // namespace
 } // namespace kelv
