@@ -36,17 +36,16 @@ const RegistryFunctions& WindowsRegistry();
 // In an elevated process no key where the user may make keys is changed through a link that the user could have made:
 // Create, an Open for any right beyond reading, and DeleteKeyTree keep a key only when the handle that is then used
 // shows it to be the key that its path names and no link. It was opened without REG_OPTION_OPEN_LINK, which never
-// hands back a link; below a predefined root its kernel name is the root's followed by the path, and below a key's
-// handle each step is the very key that an open of its name as itself gives in its parent. A key that is there below a
-// predefined root takes one open; a path is walked one step at a time, each relative to the step before, only where
-// that open finds nothing or another key, and a create makes a step only once an open of it as itself and a list of
-// its parent have found it missing. A step that fails is refused with a trace line, and a key is deleted on its own
-// handle, never by a name. The user may make keys below every root of Windows' functions but HKEY_LOCAL_MACHINE
-// (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which merges the user's classes, and a handle, whose place is not
-// known and which is taken as given), and below any root of functions that may hold the user's keys. Reads,
-// unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and Windows
-// keeps links of its own, follow links as Windows does. A path that is not empty but has no step, such as "\\", opens
-// nothing under the rule.
+// hands back a link, and its kernel name is its predefined root's followed by the path; a key's handle as the root
+// stands for the path that its kernel name gives at the call. A key that is there takes one open; a path is walked one
+// step at a time, each relative to the step before, only where that open finds nothing or another key, and a create
+// makes a step only once an open of it as itself and a list of its parent have found it missing. A step that fails is
+// refused with a trace line, and a key is deleted on its own handle, never by a name. The user may make keys below
+// every root of Windows' functions but HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which
+// merges the user's classes, and a handle, whose place is not known and which is taken as given), and below any root of
+// functions that may hold the user's keys. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions,
+// where only administrators make keys and Windows keeps links of its own, follow links as Windows does. A path that is
+// not empty but has no step, such as "\\", opens nothing under the rule.
 class CRegistry : Pinned
 {
 public:
