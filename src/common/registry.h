@@ -42,10 +42,10 @@ const RegistryFunctions& WindowsRegistry();
 // makes a step only once an open of it as itself and a list of its parent have found it missing. A step that fails is
 // refused with a trace line, and a key is deleted on its own handle, never by a name. The user may make keys below
 // every root of Windows' functions but HKEY_LOCAL_MACHINE (HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT, which
-// merges the user's classes, and a key's handle), and below any root of
-// functions that may hold the user's keys. Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions,
-// where only administrators make keys and Windows keeps links of its own, follow links as Windows does. A path that is
-// not empty but has no step, such as "\\", opens nothing under the rule.
+// merges the user's classes, and a key's handle), and below any root of functions that may hold the user's keys.
+// Reads, unelevated processes and HKEY_LOCAL_MACHINE with Windows' functions, where only administrators make keys and
+// Windows keeps links of its own, follow links as Windows does. A path that is not empty but has no step, such as
+// "\\", opens nothing under the rule.
 class CRegistry : Pinned
 {
 public:
