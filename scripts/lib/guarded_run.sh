@@ -168,7 +168,11 @@ run_once() {
     timeout "$GUARD_LIMIT" "${runner:-$WINE}" "$@" >>"$RUN_FOLDER/output" 2>&1 <"$GUARD_INPUT" &
     program=$!
     if $GUARD_SHOW_AS_IT_COMES; then
-        tail -n +1 -s 0.1 -f --pid "$program" "$RUN_FOLDER/output" | sed -u 's/\r$//' &
+        # Not of the prefix, so that its processes are not described with those of the prefix.
+        (
+            unset WINEPREFIX
+            tail -n +1 -s 0.1 -f --pid "$program" "$RUN_FOLDER/output" | sed -u 's/\r$//'
+        ) &
         shower=$!
     fi
     await_program "$bound_start" || result=$?
