@@ -27,9 +27,9 @@ session_display=${DISPLAY:-}
 runner=${KELV_RUNNER:-}
 
 # Under emulation, on a busy machine, one start in some hundreds has waited the five minutes that Wine's first process
-# gives wineboot to start the session, when a process that services.exe was making stuck (see end_stuck_copies); started
-# again, such a program starts as the others do. One that has not started this long after its launch is ended and
-# started again, once: the second start is bounded only by the limit.
+# gives wineboot to start the session, when a process that services.exe was making stuck (see end_stuck_copies in
+# wine.sh); started again, such a program starts as the others do. One that has not started this long after its launch
+# is ended and started again, once: the second start is bounded only by the limit.
 start_grace=${KELV_START_GRACE:-60}
 # After the rig's count of cases only the program's own end is left, which has been seen to take minutes under
 # emulation once in a whole run of the suite. A program that has not ended this long after its count is ended, with the
@@ -57,56 +57,6 @@ cases_counted() { $GUARD_RIG_PROGRAM && grep -qE '^[0-9]+ of [0-9]+ cases passed
 verdict_of_count() {
     tr -d '\r' <"$RUN_FOLDER/output" | awk '/^[0-9]+ of [0-9]+ cases passed, / { ok = $1 == $3 && $3 + $6 > 0 } END { exit !ok }'
 }
-seconds_since() { awk -v then="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", now - then }'; }
-
-# What each process was doing: its parent, and for each of its threads its state, where it sleeps in the kernel and in
-# which system call. Of the command line, the end: under emulation it starts with QEMU's long options.
-describe_processes() {
-    local pid task command
-    for pid in "$@"; do
-        command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
-        ((${#command} <= 100)) || command="...${command: -100}"
-        printf '    process %s, child of %s: %s\n' "$pid" "$(awk '{ print $4 }' "/proc/$pid/stat" 2>/dev/null)" "$command"
-        for task in "/proc/$pid/task"/*; do
-            printf '        thread %s, state %s, waiting in %s, system call %s\n' "${task##*/}" \
-                "$(awk '{ print $3 }' "$task/stat" 2>/dev/null)" "$(cat "$task/wchan" 2>/dev/null)" \
-                "$(cut -d ' ' -f 1 "$task/syscall" 2>/dev/null)"
-        done
-    done
-}
-
-# shellcheck disable=SC2046 # One process ID a word.
-describe_prefix_processes() { describe_processes $(prefix_processes); }
-
-# Wine makes a process by forking a copy of the one that asks, which forks the new process and ends at once, while the
-# first waits for it. Under emulation such a copy has been seen stuck for ever in a lock at once, and the process that
-# waited for it with it. A copy that its parent has waited for this long is ended, which ends the wait.
-copy_grace=${KELV_COPY_GRACE:-60}
-declare -A waited_since=()
-end_stuck_copies() {
-    local parent call child key
-    local -A waiting=()
-    for parent in $(prefix_processes); do
-        read -r call child _ 2>/dev/null <"/proc/$parent/syscall" || continue
-        # wait4 for one child, not for any (-1, which the system call shows in 32 or 64 bits).
-        [[ $call == 61 && $child =~ ^0x[0-9a-f]{1,8}$ ]] || continue
-        child=$((child))
-        ((child > 0 && child < 0x7fffffff)) || continue
-        key=$parent:$child
-        waiting[$key]=1
-        waited_since[$key]=${waited_since[$key]:-$EPOCHREALTIME}
-        (($(seconds_since "${waited_since[$key]}") > copy_grace)) || continue
-        {
-            guard_say "$(printf 'process %s had waited %d s for process %s, which was ended, when it was:' "$parent" \
-                "$copy_grace" "$child")"
-            describe_processes "$child"
-        } >>"$RUN_FOLDER/output"
-        kill -9 "$child" 2>/dev/null || true
-    done
-    for key in "${!waited_since[@]}"; do
-        [[ -n ${waiting[$key]:-} ]] || unset "waited_since[$key]"
-    done
-}
 
 end_program() {
     kill "$program" 2>/dev/null || true
@@ -117,7 +67,7 @@ end_program() {
 await_program() {
     local bound_start=$1 launched=$EPOCHREALTIME appeared='' counted='' described='' polls=0
     while kill -0 "$program" 2>/dev/null; do
-        (((polls += 1) % 10)) || end_stuck_copies
+        (((polls += 1) % 10)) || end_stuck_copies >>"$RUN_FOLDER/output"
         if [[ -z $described ]] && (($(seconds_since "$launched") >= GUARD_LIMIT - 15)); then
             described=yes
             {
