@@ -59,6 +59,55 @@ prefix_processes() {
     )
 }
 
+seconds_since() { awk -v then="$1" -v now="$EPOCHREALTIME" 'BEGIN { printf "%d", now - then }'; }
+
+# What each process was doing: its parent, and for each of its threads its state, where it sleeps in the kernel and in
+# which system call. Of the command line, the end: under emulation it starts with QEMU's long options.
+describe_processes() {
+    local pid task command
+    for pid in "$@"; do
+        command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || continue
+        ((${#command} <= 100)) || command="...${command: -100}"
+        printf '    process %s, child of %s: %s\n' "$pid" "$(awk '{ print $4 }' "/proc/$pid/stat" 2>/dev/null)" "$command"
+        for task in "/proc/$pid/task"/*; do
+            printf '        thread %s, state %s, waiting in %s, system call %s\n' "${task##*/}" \
+                "$(awk '{ print $3 }' "$task/stat" 2>/dev/null)" "$(cat "$task/wchan" 2>/dev/null)" \
+                "$(cut -d ' ' -f 1 "$task/syscall" 2>/dev/null)"
+        done
+    done
+}
+
+# shellcheck disable=SC2046 # One process ID a word.
+describe_prefix_processes() { describe_processes $(prefix_processes); }
+
+# Wine makes a process by forking a copy of the one that asks, which forks the new process and ends at once, while the
+# first waits for it. Under emulation such a copy has been seen stuck for ever in a lock at once, and the process that
+# waited for it with it. A copy that its parent has waited for this long is ended, which ends the wait, and described.
+copy_grace=${KELV_COPY_GRACE:-60}
+declare -A waited_since=()
+end_stuck_copies() {
+    local parent call child key
+    local -A waiting=()
+    for parent in $(prefix_processes); do
+        read -r call child _ 2>/dev/null <"/proc/$parent/syscall" || continue
+        # wait4 for one child, not for any (-1, which the system call shows in 32 or 64 bits).
+        [[ $call == 61 && $child =~ ^0x[0-9a-f]{1,8}$ ]] || continue
+        child=$((child))
+        ((child > 0 && child < 0x7fffffff)) || continue
+        key=$parent:$child
+        waiting[$key]=1
+        waited_since[$key]=${waited_since[$key]:-$EPOCHREALTIME}
+        (($(seconds_since "${waited_since[$key]}") > copy_grace)) || continue
+        printf '%s: process %s had waited %d s for process %s, which was ended, when it was:\n' "${0##*/}" "$parent" \
+            "$copy_grace" "$child"
+        describe_processes "$child"
+        kill -9 "$child" 2>/dev/null || true
+    done
+    for key in "${!waited_since[@]}"; do
+        [[ -n ${waiting[$key]:-} ]] || unset "waited_since[$key]"
+    done
+}
+
 end_prefix() {
     local round pids
     note_server_folder
@@ -72,14 +121,39 @@ end_prefix() {
     remove_server_folders
 }
 
-make_wine_template() {
-    export WINEPREFIX=$WINE_TEMPLATE DISPLAY= TMPDIR=$WINE_TEMPLATE.tmp
+# run_ending_stuck_copies LIMIT COMMAND...: Wine runs COMMAND for at most LIMIT seconds, with stuck copies ended.
+run_ending_stuck_copies() {
+    local limit=$1 program status=0
+    shift
+    timeout "$limit" "$WINE" "$@" &
+    program=$!
+    while kill -0 "$program" 2>/dev/null; do
+        end_stuck_copies
+        sleep 1
+    done
+    wait "$program" || status=$?
+    note_server_folder
+    return "$status"
+}
+
+# The first process of each boots the prefix, and may meet the stall that guarded_run.sh describes.
+boot_wine_template() {
     rm -rf "$WINEPREFIX" "$TMPDIR"
     mkdir "$TMPDIR"
-    timeout 300 "$WINE" wineboot --init
-    note_server_folder
-    timeout 60 "$WINE" regedit /S "$WINE_SETTINGS"
-    note_server_folder
+    run_ending_stuck_copies 300 wineboot --init && run_ending_stuck_copies 60 regedit /S "$WINE_SETTINGS"
+}
+
+make_wine_template() {
+    export WINEPREFIX=$WINE_TEMPLATE DISPLAY= TMPDIR=$WINE_TEMPLATE.tmp
+    if ! boot_wine_template; then
+        local line
+        line="${0##*/}: the Wine prefix did not boot, and is made again"
+        # In the step's log, and also where the log is not shown (see prepare_wine).
+        printf '%s\n' "$line" >&8
+        printf '%s\n' "$line"
+        end_prefix
+        boot_wine_template
+    fi
     "$WINESERVER" -w
     remove_server_folders
     rm -rf "$TMPDIR" "$WINEPREFIX/wineserver"
@@ -97,7 +171,7 @@ prepare_wine() {
     (
         flock 9
         [[ -e $WINE_TEMPLATE/complete ]] ||
-            step "Making a Wine prefix (once, about 20 seconds)" "$KELV_CACHE/wine.log" make_wine_template 9>&-
+            step "Making a Wine prefix (once, about 20 seconds)" "$KELV_CACHE/wine.log" make_wine_template 8>&1 9>&-
     ) 9>"$KELV_CACHE/wine.lock"
 }
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # usage: tests/support/run_in_wine_check.sh
 #
-# Checks how scripts/run-in-wine bounds a test program's start and end, with a shell script in place of Wine's loader
-# that stalls where it is told to: before it says that it has started (the first time, or every time) or after its
-# count of cases.
+# Checks how scripts/run-in-wine, scripts/demo and scripts/try bound a program's start and end
+# (scripts/lib/guarded_run.sh), with a shell script in place of Wine's loader that stalls where it is told to: before
+# the program has started (the first time, or every time), while a forked copy of it is stuck, or after a test
+# program's count of cases. The demo and scripts/try run from a copy of the scripts whose build builds nothing.
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 
 folder=$(mktemp -d)
@@ -16,72 +17,157 @@ write_program() {
     printf '\x40\x00\x00\x00PE\x00\x00\x64\x86' >>"$1"
 }
 
+# Until the prefix's boot has finished, Wine's process for a program bears the loader's name, and then the program's.
+# This one takes the program's name by running again under a link of that name, unless it stalls before.
 cat >"$folder/runner" <<'EOF'
-#!/usr/bin/env bash
-launches=$(($(cat "$CHECK_FOLDER/launches" 2>/dev/null || echo 0) + 1))
-echo "$launches" >"$CHECK_FOLDER/launches"
-case $CHECK_STALL:$launches in
-    first-start:1 | every-start:*) exec sleep 600 ;;
-    quiet:*) sleep 4 ;;
-esac
-[[ $CHECK_STALL == quiet ]] || echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
-if [[ $CHECK_STALL == stuck-copy ]]; then
+#!/bin/bash
+program=${1##*/}
+if [[ ${0##*/} != "$program" ]]; then
+    launches=$(($(cat "$CHECK_FOLDER/launches" 2>/dev/null || echo 0) + 1))
+    echo "$launches" >"$CHECK_FOLDER/launches"
+    case $CHECK_STALL:$launches in
+        first-start:1 | every-start:*) exec sleep 600 ;;
+    esac
+    mkdir -p "$CHECK_FOLDER/named"
+    ln -sf "$0" "$CHECK_FOLDER/named/$program"
+    exec "$CHECK_FOLDER/named/$program" "$@"
+fi
+# A process that waits for a forked copy of itself that never ends.
+wait_for_stuck_copy() {
+    [[ $CHECK_STALL == stuck-copy ]] || return 0
     python3 -c 'import os, time
 child = os.fork()
 if child == 0:
     time.sleep(600)
     os._exit(0)
 os.waitpid(child, 0)'
-fi
-echo "ok       Check.Case (5 ms)"
-echo "times: 8 ms to the first case, 5 ms in cases, 20 ms in all"
-echo "${CHECK_PASSED:-1} of 1 cases passed, 0 left out on x86-64"
-[[ $CHECK_STALL != end ]] || exec sleep 600
+}
+case $program in
+    test_*)
+        [[ $CHECK_STALL == rig-start:1 && $(cat "$CHECK_FOLDER/launches") == 1 ]] && exec sleep 600
+        echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
+        wait_for_stuck_copy
+        echo "ok       Check.Case (5 ms)"
+        echo "times: 8 ms to the first case, 5 ms in cases, 20 ms in all"
+        echo "${CHECK_PASSED:-1} of 1 cases passed, 0 left out on x86-64"
+        [[ $CHECK_STALL != end ]] || exec sleep 600
+        ;;
+    kelv_demo.exe)
+        wait_for_stuck_copy
+        echo "The host starts to watch a Norvo Jet 400."
+        echo "    host: The printer is ready."
+        echo "The last sheet leaves the cassette."
+        echo "    host: The printer is out of paper."
+        echo "    window: Out of paper"
+        [[ ${CHECK_PASSED:-1} == 1 ]] || echo 'error: the host should have said "ready"'
+        ;;
+    kelv_try.exe)
+        wait_for_stuck_copy
+        echo "kelv_try: printer \"Norvo Jet 400\", for the program ${*: -1}"
+        echo "kelv_try: the program ended with $((1 - ${CHECK_PASSED:-1}))"
+        ;;
+    *)
+        [[ $CHECK_STALL != quiet ]] || sleep 4
+        echo "${CHECK_PASSED:-1} of 1 cases passed, 0 left out on x86-64"
+        ;;
+esac
 exit $((1 - ${CHECK_PASSED:-1}))
 EOF
 chmod +x "$folder/runner"
 write_program "$folder/test_check.exe"
 write_program "$folder/other.exe"
+host=$folder/host.exe
+write_program "$host"
+
+root=$folder/root
+mkdir -p "$root/build/x86_64/bin"
+cp -R "$KELV_ROOT/scripts" "$root/"
+printf '#!/bin/sh\n' >"$root/scripts/build"
+write_program "$root/build/x86_64/bin/kelv_demo.exe"
+write_program "$root/build/x86_64/bin/kelv_try.exe"
+touch "$root/build/x86_64/bin/winspool.drv"
 
 failures=0
-# check NAME PROGRAM STALL PASSED EXIT_CODE LAUNCHES TEXT...: the run ends with EXIT_CODE after LAUNCHES launches, and
-# its output has each TEXT. Each run ends as soon as it can; only the one that must meet its limit (CHECK_LIMIT) has a
-# short one.
+# check NAME COMMAND STALL PASSED EXIT_CODE LAUNCHES TEXT...: COMMAND (words) ends with EXIT_CODE after LAUNCHES
+# launches, and its output has each TEXT. Each run ends as soon as it can; only one that must meet its limit
+# (CHECK_LIMIT) has a short one.
 check() {
-    local name=$1 program=$2 stall=$3 passed=$4 code=$5 launches=$6 text status=0
+    local name=$1 command stall=$3 passed=$4 code=$5 launches=$6 text status=0
+    read -r -a command <<<"$2"
     shift 6
     rm -f "$folder/launches"
-    CHECK_FOLDER=$folder CHECK_STALL=$stall CHECK_PASSED=$passed KELV_RUNNER=$folder/runner KELV_START_GRACE=2 \
-        KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT=${CHECK_LIMIT:-600} "$KELV_ROOT/scripts/run-in-wine" "$folder/$program" \
-        >"$folder/output" 2>&1 || status=$?
+    env -u DISPLAY CHECK_FOLDER="$folder" CHECK_STALL="$stall" CHECK_PASSED="$passed" \
+        KELV_RUNNER="$folder/runner" KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 \
+        KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" "${command[@]}" >"$folder/output" 2>&1 </dev/null || status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
     (($(cat "$folder/launches") == launches)) || wrong+=("$(cat "$folder/launches") launches, not $launches")
     for text in "$@"; do
         grep -qF -- "$text" "$folder/output" || wrong+=("no \"$text\"")
     done
-    if ((${#wrong[@]} == 0)); then
+    report "$name" "${wrong[@]}"
+}
+
+# report NAME [WRONG]...
+report() {
+    local name=$1
+    shift
+    if (($# == 0)); then
         printf 'ok       %s\n' "$name"
         return
     fi
     failures=$((failures + 1))
-    printf 'FAILED   %s: %s\n' "$name" "$(IFS=';'; echo "${wrong[*]}")"
+    printf 'FAILED   %s: %s\n' "$name" "$(IFS=';'; echo "$*")"
     sed 's/^/    /' "$folder/output"
 }
 
-check "a start that stalls once is ended and made again" test_check.exe first-start 1 0 2 \
-    "test_check.exe had not started 2 s after its launch, when its prefix held:" \
+# What .ci/run compares of the two processors' demos.
+story() { grep -E '^    (host|window): ' "$folder/output"; }
+
+wine=$KELV_ROOT/scripts/run-in-wine
+check "a start that stalls once is ended and made again" "$wine $folder/test_check.exe" first-start 1 0 2 \
+    "test_check.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
     "test_check.exe was ended and is started again, in a fresh prefix" "1 of 1 cases passed" \
     "in a first start that was ended"
-CHECK_LIMIT=30 check "a second stalled start is stopped by the limit" test_check.exe every-start 1 1 2 \
+check "a test program that has its name but has not said that it started is made again" "$wine $folder/test_check.exe" \
+    rig-start:1 1 0 2 "test_check.exe was ended and is started again" "1 of 1 cases passed"
+CHECK_LIMIT=30 check "a second stalled start is stopped by the limit" "$wine $folder/test_check.exe" every-start 1 1 2 \
     "was ended and is started again" "test_check.exe is about to be stopped at its limit, when its prefix holds:" \
     "was stopped after 30 seconds"
-check "an end that stalls is ended with the count's verdict" test_check.exe end 1 0 1 \
+check "an end that stalls is ended with the count's verdict" "$wine $folder/test_check.exe" end 1 0 1 \
     "the program had not ended 2 s after its cases and was ended" "s in ending it"
-check "an end that stalls after a failed case fails" test_check.exe end 0 1 1 "had not ended 2 s after its cases"
-check "a program of no test is not bound at its start" other.exe quiet 1 0 1 "1 of 1 cases passed"
-check "a copy that its parent waits for is ended" test_check.exe stuck-copy 1 0 1 \
+check "an end that stalls after a failed case fails" "$wine $folder/test_check.exe" end 0 1 1 \
+    "had not ended 2 s after its cases"
+check "a program of no test that stalls before it has its name is made again" "$wine $folder/other.exe" first-start 1 0 2 \
+    "other.exe had not started 2 s after its launch" "other.exe was ended and is started again" "1 of 1 cases passed"
+check "a program of no test that has its name may say nothing for a while" "$wine $folder/other.exe" quiet 1 0 1 \
+    "1 of 1 cases passed"
+check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe" stuck-copy 1 0 1 \
     "had waited 2 s for process" "1 of 1 cases passed"
-check "a program that starts at once runs once" test_check.exe none 1 0 1 "s in starting the program until its process was made"
+check "a program that starts at once runs once" "$wine $folder/test_check.exe" none 1 0 1 \
+    "s in starting the program until its process was made"
 
-((failures == 0)) || die "$failures checks of scripts/run-in-wine failed"
+check "a demo that starts at once runs once" "$root/scripts/demo" none 1 0 1 "    window: Out of paper"
+story >"$folder/story"
+check "a demo whose start stalls once is ended and made again" "$root/scripts/demo" first-start 1 0 2 \
+    "demo: kelv_demo.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
+    "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
+if story | cmp -s - "$folder/story"; then
+    report "the restarted demo tells the story of one started once"
+else
+    report "the restarted demo tells the story of one started once" "another story"
+fi
+check "a demo whose copy is stuck has it ended" "$root/scripts/demo" stuck-copy 1 0 1 \
+    "demo: process" "had waited 2 s for process" "    window: Out of paper"
+check "a demo whose story goes wrong fails" "$root/scripts/demo" none 0 1 1 "error: the host should have said" \
+    "the demo failed"
+CHECK_LIMIT=20 check "a demo that stalls at every start fails" "$root/scripts/demo" every-start 1 1 2 "was ended and is started again" \
+    "the demo failed"
+
+check "scripts/try whose start stalls once is ended and made again" "$root/scripts/try $host" first-start 0 1 2 \
+    "try: kelv_try.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
+    "try: kelv_try.exe was ended and is started again, in a fresh prefix" "kelv_try: the program ended with 1"
+check "scripts/try whose copy is stuck has it ended" "$root/scripts/try $host" stuck-copy 1 0 1 \
+    "try: process" "had waited 2 s for process" "for the program Z:${host//\//\\}"
+
+((failures == 0)) || die "$failures checks of the guard of programs under Wine failed"

@@ -1,0 +1,151 @@
+# One run of a Windows program under Wine, in a prefix and on a display of its own, guarded against the emulated Wine's
+# start stall (docs/testing.md): a forked copy of a process of the prefix that its parent has waited for too long is
+# ended, and a program that has not started a minute after its launch is ended and started again once, in a fresh
+# prefix and display. Scripts set the GUARD_ settings below, and may define guard_prepare_prefix, which is called in
+# each fresh prefix before the program is launched, and print_run_output, which prints the output of a run that is not
+# shown as it comes. Source it after wine.sh. The scripts read what a run sets, which shellcheck cannot see here.
+# shellcheck shell=bash disable=SC2034
+
+# The program's file name, which its lines name.
+GUARD_NAME=
+# The bound of each run, in seconds.
+GUARD_LIMIT=1800
+# Whether the program is one of the test rig's, which says that it has started and counts its cases.
+GUARD_RIG_PROGRAM=false
+# Whether its output is shown as it comes, rather than by print_run_output once the run is over.
+GUARD_SHOW_AS_IT_COMES=false
+# Whether it uses the display of the session, if there is one, rather than a virtual one of its own.
+GUARD_SESSION_DISPLAY=false
+GUARD_INPUT=/dev/null
+# What guarded_run leaves for the script: the program's exit status, the times when the last run began, when its program
+# was launched and when that was over, and the seconds that a first start lost.
+status=0 started='' ready='' ran='' lost=0
+# Each line that the guard adds starts with the script's name.
+guard_speaker=${0##*/}
+session_display=${DISPLAY:-}
+# In place of Wine's loader, for a check of the guard alone.
+runner=${KELV_RUNNER:-}
+
+# Under emulation, on a busy machine, one start in some hundreds has waited the five minutes that Wine's first process
+# gives wineboot to start the session, when a process that services.exe was making stuck (see end_stuck_copies in
+# wine.sh); started again, such a program starts as the others do. One that has not started this long after its launch
+# is ended and started again, once: the second start is bounded only by the limit.
+start_grace=${KELV_START_GRACE:-60}
+# After the rig's count of cases only the program's own end is left, which has been seen to take minutes under
+# emulation once in a whole run of the suite. A program that has not ended this long after its count is ended, with the
+# verdict that the count gives: its cases have all been judged, so a second run would tell nothing new.
+end_grace=${KELV_END_GRACE:-60}
+
+guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
+
+# The rig's programs say at once that they have started (tests/support/main.cpp). Any other has started once a process
+# of its prefix bears its name: Wine names the process for its program (the kernel keeps 15 bytes of a name) only once
+# the prefix's boot has finished, and before that none of the program's own code has run.
+has_started() {
+    if $GUARD_RIG_PROGRAM; then
+        grep -qE '^started on [^,]+, [0-9]+ ms after its process was made, at Unix time ' "$RUN_FOLDER/output" 2>/dev/null
+        return
+    fi
+    local LC_ALL=C pid name
+    for pid in $(prefix_processes); do
+        name=$(cat "/proc/$pid/comm" 2>/dev/null) || continue
+        [[ $name != "${GUARD_NAME:0:15}" ]] || return 0
+    done
+    return 1
+}
+cases_counted() { $GUARD_RIG_PROGRAM && grep -qE '^[0-9]+ of [0-9]+ cases passed, ' "$RUN_FOLDER/output" 2>/dev/null; }
+verdict_of_count() {
+    tr -d '\r' <"$RUN_FOLDER/output" | awk '/^[0-9]+ of [0-9]+ cases passed, / { ok = $1 == $3 && $3 + $6 > 0 } END { exit !ok }'
+}
+
+end_program() {
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+}
+
+# Sets status. Returns 1 when the program was ended for not having started.
+await_program() {
+    local bound_start=$1 launched=$EPOCHREALTIME appeared='' counted='' described='' polls=0
+    while kill -0 "$program" 2>/dev/null; do
+        (((polls += 1) % 10)) || end_stuck_copies >>"$RUN_FOLDER/output"
+        if [[ -z $described ]] && (($(seconds_since "$launched") >= GUARD_LIMIT - 15)); then
+            described=yes
+            {
+                guard_say "$GUARD_NAME is about to be stopped at its limit, when its prefix holds:"
+                describe_prefix_processes
+            } >>"$RUN_FOLDER/output"
+        fi
+        [[ -n $appeared ]] || ! has_started || appeared=$EPOCHREALTIME
+        [[ -n $counted ]] || ! cases_counted || counted=$EPOCHREALTIME
+        if $bound_start && [[ -z $appeared ]] && (($(seconds_since "$launched") > start_grace)); then
+            {
+                guard_say "$GUARD_NAME had not started $start_grace s after its launch, when its prefix held:"
+                describe_prefix_processes
+            } >>"$RUN_FOLDER/output"
+            end_program
+            return 1
+        fi
+        if [[ -n $counted ]] && (($(seconds_since "$counted") > end_grace)); then
+            guard_say "the program had not ended $end_grace s after its cases and was ended" >>"$RUN_FOLDER/output"
+            end_program
+            verdict_of_count || status=1
+            return 0
+        fi
+        sleep 0.5
+    done
+    wait "$program" || status=$?
+    return 0
+}
+
+# run_once BOUND_START COMMAND...: one run in a fresh prefix and display, which are left for end_wine. Returns 1 when the
+# program was ended for not having started.
+run_once() {
+    local bound_start=$1 shower='' result=0
+    shift
+    started=$EPOCHREALTIME
+    start_wine
+    if $GUARD_SESSION_DISPLAY && [[ -n $session_display ]]; then
+        export DISPLAY=$session_display
+    else
+        start_virtual_display
+    fi
+    declare -F guard_prepare_prefix >/dev/null && guard_prepare_prefix
+    ready=$EPOCHREALTIME
+    # Into a file, because Wine's services would hold a pipe open, and at its end, as the guard adds to it meanwhile.
+    # In the background, so that signals are handled at once.
+    touch "$RUN_FOLDER/output"
+    status=0
+    timeout "$GUARD_LIMIT" "${runner:-$WINE}" "$@" >>"$RUN_FOLDER/output" 2>&1 <"$GUARD_INPUT" &
+    program=$!
+    if $GUARD_SHOW_AS_IT_COMES; then
+        # Not of the prefix, so that its processes are not described with those of the prefix.
+        (
+            unset WINEPREFIX
+            tail -n +1 -s 0.1 -f --pid "$program" "$RUN_FOLDER/output" | sed -u 's/\r$//'
+        ) &
+        shower=$!
+    fi
+    await_program "$bound_start" || result=$?
+    [[ -z $shower ]] || wait "$shower" || true
+    ran=$EPOCHREALTIME
+    return "$result"
+}
+
+print_run_output() { tr -d '\r' <"$RUN_FOLDER/output"; }
+
+# guarded_run BOUND_START COMMAND...: runs COMMAND, Wine's loader and its arguments, and when BOUND_START is true and
+# the program has not started in time, ends it and runs it again once. The last run's prefix and display are left for
+# end_wine.
+guarded_run() {
+    local bound_start=$1
+    shift
+    lost=0
+    run_once "$bound_start" "$@" && return
+    $GUARD_SHOW_AS_IT_COMES || print_run_output
+    end_wine
+    lost=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+    guard_say "$GUARD_NAME was ended and is started again, in a fresh prefix ($lost s lost)"
+    [[ -z ${KELV_TALLY:-} ]] ||
+        guard_say "$GUARD_NAME was started again: it had not started $start_grace s after its launch" >>"$KELV_TALLY"
+    run_once false "$@" || true
+}
