@@ -4,11 +4,11 @@
 #include "platform/access_list.h"
 #include "platform/encoding.h"
 
+#include <sddl.h>
 #include <winternl.h>
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -213,70 +213,55 @@ private:
     bool m_isNamed = false;
 };
 
-// The kernel's names of Windows' predefined keys, found once each: such a key stands for one key for the whole process
-// (RegOpenCurrentUser's documentation: HKEY_CURRENT_USER is cached for all of a process's threads).
-// RegOverridePredefKey may map one elsewhere meanwhile, so a name that does not match is read again before it refuses.
-class PredefinedRootNames
+// The kernel's name of the hive of the process's user, \\REGISTRY\\USER\\<SID>, which HKEY_CURRENT_USER stands for
+// (RegOpenCurrentUser's documentation: it maps to the current user's branch of HKEY_USERS, cached for all of a
+// process's threads). Read from the process's token once: its user does not change.
+const std::optional<CString>& CurrentUsersHiveName()
 {
-public:
-    // Whether `kernelName` is the root's name followed by `path`.
-    bool Names(HKEY root, REGSAM view, std::wstring_view kernelName, std::wstring_view path)
-    {
-        const std::lock_guard held(m_lock);
-        std::optional<CString>& name = m_names.at(IndexOf(root, view));
-        if (name && NamesPath(kernelName, name->View(), path))
-            return true;
-        const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
-        if (!found.IsHeld())
-            return false;
-        if (name && IsSameKeyName(found.Name(), name->View()))
-            return false;
-        name = CString(found.Name());
-        return NamesPath(kernelName, name->View(), path);
-    }
-
-    // The root's name, as last read.
-    std::optional<CString> NameOf(HKEY root, REGSAM view)
-    {
-        const std::lock_guard held(m_lock);
-        std::optional<CString>& name = m_names.at(IndexOf(root, view));
-        if (!name) {
-            const HeldRoot found(WindowsRegistry(), root, KEY_QUERY_VALUE | view, false);
-            if (found.IsHeld())
-                name = CString(found.Name());
-        }
-        return name;
-    }
-
-private:
-    static constexpr std::size_t kRoots = 8;
-    static constexpr std::size_t kViews = 3;
-
-    static std::size_t IndexOf(HKEY root, REGSAM view)
-    {
-        const std::size_t viewIndex = (view & KEY_WOW64_32KEY) ? 1 : (view & KEY_WOW64_64KEY) ? 2 : 0;
-        const auto rootIndex = reinterpret_cast<ULONG_PTR>(root) - reinterpret_cast<ULONG_PTR>(HKEY_CLASSES_ROOT);
-        return rootIndex * kViews + viewIndex;
-    }
-
-    std::mutex m_lock;
-    std::array<std::optional<CString>, kRoots * kViews> m_names;
-};
-
-PredefinedRootNames& RootNames()
-{
-    static PredefinedRootNames names;
-    return names;
+    static const std::optional<CString> name = []() -> std::optional<CString> {
+        HANDLE opened = nullptr;
+        if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
+            return std::nullopt;
+        const UniqueHandle token(opened);
+        BYTE user[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE] = {};
+        DWORD size = 0;
+        wchar_t* sid = nullptr;
+        if (!GetTokenInformation(token.Get(), TokenUser, user, sizeof user, &size) ||
+            !ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user)->User.Sid, &sid))
+            return std::nullopt;
+        const UniqueLocal<wchar_t> owned(sid);
+        return CString(L"\\REGISTRY\\USER\\") + sid;
+    }();
+    return name;
 }
 
-// Whether the key that `key` holds is the one that `path` names below `root`.
+// The kernel's name of a predefined key of Windows' functions where it is fixed, with no call of the registry: what a
+// poll needs. Nothing for the others, whose names are read from a handle of them each time. A key that
+// RegOverridePredefKey maps elsewhere no longer matches its fixed name, and its paths are walked below the handle that
+// it gives then.
+std::optional<std::wstring_view> FixedNameOf(HKEY root)
+{
+    if (root == HKEY_CURRENT_USER) {
+        const std::optional<CString>& name = CurrentUsersHiveName();
+        return name ? std::optional(name->View()) : std::nullopt;
+    }
+    if (root == HKEY_LOCAL_MACHINE)
+        return L"\\REGISTRY\\MACHINE";
+    if (root == HKEY_USERS)
+        return L"\\REGISTRY\\USER";
+    return std::nullopt;
+}
+
+// Whether the key that `key` holds is the one that `path` names below the predefined `root`.
 bool IsKeyOfPath(const RegistryFunctions& functions, HKEY root, std::wstring_view path, HKEY key, REGSAM view)
 {
     KernelName name;
     if (!name.Read(key))
         return false;
-    if (&functions == &WindowsRegistry() && IsPredefinedKey(root))
-        return RootNames().Names(root, view, name.View(), path);
+    if (&functions == &WindowsRegistry()) {
+        if (const std::optional<std::wstring_view> fixed = FixedNameOf(root))
+            return NamesPath(name.View(), *fixed, path);
+    }
     const HeldRoot held(functions, root, KEY_QUERY_VALUE | view, false);
     return held.IsHeld() && NamesPath(name.View(), held.Name(), path);
 }
@@ -303,7 +288,8 @@ std::optional<PlacedPath> PlaceBelowPredefined(const RegistryFunctions& function
     for (const HKEY root : kPlacingRoots) {
         std::optional<CString> rootName;
         if (&functions == &WindowsRegistry()) {
-            rootName = RootNames().NameOf(root, view);
+            if (const std::optional<std::wstring_view> fixed = FixedNameOf(root))
+                rootName = CString(*fixed);
         } else {
             const HeldRoot held(functions, root, KEY_QUERY_VALUE | view, false);
             if (held.IsHeld())

@@ -1028,5 +1028,104 @@ TEST(RegistryAttacks, ACreateThatFollowsALinkToADeepMissingTargetLeavesNoKeyOnTh
     EXPECT_EQ(rig::DescribeKeyTree(guarded), before) << "a key on the way to the link's missing target was made";
 }
 
+// Once the process has mapped HKEY_CURRENT_USER elsewhere (RegOverridePredefKey, as a setup may while it registers)
+// and back, no name of the place that it was mapped to may stay with the root: a link of the user's from the real
+// HKEY_CURRENT_USER into that place would then give a name that matches, though no rename could have brought a key of
+// that place, such as one below Software\Policies, to the path.
+TEST(RegistryAttacks, AnElevatedProcessChangesNothingThroughALinkIntoWhereARootWasOnceMapped)
+{
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString guarded = CString(kKey) + L"\\OnceMapped";
+    constexpr wchar_t kStep[] = L"KelvOnceMappedLink";
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kStep);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, guarded);
+    CRegistry(HKEY_CURRENT_USER, guarded + L'\\' + kStep, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    CRegistry(HKEY_CURRENT_USER, guarded + L'\\' + kStep + L"\\child", CRegistry::Mode::Create)
+        .SetDWORDValue(L"kept", 1);
+    UniqueKey place;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, guarded, 0, KEY_ALL_ACCESS, place.Put()), ERROR_SUCCESS);
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, place.Get()), ERROR_SUCCESS);
+    const bool mapped = CRegistry(HKEY_CURRENT_USER, kStep, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen();
+    ASSERT_EQ(RegOverridePredefKey(HKEY_CURRENT_USER, nullptr), ERROR_SUCCESS);
+    ASSERT_TRUE(mapped) << "the mapped place's key is changed while the root is mapped there";
+    const auto whole = rig::DescribeKeyTree(guarded);
+    ASSERT_TRUE(rig::MakeRegistryLink(kStep, guarded + L'\\' + kStep));
+
+    CRegistry(HKEY_CURRENT_USER, kStep, CRegistry::Mode::Open, KEY_SET_VALUE).SetDWORDValue(L"written", 1);
+    CRegistry(HKEY_CURRENT_USER, CString(kStep) + L"\\new", CRegistry::Mode::Create).SetDWORDValue(L"written", 1);
+    CRegistry(HKEY_CURRENT_USER, L"", CRegistry::Mode::Open, KEY_ALL_ACCESS).DeleteKeyTree(kStep);
+    EXPECT_TRUE(rig::IsRegistryLink(kStep));
+    EXPECT_EQ(rig::DescribeKeyTree(guarded), whole) << "a key was changed or made through the link";
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kStep);
+    // A key of the real root's, whose name does not match the one kept, has the root's name read again for the cases
+    // after this one.
+    EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen());
+}
+
+// A program of the user's that moves at the first deletion of a key of a tree: the children that the library listed
+// are then reached by their paths, which the program has led elsewhere.
+struct MovingAtDeletion
+{
+    static inline NTSTATUS(NTAPI* deleteOpenKey)(HANDLE) = nullptr;
+    static inline std::function<void()> act;
+
+    static NTSTATUS NTAPI DeleteOpenKey(HANDLE key)
+    {
+        const NTSTATUS status = deleteOpenKey(key);
+        if (act)
+            std::exchange(act, {})();
+        return status;
+    }
+};
+
+// The tree T holds c1 and c2. Once c1 is deleted, the program replaces c2 with a link to the guarded place, or renames
+// T away (a key sorts between the names) and makes T itself such a link. The child reached by the path T\c2 is then the
+// link's, and neither it nor what it leads to may go.
+TEST(RegistryAttacks, AnElevatedDeletionLeavesALinksTargetWhenChildrenAreReplacedMeanwhile)
+{
+    const rig::ScopedImportPatch byHandle(GetModuleHandleW(nullptr), "NtDeleteKey",
+                                          reinterpret_cast<void*>(MovingAtDeletion::DeleteOpenKey));
+    ASSERT_TRUE(byHandle.Former());
+    MovingAtDeletion::deleteOpenKey = reinterpret_cast<decltype(MovingAtDeletion::deleteOpenKey)>(byHandle.Former());
+    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevated.IsPlayed());
+    const CString base = CString(kKey) + L"\\Moving";
+    const CString guarded = CString(kKey) + L"\\MovingGuarded";
+    const CString tree = base + L"\\T";
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } kMoves[] = {
+        {"a child replaced by a link",
+         [&] {
+             rig::RemoveKeyTree(HKEY_CURRENT_USER, tree + L"\\c2");
+             rig::MakeRegistryLink(tree + L"\\c2", guarded + L"\\T\\c2");
+         }},
+        {"the tree renamed away and its name made a link",
+         [&] {
+             RenamingUser::Rename(tree, L"U");
+             rig::MakeRegistryLink(tree, guarded + L"\\T");
+         }},
+    };
+    for (const auto& move : kMoves) {
+        SCOPED_TRACE(move.name);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
+        rig::RemoveKeyTree(HKEY_CURRENT_USER, guarded);
+        for (const CString& key : {guarded + L"\\T\\c2\\inner", tree + L"\\c1", tree + L"\\c2\\inner", base + L"\\T1"})
+            CRegistry(HKEY_CURRENT_USER, key, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+        const auto whole = rig::DescribeKeyTree(guarded);
+        MovingAtDeletion::act = move.act;
+        CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create).DeleteKeyTree(L"T");
+        EXPECT_FALSE(MovingAtDeletion::act) << "the program moved";
+        MovingAtDeletion::act = {};
+        EXPECT_EQ(rig::DescribeKeyTree(guarded), whole) << "deleted through the link";
+        EXPECT_TRUE(rig::IsRegistryLink(move.name[0] == 'a' ? tree + L"\\c2" : tree)) << "the link stays";
+    }
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, guarded);
+}
+
 } // namespace
 } // namespace kelv

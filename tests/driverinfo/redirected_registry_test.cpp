@@ -427,5 +427,37 @@ TEST_F(Redirection, AModuleThatFollowsLinksKeepsNoMissingTargetOfALinkMadeBefore
     rig::RemoveKeyTree(HKEY_CURRENT_USER, CString(kGuarded) + L"\\Made");
 }
 
+// A key of the user's beside the store whose name begins with the store's root's name, with no separator after it, is
+// not taken for a key of the store: a deletion below it through the module's functions is placed below the user's hive,
+// where a link in it is refused, and never acts on the store's key of the same path.
+TEST_F(Redirection, AKeyBesideTheStoreWhoseNameBeginsWithTheStoresIsNotPlacedInTheStore)
+{
+    const CString root = CString(standin::RedirectedKey(L"").c_str()).TrimRight(L"\\");
+    const CString beside = root + L"X";
+    const ScopedRedirection redirection(RedirectBy::DriverName, L"NORVO JET 400 SERIES");
+    rig::PlayedElevation elevation(GetModuleHandleW(nullptr), true);
+    ASSERT_TRUE(elevation.IsPlayed());
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kGuarded);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, beside);
+    CRegistry(HKEY_CURRENT_USER, CString(kGuarded) + L"\\Target\\inner", CRegistry::Mode::Create)
+        .SetDWORDValue(L"kept", 1);
+    CRegistry(HKEY_CURRENT_USER, root + L"\\X\\link\\inner", CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
+    ASSERT_TRUE(rig::MakeRegistryLink(beside + L"\\link", CString(kGuarded) + L"\\Target"));
+    const auto guarded = rig::DescribeKeyTree(kGuarded);
+    const auto store = rig::DescribeKeyTree(root + L"\\X");
+
+    QOAUDFRegistry key(HKEY_CURRENT_USER, beside, CRegistry::Mode::Create, KEY_ALL_ACCESS);
+    ASSERT_TRUE(key.IsOpen());
+    EXPECT_FALSE(key.DeleteKeyTree(L"link\\inner"));
+    EXPECT_FALSE(key.DeleteKeyTree(L"link"));
+    EXPECT_TRUE(rig::IsRegistryLink(beside + L"\\link"));
+    EXPECT_EQ(rig::DescribeKeyTree(kGuarded), guarded) << "deleted through the link";
+    EXPECT_EQ(rig::DescribeKeyTree(root + L"\\X"), store) << "deleted in the store";
+    key.CloseKey();
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, beside);
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, root + L"\\X");
+    rig::RemoveKeyTree(HKEY_CURRENT_USER, kGuarded);
+}
+
 } // namespace
 } // namespace kelv
