@@ -1006,6 +1006,9 @@ TEST(RegistryAttacks, AnElevatedProcessRefusesALinkAtTheEndOfAPathWithALongKerne
 // last one only.
 TEST(RegistryAttacks, ACreateThatFollowsALinkToADeepMissingTargetLeavesNoKeyOnTheWay)
 {
+    KELV_LEAVE_OUT_UNDER_EMULATION(
+        "Wine 10 for ARM64 never answers a RegCreateKeyExW without REG_OPTION_OPEN_LINK that "
+        "follows a link to a key whose parent is missing, with nothing of the library involved");
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
     ASSERT_TRUE(elevated.IsPlayed());
     PlayedRegistry::createsFollowLinks = true;
