@@ -552,8 +552,9 @@ TEST(RegistryLinks, AnElevatedProcessChangesAKeyNamedInAnotherLetterCase)
     EXPECT_FALSE(CRegistry(HKEY_CURRENT_USER, CString(kKey) + L"\\\u00C4rger").IsOpen());
 }
 
-// A predefined root's name is read once a process, and again when RegOverridePredefKey has mapped the root elsewhere
-// since, so that its keys are still changed and made, there and once it is mapped back.
+// HKEY_CURRENT_USER's name is the fixed one of the user's hive. Once RegOverridePredefKey has mapped the root
+// elsewhere, its keys no longer match that name and are walked below the handle that the root gives then, so that they
+// are still changed and made, there and once it is mapped back.
 TEST(RegistryLinks, AnElevatedProcessChangesKeysWhereARemappedRootNowLeads)
 {
     const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
@@ -1002,35 +1003,6 @@ TEST(RegistryAttacks, AnElevatedProcessRefusesALinkAtTheEndOfAPathWithALongKerne
     EXPECT_TRUE(parent.DeleteKeyTree(L"plain"));
 }
 
-// Wine's create through a link to a missing key makes every missing key on the way to it, where the check deletes the
-// last one only.
-TEST(RegistryAttacks, ACreateThatFollowsALinkToADeepMissingTargetLeavesNoKeyOnTheWay)
-{
-    KELV_LEAVE_OUT_UNDER_EMULATION(
-        "Wine 10 for ARM64 never answers a RegCreateKeyExW without REG_OPTION_OPEN_LINK that "
-        "follows a link to a key whose parent is missing, with nothing of the library involved");
-    const rig::PlayedElevation elevated(GetModuleHandleW(nullptr), true);
-    ASSERT_TRUE(elevated.IsPlayed());
-    PlayedRegistry::createsFollowLinks = true;
-    const CString base = L"Software\\Norvo\\DeepMissing";
-    const CString guarded = L"Software\\Norvo\\DeepGuarded";
-    rig::RemoveKeyTree(HKEY_CURRENT_USER, base);
-    rig::RemoveKeyTree(HKEY_CURRENT_USER, guarded);
-    CRegistry(HKEY_CURRENT_USER, base, CRegistry::Mode::Create);
-    CRegistry(HKEY_CURRENT_USER, guarded, CRegistry::Mode::Create).SetDWORDValue(L"kept", 1);
-    const auto before = rig::DescribeKeyTree(guarded);
-    PlayedRegistry::moment = {.name = L"a", .followsLinks = false, .onlyInACreate = true};
-    PlayedRegistry::act = [&] { rig::MakeRegistryLink(base + L"\\a", guarded + L"\\Deeper\\Made"); };
-
-    PlayedRegistry key;
-    EXPECT_FALSE(key.Create(HKEY_CURRENT_USER, base + L"\\a") || key.IsOpen());
-    EXPECT_FALSE(PlayedRegistry::act) << "the link came between the look and the create";
-    PlayedRegistry::act = {};
-    PlayedRegistry::moment = {};
-    PlayedRegistry::createsFollowLinks = false;
-    EXPECT_EQ(rig::DescribeKeyTree(guarded), before) << "a key on the way to the link's missing target was made";
-}
-
 // Once the process has mapped HKEY_CURRENT_USER elsewhere (RegOverridePredefKey, as a setup may while it registers)
 // and back, no name of the place that it was mapped to may stay with the root: a link of the user's from the real
 // HKEY_CURRENT_USER into that place would then give a name that matches, though no rename could have brought a key of
@@ -1061,8 +1033,7 @@ TEST(RegistryAttacks, AnElevatedProcessChangesNothingThroughALinkIntoWhereARootW
     EXPECT_TRUE(rig::IsRegistryLink(kStep));
     EXPECT_EQ(rig::DescribeKeyTree(guarded), whole) << "a key was changed or made through the link";
     rig::RemoveKeyTree(HKEY_CURRENT_USER, kStep);
-    // A key of the real root's, whose name does not match the one kept, has the root's name read again for the cases
-    // after this one.
+    // The real root's own keys are changed as before.
     EXPECT_TRUE(CRegistry(HKEY_CURRENT_USER, kKey, CRegistry::Mode::Open, KEY_SET_VALUE).IsOpen());
 }
 

@@ -353,9 +353,9 @@ TEST_F(Redirection, AModuleThatFollowsLinksMakesNoKeyThroughALinkThatTheListingM
     EXPECT_TRUE(rig::RemoveKeyTree(HKEY_CURRENT_USER, stored));
 }
 
-// The same module and a link of the store that has its target from the start. The open of the whole path names the
-// target and is refused; the walk that follows proves each step by the module's open of its name as itself, which this
-// module follows too, so both opens give the target and the link passes, with no race.
+// The same module and a link of the store that has its target from the start. Every open that this module makes
+// follows the link, whatever the options, so no open of the step as itself can tell it: only the name of the key that
+// an open gives, the target's, shows it.
 TEST_F(Redirection, AModuleThatFollowsLinksChangesNothingThroughALinkWithATarget)
 {
     const CString target = CString(kGuarded) + L"\\Target";
@@ -397,8 +397,7 @@ TEST_F(Redirection, AModuleThatFollowsLinksChangesNothingThroughALinkWithATarget
 }
 
 // The same module, and a link to a missing key made after the listing, just before the module's create of the step:
-// the create makes the missing target, and the check that would delete it again asks the module for the step as
-// itself, which gives that new key, so it is kept, and the rest of the path is made in it.
+// the create makes the missing target, whose name shows where it is, so it is deleted again and nothing is made in it.
 TEST_F(Redirection, AModuleThatFollowsLinksKeepsNoMissingTargetOfALinkMadeBeforeTheCreate)
 {
     rig::RemoveKeyTree(HKEY_CURRENT_USER, kGuarded);
