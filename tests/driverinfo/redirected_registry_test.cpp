@@ -335,6 +335,8 @@ TEST_F(Redirection, AModuleThatFollowsLinksMakesNoKeyThroughALinkThatTheListingM
              FollowingModule::listedIndex = 2;
              FollowingModule::atListing = [&] { RegDeleteKeyW(HKEY_CURRENT_USER, stored + L"\\a"); };
          }},
+        {"a link made between the listing and the create, whose missing target the create makes and the check deletes",
+         [&] { FollowingModule::atCreate = [&] { rig::MakeRegistryLink(link, missingTarget); }; }},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
