@@ -38,6 +38,20 @@ end_grace=${KELV_END_GRACE:-60}
 
 guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
 
+# with_source_lines BIN: passes its input on, with the source position in place of each frame of a stack ("    at
+# module+0xOFFSET") whose module lies in BIN and has the debug information to tell it.
+with_source_lines() {
+    local bin=$1 line place
+    while IFS= read -r line || [[ -n $line ]]; do
+        if [[ $line =~ ^\ +at\ ([^ ]+)\+(0x[0-9a-f]+)$ && -e $bin/${BASH_REMATCH[1]} ]]; then
+            place=$(llvm-symbolizer --relative-address -p -s -e "$bin/${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" |
+                head -n 1)
+            [[ $place == '??'* ]] || line="    at ${place:0:200}"
+        fi
+        printf '%s\n' "$line"
+    done
+}
+
 # The rig's programs say at once that they have started (tests/support/main.cpp). Any other has started once a process
 # of its prefix bears its name: Wine names the process for its program (the kernel keeps 15 bytes of a name) only once
 # the prefix's boot has finished, and before that none of the program's own code has run.
@@ -115,13 +129,17 @@ run_once() {
     # In the background, so that signals are handled at once.
     touch "$RUN_FOLDER/output"
     status=0
+    # A program that can describe itself (the demo does) does so at this Unix time, before the limit's description.
+    KELV_DESCRIBE_AT=$((EPOCHSECONDS + GUARD_LIMIT - (GUARD_LIMIT / 4 < 60 ? GUARD_LIMIT / 4 : 60)))
+    export KELV_DESCRIBE_AT
     timeout "$GUARD_LIMIT" "${runner:-$WINE}" "$@" >>"$RUN_FOLDER/output" 2>&1 <"$GUARD_INPUT" &
     program=$!
     if $GUARD_SHOW_AS_IT_COMES; then
         # Not of the prefix, so that its processes are not described with those of the prefix.
         (
             unset WINEPREFIX
-            tail -n +1 -s 0.1 -f --pid "$program" "$RUN_FOLDER/output" | sed -u 's/\r$//'
+            tail -n +1 -s 0.1 -f --pid "$program" "$RUN_FOLDER/output" | sed -u 's/\r$//' |
+                with_source_lines "$(dirname "$1")"
         ) &
         shower=$!
     fi

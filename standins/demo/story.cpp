@@ -4,6 +4,7 @@
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/programs.h"
+#include "standins/demo/hang_report.h"
 #include "standins/demo/onlooker.h"
 #include "standins/driver/driver_package.h"
 #include "standins/printer/printer.h"
@@ -87,7 +88,12 @@ public:
             throw std::runtime_error("the host does not start");
         m_process.Reset(started.hProcess);
         const UniqueHandle thread(started.hThread);
+        hang_report::WatchHost(m_process.Get());
     }
+
+    ~Host() { hang_report::WatchHost(nullptr); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
 
     std::string NextLine() const
     {
@@ -163,6 +169,7 @@ void Play()
 
 int main()
 {
+    hang_report::Watch();
     try {
         Play();
         return EXIT_SUCCESS;

@@ -14,12 +14,6 @@ using kelv::FormatText;
 
 constexpr int kTextCapacity = 8192;
 
-BOOL CALLBACK Collect(HWND window, LPARAM windows)
-{
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
-    return TRUE;
-}
-
 bool IsToggle(HWND control)
 {
     const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
@@ -36,22 +30,6 @@ HWND Await(const CString& what, const std::function<HWND()>& find)
 }
 
 } // namespace
-
-std::vector<HWND> TopLevelWindows()
-{
-    std::vector<HWND> windows;
-    EnumWindows(Collect, reinterpret_cast<LPARAM>(&windows));
-    std::erase_if(windows, [](HWND window) { return !IsWindowVisible(window); });
-    return windows;
-}
-
-std::vector<HWND> Descendants(HWND window)
-{
-    std::vector<HWND> windows;
-    if (window)
-        EnumChildWindows(window, Collect, reinterpret_cast<LPARAM>(&windows));
-    return windows;
-}
 
 HWND FindTopLevel(const std::function<bool(HWND)>& matches)
 {
@@ -116,13 +94,6 @@ CString TextOf(HWND window, int id)
     return TextOf(Control(window, id));
 }
 
-CString ClassOf(HWND window)
-{
-    wchar_t name[MAX_PATH] = {};
-    GetClassNameW(window, name, MAX_PATH);
-    return name;
-}
-
 CString VisibleText(HWND window)
 {
     CString all = TextOf(window) + L'\n';
@@ -166,26 +137,6 @@ void Press(HWND window, int id)
 void Close(HWND window)
 {
     PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-}
-
-CString DescribeWindows()
-{
-    const auto describe = [](const wchar_t* indent, HWND window) {
-        wchar_t text[MAX_PATH] = {};
-        // Unlike WM_GETTEXT this cannot wait for a thread that hangs.
-        InternalGetWindowText(window, text, MAX_PATH);
-        return FormatText(L"%s%s %d \"%s\"%s\n", indent, ClassOf(window), GetDlgCtrlID(window), text,
-                          IsWindowEnabled(window) ? L"" : L" (disabled)");
-    };
-    CString all;
-    for (const HWND window : TopLevelWindows()) {
-        all += describe(L"  window ", window);
-        for (const HWND control : Descendants(window)) {
-            if (IsWindowVisible(control))
-                all += describe(L"    ", control);
-        }
-    }
-    return all.IsEmpty() ? CString(L"  no window is open") : all;
 }
 
 namespace {

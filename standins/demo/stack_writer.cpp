@@ -1,0 +1,43 @@
+// Loaded into a process that seems to hang, as a debugger's break-in would be: on its load it writes the stacks of the
+// process's threads to the file that StackFileOf names, for the demo's account of a story that has stopped.
+#include "standins/demo/stack_file.h"
+
+#include "platform/encoding.h"
+#include "platform/files.h"
+#include "platform/handles.h"
+#include "platform/module.h"
+#include "support/stacks.h"
+
+namespace {
+
+HMODULE g_self = nullptr;
+
+// Whole or not at all: it is written beside its place and then moved there.
+DWORD WINAPI WriteStacks(void*)
+{
+    const std::string text = kelv::ToNarrow(rig::DescribeOtherThreads(), CP_UTF8);
+    const kelv::CString path = stack_file::StackFileOf(kelv::FolderOf(kelv::ModulePath(g_self)), GetCurrentProcessId());
+    const kelv::CString draft = path + L".part";
+    kelv::CreateFolders(kelv::FolderOf(path));
+    {
+        const kelv::UniqueHandle file(
+            CreateFileW(draft, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        DWORD written = 0;
+        if (!file || !WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr))
+            return GetLastError();
+    }
+    return MoveFileExW(draft, path, MOVEFILE_REPLACE_EXISTING) ? ERROR_SUCCESS : GetLastError();
+}
+
+} // namespace
+
+// The stacks are walked on a thread of their own, which starts once the loader has let go of its lock.
+BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, void*)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_self = self;
+        DisableThreadLibraryCalls(self);
+        const kelv::UniqueHandle writer(CreateThread(nullptr, 0, WriteStacks, nullptr, 0, nullptr));
+    }
+    return TRUE;
+}
