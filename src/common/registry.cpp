@@ -426,7 +426,8 @@ Presence PresenceOf(const RegistryFunctions& functions, HKEY parent, const CStri
 
 enum class StepState { Reached, Missing, Failed, Link, Untold };
 
-// How many times a step that another made between a look and a create is looked at again.
+// How many attempts a step gets in all, the first included: each looks at the step and, when it is missing, makes it,
+// and a step that another made between the look and the create is looked at in the next attempt, as any that is there.
 constexpr int kStepAttempts = 2;
 
 // Whether a key reached by `name` below a parent named `parentName` is the parent's subkey of that name.

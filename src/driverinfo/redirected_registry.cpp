@@ -9,8 +9,10 @@
 namespace kelv {
 namespace {
 
-// The module's interface has no deletion on a handle alone: its delete is given the handle and no name. How it deletes
-// then, and whether a link's value that came late leads it elsewhere, is its own.
+// The module's interface deletes a key only by a name below a handle, so a key is deleted on its own handle by that
+// handle and a null name. The library deletes so only keys that it reached as themselves or that its own create just
+// made, a target made through a link among them: none is a link or can become one, whatever values it is given later.
+// That the module's delete then takes the handle's own key is the module's to keep.
 LSTATUS WINAPI DeleteModuleKey(HKEY key)
 {
     return AudfRegDeleteKeyW(key, nullptr);

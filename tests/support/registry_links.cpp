@@ -2,6 +2,7 @@
 
 #include "platform/format.h"
 #include "platform/handles.h"
+#include "platform/module.h"
 
 #include <sddl.h>
 
@@ -17,11 +18,76 @@ using kelv::CString;
 
 constexpr wchar_t kLinkValue[] = L"SymbolicLinkValue";
 
+// KEY_INFORMATION_CLASS's KeyNameInformation: the name's length in bytes, then the key's full name in the kernel.
+constexpr int kKeyNameInformation = 3;
+constexpr NTSTATUS kBufferOverflow = static_cast<NTSTATUS>(0x80000005);
+constexpr NTSTATUS kBufferTooSmall = static_cast<NTSTATUS>(0xC0000023);
+constexpr NTSTATUS kNameNotFound = static_cast<NTSTATUS>(0xC0000034);
+constexpr NTSTATUS kPathNotFound = static_cast<NTSTATUS>(0xC000003A);
+
+// ZwQueryKey and ZwOpenKey in wdm.h, taken from ntdll itself: a test patches the program's own import of NtQueryKey to
+// act at the library's calls, and the rig's looks at a key must be none of them.
+struct KernelKeyCalls
+{
+    NTSTATUS(NTAPI* queryKey)(HANDLE key, int informationClass, void* information, ULONG length,
+                              ULONG* needed) = nullptr;
+    NTSTATUS(NTAPI* openKey)(HANDLE* key, ACCESS_MASK access, OBJECT_ATTRIBUTES* attributes) = nullptr;
+};
+
+const KernelKeyCalls& KernelKeys()
+{
+    static const KernelKeyCalls calls = [] {
+        KernelKeyCalls found;
+        const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+        kelv::FindEntry(ntdll, "NtQueryKey", found.queryKey);
+        kelv::FindEntry(ntdll, "NtOpenKey", found.openKey);
+        return found;
+    }();
+    return calls;
+}
+
+// The kernel's full name of the key that a handle holds open, such as \REGISTRY\USER\<SID>\Software; empty when it
+// cannot be told.
+CString KernelNameOf(HANDLE key)
+{
+    std::vector<ULONG> buffer(256);
+    for (;;) {
+        const auto bytes = static_cast<ULONG>(buffer.size() * sizeof(ULONG));
+        ULONG needed = 0;
+        const NTSTATUS status = KernelKeys().queryKey(key, kKeyNameInformation, buffer.data(), bytes, &needed);
+        if ((status == kBufferOverflow || status == kBufferTooSmall) && needed > bytes) {
+            buffer.resize(needed / sizeof(ULONG) + 1);
+            continue;
+        }
+        if (status < 0 || buffer[0] > bytes - sizeof(ULONG))
+            return {};
+        return CString(
+            std::wstring_view(reinterpret_cast<const wchar_t*>(buffer.data() + 1), buffer[0] / sizeof(wchar_t)));
+    }
+}
+
+// Whether the key that `key` holds, opened as itself, is a link, read as the library reads one: by how the key was made
+// (REG_OPTION_CREATE_LINK), which an open of its own kernel name that follows links shows, and never by a value that it
+// holds. That open reaches a plain key itself, whatever values it has; of a link it reaches its target, another key, or
+// fails on a link whose target is missing or was never set.
 bool IsLink(HKEY key)
 {
-    DWORD type = REG_NONE;
-    DWORD size = 0;
-    return RegQueryValueExW(key, kLinkValue, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_LINK;
+    const CString name = KernelNameOf(key);
+    if (name.IsEmpty())
+        return false;
+    UNICODE_STRING kernelName{.Length = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t)),
+                              .MaximumLength = static_cast<USHORT>(name.GetLength() * sizeof(wchar_t)),
+                              .Buffer = const_cast<wchar_t*>(name.GetString())};
+    OBJECT_ATTRIBUTES attributes{
+        .Length = sizeof(OBJECT_ATTRIBUTES), .ObjectName = &kernelName, .Attributes = OBJ_CASE_INSENSITIVE};
+    HANDLE opened = nullptr;
+    const NTSTATUS status = KernelKeys().openKey(&opened, KEY_QUERY_VALUE, &attributes);
+    if (status == kNameNotFound || status == kPathNotFound)
+        return true;
+    if (status < 0 || !opened)
+        return false;
+    const kelv::UniqueHandle followed(opened);
+    return KernelNameOf(followed.Get()).CompareNoCase(name) != 0;
 }
 
 // The link's target, as its SymbolicLinkValue names it, below HKEY_CURRENT_USER; empty for none there.
@@ -210,18 +276,9 @@ void LinkSwap::Aim() const
     SetRegistryLinkTarget(moved, target);
 }
 
-// A link with a target, or one that an open following links cannot pass, as one without a target.
 bool LinkSwap::LinkStays() const
 {
-    const auto isLinkKey = [](const CString& path) {
-        kelv::UniqueKey key;
-        kelv::UniqueKey followed;
-        return IsRegistryLink(path) ||
-               (RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, KEY_QUERY_VALUE, key.Put()) ==
-                    ERROR_SUCCESS &&
-                RegOpenKeyExW(HKEY_CURRENT_USER, path, 0, KEY_QUERY_VALUE, followed.Put()) == ERROR_FILE_NOT_FOUND);
-    };
-    return isLinkKey(link) || isLinkKey(moved);
+    return IsRegistryLink(link) || IsRegistryLink(moved);
 }
 
 std::vector<std::function<void()>> LinkSwap::Moves() const

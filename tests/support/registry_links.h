@@ -27,7 +27,9 @@ bool MakeRegistryLink(const kelv::CString& link, const kelv::CString& target);
 bool MakeTargetlessRegistryLink(const kelv::CString& link);
 bool SetRegistryLinkTarget(const kelv::CString& link, const kelv::CString& target);
 
-// Whether the key is there and is a link, opened as itself.
+// Whether the key is there and is a link, opened as itself: one made a link (REG_OPTION_CREATE_LINK), with a target, a
+// missing one or none, and never a plain key for the values that it holds. As the library reads it: an open of the
+// key's kernel name that follows links reaches a plain key itself, and a link's target or nothing.
 bool IsRegistryLink(const kelv::CString& path);
 
 // Deletes a tree whose keys may be links, each of them itself and never its target, as RegDeleteTreeW does not: under

@@ -6,6 +6,7 @@
 #include "support/background.h"
 #include "support/child_process.h"
 #include "support/clock.h"
+#include "support/registry_links.h"
 #include "support/resources.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
@@ -171,6 +172,66 @@ TEST(Rig, ReadsOnlyWhatTheTraceLogGains)
     append(kelv::Bytes{0xFF, 0xFE});
     append(kelv::Utf16Bytes(CString(L"anew\n")));
     EXPECT_EQ(log.Text(), L"anew\n");
+}
+
+bool MakeKey(const CString& path)
+{
+    kelv::UniqueKey key;
+    return RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, key.Put(), nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// A plain key given the value that a link's target is kept in, of a link's type, naming `target`.
+bool MakeLookalike(const CString& path, const CString& target)
+{
+    const CString name = UsersHiveName() + L'\\' + target;
+    return MakeKey(path) && RegSetKeyValueW(HKEY_CURRENT_USER, path, L"SymbolicLinkValue", REG_LINK, name.GetString(),
+                                            static_cast<DWORD>(name.GetLength() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// Windows' RegDeleteKeyW, as played, given the key's own handle and no name.
+LSTATUS DeleteAsWindowsOnOwnHandle(const CString& path)
+{
+    kelv::UniqueKey key;
+    const LSTATUS opened =
+        RegOpenKeyExW(HKEY_CURRENT_USER, path, REG_OPTION_OPEN_LINK, DELETE | KEY_QUERY_VALUE, key.Put());
+    return opened == ERROR_SUCCESS ? DeleteKeyAsWindows(RegDeleteKeyW, key.Get(), L"") : opened;
+}
+
+// A key is a link by how it was made, as the library reads it, never by a value that it holds: a plain key with a
+// link's value is none, and a link is one with its target, a missing one or none. The clean-up and the played delete
+// treat each as what it is.
+TEST(Rig, TellsALinkByHowItWasMade)
+{
+    const CString base = L"Software\\Norvo\\RigLinks";
+    const CString target = base + L"\\Target";
+    const CString lookalike = base + L"\\Lookalike";
+    const CString aimed = base + L"\\Aimed";
+    const CString targetless = base + L"\\Targetless";
+    const CString missingTarget = base + L"\\MissingTarget";
+    ASSERT_TRUE(MakeKey(target + L"\\child"));
+    ASSERT_TRUE(MakeLookalike(lookalike, target) && MakeKey(lookalike + L"\\child"));
+    ASSERT_TRUE(MakeRegistryLink(aimed, target));
+    ASSERT_TRUE(MakeTargetlessRegistryLink(targetless));
+    ASSERT_TRUE(MakeRegistryLink(missingTarget, base + L"\\Missing"));
+
+    const std::pair<const CString*, bool> kKeys[] = {
+        {&target, false}, {&lookalike, false}, {&aimed, true}, {&targetless, true}, {&missingTarget, true}};
+    for (const auto& [path, isLink] : kKeys)
+        EXPECT_EQ(IsRegistryLink(*path), isLink) << *path;
+    EXPECT_FALSE(IsRegistryLink(base + L"\\Missing")) << "a key that is not there";
+
+    const auto targetTree = DescribeKeyTree(target);
+    EXPECT_EQ(DeleteAsWindowsOnOwnHandle(targetless), ERROR_FILE_NOT_FOUND) << "Windows' open follows the link";
+    EXPECT_TRUE(IsRegistryLink(targetless)) << "the targetless link stays";
+    EXPECT_TRUE(RemoveKeyTree(HKEY_CURRENT_USER, lookalike)) << "the lookalike's child is deleted first";
+    EXPECT_TRUE(DescribeKeyTree(lookalike).empty());
+    ASSERT_TRUE(MakeLookalike(lookalike, target));
+    EXPECT_EQ(DeleteAsWindowsOnOwnHandle(lookalike), ERROR_SUCCESS);
+    EXPECT_TRUE(DescribeKeyTree(lookalike).empty()) << "the plain key itself is deleted";
+    EXPECT_TRUE(RemoveKeyTree(HKEY_CURRENT_USER, aimed));
+    EXPECT_TRUE(DescribeKeyTree(aimed).empty());
+    EXPECT_EQ(DescribeKeyTree(target), targetTree) << "a link's target stays";
 }
 
 // This program's own clocks stand in for the library's: both read its imports.
