@@ -1,24 +1,19 @@
 // Loaded into a process that seems to hang, as a debugger's break-in would be: on its load it writes the stacks of the
-// process's threads to the file that StackFileOf names, for the demo's account of a story that has stopped.
-#include "standins/demo/stack_file.h"
-
+// process's threads to the file that rig::StackFileOf names, for the demo's account of a story that has stopped.
 #include "platform/encoding.h"
 #include "platform/files.h"
 #include "platform/handles.h"
-#include "platform/module.h"
+#include "support/remote_stacks.h"
 #include "support/stacks.h"
 
 namespace {
-
-HMODULE g_self = nullptr;
 
 // Whole or not at all: it is written beside its place and then moved there.
 DWORD WINAPI WriteStacks(void*)
 {
     const std::string text = kelv::ToNarrow(rig::DescribeOtherThreads(), CP_UTF8);
-    const kelv::CString path = stack_file::StackFileOf(kelv::FolderOf(kelv::ModulePath(g_self)), GetCurrentProcessId());
+    const kelv::CString path = rig::StackFileOf(GetCurrentProcessId());
     const kelv::CString draft = path + L".part";
-    kelv::CreateFolders(kelv::FolderOf(path));
     {
         const kelv::UniqueHandle file(
             CreateFileW(draft, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -35,7 +30,6 @@ DWORD WINAPI WriteStacks(void*)
 BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, void*)
 {
     if (reason == DLL_PROCESS_ATTACH) {
-        g_self = self;
         DisableThreadLibraryCalls(self);
         const kelv::UniqueHandle writer(CreateThread(nullptr, 0, WriteStacks, nullptr, 0, nullptr));
     }

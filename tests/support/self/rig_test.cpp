@@ -7,6 +7,7 @@
 #include "support/child_process.h"
 #include "support/clock.h"
 #include "support/registry_links.h"
+#include "support/remote_stacks.h"
 #include "support/resources.h"
 #include "support/rig.h"
 #include "support/screenshot.h"
@@ -45,6 +46,25 @@ TEST(Rig, ReportsTrapsHangsAndFailuresOfOtherProcesses)
         EXPECT_EQ(Process::StartRole(L"Misbehave", {fault}).Wait(), EXIT_FAILURE) << fault;
         EXPECT_THAT(ReadTextFile(ScratchPath(L"output.txt")), HasText(message));
     }
+}
+
+RIG_ROLE(Wait)
+{
+    const kelv::InstanceMarker marker(L"Waiting");
+    Sleep(INFINITE);
+    return 0;
+}
+
+TEST(Rig, DescribesTheThreadsOfAnotherProcess)
+{
+    const Process waiting = Process::StartRole(L"Wait");
+    ASSERT_TRUE(WaitUntil([] { return kelv::NamedMutexExists(L"Waiting"); }));
+    const kelv::CString threads = DescribeThreadsOf(waiting.Get());
+    EXPECT_THAT(threads, HasText(L"  thread "));
+    // The role's own frames, below its Sleep.
+    EXPECT_THAT(threads, HasText(L"    at test_support_self_rig.exe+0x"));
+    EXPECT_THAT(threads, HasText(L"    at kernelbase.dll+0x"));
+    EXPECT_FALSE(kelv::FileExists(StackFileOf(GetProcessId(waiting.Get()))));
 }
 
 class EveryCase : public testing::TestWithParam<int>
