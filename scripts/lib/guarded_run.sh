@@ -121,7 +121,7 @@ run_once() {
     if $GUARD_SESSION_DISPLAY && [[ -n $session_display ]]; then
         export DISPLAY=$session_display
     else
-        start_virtual_display
+        start_virtual_display "$GUARD_LIMIT"
     fi
     declare -F guard_prepare_prefix >/dev/null && guard_prepare_prefix
     ready=$EPOCHREALTIME

@@ -204,13 +204,17 @@ start_wine() {
     fi
 }
 
-# Sets DISPLAY. Call it after start_wine.
+# start_virtual_display LIMIT: sets DISPLAY to a virtual display that has started within LIMIT seconds. Call it after
+# start_wine. Xvfb tries one display number after another until one is free: beside some 70 other servers on a busy
+# machine that has taken over a minute, so callers give it as long as their run may take.
 start_virtual_display() {
-    local number
+    local limit=$1 number status=0
     mkfifo "$RUN_FOLDER/display"
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$RUN_FOLDER/display" \
         >"$RUN_FOLDER/display.log" 2>&1 &
     DISPLAY_PROCESSES+=($!)
-    read -r -t 60 number <"$RUN_FOLDER/display" || die "Xvfb did not start: $(cat "$RUN_FOLDER/display.log")"
+    read -r -t "$limit" number <"$RUN_FOLDER/display" || status=$?
+    ((status <= 128)) || die "Xvfb did not start in $limit s: $(cat "$RUN_FOLDER/display.log")"
+    [[ $status == 0 && $number =~ ^[0-9]+$ ]] || die "Xvfb did not start, and ended: $(cat "$RUN_FOLDER/display.log")"
     export DISPLAY=:$number
 }

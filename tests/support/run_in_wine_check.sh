@@ -4,7 +4,8 @@
 # Checks how scripts/run-in-wine, scripts/demo and scripts/try bound a program's start and end
 # (scripts/lib/guarded_run.sh), with a shell script in place of Wine's loader that stalls where it is told to: before
 # the program has started (the first time, or every time), while a forked copy of it is stuck, or after a test
-# program's count of cases. The demo and scripts/try run from a copy of the scripts whose build builds nothing.
+# program's count of cases; and with one in place of Xvfb whose display is slow to start, never starts or ends at once.
+# The demo and scripts/try run from a copy of the scripts whose build builds nothing.
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 
 folder=$(mktemp -d)
@@ -74,6 +75,27 @@ esac
 exit $((1 - ${CHECK_PASSED:-1}))
 EOF
 chmod +x "$folder/runner"
+
+# First on PATH in every check. A slow display starts after the guard's graces of these checks are over.
+mkdir "$folder/display"
+{
+    printf '#!/bin/bash\nxvfb=%q\n' "$(command -v Xvfb)"
+    cat <<'EOF'
+case ${CHECK_DISPLAY:-} in
+    slow) sleep 4 ;;
+    never)
+        echo "_XSERVTransMakeAllCOTSServerListeners: server already running" >&2
+        exec sleep 600
+        ;;
+    ends)
+        echo "Fatal server error: no screen" >&2
+        exit 1
+        ;;
+esac
+exec "$xvfb" "$@"
+EOF
+} >"$folder/display/Xvfb"
+chmod +x "$folder/display/Xvfb"
 write_program "$folder/test_check.exe"
 write_program "$folder/other.exe"
 host=$folder/host.exe
@@ -90,18 +112,20 @@ touch "$root/build/x86_64/bin/winspool.drv"
 failures=0
 # check NAME COMMAND STALL PASSED EXIT_CODE LAUNCHES TEXT...: COMMAND (words) ends with EXIT_CODE after LAUNCHES
 # launches, and its output has each TEXT. Each run ends as soon as it can; only one that must meet its limit
-# (CHECK_LIMIT) has a short one.
+# (CHECK_LIMIT) has a short one. CHECK_DISPLAY tells the stand-in for Xvfb how to start.
 check() {
-    local name=$1 command stall=$3 passed=$4 code=$5 launches=$6 text status=0
+    local name=$1 command stall=$3 passed=$4 code=$5 launches=$6 launched text status=0
     read -r -a command <<<"$2"
     shift 6
     rm -f "$folder/launches"
-    env -u DISPLAY CHECK_FOLDER="$folder" CHECK_STALL="$stall" CHECK_PASSED="$passed" \
-        KELV_RUNNER="$folder/runner" KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 \
-        KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" "${command[@]}" >"$folder/output" 2>&1 </dev/null || status=$?
+    env -u DISPLAY PATH="$folder/display:$PATH" CHECK_DISPLAY="${CHECK_DISPLAY:-}" CHECK_FOLDER="$folder" \
+        CHECK_STALL="$stall" CHECK_PASSED="$passed" KELV_RUNNER="$folder/runner" \
+        KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" \
+        "${command[@]}" >"$folder/output" 2>&1 </dev/null || status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
-    (($(cat "$folder/launches") == launches)) || wrong+=("$(cat "$folder/launches") launches, not $launches")
+    launched=$(cat "$folder/launches" 2>/dev/null || echo 0)
+    ((launched == launches)) || wrong+=("$launched launches, not $launches")
     for text in "$@"; do
         grep -qF -- "$text" "$folder/output" || wrong+=("no \"$text\"")
     done
@@ -146,6 +170,12 @@ check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe"
     "had waited 2 s for process" "1 of 1 cases passed"
 check "a program that starts at once runs once" "$wine $folder/test_check.exe" none 1 0 1 \
     "s in starting the program until its process was made"
+CHECK_DISPLAY=slow check "a display that is slow to start has the program run" "$wine $folder/test_check.exe" \
+    none 1 0 1 "1 of 1 cases passed"
+CHECK_LIMIT=5 CHECK_DISPLAY=never check "a display that never starts fails with its log by the limit" \
+    "$wine $folder/test_check.exe" none 1 1 0 "Xvfb did not start in 5 s: " "server already running"
+CHECK_LIMIT=30 CHECK_DISPLAY=ends check "a display that ends without starting fails with its log at once" \
+    "$wine $folder/test_check.exe" none 1 1 0 "Xvfb did not start, and ended: " "Fatal server error: no screen"
 
 check "a demo that starts at once runs once" "$root/scripts/demo" none 1 0 1 "    window: Out of paper"
 story >"$folder/story"
