@@ -1,7 +1,9 @@
 # One run of a Windows program under Wine, in a prefix and on a display of its own, guarded against the emulated Wine's
-# start stall (docs/testing.md): a forked copy of a process of the prefix that its parent has waited for too long is
-# ended, and a program that has not started a minute after its launch is ended and started again once, in a fresh
-# prefix and display. Scripts set the GUARD_ settings below, and may define guard_prepare_prefix, which is called in
+# start stall and its server's endless walk of a window's siblings (docs/testing.md): a forked copy of a process of the
+# prefix that its parent has waited for too long is ended, and a program that has not started a minute after its
+# launch, or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and
+# display. The program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, before the
+# limit's own description of the prefix. Scripts set the GUARD_ settings below, and may define guard_prepare_prefix, which is called in
 # each fresh prefix before the program is launched, and print_run_output, which prints the output of a run that is not
 # shown as it comes. Source it after wine.sh. The scripts read what a run sets, which shellcheck cannot see here.
 # shellcheck shell=bash disable=SC2034
@@ -35,6 +37,14 @@ start_grace=${KELV_START_GRACE:-60}
 # emulation once in a whole run of the suite. A program that has not ended this long after its count is ended, with the
 # verdict that the count gives: its cases have all been judged, so a second run would tell nothing new.
 end_grace=${KELV_END_GRACE:-60}
+
+# Under emulation, on a busy machine, a prefix's Wine server has been seen to run in its own code for minutes on end,
+# never once waiting for a request, while every process of the prefix waited for its answer (docs/testing.md): no
+# process of the prefix, the library's included, could then do anything at all, not even list its own threads. A server
+# that has not waited for this long, while it used a good share of a processor and the prefix's other processes almost
+# none, is taken for that: the program is ended and started again once. A program that hangs in its own code, or in
+# the library's, leaves the server waiting, and still fails.
+spin_grace=${KELV_SPIN_GRACE:-60}
 
 guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
 
@@ -72,14 +82,77 @@ verdict_of_count() {
     tr -d '\r' <"$RUN_FOLDER/output" | awk '/^[0-9]+ of [0-9]+ cases passed, / { ok = $1 == $3 && $3 + $6 > 0 } END { exit !ok }'
 }
 
+# process_ticks PID...: the processor time that the processes have used, in clock ticks.
+process_ticks() {
+    local pid stat fields total=0
+    for pid in "$@"; do
+        read -r stat 2>/dev/null <"/proc/$pid/stat" || continue
+        read -r -a fields <<<"${stat##*) }"
+        total=$((total + fields[11] + fields[12]))
+    done
+    printf '%s\n' "$total"
+}
+
+# The prefix's Wine server, by its program's name among the words of its command line (under emulation the emulator's
+# command line names it).
+prefix_server() {
+    local pid word words
+    for pid in $(prefix_processes); do
+        mapfile -d '' -t words 2>/dev/null <"/proc/$pid/cmdline" || continue
+        for word in "${words[@]}"; do
+            [[ ${word##*/} != wineserver* ]] || {
+                printf '%s\n' "$pid"
+                return
+            }
+        done
+    done
+}
+
+# What server_spins remembers: the server, when it was last seen waiting, and when its time and the others' were read.
+spin_server='' spin_waited='' spin_counted='' spin_server_ticks=0 spin_others_ticks=0
+forget_server() { spin_server='' spin_waited='' spin_counted=''; }
+
+# server_spins LOOK: whether the prefix's server has spun as above, at the LOOK-th look of the guard. Most looks read
+# only the server's state; the processes of the prefix are listed at every tenth.
+server_spins() {
+    local look=$1 stat state others server_used others_used
+    if [[ -z $spin_server || ! -e /proc/$spin_server ]]; then
+        ((look % 10 == 1)) || return 1
+        forget_server
+        spin_server=$(prefix_server)
+        [[ -n $spin_server ]] || return 1
+    fi
+    read -r stat 2>/dev/null <"/proc/$spin_server/stat" || return 1
+    state=${stat##*) }
+    state=${state%% *}
+    if [[ $state != R || -z $spin_waited ]]; then
+        spin_waited=$EPOCHREALTIME
+        [[ -n $spin_counted ]] && (($(seconds_since "$spin_counted") < 5)) && return 1
+        mapfile -t others < <(prefix_processes | grep -vxF "$spin_server")
+        spin_counted=$EPOCHREALTIME
+        spin_server_ticks=$(process_ticks "$spin_server")
+        spin_others_ticks=$(process_ticks "${others[@]}")
+        return 1
+    fi
+    (($(seconds_since "$spin_waited") >= spin_grace)) || return 1
+    mapfile -t others < <(prefix_processes | grep -vxF "$spin_server")
+    server_used=$(($(process_ticks "$spin_server") - spin_server_ticks))
+    others_used=$(($(process_ticks "${others[@]}") - spin_others_ticks))
+    # Clock ticks are hundredths of a second.
+    ((server_used * 10 >= spin_grace * 100 && others_used * 20 <= server_used)) || return 1
+    spin_report="its prefix's Wine server had not waited for a request for $spin_grace s, in which it used $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
+}
+
 end_program() {
     kill "$program" 2>/dev/null || true
     wait "$program" 2>/dev/null || true
 }
 
-# Sets status. Returns 1 when the program was ended for not having started.
+# Sets status. Returns 1 when the program was ended for not having started, and 2 when it was ended for its prefix's
+# spinning server (spin_report says how it spun).
 await_program() {
     local bound_start=$1 launched=$EPOCHREALTIME appeared='' counted='' described='' polls=0
+    forget_server
     while kill -0 "$program" 2>/dev/null; do
         (((polls += 1) % 10)) || end_stuck_copies >>"$RUN_FOLDER/output"
         if [[ -z $described ]] && (($(seconds_since "$launched") >= GUARD_LIMIT - 15)); then
@@ -99,6 +172,15 @@ await_program() {
             end_program
             return 1
         fi
+        if server_spins "$polls"; then
+            {
+                guard_say "$GUARD_NAME was ended: $spin_report, when its prefix held:"
+                describe_prefix_processes
+            } >>"$RUN_FOLDER/output"
+            end_program
+            status=1
+            return 2
+        fi
         if [[ -n $counted ]] && (($(seconds_since "$counted") > end_grace)); then
             guard_say "the program had not ended $end_grace s after its cases and was ended" >>"$RUN_FOLDER/output"
             end_program
@@ -112,7 +194,7 @@ await_program() {
 }
 
 # run_once BOUND_START COMMAND...: one run in a fresh prefix and display, which are left for end_wine. Returns 1 when the
-# program was ended for not having started.
+# program was ended for not having started, and 2 when it was ended for its prefix's spinning server.
 run_once() {
     local bound_start=$1 shower='' result=0
     shift
@@ -152,18 +234,20 @@ run_once() {
 print_run_output() { tr -d '\r' <"$RUN_FOLDER/output"; }
 
 # guarded_run BOUND_START COMMAND...: runs COMMAND, Wine's loader and its arguments, and when BOUND_START is true and
-# the program has not started in time, ends it and runs it again once. The last run's prefix and display are left for
-# end_wine.
+# the program has not started in time, or whenever its prefix's server has spun, ends it and runs it again once. The
+# last run's prefix and display are left for end_wine.
 guarded_run() {
-    local bound_start=$1
+    local bound_start=$1 ended=0 why
     shift
     lost=0
-    run_once "$bound_start" "$@" && return
+    run_once "$bound_start" "$@" || ended=$?
+    ((ended != 0)) || return 0
     $GUARD_SHOW_AS_IT_COMES || print_run_output
     end_wine
     lost=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
     guard_say "$GUARD_NAME was ended and is started again, in a fresh prefix ($lost s lost)"
-    [[ -z ${KELV_TALLY:-} ]] ||
-        guard_say "$GUARD_NAME was started again: it had not started $start_grace s after its launch" >>"$KELV_TALLY"
+    why="it had not started $start_grace s after its launch"
+    ((ended == 1)) || why=$spin_report
+    [[ -z ${KELV_TALLY:-} ]] || guard_say "$GUARD_NAME was started again: $why" >>"$KELV_TALLY"
     run_once false "$@" || true
 }

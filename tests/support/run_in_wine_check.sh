@@ -33,6 +33,15 @@ if [[ ${0##*/} != "$program" ]]; then
     ln -sf "$0" "$CHECK_FOLDER/named/$program"
     exec "$CHECK_FOLDER/named/$program" "$@"
 fi
+# A Wine server of the prefix that runs without a pause from now on, or one that waits, beside a program that has stopped.
+start_server() {
+    if [[ $1 == spinning ]]; then
+        (exec -a wineserver bash -c 'while :; do :; done') &
+    else
+        (exec -a wineserver sleep 600) &
+    fi
+}
+first_launch() { [[ $(cat "$CHECK_FOLDER/launches") == 1 ]]; }
 # A process that waits for a forked copy of itself that never ends.
 wait_for_stuck_copy() {
     [[ $CHECK_STALL == stuck-copy ]] || return 0
@@ -47,6 +56,10 @@ case $program in
     test_*)
         [[ $CHECK_STALL == rig-start:1 && $(cat "$CHECK_FOLDER/launches") == 1 ]] && exec sleep 600
         echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
+        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
+            start_server spinning
+            exec sleep 600
+        fi
         wait_for_stuck_copy
         echo "ok       Check.Case (5 ms)"
         echo "times: 8 ms to the first case, 5 ms in cases, 20 ms in all"
@@ -57,6 +70,18 @@ case $program in
         wait_for_stuck_copy
         echo "The host starts to watch a Norvo Jet 400."
         echo "    host: The printer is ready."
+        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
+            start_server spinning
+            sleep 600
+            exit 1
+        fi
+        if [[ $CHECK_STALL == story-stops ]]; then
+            # As the demo's story does when it stops: it describes itself at the time that the guard gives.
+            start_server waiting
+            while ((EPOCHSECONDS < KELV_DESCRIBE_AT)); do sleep 0.2; done
+            echo "HANG: the story had not ended by its guard's time"
+            exit 1
+        fi
         echo "The last sheet leaves the cassette."
         echo "    host: The printer is out of paper."
         echo "    window: Out of paper"
@@ -111,8 +136,8 @@ touch "$root/build/x86_64/bin/winspool.drv"
 
 failures=0
 # check NAME COMMAND STALL PASSED EXIT_CODE LAUNCHES TEXT...: COMMAND (words) ends with EXIT_CODE after LAUNCHES
-# launches, and its output has each TEXT. Each run ends as soon as it can; only one that must meet its limit
-# (CHECK_LIMIT) has a short one. CHECK_DISPLAY tells the stand-in for Xvfb how to start.
+# launches, and its output has each TEXT, or has not a TEXT that starts with "!". Each run ends as soon as it can; only
+# one that must meet its limit (CHECK_LIMIT) has a short one. CHECK_DISPLAY tells the stand-in for Xvfb how to start.
 check() {
     local name=$1 command stall=$3 passed=$4 code=$5 launches=$6 launched text status=0
     read -r -a command <<<"$2"
@@ -120,14 +145,18 @@ check() {
     rm -f "$folder/launches"
     env -u DISPLAY PATH="$folder/display:$PATH" CHECK_DISPLAY="${CHECK_DISPLAY:-}" CHECK_FOLDER="$folder" \
         CHECK_STALL="$stall" CHECK_PASSED="$passed" KELV_RUNNER="$folder/runner" \
-        KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" \
+        KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_SPIN_GRACE=2 KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" \
         "${command[@]}" >"$folder/output" 2>&1 </dev/null || status=$?
     local wrong=()
     ((status == code)) || wrong+=("exit code $status, not $code")
     launched=$(cat "$folder/launches" 2>/dev/null || echo 0)
     ((launched == launches)) || wrong+=("$launched launches, not $launches")
     for text in "$@"; do
-        grep -qF -- "$text" "$folder/output" || wrong+=("no \"$text\"")
+        if [[ $text == '!'* ]]; then
+            ! grep -qF -- "${text:1}" "$folder/output" || wrong+=("\"${text:1}\"")
+        else
+            grep -qF -- "$text" "$folder/output" || wrong+=("no \"$text\"")
+        fi
     done
     report "$name" "${wrong[@]}"
 }
@@ -145,8 +174,8 @@ report() {
     sed 's/^/    /' "$folder/output"
 }
 
-# What .ci/run compares of the two processors' demos.
-story() { grep -E '^    (host|window): ' "$folder/output"; }
+# What .ci/run compares of the two processors' demos: the story of the last run.
+story() { awk '/ was ended and is started again/ { told = "" } /^    (host|window): / { told = told $0 "\n" } END { printf "%s", told }' "$folder/output"; }
 
 wine=$KELV_ROOT/scripts/run-in-wine
 check "a start that stalls once is ended and made again" "$wine $folder/test_check.exe" first-start 1 0 2 \
@@ -168,6 +197,9 @@ check "a program of no test that has its name may say nothing for a while" "$win
     "1 of 1 cases passed"
 check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe" stuck-copy 1 0 1 \
     "had waited 2 s for process" "1 of 1 cases passed"
+check "a test program whose prefix's server spins is ended and made again" "$wine $folder/test_check.exe" server-spins 1 \
+    0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
+    "test_check.exe was ended and is started again" "1 of 1 cases passed"
 check "a program that starts at once runs once" "$wine $folder/test_check.exe" none 1 0 1 \
     "s in starting the program until its process was made"
 CHECK_DISPLAY=slow check "a display that is slow to start has the program run" "$wine $folder/test_check.exe" \
@@ -187,6 +219,16 @@ if story | cmp -s - "$folder/story"; then
 else
     report "the restarted demo tells the story of one started once" "another story"
 fi
+check "a demo whose prefix's server spins is ended and made again" "$root/scripts/demo" server-spins 1 0 2 \
+    "demo: kelv_demo.exe was ended: its prefix's Wine server had not waited for a request for 2 s" "        thread " \
+    "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
+if story | cmp -s - "$folder/story"; then
+    report "a demo made again after its server spun tells the story of one started once"
+else
+    report "a demo made again after its server spun tells the story of one started once" "another story"
+fi
+CHECK_LIMIT=20 check "a demo whose story stops while its server waits describes itself and fails" "$root/scripts/demo" \
+    story-stops 1 1 1 "HANG: the story had not ended by its guard's time" "the demo failed" "!started again"
 check "a demo whose copy is stuck has it ended" "$root/scripts/demo" stuck-copy 1 0 1 \
     "demo: process" "had waited 2 s for process" "    window: Out of paper"
 check "a demo whose story goes wrong fails" "$root/scripts/demo" none 0 1 1 "error: the host should have said" \
