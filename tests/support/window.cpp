@@ -68,16 +68,6 @@ bool WaitUntilClosed(HWND window)
     return WaitUntil([window] { return !IsWindow(window); });
 }
 
-HWND Control(HWND window, int id)
-{
-    HWND found = nullptr;
-    for (const HWND control : Descendants(window)) {
-        if (GetDlgCtrlID(control) == id && (!found || (!IsWindowVisible(found) && IsWindowVisible(control))))
-            found = control;
-    }
-    return found;
-}
-
 CString TextOf(HWND window)
 {
     CString text;

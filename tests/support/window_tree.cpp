@@ -32,6 +32,16 @@ std::vector<HWND> Descendants(HWND window)
     return windows;
 }
 
+HWND Control(HWND window, int id)
+{
+    HWND found = nullptr;
+    for (const HWND control : Descendants(window)) {
+        if (GetDlgCtrlID(control) == id && (!found || (!IsWindowVisible(found) && IsWindowVisible(control))))
+            found = control;
+    }
+    return found;
+}
+
 CString ClassOf(HWND window)
 {
     wchar_t name[MAX_PATH] = {};
