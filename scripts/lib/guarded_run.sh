@@ -1,11 +1,12 @@
 # One run of a Windows program under Wine, in a prefix and on a display of its own, guarded against the emulated Wine's
 # start stall and its server's endless walk of a window's siblings (docs/testing.md): a forked copy of a process of the
-# prefix that its parent has waited for too long is ended, and a program that has not started a minute after its
-# launch, or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and
-# display. The program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, before the
-# limit's own description of the prefix. Scripts set the GUARD_ settings below, and may define guard_prepare_prefix, which is called in
-# each fresh prefix before the program is launched, and print_run_output, which prints the output of a run that is not
-# shown as it comes. Source it after wine.sh. The scripts read what a run sets, which shellcheck cannot see here.
+# prefix that its parent has waited for too long is ended, and a program that has not started a minute after its launch,
+# or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and display. The
+# program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, a minute before its limit (a
+# quarter of a shorter limit before it). Scripts set the GUARD_ settings below, and may define guard_prepare_prefix,
+# which is called in each fresh prefix before the program is launched, and print_run_output, which prints the output of
+# a run that is not shown as it comes. Source it after wine.sh. The scripts read what a run sets, which shellcheck
+# cannot see here.
 # shellcheck shell=bash disable=SC2034
 
 # The program's file name, which its lines name.
@@ -82,15 +83,13 @@ verdict_of_count() {
     tr -d '\r' <"$RUN_FOLDER/output" | awk '/^[0-9]+ of [0-9]+ cases passed, / { ok = $1 == $3 && $3 + $6 > 0 } END { exit !ok }'
 }
 
-# process_ticks PID...: the processor time that the processes have used, in clock ticks.
-process_ticks() {
-    local pid stat fields total=0
-    for pid in "$@"; do
-        read -r stat 2>/dev/null <"/proc/$pid/stat" || continue
-        read -r -a fields <<<"${stat##*) }"
-        total=$((total + fields[11] + fields[12]))
-    done
-    printf '%s\n' "$total"
+# ticks_of PID: the processor time that the process and its children that it has waited for have used, in clock ticks
+# (hundredths of a second); nothing when it has gone.
+ticks_of() {
+    local stat fields
+    read -r stat 2>/dev/null <"/proc/$1/stat" || return 1
+    read -r -a fields <<<"${stat##*) }"
+    printf '%s\n' $((fields[11] + fields[12] + fields[13] + fields[14]))
 }
 
 # The prefix's Wine server, by its program's name among the words of its command line (under emulation the emulator's
@@ -108,14 +107,30 @@ prefix_server() {
     done
 }
 
-# What server_spins remembers: the server, when it was last seen waiting, and when its time and the others' were read.
-spin_server='' spin_waited='' spin_counted='' spin_server_ticks=0 spin_others_ticks=0
-forget_server() { spin_server='' spin_waited='' spin_counted=''; }
+# What server_spins remembers: the server, when it was last seen waiting, and when the processes' times were last read
+# while it waited, with those times.
+spin_server='' spin_waited='' spin_counted=''
+declare -A spin_ticks=()
+forget_server() {
+    spin_server='' spin_waited='' spin_counted=''
+    spin_ticks=()
+}
 
-# server_spins LOOK: whether the prefix's server has spun as above, at the LOOK-th look of the guard. Most looks read
-# only the server's state; the processes of the prefix are listed at every tenth.
+# note_ticks: reads the times of the server and of the prefix's other processes.
+note_ticks() {
+    local pid ticks
+    spin_ticks=()
+    for pid in $(prefix_processes); do
+        ticks=$(ticks_of "$pid") && spin_ticks[$pid]=$ticks
+    done
+    spin_counted=$EPOCHREALTIME
+}
+
+# server_spins LOOK: whether the prefix's server has spun as above, at the LOOK-th look of the guard. While the server
+# waits, a look reads only its state, and every five seconds the processes' times; once it has not waited for the
+# grace, each look compares the times. Sets spin_report.
 server_spins() {
-    local look=$1 stat state others server_used others_used
+    local look=$1 stat state pid ticks server_used=0 others_used=0 elapsed
     if [[ -z $spin_server || ! -e /proc/$spin_server ]]; then
         ((look % 10 == 1)) || return 1
         forget_server
@@ -125,23 +140,38 @@ server_spins() {
     read -r stat 2>/dev/null <"/proc/$spin_server/stat" || return 1
     state=${stat##*) }
     state=${state%% *}
-    if [[ $state != R || -z $spin_waited ]]; then
+    if [[ $state != R || -z $spin_counted ]]; then
         spin_waited=$EPOCHREALTIME
-        [[ -n $spin_counted ]] && (($(seconds_since "$spin_counted") < 5)) && return 1
-        mapfile -t others < <(prefix_processes | grep -vxF "$spin_server")
-        spin_counted=$EPOCHREALTIME
-        spin_server_ticks=$(process_ticks "$spin_server")
-        spin_others_ticks=$(process_ticks "${others[@]}")
+        [[ -n $spin_counted ]] && (($(seconds_since "$spin_counted") < 5)) || note_ticks
         return 1
     fi
     (($(seconds_since "$spin_waited") >= spin_grace)) || return 1
-    mapfile -t others < <(prefix_processes | grep -vxF "$spin_server")
-    server_used=$(($(process_ticks "$spin_server") - spin_server_ticks))
-    others_used=$(($(process_ticks "${others[@]}") - spin_others_ticks))
-    # Clock ticks are hundredths of a second.
-    ((server_used * 10 >= spin_grace * 100 && others_used * 20 <= server_used)) || return 1
-    spin_report="its prefix's Wine server had not waited for a request for $spin_grace s, in which it used $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
+    # A process that has gone since may have been busy, so the times are read again and the grace starts again; a new
+    # one is counted whole.
+    for pid in "${!spin_ticks[@]}"; do
+        [[ -e /proc/$pid ]] && continue
+        note_ticks
+        spin_waited=$EPOCHREALTIME
+        return 1
+    done
+    for pid in $(prefix_processes); do
+        ticks=$(ticks_of "$pid") || return 1
+        ticks=$((ticks - ${spin_ticks[$pid]:-0}))
+        if [[ $pid == "$spin_server" ]]; then
+            server_used=$ticks
+        else
+            others_used=$((others_used + ticks))
+        fi
+    done
+    elapsed=$(seconds_since "$spin_counted")
+    # A tenth of a processor since the times were read, so that a server that is only starved never counts.
+    ((server_used * 10 >= elapsed * 100 && others_used * 20 <= server_used)) || return 1
+    spin_report="its prefix's Wine server had not waited for a request for $spin_grace s, and in $elapsed s it used"
+    spin_report+=" $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
 }
+
+# Whether the run has told a failure already: a failed case of the rig's, or the demo's error or account of a hang.
+has_told_failure() { grep -qE '^(FAILED |error: |HANG: )' "$RUN_FOLDER/output" 2>/dev/null; }
 
 end_program() {
     kill "$program" 2>/dev/null || true
@@ -172,13 +202,18 @@ await_program() {
             end_program
             return 1
         fi
-        if server_spins "$polls"; then
+        # Once the rig has counted its cases the end's own grace gives their verdict, and a run that has told a failure
+        # fails with it: only a run whose outcome is not known yet is made again.
+        if [[ -z $counted ]] && server_spins "$polls"; then
+            local told=''
+            has_told_failure && told=', after it had told a failure'
             {
-                guard_say "$GUARD_NAME was ended: $spin_report, when its prefix held:"
+                guard_say "$GUARD_NAME was ended: $spin_report$told, when its prefix held:"
                 describe_prefix_processes
             } >>"$RUN_FOLDER/output"
             end_program
             status=1
+            [[ -n $told ]] && return 0
             return 2
         fi
         if [[ -n $counted ]] && (($(seconds_since "$counted") > end_grace)); then
@@ -211,7 +246,7 @@ run_once() {
     # In the background, so that signals are handled at once.
     touch "$RUN_FOLDER/output"
     status=0
-    # A program that can describe itself (the demo does) does so at this Unix time, before the limit's description.
+    # A program that can describe itself (the demo does) does so at this Unix time, a minute before its limit.
     KELV_DESCRIBE_AT=$((EPOCHSECONDS + GUARD_LIMIT - (GUARD_LIMIT / 4 < 60 ? GUARD_LIMIT / 4 : 60)))
     export KELV_DESCRIBE_AT
     timeout "$GUARD_LIMIT" "${runner:-$WINE}" "$@" >>"$RUN_FOLDER/output" 2>&1 <"$GUARD_INPUT" &

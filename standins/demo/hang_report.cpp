@@ -56,17 +56,18 @@ std::optional<long long> DescribeAt()
     return *end ? std::nullopt : std::optional(seconds);
 }
 
+// The windows come before the host's stacks, which may take longest to have.
 [[noreturn]] void Describe()
 {
     Print(L"HANG: the story had not ended by its guard's time");
     Print(L"the story's threads:");
     Print(rig::DescribeOtherThreads());
+    Print(L"the open windows:");
+    Print(rig::DescribeWindows());
     if (const HANDLE host = g_host) {
         Print(FormatText(L"the host's threads (process %u):", GetProcessId(host)));
         Print(rig::DescribeThreadsOf(host));
     }
-    Print(L"the open windows:");
-    Print(rig::DescribeWindows());
     TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
     __builtin_unreachable();
 }
@@ -88,7 +89,11 @@ void Watch()
 
 void WatchHost(HANDLE process)
 {
-    g_host = process;
+    // A copy of the handle that only the demo's end closes: the story's own may be closed while the account runs.
+    HANDLE copy = nullptr;
+    if (process)
+        DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
+    g_host = copy;
 }
 
 } // namespace hang_report

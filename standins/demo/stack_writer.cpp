@@ -9,7 +9,7 @@
 namespace {
 
 // Whole or not at all: it is written beside its place and then moved there.
-DWORD WINAPI WriteStacks(void*)
+DWORD WriteStacks()
 {
     const std::string text = kelv::ToNarrow(rig::DescribeOtherThreads(), CP_UTF8);
     const kelv::CString path = rig::StackFileOf(GetCurrentProcessId());
@@ -24,6 +24,12 @@ DWORD WINAPI WriteStacks(void*)
     return MoveFileExW(draft, path, MOVEFILE_REPLACE_EXISTING) ? ERROR_SUCCESS : GetLastError();
 }
 
+// Then the module lets itself go, so that the next load writes them again.
+DWORD WINAPI WriteAndUnload(void* self)
+{
+    FreeLibraryAndExitThread(static_cast<HMODULE>(self), WriteStacks());
+}
+
 } // namespace
 
 // The stacks are walked on a thread of their own, which starts once the loader has let go of its lock.
@@ -31,7 +37,7 @@ BOOL WINAPI DllMain(HINSTANCE self, DWORD reason, void*)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         DisableThreadLibraryCalls(self);
-        const kelv::UniqueHandle writer(CreateThread(nullptr, 0, WriteStacks, nullptr, 0, nullptr));
+        const kelv::UniqueHandle writer(CreateThread(nullptr, 0, WriteAndUnload, self, 0, nullptr));
     }
     return TRUE;
 }

@@ -18,9 +18,10 @@ namespace {
 using kelv::CString;
 using kelv::FormatText;
 
-// The thread of ours, and the stacks, are waited for this long at most: a process that cannot start one, or whose
-// threads cannot be walked, is itself a finding, which the description then says.
-constexpr DWORD kRemoteThreadPatienceMs = 60000;
+// The thread of ours, and then the stacks, are waited for this long at most: a process that cannot start one, or whose
+// threads cannot be walked, is itself a finding, which the description then says. Under Wine, a server that answers
+// nobody keeps even the thread's start from returning, and whoever bounds the describer's run tells that.
+constexpr DWORD kRemoteThreadPatienceMs = 20000;
 
 // Documented for Windows 10 1803 and later, and exported by its kernelbase.dll, as by Wine's.
 using MapViewOfFile3Function = void* WINAPI(HANDLE section, HANDLE process, void* base, ULONG64 offset, SIZE_T size,
@@ -97,14 +98,11 @@ CString DescribeThreadsOf(HANDLE process)
     std::remove_pointer_t<LPTHREAD_START_ROUTINE>* loadLibrary = nullptr;
     kelv::FindEntry(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW", loadLibrary);
     const kelv::UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, loadLibrary, path->remote, 0, nullptr));
-    DWORD loaded = 0;
-    if (!thread || WaitForSingleObject(thread.Get(), kRemoteThreadPatienceMs) != WAIT_OBJECT_0 ||
-        !GetExitCodeThread(thread.Get(), &loaded))
+    if (!thread || WaitForSingleObject(thread.Get(), kRemoteThreadPatienceMs) != WAIT_OBJECT_0)
         return L"  (the process ran no thread of ours in time)";
-    if (!loaded)
-        return L"  (the process did not load the stack writer)";
+    // The thread's exit code holds only the low half of the module's address, so only the file tells.
     if (!AppearsWithin(output, kRemoteThreadPatienceMs))
-        return L"  (the process loaded the stack writer, which wrote nothing in time)";
+        return L"  (the process loaded no stack writer, or it wrote nothing in time)";
     const CString stacks = ReadText(output);
     DeleteFileW(output);
     return stacks;

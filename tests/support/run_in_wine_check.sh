@@ -33,7 +33,8 @@ if [[ ${0##*/} != "$program" ]]; then
     ln -sf "$0" "$CHECK_FOLDER/named/$program"
     exec "$CHECK_FOLDER/named/$program" "$@"
 fi
-# A Wine server of the prefix that runs without a pause from now on, or one that waits, beside a program that has stopped.
+# A Wine server of the prefix that runs without a pause from now on, or one that waits, beside a program that has
+# stopped.
 start_server() {
     if [[ $1 == spinning ]]; then
         (exec -a wineserver bash -c 'while :; do :; done') &
@@ -60,11 +61,19 @@ case $program in
             start_server spinning
             exec sleep 600
         fi
+        if [[ $CHECK_STALL == busy-beside-spin ]]; then
+            start_server spinning
+            exec bash -c 'while :; do :; done'
+        fi
         wait_for_stuck_copy
         echo "ok       Check.Case (5 ms)"
         echo "times: 8 ms to the first case, 5 ms in cases, 20 ms in all"
         echo "${CHECK_PASSED:-1} of 1 cases passed, 0 left out on x86-64"
         [[ $CHECK_STALL != end ]] || exec sleep 600
+        if [[ $CHECK_STALL == spins-after-count ]]; then
+            start_server spinning
+            exec sleep 600
+        fi
         ;;
     kelv_demo.exe)
         wait_for_stuck_copy
@@ -75,10 +84,16 @@ case $program in
             sleep 600
             exit 1
         fi
+        if [[ $CHECK_STALL == error-then-spin ]]; then
+            echo 'error: the host should have said "out of paper"'
+            start_server spinning
+            sleep 600
+            exit 1
+        fi
         if [[ $CHECK_STALL == story-stops ]]; then
             # As the demo's story does when it stops: it describes itself at the time that the guard gives.
             start_server waiting
-            while ((EPOCHSECONDS < KELV_DESCRIBE_AT)); do sleep 0.2; done
+            while ((EPOCHSECONDS < ${KELV_DESCRIBE_AT:?})); do sleep 0.2; done
             echo "HANG: the story had not ended by its guard's time"
             exit 1
         fi
@@ -174,14 +189,15 @@ report() {
     sed 's/^/    /' "$folder/output"
 }
 
-# What .ci/run compares of the two processors' demos: the story of the last run.
-story() { awk '/ was ended and is started again/ { told = "" } /^    (host|window): / { told = told $0 "\n" } END { printf "%s", told }' "$folder/output"; }
+# What .ci/run compares of the two processors' demos.
+source "$KELV_ROOT/scripts/lib/demo_story.sh"
+story() { demo_story "$folder/output"; }
 
 wine=$KELV_ROOT/scripts/run-in-wine
 check "a start that stalls once is ended and made again" "$wine $folder/test_check.exe" first-start 1 0 2 \
     "test_check.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
     "test_check.exe was ended and is started again, in a fresh prefix" "1 of 1 cases passed" \
-    "in a first start that was ended"
+    "in a first run that was ended"
 check "a test program that has its name but has not said that it started is made again" "$wine $folder/test_check.exe" \
     rig-start:1 1 0 2 "test_check.exe was ended and is started again" "1 of 1 cases passed"
 CHECK_LIMIT=30 check "a second stalled start is stopped by the limit" "$wine $folder/test_check.exe" every-start 1 1 2 \
@@ -197,9 +213,13 @@ check "a program of no test that has its name may say nothing for a while" "$win
     "1 of 1 cases passed"
 check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe" stuck-copy 1 0 1 \
     "had waited 2 s for process" "1 of 1 cases passed"
-check "a test program whose prefix's server spins is ended and made again" "$wine $folder/test_check.exe" server-spins 1 \
-    0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
+check "a test program whose prefix's server spins is ended and made again" "$wine $folder/test_check.exe" \
+    server-spins 1 0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
     "test_check.exe was ended and is started again" "1 of 1 cases passed"
+check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
+    spins-after-count 0 1 1 "0 of 1 cases passed" "had not ended 2 s after its cases" "!started again"
+CHECK_LIMIT=20 check "a test program that is busy beside a spinning server meets its limit" \
+    "$wine $folder/test_check.exe" busy-beside-spin 1 1 1 "was stopped after 20 seconds" "!started again"
 check "a program that starts at once runs once" "$wine $folder/test_check.exe" none 1 0 1 \
     "s in starting the program until its process was made"
 CHECK_DISPLAY=slow check "a display that is slow to start has the program run" "$wine $folder/test_check.exe" \
@@ -227,6 +247,8 @@ if story | cmp -s - "$folder/story"; then
 else
     report "a demo made again after its server spun tells the story of one started once" "another story"
 fi
+check "a demo that has told a failure fails with it when its server spins" "$root/scripts/demo" error-then-spin 1 1 1 \
+    "had not waited for a request for 2 s" "after it had told a failure" "the demo failed" "!started again"
 CHECK_LIMIT=20 check "a demo whose story stops while its server waits describes itself and fails" "$root/scripts/demo" \
     story-stops 1 1 1 "HANG: the story had not ended by its guard's time" "the demo failed" "!started again"
 check "a demo whose copy is stuck has it ended" "$root/scripts/demo" stuck-copy 1 0 1 \
