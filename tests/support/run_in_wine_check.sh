@@ -192,6 +192,14 @@ report() {
 # What .ci/run compares of the two processors' demos.
 source "$KELV_ROOT/scripts/lib/demo_story.sh"
 story() { demo_story "$folder/output"; }
+# report_story NAME: the last run told the story of the demo that started at once.
+report_story() {
+    if story | cmp -s - "$folder/story"; then
+        report "$1"
+    else
+        report "$1" "another story"
+    fi
+}
 
 wine=$KELV_ROOT/scripts/run-in-wine
 check "a start that stalls once is ended and made again" "$wine $folder/test_check.exe" first-start 1 0 2 \
@@ -234,19 +242,11 @@ story >"$folder/story"
 check "a demo whose start stalls once is ended and made again" "$root/scripts/demo" first-start 1 0 2 \
     "demo: kelv_demo.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
     "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
-if story | cmp -s - "$folder/story"; then
-    report "the restarted demo tells the story of one started once"
-else
-    report "the restarted demo tells the story of one started once" "another story"
-fi
+report_story "the restarted demo tells the story of one started once"
 check "a demo whose prefix's server spins is ended and made again" "$root/scripts/demo" server-spins 1 0 2 \
     "demo: kelv_demo.exe was ended: its prefix's Wine server had not waited for a request for 2 s" "        thread " \
     "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
-if story | cmp -s - "$folder/story"; then
-    report "a demo made again after its server spun tells the story of one started once"
-else
-    report "a demo made again after its server spun tells the story of one started once" "another story"
-fi
+report_story "a demo made again after its server spun tells the story of one started once"
 check "a demo that has told a failure fails with it when its server spins" "$root/scripts/demo" error-then-spin 1 1 1 \
     "had not waited for a request for 2 s" "after it had told a failure" "the demo failed" "!started again"
 CHECK_LIMIT=20 check "a demo whose story stops while its server waits describes itself and fails" "$root/scripts/demo" \
