@@ -13,17 +13,18 @@
 namespace onlooker {
 using kelv::CString;
 
-// The controls of the host's windows are found as the tests find them, by one walk of a window's children, and not by
-// GetDlgItem: under Wine 10 that lists a window's children in two requests, its first child and then that child's
-// siblings, and a first child that the window's thread unlinks between the two, as it does when it destroys the window
-// with its controls, sends Wine's server round its list of unlinked windows for ever (docs/testing.md).
+// The host's windows and their controls are found as the tests find them, each list by one walk that Wine's server
+// makes within one request, and not by FindWindowExW after a window or GetDlgItem. Under Wine 10 those start a walk of
+// a window's siblings from a window of theirs, the one given or the first child, and a window that its thread has
+// begun to destroy meanwhile, which Wine unlinks first, sends the server round its list of unlinked windows for ever
+// (docs/testing.md).
 HWND FindStatusWindow()
 {
-    HWND window = nullptr;
-    do
-        window = FindWindowExW(nullptr, window, MAKEINTATOM(0x8002), nullptr); // the class of dialogs
-    while (window && !IsWindowVisible(rig::Control(window, IDC_STATUS_OUTLINE)));
-    return window;
+    for (const HWND window : rig::TopLevelWindows()) {
+        if (rig::ClassOf(window) == L"#32770" && IsWindowVisible(rig::Control(window, IDC_STATUS_OUTLINE)))
+            return window;
+    }
+    return nullptr;
 }
 
 CString HeadingOf(HWND window)
