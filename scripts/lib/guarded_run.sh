@@ -108,11 +108,11 @@ prefix_server() {
 }
 
 # What server_spins remembers: the server, when it was last seen waiting, and when the processes' times were last read
-# while it waited, with those times.
-spin_server='' spin_waited='' spin_counted=''
+# while it waited, with those times, and when they were last compared.
+spin_server='' spin_waited='' spin_counted='' spin_compared=''
 declare -A spin_ticks=()
 forget_server() {
-    spin_server='' spin_waited='' spin_counted=''
+    spin_server='' spin_waited='' spin_counted='' spin_compared=''
     spin_ticks=()
 }
 
@@ -128,7 +128,8 @@ note_ticks() {
 
 # server_spins LOOK: whether the prefix's server has spun as above, at the LOOK-th look of the guard. While the server
 # waits, a look reads only its state, and every five seconds the processes' times; once it has not waited for the
-# grace, each look compares the times. Sets spin_report.
+# grace, a look compares the times, every five seconds too, since a server that is only busy beside its programs may
+# run on for the rest of a long run. Sets spin_report.
 server_spins() {
     local look=$1 stat state pid ticks server_used=0 others_used=0 elapsed
     if [[ -z $spin_server || ! -e /proc/$spin_server ]]; then
@@ -146,6 +147,8 @@ server_spins() {
         return 1
     fi
     (($(seconds_since "$spin_waited") >= spin_grace)) || return 1
+    [[ -n $spin_compared ]] && (($(seconds_since "$spin_compared") < 5)) && return 1
+    spin_compared=$EPOCHREALTIME
     # A process that has gone since may have been busy, so the times are read again and the grace starts again; a new
     # one is counted whole.
     for pid in "${!spin_ticks[@]}"; do

@@ -1,11 +1,7 @@
 #include "standins/demo/hang_report.h"
 
 #include "platform/encoding.h"
-#include "platform/files.h"
 #include "platform/format.h"
-#include "platform/handles.h"
-#include "platform/module.h"
-#include "standins/state/store.h"
 #include "support/remote_stacks.h"
 #include "support/stacks.h"
 #include "support/window.h"
@@ -13,12 +9,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
 #include <optional>
-#include <string>
 #include <thread>
-#include <type_traits>
 
 namespace hang_report {
 namespace {

@@ -59,12 +59,14 @@ int StartView(const standin::DriverPackage& driver, int view, kelv::ByteSpan job
                              static_cast<DWORD>(jobRecord.size()));
 }
 
+// The controls are found by rig::Control's one walk of the window's children, not by GetDlgItem, which under Wine 10
+// can send its server round for ever when the window's thread destroys it meanwhile (docs/testing.md).
 std::vector<HWND> StatusWindows()
 {
     std::vector<HWND> windows;
     EnumWindows(
         [](HWND window, LPARAM found) {
-            if (GetDlgItem(window, IDC_STATUS_MESSAGE) && GetDlgItem(window, IDC_SIMPLE_MESSAGE))
+            if (rig::Control(window, IDC_STATUS_MESSAGE) && rig::Control(window, IDC_SIMPLE_MESSAGE))
                 reinterpret_cast<std::vector<HWND>*>(found)->push_back(window);
             return TRUE;
         },

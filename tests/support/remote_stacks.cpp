@@ -27,6 +27,8 @@ constexpr DWORD kRemoteThreadPatienceMs = 20000;
 using MapViewOfFile3Function = void* WINAPI(HANDLE section, HANDLE process, void* base, ULONG64 offset, SIZE_T size,
                                             ULONG allocation, ULONG protection, MEM_EXTENDED_PARAMETER* parameters,
                                             ULONG parameterCount);
+// Documented for Windows 10 1703 and later.
+using UnmapViewOfFile2Function = BOOL WINAPI(HANDLE process, void* base, ULONG flags);
 
 // A copy of `text` that `process` sees at `remote`, in a view of a section mapped into it. So it needs no write into
 // the process's memory, which Wine under emulation cannot make: its server writes another process's memory through
@@ -52,6 +54,14 @@ std::optional<SharedText> ShareText(HANDLE process, const CString& text)
     std::memcpy(local.Get(), text.GetString(), bytes);
     shared.remote = mapViewOfFile3(shared.section.Get(), process, nullptr, 0, 0, 0, PAGE_READONLY, nullptr, 0);
     return shared.remote ? std::optional(std::move(shared)) : std::nullopt;
+}
+
+// Only once the thread that reads it has ended.
+void Unshare(HANDLE process, const SharedText& shared)
+{
+    UnmapViewOfFile2Function* unmapViewOfFile2 = nullptr;
+    if (kelv::FindEntry(GetModuleHandleW(L"kernelbase.dll"), "UnmapViewOfFile2", unmapViewOfFile2))
+        unmapViewOfFile2(process, shared.remote, 0);
 }
 
 CString ReadText(const CString& path)
@@ -96,10 +106,20 @@ CString DescribeThreadsOf(HANDLE process)
         return FormatText(L"  (the process cannot be given the stack writer's path: error %u)", GetLastError());
     // LoadLibraryW is called as a thread's start, as its one argument and its result allow.
     std::remove_pointer_t<LPTHREAD_START_ROUTINE>* loadLibrary = nullptr;
-    kelv::FindEntry(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW", loadLibrary);
+    if (!kelv::FindEntry(GetModuleHandleW(L"kernel32.dll"), "LoadLibraryW", loadLibrary)) {
+        Unshare(process, *path);
+        return L"  (kernel32.dll has no LoadLibraryW to start a thread at)";
+    }
     const kelv::UniqueHandle thread(CreateRemoteThread(process, nullptr, 0, loadLibrary, path->remote, 0, nullptr));
-    if (!thread || WaitForSingleObject(thread.Get(), kRemoteThreadPatienceMs) != WAIT_OBJECT_0)
+    if (!thread) {
+        const DWORD error = GetLastError();
+        Unshare(process, *path);
+        return FormatText(L"  (the process cannot run a thread of ours: error %u)", error);
+    }
+    // A thread that has not ended may still read the path, so its view stays.
+    if (WaitForSingleObject(thread.Get(), kRemoteThreadPatienceMs) != WAIT_OBJECT_0)
         return L"  (the process ran no thread of ours in time)";
+    Unshare(process, *path);
     // The thread's exit code holds only the low half of the module's address, so only the file tells.
     if (!AppearsWithin(output, kRemoteThreadPatienceMs))
         return L"  (the process loaded no stack writer, or it wrote nothing in time)";

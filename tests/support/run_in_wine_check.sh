@@ -57,7 +57,7 @@ case $program in
     test_*)
         [[ $CHECK_STALL == rig-start:1 && $(cat "$CHECK_FOLDER/launches") == 1 ]] && exec sleep 600
         echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
-        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
+        if [[ $CHECK_STALL == server-spins ]] && first_launch || [[ $CHECK_STALL == every-spin ]]; then
             start_server spinning
             exec sleep 600
         fi
@@ -224,6 +224,8 @@ check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe"
 check "a test program whose prefix's server spins is ended and made again" "$wine $folder/test_check.exe" \
     server-spins 1 0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
     "test_check.exe was ended and is started again" "1 of 1 cases passed"
+check "a test program whose prefix's server spins again when it is made again fails" "$wine $folder/test_check.exe" \
+    every-spin 1 1 2 "test_check.exe was ended and is started again" "!cases passed"
 check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
     spins-after-count 0 1 1 "0 of 1 cases passed" "had not ended 2 s after its cases" "!started again"
 CHECK_LIMIT=20 check "a test program that is busy beside a spinning server meets its limit" \
