@@ -59,7 +59,7 @@ int StartView(const standin::DriverPackage& driver, int view, kelv::ByteSpan job
                              static_cast<DWORD>(jobRecord.size()));
 }
 
-// The controls are found by rig::Control's one walk of the window's children, not by GetDlgItem, which under Wine 10
+// Each control is found by one walk of the window's children (rig::Control), not by GetDlgItem, which under Wine 10
 // can send its server round for ever when the window's thread destroys it meanwhile (docs/testing.md).
 std::vector<HWND> StatusWindows()
 {

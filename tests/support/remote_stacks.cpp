@@ -116,15 +116,15 @@ CString DescribeThreadsOf(HANDLE process)
         Unshare(process, *path);
         return FormatText(L"  (the process cannot run a thread of ours: error %u)", error);
     }
-    // A thread that has not ended may still read the path, so its view stays.
+    // A thread that has not ended may still read the path, so its view stays; otherwise it goes at the end.
     if (WaitForSingleObject(thread.Get(), kRemoteThreadPatienceMs) != WAIT_OBJECT_0)
         return L"  (the process ran no thread of ours in time)";
-    Unshare(process, *path);
     // The thread's exit code holds only the low half of the module's address, so only the file tells.
-    if (!AppearsWithin(output, kRemoteThreadPatienceMs))
-        return L"  (the process loaded no stack writer, or it wrote nothing in time)";
-    const CString stacks = ReadText(output);
+    const CString stacks = AppearsWithin(output, kRemoteThreadPatienceMs)
+                               ? ReadText(output)
+                               : CString(L"  (the process loaded no stack writer, or it wrote nothing in time)");
     DeleteFileW(output);
+    Unshare(process, *path);
     return stacks;
 }
 

@@ -225,7 +225,7 @@ check "a test program whose prefix's server spins is ended and made again" "$win
     server-spins 1 0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
     "test_check.exe was ended and is started again" "1 of 1 cases passed"
 check "a test program whose prefix's server spins again when it is made again fails" "$wine $folder/test_check.exe" \
-    every-spin 1 1 2 "test_check.exe was ended and is started again" "!cases passed"
+    every-spin 1 1 2 "test_check.exe was ended and is started again" "!cases passed" "!was stopped after"
 check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
     spins-after-count 0 1 1 "0 of 1 cases passed" "had not ended 2 s after its cases" "!started again"
 CHECK_LIMIT=20 check "a test program that is busy beside a spinning server meets its limit" \
