@@ -167,8 +167,9 @@ server_spins() {
         fi
     done
     elapsed=$(seconds_since "$spin_counted")
-    # A tenth of a processor since the times were read, so that a server that is only starved never counts.
-    ((server_used * 10 >= elapsed * 100 && others_used * 20 <= server_used)) || return 1
+    # A fiftieth of a processor since the times were read, so that a server that has hardly run never counts; no more,
+    # since on a machine with ten or more runnable threads to each core a spinning server gets little more than a tenth.
+    ((server_used * 50 >= elapsed * 100 && others_used * 20 <= server_used)) || return 1
     spin_report="its prefix's Wine server had not waited for a request for $spin_grace s, and in $elapsed s it used"
     spin_report+=" $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
 }
