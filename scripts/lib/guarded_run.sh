@@ -174,8 +174,27 @@ server_spins() {
     spin_report+=" $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
 }
 
-# Whether the run has told a failure already: a failed case of the rig's, or the demo's error or account of a hang.
-has_told_failure() { grep -qE '^(FAILED |error: |HANG: )' "$RUN_FOLDER/output" 2>/dev/null; }
+# The starts of the lines by which a run tells a failure, as extended regular expressions, in each form that the rig and
+# the demo print. A case prints its failed expectation at once, at its file and line ("(null):-1: " when it has none),
+# and its crash, its end by the rig and its hang (tests/support/main.cpp, tests/support/diagnostics.cpp); a status
+# window whose wait for a text ran out says so before the expectation fails (tests/scenarios/status_window.cpp); the
+# supervisor prints a failed case's verdict only once that case's process has ended, which it never does while the
+# server answers nobody; the demo prints its error and its account of a hang (standins/demo/story.cpp,
+# standins/demo/hang_report.cpp). Each of those lines says beside it that it is read here, so that a new form is added.
+told_failure_forms=(
+    '(\(null\)|[^ ].*\.[A-Za-z]+):-?[0-9]+: '
+    'CRASH: '
+    'ABORTED: '
+    'HANG: '
+    "The window's threads when the wait for "
+    'FAILED '
+    'error: '
+)
+# Whether the run has told a failure already, in any of those forms.
+has_told_failure() {
+    local IFS='|'
+    grep -qE "^(${told_failure_forms[*]})" "$RUN_FOLDER/output" 2>/dev/null
+}
 
 end_program() {
     kill "$program" 2>/dev/null || true

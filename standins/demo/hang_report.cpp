@@ -2,6 +2,7 @@
 
 #include "platform/encoding.h"
 #include "platform/format.h"
+#include "platform/handles.h"
 #include "support/remote_stacks.h"
 #include "support/stacks.h"
 #include "support/window.h"
@@ -52,14 +53,16 @@ std::optional<long long> DescribeAt()
 // The windows come before the host's stacks, which may take longest to have.
 [[noreturn]] void Describe()
 {
+    // Read as a told failure by the guard of scripts/demo (told_failure_forms in scripts/lib/guarded_run.sh).
     Print(L"HANG: the story had not ended by its guard's time");
     Print(L"the story's threads:");
     Print(rig::DescribeOtherThreads());
     Print(L"the open windows:");
     Print(rig::DescribeWindows());
-    if (const HANDLE host = g_host) {
-        Print(FormatText(L"the host's threads (process %u):", GetProcessId(host)));
-        Print(rig::DescribeThreadsOf(host));
+    // The account takes the copy for itself, so that the story's end cannot close it meanwhile.
+    if (const kelv::UniqueHandle host(g_host.exchange(nullptr)); host) {
+        Print(FormatText(L"the host's threads (process %u):", GetProcessId(host.Get())));
+        Print(rig::DescribeThreadsOf(host.Get()));
     }
     TerminateProcess(GetCurrentProcess(), EXIT_FAILURE);
     __builtin_unreachable();
@@ -82,11 +85,12 @@ void Watch()
 
 void WatchHost(HANDLE process)
 {
-    // A copy of the handle that only the demo's end closes: the story's own may be closed while the account runs.
+    // A copy of its own, since the story's handle may be closed while the account runs. Whichever of this and the
+    // account takes a copy out of g_host closes it.
     HANDLE copy = nullptr;
     if (process)
         DuplicateHandle(GetCurrentProcess(), process, GetCurrentProcess(), &copy, 0, FALSE, DUPLICATE_SAME_ACCESS);
-    g_host = copy;
+    const kelv::UniqueHandle replaced(g_host.exchange(copy));
 }
 
 } // namespace hang_report

@@ -174,6 +174,7 @@ int main()
         Play();
         return EXIT_SUCCESS;
     } catch (const std::exception& failure) {
+        // Read as a told failure by the guard of scripts/demo (told_failure_forms in scripts/lib/guarded_run.sh).
         Say(std::string("error: ") + failure.what());
         return EXIT_FAILURE;
     }

@@ -101,7 +101,9 @@ TEST_F(WindowLife, OutlastsWhatIsNoReasonToEnd)
     // This view is closed by its button only.
     SendMessageW(dialog, WM_CLOSE, 0, 0);
     PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    PostMessageW(GetDlgItem(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
+    // By one walk of its children: were the view closing here, a look from its first child on could meet Wine's
+    // endless walk (docs/testing.md) before the case could fail.
+    PostMessageW(rig::Control(dialog, IDOK), WM_KEYDOWN, VK_ESCAPE, 0);
     kelv::Bytes record = rig::JobRecord(StartJob());
     for (COPYDATASTRUCT data : {COPYDATASTRUCT{}, COPYDATASTRUCT{0, 48, record.data()}})
         SendMessageW(dialog, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));

@@ -33,6 +33,8 @@ namespace {
     __builtin_unreachable();
 }
 
+// "CRASH: ", "HANG: " and "ABORTED: " start lines that the guard of scripts/run-in-wine reads as a told failure
+// (told_failure_forms in scripts/lib/guarded_run.sh): a new form of failure must be added there too.
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash)
 {
     const DWORD code = crash->ExceptionRecord->ExceptionCode;

@@ -5,7 +5,9 @@
 # (scripts/lib/guarded_run.sh), with a shell script in place of Wine's loader that stalls where it is told to: before
 # the program has started (the first time, or every time), while a forked copy of it is stuck, or after a test
 # program's count of cases; and with one in place of Xvfb whose display is slow to start, never starts or ends at once.
-# The demo and scripts/try run from a copy of the scripts whose build builds nothing.
+# The demo and scripts/try run from a copy of the scripts whose build builds nothing. A first run that told a failure,
+# in any form that the rig or the demo prints, before its server spun must fail after one launch, though a second run
+# would pass; one that told none is made again.
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 
 folder=$(mktemp -d)
@@ -43,6 +45,8 @@ start_server() {
     fi
 }
 first_launch() { [[ $(cat "$CHECK_FOLDER/launches") == 1 ]]; }
+# A line as the Windows program prints it, ended by CR LF.
+say_as_windows() { printf '%s\r\n' "$1"; }
 # A process that waits for a forked copy of itself that never ends.
 wait_for_stuck_copy() {
     [[ $CHECK_STALL == stuck-copy ]] || return 0
@@ -57,6 +61,19 @@ case $program in
     test_*)
         [[ $CHECK_STALL == rig-start:1 && $(cat "$CHECK_FOLDER/launches") == 1 ]] && exec sleep 600
         echo "started on x86-64, 7 ms after its process was made, at Unix time $(($(date +%s%3N) - 7)) ms"
+        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
+            # Lines that tell no failure.
+            say_as_windows "ok       Check.First (5 ms)"
+            say_as_windows "left out not under emulation: 2 of 3 ports"
+            say_as_windows "LEFT OUT Check.Second (3 ms)"
+            say_as_windows "C:\\bin\\kelv_host.exe did not start: error 5; it is started again"
+        fi
+        # A failure that a second run would not meet again.
+        if [[ $CHECK_STALL == told-then-spin ]] && first_launch; then
+            say_as_windows "$CHECK_TOLD"
+            start_server spinning
+            exec sleep 600
+        fi
         if [[ $CHECK_STALL == server-spins ]] && first_launch || [[ $CHECK_STALL == every-spin ]]; then
             start_server spinning
             exec sleep 600
@@ -84,8 +101,8 @@ case $program in
             sleep 600
             exit 1
         fi
-        if [[ $CHECK_STALL == error-then-spin ]]; then
-            echo 'error: the host should have said "out of paper"'
+        if [[ $CHECK_STALL == told-then-spin ]] && first_launch; then
+            say_as_windows "$CHECK_TOLD"
             start_server spinning
             sleep 600
             exit 1
@@ -159,7 +176,7 @@ check() {
     shift 6
     rm -f "$folder/launches"
     env -u DISPLAY PATH="$folder/display:$PATH" CHECK_DISPLAY="${CHECK_DISPLAY:-}" CHECK_FOLDER="$folder" \
-        CHECK_STALL="$stall" CHECK_PASSED="$passed" KELV_RUNNER="$folder/runner" \
+        CHECK_STALL="$stall" CHECK_TOLD="${CHECK_TOLD:-}" CHECK_PASSED="$passed" KELV_RUNNER="$folder/runner" \
         KELV_START_GRACE=2 KELV_END_GRACE=2 KELV_COPY_GRACE=2 KELV_SPIN_GRACE=2 KELV_TIME_LIMIT="${CHECK_LIMIT:-600}" \
         "${command[@]}" >"$folder/output" 2>&1 </dev/null || status=$?
     local wrong=()
@@ -221,9 +238,25 @@ check "a program of no test that has its name may say nothing for a while" "$win
     "1 of 1 cases passed"
 check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe" stuck-copy 1 0 1 \
     "had waited 2 s for process" "1 of 1 cases passed"
-check "a test program whose prefix's server spins is ended and made again" "$wine $folder/test_check.exe" \
-    server-spins 1 0 2 "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
+check "a test program whose prefix's server spins before it has told a failure is ended and made again" \
+    "$wine $folder/test_check.exe" server-spins 1 0 2 \
+    "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
     "test_check.exe was ended and is started again" "1 of 1 cases passed"
+# Each form in which a case or the rig's supervisor tells a failure, as they print it.
+told_by_tests=(
+    "/home/builder/My Projects/kelv/tests/scenarios/window_life_test.cpp:110: Value of: window.Shows(L\"Out of paper\")"
+    "(null):-1: Failed"
+    "CRASH: exception C0000005 (access violation)"
+    "ABORTED: the status window has ended"
+    "HANG: the case ran out of time"
+    "The window's threads when the wait for \"Out of paper\" ran out:"
+    "FAILED   Check.Case (5 ms)"
+)
+for told in "${told_by_tests[@]}"; do
+    CHECK_TOLD=$told check "a test program that told \"${told:0:40}\" fails with it when its server spins" \
+        "$wine $folder/test_check.exe" told-then-spin 1 1 1 "had not waited for a request for 2 s" \
+        "after it had told a failure" "!started again"
+done
 check "a test program whose prefix's server spins again when it is made again fails" "$wine $folder/test_check.exe" \
     every-spin 1 1 2 "test_check.exe was ended and is started again" "!cases passed" "!was stopped after"
 check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
@@ -249,8 +282,11 @@ check "a demo whose prefix's server spins is ended and made again" "$root/script
     "demo: kelv_demo.exe was ended: its prefix's Wine server had not waited for a request for 2 s" "        thread " \
     "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
 report_story "a demo made again after its server spun tells the story of one started once"
-check "a demo that has told a failure fails with it when its server spins" "$root/scripts/demo" error-then-spin 1 1 1 \
-    "had not waited for a request for 2 s" "after it had told a failure" "the demo failed" "!started again"
+for told in 'error: the host should have said "out of paper"' "HANG: the story had not ended by its guard's time"; do
+    CHECK_TOLD=$told check "a demo that told \"${told:0:40}\" fails with it when its server spins" "$root/scripts/demo" \
+        told-then-spin 1 1 1 "had not waited for a request for 2 s" "after it had told a failure" "the demo failed" \
+        "!started again"
+done
 CHECK_LIMIT=20 check "a demo whose story stops while its server waits describes itself and fails" "$root/scripts/demo" \
     story-stops 1 1 1 "HANG: the story had not ended by its guard's time" "the demo failed" "!started again"
 check "a demo whose copy is stuck has it ended" "$root/scripts/demo" stuck-copy 1 0 1 \
