@@ -1,12 +1,12 @@
 # One run of a Windows program under Wine, in a prefix and on a display of its own, guarded against the emulated Wine's
-# start stall and its server's endless walk of a window's siblings (docs/testing.md): a forked copy of a process of the
-# prefix that its parent has waited for too long is ended, and a program that has not started a minute after its launch,
-# or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and display. The
-# program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, a minute before its limit (a
-# quarter of a shorter limit before it). Scripts set the GUARD_ settings below, and may define guard_prepare_prefix,
-# which is called in each fresh prefix before the program is launched, and print_run_output, which prints the output of
-# a run that is not shown as it comes. Source it after wine.sh. The scripts read what a run sets, which shellcheck
-# cannot see here.
+# start stall and Wine 10's server's endless walk of a window's siblings (docs/testing.md): a forked copy of a process
+# of the prefix that its parent has waited for too long is ended, and a program that has not started a minute after its
+# launch, or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and
+# display. The program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, a minute before
+# its limit (a quarter of a shorter limit before it). Scripts set the GUARD_ settings below, and may define
+# guard_prepare_prefix, which is called in each fresh prefix before the program is launched, and print_run_output, which
+# prints the output of a run that is not shown as it comes. Source it after wine.sh. The scripts read what a run sets,
+# which shellcheck cannot see here.
 # shellcheck shell=bash disable=SC2034
 
 # The program's file name, which its lines name.
@@ -39,12 +39,17 @@ start_grace=${KELV_START_GRACE:-60}
 # verdict that the count gives: its cases have all been judged, so a second run would tell nothing new.
 end_grace=${KELV_END_GRACE:-60}
 
-# Under emulation, on a busy machine, a prefix's Wine server has been seen to run in its own code for minutes on end,
+# Under emulation, on a busy machine, a prefix's Wine 10 server has been seen to run in its own code for minutes on end,
 # never once waiting for a request, while every process of the prefix waited for its answer (docs/testing.md): no
-# process of the prefix, the library's included, could then do anything at all, not even list its own threads. A server
-# that has not waited for this long, while it used a good share of a processor and the prefix's other processes almost
-# none, is taken for that: the program is ended and started again once. A program that hangs in its own code, or in
-# the library's, leaves the server waiting, and still fails.
+# process of the prefix, the library's included, could then do anything at all, not even list its own threads. It was in
+# its walk of a window's siblings from a given window, which by Wine 10's source never ends when another thread has
+# unlinked that window meanwhile: DestroyWindow unlinks a window after WM_DESTROY and the window's own children, and its
+# handle stays valid until later. GetDlgItem, SendDlgItemMessageW and FindWindowExW after a window start such a walk,
+# called from another process or from another thread of the window's own process. The walk is the server's own code, but
+# it has been seen only under emulation, and a native Wine 10 was not tried. A server that has not waited for this long,
+# while it used a good share of a processor and the prefix's other processes almost none, is taken for that: the program
+# is ended and started again once. A program that hangs in its own code, or in the library's, leaves the server waiting,
+# and still fails.
 spin_grace=${KELV_SPIN_GRACE:-60}
 
 guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
@@ -180,7 +185,8 @@ server_spins() {
 # window whose wait for a text ran out says so before the expectation fails (tests/scenarios/status_window.cpp); the
 # supervisor prints a failed case's verdict only once that case's process has ended, which it never does while the
 # server answers nobody; the demo prints its error and its account of a hang (standins/demo/story.cpp,
-# standins/demo/hang_report.cpp). Each of those lines says beside it that it is read here, so that a new form is added.
+# standins/demo/hang_report.cpp). Each place that prints one says beside it that it is read here, so that a new form is
+# added here too.
 told_failure_forms=(
     '(\(null\)|[^ ].*\.[A-Za-z]+):-?[0-9]+: '
     'CRASH: '

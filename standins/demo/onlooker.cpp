@@ -16,8 +16,8 @@ using kelv::CString;
 // The host's windows and their controls are found as the tests find them, each list by one walk that Wine's server
 // makes within one request, and not by FindWindowExW after a window or GetDlgItem. Under Wine 10 those start a walk of
 // a window's siblings from a window of theirs, the one given or the first child, and a window that its thread has
-// begun to destroy meanwhile, which Wine unlinks first, sends the server round its list of unlinked windows for ever
-// (docs/testing.md).
+// unlinked meanwhile on its way to destroying it sends the server round its list of unlinked windows for ever
+// (docs/testing.md). Microsoft documents for EnumChildWindows alone what becomes of a window destroyed meanwhile.
 HWND FindStatusWindow()
 {
     for (const HWND window : rig::TopLevelWindows()) {
