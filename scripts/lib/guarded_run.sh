@@ -186,7 +186,8 @@ server_spins() {
 # supervisor prints a failed case's verdict only once that case's process has ended, which it never does while the
 # server answers nobody; the demo prints its error and its account of a hang (standins/demo/story.cpp,
 # standins/demo/hang_report.cpp). Each place that prints one says beside it that it is read here, so that a new form is
-# added here too.
+# added here too. Another line that starts with a file and a line, such as a failed assertion's in a process of Wine's,
+# counts as well: the run then fails rather than being made again, which hides nothing.
 told_failure_forms=(
     '(\(null\)|[^ ].*\.[A-Za-z]+):-?[0-9]+: '
     'CRASH: '

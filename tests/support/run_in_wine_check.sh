@@ -64,9 +64,12 @@ case $program in
         if [[ $CHECK_STALL == server-spins ]] && first_launch; then
             # Lines that tell no failure.
             say_as_windows "ok       Check.First (5 ms)"
-            say_as_windows "left out not under emulation: 2 of 3 ports"
+            say_as_windows "left out under emulation: 2 of 3 ports"
             say_as_windows "LEFT OUT Check.Second (3 ms)"
             say_as_windows "C:\\bin\\kelv_host.exe did not start: error 5; it is started again"
+            # Wine's own, on its standard error.
+            echo '0024:err:module:import_dll Library kelv_stacks.dll (which is needed by L"kelv.dll") not found' >&2
+            echo "0024:fixme:ntdll:NtQuerySystemInformation info_class 0x3c stub" >&2
         fi
         # A failure that a second run would not meet again.
         if [[ $CHECK_STALL == told-then-spin ]] && first_launch; then
