@@ -1,12 +1,14 @@
 # One run of a Windows program under Wine, in a prefix and on a display of its own, guarded against the emulated Wine's
 # start stall and Wine 10's server's endless walk of a window's siblings (docs/testing.md): a forked copy of a process
-# of the prefix that its parent has waited for too long is ended, and a program that has not started a minute after its
-# launch, or whose prefix's server has spun for a minute, is ended and started again once, in a fresh prefix and
-# display. The program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, a minute before
-# its limit (a quarter of a shorter limit before it). Scripts set the GUARD_ settings below, and may define
-# guard_prepare_prefix, which is called in each fresh prefix before the program is launched, and print_run_output, which
-# prints the output of a run that is not shown as it comes. Source it after wine.sh. The scripts read what a run sets,
-# which shellcheck cannot see here.
+# of the prefix that its parent has waited for too long is ended; a program that has not started a minute after its
+# launch is ended and started again once, in a fresh prefix and display, but only while its output holds nothing of its
+# own; and a program whose prefix's server has spun for a minute is ended, with an account of the prefix, and fails. No
+# guard can know that a run which has begun has told no failure, so only a start that stalled before the program said
+# anything is made again. The program is told in KELV_DESCRIBE_AT the Unix time at which to describe itself if it can, a
+# minute before its limit (a quarter of a shorter limit before it). Scripts set the GUARD_ settings below, and may
+# define guard_prepare_prefix, which is called in each fresh prefix before the program is launched, and
+# print_run_output, which prints the output of a run that is not shown as it comes. Source it after wine.sh. The scripts
+# read what a run sets, which shellcheck cannot see here.
 # shellcheck shell=bash disable=SC2034
 
 # The program's file name, which its lines name.
@@ -32,7 +34,8 @@ runner=${KELV_RUNNER:-}
 # Under emulation, on a busy machine, one start in some hundreds has waited the five minutes that Wine's first process
 # gives wineboot to start the session, when a process that services.exe was making stuck (see end_stuck_copies in
 # wine.sh); started again, such a program starts as the others do. One that has not started this long after its launch
-# is ended and started again, once: the second start is bounded only by the limit.
+# is ended and started again, once, while its output holds nothing of its own (said_nothing_of_its_own below): the
+# second start is bounded only by the limit.
 start_grace=${KELV_START_GRACE:-60}
 # After the rig's count of cases only the program's own end is left, which has been seen to take minutes under
 # emulation once in a whole run of the suite. A program that has not ended this long after its count is ended, with the
@@ -41,18 +44,41 @@ end_grace=${KELV_END_GRACE:-60}
 
 # Under emulation, on a busy machine, a prefix's Wine 10 server has been seen to run in its own code for minutes on end,
 # never once waiting for a request, while every process of the prefix waited for its answer (docs/testing.md): no
-# process of the prefix, the library's included, could then do anything at all, not even list its own threads. It was in
-# its walk of a window's siblings from a given window, which by Wine 10's source never ends when another thread has
-# unlinked that window meanwhile: DestroyWindow unlinks a window after WM_DESTROY and the window's own children, and its
-# handle stays valid until later. GetDlgItem, SendDlgItemMessageW and FindWindowExW after a window start such a walk,
-# called from another process or from another thread of the window's own process. The walk is the server's own code, but
-# it has been seen only under emulation, and a native Wine 10 was not tried. A server that has not waited for this long,
-# while it used a good share of a processor and the prefix's other processes almost none, is taken for that: the program
-# is ended and started again once. A program that hangs in its own code, or in the library's, leaves the server waiting,
-# and still fails.
+# process of the prefix could make a request of the server meanwhile. It was in its walk of a window's siblings from a
+# given window (get_window_list). By Wine 10's source, that walk never ends when another thread has unlinked the window
+# meanwhile, as DestroyWindow does after WM_DESTROY and the window's own children while its handle stays valid: it then
+# goes round the parent's list of unlinked windows. By the same source, GetDlgItem and SendDlgItemMessageW ask for it
+# from a dialog's first child, and FindWindowExW after a window walks from that window (get_class_windows), whether
+# they are called from another process, as the demo's onlooker did, or from another thread of the window's own process.
+# The walk is the server's own code, but it has been seen only under emulation, and a native Wine 10 was not tried. A
+# server that has not waited for this long, while it used a good share of a processor and the prefix's other processes
+# almost none, is taken for that: the program is ended at once, with an account of the server and of the prefix's
+# processes, and fails. It is not made again: no guard can know that a run which has begun has told no failure, since a
+# host prints what it likes, and a case's first failure waits for the server before it is printed. A program that hangs
+# in its own code, or in the library's, leaves the server waiting, and fails at its limit.
 spin_grace=${KELV_SPIN_GRACE:-60}
+spin_verdict="such a server is taken for Wine 10's server's endless walk of a window's siblings (docs/testing.md); the"
+spin_verdict+=" run fails, since no guard can know that a run which has begun told no failure"
 
 guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
+# guard_adds COMMAND...: adds what COMMAND prints to the run's output, and keeps a copy, by which
+# said_nothing_of_its_own tells the guard's lines from the program's. COMMAND runs in this shell, so that what it counts
+# is kept, and no process of the guard's is alive beside it to be described with those of the prefix.
+guard_adds() {
+    "$@" >"$RUN_FOLDER/guard_note"
+    cat "$RUN_FOLDER/guard_note" >>"$RUN_FOLDER/guard_lines"
+    cat "$RUN_FOLDER/guard_note" >>"$RUN_FOLDER/output"
+}
+# account HEADLINE [LINE]...: the guard's line, each process of the prefix with its threads, and the guard's further
+# lines.
+account() {
+    local line
+    guard_say "$1"
+    describe_prefix_processes
+    for line in "${@:2}"; do
+        guard_say "$line"
+    done
+}
 
 # with_source_lines BIN: passes its input on, with the source position in place of each frame of a stack ("    at
 # module+0xOFFSET") whose module lies in BIN and has the debug information to tell it.
@@ -179,28 +205,23 @@ server_spins() {
     spin_report+=" $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
 }
 
-# The starts of the lines by which a run tells a failure, as extended regular expressions, in each form that the rig and
-# the demo print. A case prints its failed expectation at once, at its file and line ("(null):-1: " when it has none),
-# and its crash, its end by the rig and its hang (tests/support/main.cpp, tests/support/diagnostics.cpp); a status
-# window whose wait for a text ran out says so before the expectation fails (tests/scenarios/status_window.cpp); the
-# supervisor prints a failed case's verdict only once that case's process has ended, which it never does while the
-# server answers nobody; the demo prints its error and its account of a hang (standins/demo/story.cpp,
-# standins/demo/hang_report.cpp). Each place that prints one says beside it that it is read here, so that a new form is
-# added here too. Another line that starts with a file and a line, such as a failed assertion's in a process of Wine's,
-# counts as well: the run then fails rather than being made again, which hides nothing.
-told_failure_forms=(
-    '(\(null\)|[^ ].*\.[A-Za-z]+):-?[0-9]+: '
-    'CRASH: '
-    'ABORTED: '
-    'HANG: '
-    "The window's threads when the wait for "
-    'FAILED '
-    'error: '
+# The lines of Wine's own that a run's output may hold before its program has said anything, as extended regular
+# expressions: what its debug channels print ("0024:fixme:ntdll:..."), and what a prefix's start prints when it makes
+# or brings up to date the prefix's configuration.
+wine_line_forms=(
+    '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]+:(err|fixme|warn|trace):'
+    "wine: created the configuration directory '"
+    "wine: configuration in '"
 )
-# Whether the run has told a failure already, in any of those forms.
-has_told_failure() {
+# Whether the run's output holds nothing but the guard's lines and Wine's own: no line of the program's, nor a part of
+# one. Read once every process of the prefix has ended, so that nothing more comes.
+said_nothing_of_its_own() {
     local IFS='|'
-    grep -qE "^(${told_failure_forms[*]})" "$RUN_FOLDER/output" 2>/dev/null
+    awk -v wine="^(${wine_line_forms[*]})" '
+        { sub(/\r$/, "") }
+        !output { guard[$0]++; next }
+        guard[$0] > 0 { guard[$0]--; next }
+        $0 !~ wine { exit 1 }' "$RUN_FOLDER/guard_lines" output=1 "$RUN_FOLDER/output"
 }
 
 end_program() {
@@ -208,46 +229,32 @@ end_program() {
     wait "$program" 2>/dev/null || true
 }
 
-# Sets status. Returns 1 when the program was ended for not having started, and 2 when it was ended for its prefix's
-# spinning server (spin_report says how it spun).
+# Sets status. Returns 1 when the program was ended for not having started.
 await_program() {
     local bound_start=$1 launched=$EPOCHREALTIME appeared='' counted='' described='' polls=0
     forget_server
     while kill -0 "$program" 2>/dev/null; do
-        (((polls += 1) % 10)) || end_stuck_copies >>"$RUN_FOLDER/output"
+        (((polls += 1) % 10)) || guard_adds end_stuck_copies
         if [[ -z $described ]] && (($(seconds_since "$launched") >= GUARD_LIMIT - 15)); then
             described=yes
-            {
-                guard_say "$GUARD_NAME is about to be stopped at its limit, when its prefix holds:"
-                describe_prefix_processes
-            } >>"$RUN_FOLDER/output"
+            guard_adds account "$GUARD_NAME is about to be stopped at its limit, when its prefix holds:"
         fi
         [[ -n $appeared ]] || ! has_started || appeared=$EPOCHREALTIME
         [[ -n $counted ]] || ! cases_counted || counted=$EPOCHREALTIME
         if $bound_start && [[ -z $appeared ]] && (($(seconds_since "$launched") > start_grace)); then
-            {
-                guard_say "$GUARD_NAME had not started $start_grace s after its launch, when its prefix held:"
-                describe_prefix_processes
-            } >>"$RUN_FOLDER/output"
+            guard_adds account "$GUARD_NAME had not started $start_grace s after its launch, when its prefix held:"
             end_program
             return 1
         fi
-        # Once the rig has counted its cases the end's own grace gives their verdict, and a run that has told a failure
-        # fails with it: only a run whose outcome is not known yet is made again.
+        # Once the rig has counted its cases the end's own grace gives their verdict.
         if [[ -z $counted ]] && server_spins "$polls"; then
-            local told=''
-            has_told_failure && told=', after it had told a failure'
-            {
-                guard_say "$GUARD_NAME was ended: $spin_report$told, when its prefix held:"
-                describe_prefix_processes
-            } >>"$RUN_FOLDER/output"
+            guard_adds account "$GUARD_NAME was ended: $spin_report, when its prefix held:" "$spin_verdict"
             end_program
             status=1
-            [[ -n $told ]] && return 0
-            return 2
+            return 0
         fi
         if [[ -n $counted ]] && (($(seconds_since "$counted") > end_grace)); then
-            guard_say "the program had not ended $end_grace s after its cases and was ended" >>"$RUN_FOLDER/output"
+            guard_adds guard_say "the program had not ended $end_grace s after its cases and was ended"
             end_program
             verdict_of_count || status=1
             return 0
@@ -258,8 +265,8 @@ await_program() {
     return 0
 }
 
-# run_once BOUND_START COMMAND...: one run in a fresh prefix and display, which are left for end_wine. Returns 1 when the
-# program was ended for not having started, and 2 when it was ended for its prefix's spinning server.
+# run_once BOUND_START COMMAND...: one run in a fresh prefix and display, which are left for end_wine. Returns 1 when
+# the program was ended for not having started.
 run_once() {
     local bound_start=$1 shower='' result=0
     shift
@@ -274,7 +281,7 @@ run_once() {
     ready=$EPOCHREALTIME
     # Into a file, because Wine's services would hold a pipe open, and at its end, as the guard adds to it meanwhile.
     # In the background, so that signals are handled at once.
-    touch "$RUN_FOLDER/output"
+    touch "$RUN_FOLDER/output" "$RUN_FOLDER/guard_lines"
     status=0
     # A program that can describe itself (the demo does) does so at this Unix time, a minute before its limit.
     KELV_DESCRIBE_AT=$((EPOCHSECONDS + GUARD_LIMIT - (GUARD_LIMIT / 4 < 60 ? GUARD_LIMIT / 4 : 60)))
@@ -299,20 +306,32 @@ run_once() {
 print_run_output() { tr -d '\r' <"$RUN_FOLDER/output"; }
 
 # guarded_run BOUND_START COMMAND...: runs COMMAND, Wine's loader and its arguments, and when BOUND_START is true and
-# the program has not started in time, or whenever its prefix's server has spun, ends it and runs it again once. The
+# the program has not started in time, ends it and, while its output holds nothing of its own, runs it again once. The
 # last run's prefix and display are left for end_wine.
 guarded_run() {
-    local bound_start=$1 ended=0 why
+    local bound_start=$1 stalled=0
     shift
     lost=0
-    run_once "$bound_start" "$@" || ended=$?
-    ((ended != 0)) || return 0
+    run_once "$bound_start" "$@" || stalled=$?
+    ((stalled != 0)) || return 0
+    # Every process of the prefix, so that the output is whole when it is read.
+    end_prefix
+    if ! said_nothing_of_its_own; then
+        status=1
+        local line="$GUARD_NAME is not started again: its output holds a line of its own, and no guard can know"
+        line+=" that a run which has begun told no failure"
+        if $GUARD_SHOW_AS_IT_COMES; then
+            guard_say "$line"
+        else
+            guard_adds guard_say "$line"
+        fi
+        return 0
+    fi
     $GUARD_SHOW_AS_IT_COMES || print_run_output
     end_wine
     lost=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
     guard_say "$GUARD_NAME was ended and is started again, in a fresh prefix ($lost s lost)"
-    why="it had not started $start_grace s after its launch"
-    ((ended == 1)) || why=$spin_report
-    [[ -z ${KELV_TALLY:-} ]] || guard_say "$GUARD_NAME was started again: $why" >>"$KELV_TALLY"
+    [[ -z ${KELV_TALLY:-} ]] ||
+        guard_say "$GUARD_NAME was started again: it had not started $start_grace s after its launch" >>"$KELV_TALLY"
     run_once false "$@" || true
 }

@@ -53,7 +53,6 @@ std::optional<long long> DescribeAt()
 // The windows come before the host's stacks, which may take longest to have.
 [[noreturn]] void Describe()
 {
-    // Read as a told failure by the guard of scripts/demo (told_failure_forms in scripts/lib/guarded_run.sh).
     Print(L"HANG: the story had not ended by its guard's time");
     Print(L"the story's threads:");
     Print(rig::DescribeOtherThreads());

@@ -14,10 +14,12 @@ namespace onlooker {
 using kelv::CString;
 
 // The host's windows and their controls are found as the tests find them, each list by one walk that Wine's server
-// makes within one request, and not by FindWindowExW after a window or GetDlgItem. Under Wine 10 those start a walk of
-// a window's siblings from a window of theirs, the one given or the first child, and a window that its thread has
-// unlinked meanwhile on its way to destroying it sends the server round its list of unlinked windows for ever
-// (docs/testing.md). Microsoft documents for EnumChildWindows alone what becomes of a window destroyed meanwhile.
+// makes within one request by its source, and not by GetDlgItem or FindWindowExW after a window. Wine 10's server was
+// seen to spin in its walk of a window's siblings from a given window (get_window_list), which by Wine 10's source
+// GetDlgItem asks for from the dialog's first child; by the same source FindWindowExW after a window walks from that
+// window (get_class_windows), and a window that its thread has unlinked meanwhile on its way to destroying it sends
+// such a walk round the parent's list of unlinked windows for ever (docs/testing.md). Microsoft documents for
+// EnumChildWindows alone what becomes of a window destroyed meanwhile.
 HWND FindStatusWindow()
 {
     for (const HWND window : rig::TopLevelWindows()) {

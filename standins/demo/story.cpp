@@ -13,6 +13,7 @@
 #include "standins/state/store.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -147,11 +148,8 @@ void LookAtWindow(const Scene& scene)
     onlooker::SaveScreenshot(window, scene.screenshot);
 }
 
-void Play()
+void TellStory(Host& host)
 {
-    const auto driver = standin::InstallDriver();
-    driver.SetDriverSetting(L"LocalMonitoringTimer", kPollingSeconds);
-    Host host(driver);
     for (const Scene& scene : kStory) {
         Say(scene.event);
         scene.happen();
@@ -165,17 +163,27 @@ void Play()
     Say("The host has ended its run.");
 }
 
+// A failure is said where it is known, with the host still held: releasing the host's handles asks Wine's server,
+// which may never answer, and the failure must be in the output even then.
+bool Play()
+{
+    std::optional<Host> host;
+    try {
+        const auto driver = standin::InstallDriver();
+        driver.SetDriverSetting(L"LocalMonitoringTimer", kPollingSeconds);
+        host.emplace(driver);
+        TellStory(*host);
+        return true;
+    } catch (const std::exception& failure) {
+        Say(std::string("error: ") + failure.what());
+        return false;
+    }
+}
+
 } // namespace
 
 int main()
 {
     hang_report::Watch();
-    try {
-        Play();
-        return EXIT_SUCCESS;
-    } catch (const std::exception& failure) {
-        // Read as a told failure by the guard of scripts/demo (told_failure_forms in scripts/lib/guarded_run.sh).
-        Say(std::string("error: ") + failure.what());
-        return EXIT_FAILURE;
-    }
+    return Play() ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -121,9 +121,6 @@ testing::AssertionResult StatusWindow::Shows(const CString& text) const
     const HWND window = Handle();
     if (WaitUntil([&] { return VisibleText(window).Contains(text); }))
         return testing::AssertionSuccess();
-    // The guard of scripts/run-in-wine reads this line as a told failure (told_failure_forms in
-    // scripts/lib/guarded_run.sh): the expectation's own line comes only after the threads' description, which needs
-    // Wine's server.
     PrintLine(L"The window's threads when the wait for \"" + text + L"\" ran out:");
     PrintOtherThreads();
     return testing::AssertionFailure() << "no \"" << text << "\" in:\n" << VisibleText(window);

@@ -33,8 +33,6 @@ namespace {
     __builtin_unreachable();
 }
 
-// "CRASH: ", and "HANG: " and "ABORTED: " below, start lines that the guard of scripts/run-in-wine reads as a told
-// failure (told_failure_forms in scripts/lib/guarded_run.sh): a new form of failure must be added there too.
 LONG WINAPI OnCrash(EXCEPTION_POINTERS* crash)
 {
     const DWORD code = crash->ExceptionRecord->ExceptionCode;
@@ -58,7 +56,6 @@ void WatchTheClock()
 {
     while (GetTickCount64() < g_endTicks)
         Sleep(250);
-    // A told failure to the guard of scripts/run-in-wine (told_failure_forms in scripts/lib/guarded_run.sh).
     PrintLine(L"HANG: the case ran out of time");
     PrintOtherThreads();
     PrintLine(DescribeWindows());
@@ -83,7 +80,6 @@ void SetTimeLimit(std::chrono::seconds limit)
 
 void AbortCase(const kelv::CString& reason)
 {
-    // A told failure to the guard of scripts/run-in-wine (told_failure_forms in scripts/lib/guarded_run.sh).
     PrintLine(L"ABORTED: " + reason);
     CONTEXT context{};
     RtlCaptureContext(&context);

@@ -106,8 +106,6 @@ Verdict RunInItsOwnProcess(const CString& name)
     return verdict;
 }
 
-// A failed case's verdict starts with "FAILED ", which the guard of scripts/run-in-wine reads as a told failure
-// (told_failure_forms in scripts/lib/guarded_run.sh): a new form of failure must be added there too.
 const wchar_t* VerdictText(Verdict verdict)
 {
     switch (verdict) {
@@ -199,8 +197,7 @@ int Supervise()
     return passed + leftOut == names.size() && !names.empty() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// The supervisor prints the verdicts; a case prints only its failures, at once, each at its file and line, which the
-// guard of scripts/run-in-wine reads as a told failure (told_failure_forms in scripts/lib/guarded_run.sh).
+// The supervisor prints the verdicts; a case prints only its failures.
 class FailurePrinter : public testing::EmptyTestEventListener
 {
     void OnTestPartResult(const testing::TestPartResult& result) override

@@ -5,9 +5,9 @@
 # (scripts/lib/guarded_run.sh), with a shell script in place of Wine's loader that stalls where it is told to: before
 # the program has started (the first time, or every time), while a forked copy of it is stuck, or after a test
 # program's count of cases; and with one in place of Xvfb whose display is slow to start, never starts or ends at once.
-# The demo and scripts/try run from a copy of the scripts whose build builds nothing. A first run that told a failure,
-# in any form that the rig or the demo prints, before its server spun must fail after one launch, though a second run
-# would pass; one that told none is made again.
+# The demo and scripts/try run from a copy of the scripts whose build builds nothing. A run whose server spins must fail
+# after one launch with the spin's account, whatever it has said, though a second run would pass; a stalled start is
+# made again only while the output holds nothing but Wine's lines and the guard's.
 source "$(dirname "$0")/../../scripts/lib/common.sh"
 
 folder=$(mktemp -d)
@@ -30,6 +30,17 @@ if [[ ${0##*/} != "$program" ]]; then
     echo "$launches" >"$CHECK_FOLDER/launches"
     case $CHECK_STALL:$launches in
         first-start:1 | every-start:*) exec sleep 600 ;;
+        wine-lines-then-stall:1)
+            # Wine's own, from a prefix's start and its debug channels.
+            echo "wine: configuration in '$WINEPREFIX' has been updated." >&2
+            printf '0024:err:module:import_dll Library kelv_stacks.dll not found\r\n' >&2
+            exec sleep 600
+            ;;
+        own-line-then-stall:1)
+            # As a program that has begun may, before the guard has seen its start.
+            printf '%s' "$CHECK_TOLD"
+            exec sleep 600
+            ;;
     esac
     mkdir -p "$CHECK_FOLDER/named"
     ln -sf "$0" "$CHECK_FOLDER/named/$program"
@@ -77,7 +88,7 @@ case $program in
             start_server spinning
             exec sleep 600
         fi
-        if [[ $CHECK_STALL == server-spins ]] && first_launch || [[ $CHECK_STALL == every-spin ]]; then
+        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
             start_server spinning
             exec sleep 600
         fi
@@ -104,12 +115,6 @@ case $program in
             sleep 600
             exit 1
         fi
-        if [[ $CHECK_STALL == told-then-spin ]] && first_launch; then
-            say_as_windows "$CHECK_TOLD"
-            start_server spinning
-            sleep 600
-            exit 1
-        fi
         if [[ $CHECK_STALL == story-stops ]]; then
             # As the demo's story does when it stops: it describes itself at the time that the guard gives.
             start_server waiting
@@ -125,6 +130,13 @@ case $program in
     kelv_try.exe)
         wait_for_stuck_copy
         echo "kelv_try: printer \"Norvo Jet 400\", for the program ${*: -1}"
+        if [[ $CHECK_STALL == server-spins ]] && first_launch; then
+            # A host's line, which may be right or wrong: only the host knows.
+            say_as_windows "poll 1: status 3, ink 40 20 60 80"
+            start_server spinning
+            sleep 600
+            exit 1
+        fi
         echo "kelv_try: the program ended with $((1 - ${CHECK_PASSED:-1}))"
         ;;
     *)
@@ -237,31 +249,31 @@ check "an end that stalls after a failed case fails" "$wine $folder/test_check.e
     "had not ended 2 s after its cases"
 check "a program of no test that stalls before it has its name is made again" "$wine $folder/other.exe" first-start 1 0 2 \
     "other.exe had not started 2 s after its launch" "other.exe was ended and is started again" "1 of 1 cases passed"
+check "a start that stalls after Wine's own lines is made again" "$wine $folder/test_check.exe" wine-lines-then-stall \
+    1 0 2 "has been updated." "0024:err:module:import_dll" "test_check.exe was ended and is started again" \
+    "1 of 1 cases passed"
+# What a program may say of its own before its start is seen: a line, a part of one, an empty line.
+for told in $'a line of its own\n' 'a part of a line' $'\r\n'; do
+    for program in test_check.exe other.exe; do
+        CHECK_TOLD=$told check "$program, whose start stalls after it said ${told@Q}, is not made again" \
+            "$wine $folder/$program" own-line-then-stall 1 1 1 "$program had not started 2 s after its launch" \
+            "$program is not started again: its output holds a line of its own" "!started again, in a fresh prefix"
+    done
+done
 check "a program of no test that has its name may say nothing for a while" "$wine $folder/other.exe" quiet 1 0 1 \
     "1 of 1 cases passed"
 check "a copy that its parent waits for is ended" "$wine $folder/test_check.exe" stuck-copy 1 0 1 \
     "had waited 2 s for process" "1 of 1 cases passed"
-check "a test program whose prefix's server spins before it has told a failure is ended and made again" \
-    "$wine $folder/test_check.exe" server-spins 1 0 2 \
-    "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s" \
-    "test_check.exe was ended and is started again" "1 of 1 cases passed"
-# Each form in which a case or the rig's supervisor tells a failure, as they print it.
-told_by_tests=(
-    "/home/builder/My Projects/kelv/tests/scenarios/window_life_test.cpp:110: Value of: window.Shows(L\"Out of paper\")"
-    "(null):-1: Failed"
-    "CRASH: exception C0000005 (access violation)"
-    "ABORTED: the status window has ended"
-    "HANG: the case ran out of time"
-    "The window's threads when the wait for \"Out of paper\" ran out:"
-    "FAILED   Check.Case (5 ms)"
-)
-for told in "${told_by_tests[@]}"; do
-    CHECK_TOLD=$told check "a test program that told \"${told:0:40}\" fails with it when its server spins" \
-        "$wine $folder/test_check.exe" told-then-spin 1 1 1 "had not waited for a request for 2 s" \
-        "after it had told a failure" "!started again"
-done
-check "a test program whose prefix's server spins again when it is made again fails" "$wine $folder/test_check.exe" \
-    every-spin 1 1 2 "test_check.exe was ended and is started again" "!cases passed" "!was stopped after"
+# A spin fails the run after one launch with its account, whatever the run had said.
+spin_account=("had not waited for a request for 2 s" "        thread " "Wine 10's server's endless walk"
+    "!was ended and is started again")
+check "a test program whose prefix's server spins before it has told a failure fails with the spin's account" \
+    "$wine $folder/test_check.exe" server-spins 1 1 1 "${spin_account[@]}" \
+    "test_check.exe was ended: its prefix's Wine server had not waited for a request for 2 s"
+told="/home/builder/My Projects/kelv/tests/scenarios/window_life_test.cpp:110: Value of: window.Shows(L\"Out\")"
+CHECK_TOLD=$told check \
+    "a test program whose prefix's server spins after it has told a failure fails with the spin's account" \
+    "$wine $folder/test_check.exe" told-then-spin 1 1 1 "${spin_account[@]}" "window_life_test.cpp:110: Value of:"
 check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
     spins-after-count 0 1 1 "0 of 1 cases passed" "had not ended 2 s after its cases" "!started again"
 CHECK_LIMIT=20 check "a test program that is busy beside a spinning server meets its limit" \
@@ -281,15 +293,9 @@ check "a demo whose start stalls once is ended and made again" "$root/scripts/de
     "demo: kelv_demo.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
     "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
 report_story "the restarted demo tells the story of one started once"
-check "a demo whose prefix's server spins is ended and made again" "$root/scripts/demo" server-spins 1 0 2 \
-    "demo: kelv_demo.exe was ended: its prefix's Wine server had not waited for a request for 2 s" "        thread " \
-    "demo: kelv_demo.exe was ended and is started again, in a fresh prefix" "The screenshots are in"
-report_story "a demo made again after its server spun tells the story of one started once"
-for told in 'error: the host should have said "out of paper"' "HANG: the story had not ended by its guard's time"; do
-    CHECK_TOLD=$told check "a demo that told \"${told:0:40}\" fails with it when its server spins" "$root/scripts/demo" \
-        told-then-spin 1 1 1 "had not waited for a request for 2 s" "after it had told a failure" "the demo failed" \
-        "!started again"
-done
+check "a demo whose prefix's server spins after a host's line fails with the spin's account" "$root/scripts/demo" \
+    server-spins 1 1 1 "${spin_account[@]}" "    host: The printer is ready." \
+    "demo: kelv_demo.exe was ended: its prefix's Wine server had not waited for a request for 2 s" "the demo failed"
 CHECK_LIMIT=20 check "a demo whose story stops while its server waits describes itself and fails" "$root/scripts/demo" \
     story-stops 1 1 1 "HANG: the story had not ended by its guard's time" "the demo failed" "!started again"
 check "a demo whose copy is stuck has it ended" "$root/scripts/demo" stuck-copy 1 0 1 \
@@ -299,9 +305,15 @@ check "a demo whose story goes wrong fails" "$root/scripts/demo" none 0 1 1 "err
 CHECK_LIMIT=20 check "a demo that stalls at every start fails" "$root/scripts/demo" every-start 1 1 2 "was ended and is started again" \
     "the demo failed"
 
+CHECK_TOLD=$'kelv_try: the program ended with 1\n' check "scripts/try whose start stalls after its own line fails" \
+    "$root/scripts/try $host" own-line-then-stall 1 1 1 "try: kelv_try.exe had not started 2 s after its launch" \
+    "try: kelv_try.exe is not started again: its output holds a line of its own" "!started again, in a fresh prefix"
 check "scripts/try whose start stalls once is ended and made again" "$root/scripts/try $host" first-start 0 1 2 \
     "try: kelv_try.exe had not started 2 s after its launch, when its prefix held:" "        thread " \
     "try: kelv_try.exe was ended and is started again, in a fresh prefix" "kelv_try: the program ended with 1"
+check "scripts/try whose prefix's server spins after a host's line fails with the spin's account" \
+    "$root/scripts/try $host" server-spins 1 1 1 "${spin_account[@]}" "poll 1: status 3" \
+    "try: kelv_try.exe was ended: its prefix's Wine server had not waited for a request for 2 s"
 check "scripts/try whose copy is stuck has it ended" "$root/scripts/try $host" stuck-copy 1 0 1 \
     "try: process" "had waited 2 s for process" "for the program Z:${host//\//\\}"
 
