@@ -205,23 +205,24 @@ server_spins() {
     spin_report+=" $((server_used / 100)) s of a processor and the prefix's other processes $((others_used / 100)) s"
 }
 
-# The lines of Wine's own that a run's output may hold before its program has said anything, as extended regular
+# The whole lines of Wine's own that a run's output may hold before its program has said anything, as extended regular
 # expressions: what its debug channels print ("0024:fixme:ntdll:..."), and what a prefix's start prints when it makes
 # or brings up to date the prefix's configuration.
 wine_line_forms=(
-    '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]+:(err|fixme|warn|trace):'
-    "wine: created the configuration directory '"
-    "wine: configuration in '"
+    '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]+:(err|fixme|warn|trace):[A-Za-z0-9_]+:.*'
+    "wine: created the configuration directory '.*'"
+    "wine: configuration in '.*' has been updated[.]"
 )
 # Whether the run's output holds nothing but the guard's lines and Wine's own: no line of the program's, nor a part of
-# one. Read once every process of the prefix has ended, so that nothing more comes.
+# one, which a CR within a line may hide behind one of Wine's. Read once every process of the prefix has ended, so that
+# nothing more comes.
 said_nothing_of_its_own() {
     local IFS='|'
-    awk -v wine="^(${wine_line_forms[*]})" '
+    awk -v wine="^(${wine_line_forms[*]})$" '
         { sub(/\r$/, "") }
         !output { guard[$0]++; next }
         guard[$0] > 0 { guard[$0]--; next }
-        $0 !~ wine { exit 1 }' "$RUN_FOLDER/guard_lines" output=1 "$RUN_FOLDER/output"
+        /\r/ || $0 !~ wine { exit 1 }' "$RUN_FOLDER/guard_lines" output=1 "$RUN_FOLDER/output"
 }
 
 end_program() {

@@ -252,8 +252,9 @@ check "a program of no test that stalls before it has its name is made again" "$
 check "a start that stalls after Wine's own lines is made again" "$wine $folder/test_check.exe" wine-lines-then-stall \
     1 0 2 "has been updated." "0024:err:module:import_dll" "test_check.exe was ended and is started again" \
     "1 of 1 cases passed"
-# What a program may say of its own before its start is seen: a line, a part of one, an empty line.
-for told in $'a line of its own\n' 'a part of a line' $'\r\n'; do
+# What a program may say of its own before its start is seen: a line, a part of one, an empty line, and a line behind
+# one of Wine's and a lone CR.
+for told in $'a line of its own\n' 'a part of a line' $'\r\n' $'0024:fixme:ntdll:stub\rFAILED   Check.Case\r\n'; do
     for program in test_check.exe other.exe; do
         CHECK_TOLD=$told check "$program, whose start stalls after it said ${told@Q}, is not made again" \
             "$wine $folder/$program" own-line-then-stall 1 1 1 "$program had not started 2 s after its launch" \
