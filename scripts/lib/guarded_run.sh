@@ -207,7 +207,9 @@ server_spins() {
 
 # The whole lines of Wine's own that a run's output may hold before its program has said anything, as extended regular
 # expressions: what its debug channels print ("0024:fixme:ntdll:..."), and what a prefix's start prints when it makes
-# or brings up to date the prefix's configuration.
+# or brings up to date the prefix's configuration. A debug line is known by its start alone, since what follows is
+# Wine's own text: a program's text within such a line, which only a debug line written in more than one piece could
+# let in, would pass with it.
 wine_line_forms=(
     '[0-9a-f][0-9a-f][0-9a-f][0-9a-f]+:(err|fixme|warn|trace):[A-Za-z0-9_]+:.*'
     "wine: created the configuration directory '.*'"
@@ -247,7 +249,8 @@ await_program() {
             end_program
             return 1
         fi
-        # Once the rig has counted its cases the end's own grace gives their verdict.
+        # Once the rig has counted its cases the end's own grace gives their verdict, and a spin is no longer looked for:
+        # every case has been judged, so nothing of the program's own can be hidden.
         if [[ -z $counted ]] && server_spins "$polls"; then
             guard_adds account "$GUARD_NAME was ended: $spin_report, when its prefix held:" "$spin_verdict"
             end_program

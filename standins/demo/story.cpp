@@ -13,7 +13,6 @@
 #include "standins/state/store.h"
 
 #include <cstdio>
-#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -62,18 +61,22 @@ void Say(const std::string& line)
     std::fflush(stdout);
 }
 
-// The sample host, with its input and output in our hands.
+// The sample host, with its input and output in our hands. It is started apart from its making, so that a failure to
+// start it is said while what it has made is still held.
 class Host
 {
 public:
-    explicit Host(const standin::DriverPackage& driver)
+    Host() = default;
+    ~Host() { hang_report::WatchHost(nullptr); }
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    void Start(const standin::DriverPackage& driver)
     {
-        UniqueHandle hostInput;
-        UniqueHandle hostOutput;
-        if (!CreatePipe(hostInput.Put(), m_input.Put(), nullptr, 0) ||
-            !CreatePipe(m_output.Put(), hostOutput.Put(), nullptr, 0))
+        if (!CreatePipe(m_hostsInput.Put(), m_input.Put(), nullptr, 0) ||
+            !CreatePipe(m_output.Put(), m_hostsOutput.Put(), nullptr, 0))
             throw std::runtime_error("no pipe to the host");
-        for (const HANDLE end : {hostInput.Get(), hostOutput.Get()})
+        for (const HANDLE end : {m_hostsInput.Get(), m_hostsOutput.Get()})
             SetHandleInformation(end, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
 
         const kelv::CString program = kelv::JoinPath(standin::BinFolder(), L"kelv_host.exe");
@@ -81,20 +84,19 @@ public:
                             driver.modelDataFile + L"\" \"" + driver.resourceModule + L"\"";
         STARTUPINFOW startup{.cb = sizeof(startup),
                              .dwFlags = STARTF_USESTDHANDLES,
-                             .hStdInput = hostInput.Get(),
-                             .hStdOutput = hostOutput.Get(),
-                             .hStdError = hostOutput.Get()};
+                             .hStdInput = m_hostsInput.Get(),
+                             .hStdOutput = m_hostsOutput.Get(),
+                             .hStdError = m_hostsOutput.Get()};
         PROCESS_INFORMATION started{};
         if (!standin::StartAsTheUser(program, line.data(), DETACHED_PROCESS, startup, started))
             throw std::runtime_error("the host does not start");
         m_process.Reset(started.hProcess);
         const UniqueHandle thread(started.hThread);
+        // The host has its own copies now; ours would keep its output open once it has ended.
+        m_hostsInput.Reset();
+        m_hostsOutput.Reset();
         hang_report::WatchHost(m_process.Get());
     }
-
-    ~Host() { hang_report::WatchHost(nullptr); }
-    Host(const Host&) = delete;
-    Host& operator=(const Host&) = delete;
 
     std::string NextLine() const
     {
@@ -131,6 +133,8 @@ private:
         return next;
     }
 
+    UniqueHandle m_hostsInput;
+    UniqueHandle m_hostsOutput;
     UniqueHandle m_input;
     UniqueHandle m_output;
     UniqueHandle m_process;
@@ -167,12 +171,12 @@ void TellStory(Host& host)
 // which may never answer, and the failure must be in the output even then.
 bool Play()
 {
-    std::optional<Host> host;
+    Host host;
     try {
         const auto driver = standin::InstallDriver();
         driver.SetDriverSetting(L"LocalMonitoringTimer", kPollingSeconds);
-        host.emplace(driver);
-        TellStory(*host);
+        host.Start(driver);
+        TellStory(host);
         return true;
     } catch (const std::exception& failure) {
         Say(std::string("error: ") + failure.what());

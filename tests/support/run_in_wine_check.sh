@@ -275,8 +275,12 @@ told="/home/builder/My Projects/kelv/tests/scenarios/window_life_test.cpp:110: V
 CHECK_TOLD=$told check \
     "a test program whose prefix's server spins after it has told a failure fails with the spin's account" \
     "$wine $folder/test_check.exe" told-then-spin 1 1 1 "${spin_account[@]}" "window_life_test.cpp:110: Value of:"
-check "a test program whose prefix's server spins after a failed count fails with it" "$wine $folder/test_check.exe" \
-    spins-after-count 0 1 1 "0 of 1 cases passed" "had not ended 2 s after its cases" "!started again"
+# After the count the end's grace gives its verdict.
+for passed in 0 1; do
+    check "a test program whose prefix's server spins after a count of $passed passed has the count's verdict" \
+        "$wine $folder/test_check.exe" spins-after-count "$passed" $((1 - passed)) 1 "$passed of 1 cases passed" \
+        "had not ended 2 s after its cases" "!had not waited for a request" "!started again"
+done
 CHECK_LIMIT=20 check "a test program that is busy beside a spinning server meets its limit" \
     "$wine $folder/test_check.exe" busy-beside-spin 1 1 1 "was stopped after 20 seconds" "!started again"
 check "a program that starts at once runs once" "$wine $folder/test_check.exe" none 1 0 1 \
