@@ -66,6 +66,7 @@ guard_say() { printf '%s: %s\n' "$guard_speaker" "$*"; }
 # is kept, and no process of the guard's is alive beside it to be described with those of the prefix.
 guard_adds() {
     "$@" >"$RUN_FOLDER/guard_note"
+    [[ -s $RUN_FOLDER/guard_note ]] || return 0
     cat "$RUN_FOLDER/guard_note" >>"$RUN_FOLDER/guard_lines"
     cat "$RUN_FOLDER/guard_note" >>"$RUN_FOLDER/output"
 }
